@@ -1,0 +1,57 @@
+#include "tests/support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+TempProgramFolder::TempProgramFolder()
+{
+    hadHome_ = qEnvironmentVariableIsSet("VELOR_HOME");
+    previousHome_ = qgetenv("VELOR_HOME");
+    qputenv("VELOR_HOME", dir_.path().toUtf8());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    if (hadHome_) {
+        qputenv("VELOR_HOME", previousHome_);
+    } else {
+        qunsetenv("VELOR_HOME");
+    }
+}
+
+QString TempProgramFolder::path() const
+{
+    return dir_.path();
+}
+
+QString TempProgramFolder::filePath(const QString& name) const
+{
+    return dir_.path() + "/" + name;
+}
+
+bool TempProgramFolder::installShipped(const QString& name) const
+{
+    QString source = sourceDir() + "/data/" + name;
+    if (!QFileInfo::exists(source)) {
+        source = binDir() + "/" + name;
+    }
+    const QString target = filePath(name);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+    return QFile::copy(source, target) && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString sourceDir()
+{
+    return qEnvironmentVariable("VELOR_SOURCE_DIR");
+}
+
+QString binDir()
+{
+    return qEnvironmentVariable("VELOR_BIN_DIR");
+}
+
+} // namespace testsupport

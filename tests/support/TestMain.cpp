@@ -1,0 +1,27 @@
+// Test entry point: offscreen Qt, the C locale, and a temporary program folder
+// for tests that do not make their own.
+#include <QTemporaryDir>
+#include <clocale>
+
+#include <gtest/gtest.h>
+
+#ifdef VELOR_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    std::setlocale(LC_ALL, "C");
+    QTemporaryDir home;
+    qputenv("VELOR_HOME", home.path().toUtf8());
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
