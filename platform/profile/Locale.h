@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace platform::profile {
+
+// The [Intl] values the programs format with. Each comes from the system locale unless the
+// program folder's appraise.ini has an [Intl] section that sets it; read afresh on every call.
+QString Currency();       // sCurrency, default "$"
+QString DecimalSymbol();  // sDecimal, default "."
+QString ThousandSymbol(); // sThousand, default ","
+
+// sShortDate in Qt's format letters (M month, m minute), with a four-digit year.
+QString ShortDateFormat();
+QString FormatShortDate(const QDate& date);
+// An invalid QDate when the text does not match the short-date format.
+QDate ParseShortDate(const QString& text);
+
+} // namespace platform::profile

@@ -1,0 +1,150 @@
+#include "platform/profile/Profile.h"
+
+#include "tests/support/TempProgramFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace platform::profile;
+
+namespace {
+
+class ProfileTest : public testsupport::ProgramFolderTest {
+protected:
+    QString file = home.filePath("test.ini");
+
+    void Put(const QByteArray& bytes)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    QByteArray Bytes() const
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+};
+
+const QByteArray kSample = "; settings of the test\n"
+                           "[FileId]\n"
+                           "Version=8.0\n"
+                           "  DB_Path =  /data/velor  \n"
+                           "Version=9.9\n"
+                           "Note=a=b\n"
+                           ";WWW=No\n"
+                           "\n"
+                           "[Other]\n"
+                           "Key=other\n"
+                           "[fileid]\n"
+                           "MEM=500\n";
+
+} // namespace
+
+TEST_F(ProfileTest, ReadsLikeTheProfileFunctions)
+{
+    Put(kSample);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"FileId", "Version", "8.0"},         // first match wins
+        {"FILEID", "version", "8.0"},         // no case
+        {"FileId", "DB_Path", "/data/velor"}, // trimmed
+        {"FileId", "Note", "a=b"},            // the first "=" splits
+        {"FileId", "WWW", "<none>"},          // a comment is no key
+        {"FileId", ";WWW", "<none>"},
+        {"FileId", "MEM", "<none>"}, // only the first section of the name counts
+        {"Other", "Key", "other"},
+        {"Other", "Version", "<none>"},
+        {"Missing", "Key", "<none>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadProfileString(file, c.section, c.key, "<none>"), QString::fromLatin1(c.value))
+            << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ReadProfileString(file, "FileId", "WWW"), "");
+}
+
+TEST_F(ProfileTest, MissingFileGivesTheDefault)
+{
+    EXPECT_EQ(ReadProfileString(home.filePath("none.ini"), "FileId", "Version", "dflt"), "dflt");
+    EXPECT_EQ(ReadProfileString(home.filePath("none.ini"), "FileId", "Version"), "");
+}
+
+TEST_F(ProfileTest, ReadsAfreshEveryCall)
+{
+    Put("[A]\nK=1\n");
+    EXPECT_EQ(ReadProfileString(file, "A", "K"), "1");
+    Put("[A]\nK=2\n");
+    EXPECT_EQ(ReadProfileString(file, "A", "K"), "2");
+}
+
+TEST_F(ProfileTest, Windows1252FileIsReadAndKeptSo)
+{
+    Put("[Messages]\r\nErr1=Caf\xe9 \x80 open\r\n");
+    EXPECT_EQ(ReadProfileString(file, "Messages", "Err1"), QString::fromUtf8("Caf\u00e9 \u20ac open"));
+
+    ASSERT_TRUE(WriteProfileString(file, "Messages", "Err2", QString::fromUtf8("D\u00e9j\u00e0 \u03b1")));
+    EXPECT_EQ(Bytes(), QByteArray("[Messages]\r\nErr1=Caf\xe9 \x80 open\r\nErr2=D\xe9j\xe0 ?\r\n"));
+}
+
+TEST_F(ProfileTest, Utf8FileStaysUtf8)
+{
+    Put("\xef\xbb\xbf[A]\nName=Caf\xc3\xa9\n");
+    EXPECT_EQ(ReadProfileString(file, "A", "Name"), QString::fromUtf8("Caf\u00e9"));
+    ASSERT_TRUE(WriteProfileString(file, "a", "name", QString::fromUtf8("\u20ac")));
+    EXPECT_EQ(Bytes(), QByteArray("\xef\xbb\xbf[A]\nName=\xe2\x82\xac\n"));
+}
+
+TEST_F(ProfileTest, WriteReplacesTheFirstMatchAndKeepsEverythingElse)
+{
+    Put(kSample);
+    ASSERT_TRUE(WriteProfileString(file, "fileid", "db_path", "/new"));
+    QByteArray expected = kSample;
+    expected.replace("  DB_Path =  /data/velor  \n", "  DB_Path=/new\n");
+    EXPECT_EQ(Bytes(), expected);
+
+    ASSERT_TRUE(WriteProfileString(file, "FileId", "Version", "8.1"));
+    expected.replace("Version=8.0\n", "Version=8.1\n");
+    EXPECT_EQ(Bytes(), expected);
+}
+
+TEST_F(ProfileTest, WriteAddsKeyAtTheEndOfItsSection)
+{
+    Put("[A]\r\nK=1\r\n; note\r\n\r\n[B]\r\nK=2\r\n");
+    ASSERT_TRUE(WriteProfileString(file, "A", "New", "v"));
+    EXPECT_EQ(Bytes(), QByteArray("[A]\r\nK=1\r\n; note\r\nNew=v\r\n\r\n[B]\r\nK=2\r\n"));
+    ASSERT_TRUE(WriteProfileString(file, "B", "Last", "w"));
+    EXPECT_EQ(Bytes(), QByteArray("[A]\r\nK=1\r\n; note\r\nNew=v\r\n\r\n[B]\r\nK=2\r\nLast=w\r\n"));
+}
+
+TEST_F(ProfileTest, WriteAddsSectionAndFile)
+{
+    ASSERT_TRUE(WriteProfileString(file, "FileId", "Version", "8.0"));
+    EXPECT_EQ(Bytes(), QByteArray("[FileId]\nVersion=8.0\n"));
+    ASSERT_TRUE(WriteProfileString(file, "Intl", "sDecimal", ","));
+    EXPECT_EQ(Bytes(), QByteArray("[FileId]\nVersion=8.0\n\n[Intl]\nsDecimal=,\n"));
+    EXPECT_EQ(ReadProfileString(file, "intl", "SDECIMAL"), ",");
+
+    Put("[A]\nK=1"); // no line end at the end
+    ASSERT_TRUE(WriteProfileString(file, "A", "L", "2"));
+    EXPECT_EQ(Bytes(), QByteArray("[A]\nK=1\nL=2"));
+}
+
+TEST_F(ProfileTest, ValueWithLineBreaksStaysOneLine)
+{
+    ASSERT_TRUE(WriteProfileString(file, "A", "K", "x\n[FileId]\nVersion=99"));
+    EXPECT_EQ(ReadProfileString(file, "FileId", "Version", "none"), "none");
+    EXPECT_EQ(ReadProfileString(file, "A", "K"), "x [FileId] Version=99");
+}
+
+TEST_F(ProfileTest, WriteFailureIsReported)
+{
+    EXPECT_FALSE(WriteProfileString(home.filePath("no/such/folder/x.ini"), "A", "K", "v"));
+    EXPECT_FALSE(WriteProfileString(file, "", "K", "v"));
+}

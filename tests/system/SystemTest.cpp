@@ -1,0 +1,138 @@
+#include "platform/system/Clock.h"
+#include "platform/system/Desktop.h"
+#include "platform/system/Files.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/SingleInstance.h"
+
+#include "tests/support/TempProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace platform::system;
+
+namespace {
+class SystemTest : public testsupport::ProgramFolderTest {};
+} // namespace
+
+TEST_F(SystemTest, ProgramFolderIsVelorHomeWithoutTrailingSlash)
+{
+    EXPECT_EQ(ProgramFolder(), home.path());
+    EXPECT_EQ(ProgramFile("appraise.ini"), home.path() + "/appraise.ini");
+    qputenv("VELOR_HOME", (home.path() + "/").toUtf8());
+    EXPECT_EQ(ProgramFolder(), home.path());
+    qunsetenv("VELOR_HOME");
+    EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
+}
+
+TEST_F(SystemTest, SingleInstancePerProgramAndFolder)
+{
+    EXPECT_TRUE(ClaimSingleInstance("Velor"));
+    EXPECT_TRUE(ClaimSingleInstance("Velor")); // the same process again
+    EXPECT_TRUE(ClaimSingleInstance("Marvane"));
+    EXPECT_NE(SingleInstanceLockPath("Velor"), SingleInstanceLockPath("Marvane"));
+    ReleaseSingleInstance("Velor");
+    ReleaseSingleInstance("Marvane");
+
+    // Someone else holding the lock of this folder keeps us out; another folder is free.
+    QLockFile other(SingleInstanceLockPath("Velor"));
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_FALSE(ClaimSingleInstance("Velor"));
+    {
+        testsupport::TempProgramFolder elsewhere;
+        EXPECT_TRUE(ClaimSingleInstance("Velor"));
+        ReleaseSingleInstance("Velor");
+    }
+    other.unlock();
+    EXPECT_TRUE(ClaimSingleInstance("Velor"));
+    ReleaseSingleInstance("Velor");
+}
+
+TEST_F(SystemTest, FileLengthAndFreeSpace)
+{
+    QFile file(home.filePath("data.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1234, 'x'));
+    file.close();
+    EXPECT_EQ(FileLength(home.filePath("data.bin")), 1234);
+    EXPECT_EQ(FileLength(home.filePath("missing.bin")), std::nullopt);
+    EXPECT_EQ(FileLength(home.path()), std::nullopt);
+
+    const auto free = FreeDiskSpace(home.path());
+    ASSERT_TRUE(free.has_value());
+    EXPECT_GT(*free, 0);
+    EXPECT_EQ(FreeDiskSpace(home.filePath("not/yet/there.mdb")), free.value()); // the same file system
+    EXPECT_EQ(FreeDiskSpace(""), std::nullopt);
+}
+
+TEST_F(SystemTest, OpenDocumentHandsTheDesktopAUrl)
+{
+    QFile file(home.filePath("help.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(DocumentUrl(home.filePath("help.txt")), QUrl::fromLocalFile(home.filePath("help.txt")));
+    EXPECT_EQ(DocumentUrl("https://example.com/support"), QUrl("https://example.com/support"));
+    EXPECT_EQ(DocumentUrl("www.example.com"), QUrl("http://www.example.com"));
+    EXPECT_TRUE(DocumentUrl("").isEmpty());
+    EXPECT_TRUE(DocumentUrl("C:/nowhere/file.doc").isEmpty());
+
+    QList<QUrl> opened;
+    SetDocumentOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    EXPECT_TRUE(OpenDocument("mailto:help@example.com"));
+    EXPECT_FALSE(OpenDocument(home.filePath("missing.doc")));
+    SetDocumentOpener({});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("mailto:help@example.com")});
+
+    // No GUI application here: nothing can open, and that is reported.
+    EXPECT_FALSE(OpenDocument(home.filePath("help.txt")));
+}
+
+TEST_F(SystemTest, StartProgramWithoutShell)
+{
+    const QString marker = home.filePath("ran; rm -rf nothing");
+    ASSERT_TRUE(StartProgram("/bin/touch", {marker}));
+    for (int i = 0; i < 200 && !QFile::exists(marker); ++i) {
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(QFile::exists(marker)); // the argument arrived as one word
+    EXPECT_FALSE(StartProgram(home.filePath("no-such-program")));
+    EXPECT_FALSE(StartProgram(""));
+}
+
+TEST_F(SystemTest, FindProgramLooksInTheProgramFolderFirst)
+{
+    QFile tool(home.filePath("unpack"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.close();
+    EXPECT_EQ(FindProgram("unpack"), home.filePath("unpack"));
+    EXPECT_EQ(FindProgram("calc-of-the-desktop"), "calc-of-the-desktop");
+}
+
+TEST_F(SystemTest, BeepGoesToTheHandler)
+{
+    int beeps = 0;
+    SetBeepHandler([&] { ++beeps; });
+    Beep();
+    Beep();
+    SetBeepHandler({});
+    Beep();
+    EXPECT_EQ(beeps, 2);
+}
+
+TEST_F(SystemTest, FixedClock)
+{
+    const QDateTime moment(QDate(2026, 3, 5), QTime(23, 59, 45));
+    SetFixedNow(moment);
+    EXPECT_EQ(Now(), moment);
+    EXPECT_EQ(Today(), QDate(2026, 3, 5));
+    ClearFixedNow();
+    EXPECT_NE(Now(), moment);
+}
