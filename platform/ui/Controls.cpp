@@ -1,0 +1,254 @@
+#include "platform/ui/Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace platform::ui {
+
+namespace {
+
+class FocusHook : public QObject {
+public:
+    FocusHook(QWidget* control, QEvent::Type type, std::function<void(Qt::FocusReason)> handler)
+        : QObject(control), type_(type), handler_(std::move(handler))
+    {
+        control->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == type_) {
+            handler_(static_cast<QFocusEvent*>(event)->reason());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void(Qt::FocusReason)> handler_;
+};
+
+int keyAsciiOf(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (key->key() == Qt::Key_Backspace) {
+        return 8;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        return 13;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        return 27;
+    }
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() >= Qt::Key_A &&
+        key->key() <= Qt::Key_Z) {
+        return key->key() - Qt::Key_A + 1;
+    }
+    const QString text = key->text();
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+        return text.at(0).unicode();
+    }
+    return 0; // not a character key (arrows, Delete, function keys): no KeyPress
+}
+
+void typeCharacter(QObject* control, QChar c)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        line->insert(QString(c));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        plain->insertPlainText(QString(c));
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        rich->insertPlainText(QString(c));
+    } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
+        combo->lineEdit()->insert(QString(c));
+    }
+}
+
+class KeyPressHook : public QObject {
+public:
+    KeyPressHook(QWidget* control, KeyPressHandler handler) : QObject(control), handler_(std::move(handler))
+    {
+        control->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const int code = keyAsciiOf(static_cast<QKeyEvent*>(event));
+        if (code == 0) {
+            return false;
+        }
+        const int result = handler_(code);
+        if (result == code) {
+            return false;
+        }
+        if (result != 0 && result >= 32) {
+            typeCharacter(watched, QChar(result));
+        }
+        return true;
+    }
+
+private:
+    KeyPressHandler handler_;
+};
+
+// Multi-line boxes have no length limit of their own: cut what goes beyond it.
+class LengthLimit : public QObject {
+public:
+    LengthLimit(QPlainTextEdit* box, int length) : QObject(box), box_(box), length_(length)
+    {
+        setObjectName(QStringLiteral("maxLength"));
+        connect(box, &QPlainTextEdit::textChanged, this, &LengthLimit::enforce);
+        enforce();
+    }
+    void setLength(int length)
+    {
+        length_ = length;
+        enforce();
+    }
+
+private:
+    void enforce()
+    {
+        if (busy_ || length_ <= 0) {
+            return;
+        }
+        const QString text = box_->toPlainText();
+        if (text.size() <= length_) {
+            return;
+        }
+        busy_ = true;
+        QTextCursor cursor = box_->textCursor();
+        const int position = std::min<int>(cursor.position(), length_);
+        box_->setPlainText(text.left(length_));
+        cursor = box_->textCursor();
+        cursor.setPosition(position);
+        box_->setTextCursor(cursor);
+        busy_ = false;
+    }
+
+    QPlainTextEdit* box_;
+    int length_;
+    bool busy_ = false;
+};
+
+} // namespace
+
+QString ControlName(const QString& arrayName, int index)
+{
+    return arrayName + QLatin1Char('_') + QString::number(index);
+}
+
+int16_t CheckValue(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        return 0;
+    }
+    return 0;
+}
+
+void SetCheckValue(QCheckBox* box, int16_t value)
+{
+    if (value == 2) {
+        box->setTristate(true);
+        box->setCheckState(Qt::PartiallyChecked);
+    } else {
+        box->setTristate(false);
+        box->setCheckState(value != 0 ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void OnCheckClick(QCheckBox* box, std::function<void()> handler)
+{
+    QObject::connect(box, &QCheckBox::stateChanged, box, [handler = std::move(handler)](int) { handler(); });
+}
+
+void SetMaxLength(QWidget* textBox, int length)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(textBox)) {
+        line->setMaxLength(length > 0 ? length : 32767);
+    } else if (auto* combo = qobject_cast<QComboBox*>(textBox); combo && combo->lineEdit()) {
+        combo->lineEdit()->setMaxLength(length > 0 ? length : 32767);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(textBox)) {
+        if (auto* limit = plain->findChild<LengthLimit*>(QStringLiteral("maxLength"), Qt::FindDirectChildrenOnly)) {
+            limit->setLength(length);
+        } else {
+            new LengthLimit(plain, length);
+        }
+    }
+}
+
+void SetPasswordChar(QLineEdit* textBox, QChar passwordChar)
+{
+    textBox->setProperty("PasswordChar", QString(passwordChar));
+    if (passwordChar.isNull()) {
+        textBox->setEchoMode(QLineEdit::Normal);
+        textBox->setStyleSheet(QString());
+        return;
+    }
+    textBox->setEchoMode(QLineEdit::Password);
+    textBox->setStyleSheet(
+        QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(passwordChar.unicode()));
+}
+
+QChar PasswordChar(const QLineEdit* textBox)
+{
+    const QString c = textBox->property("PasswordChar").toString();
+    return c.isEmpty() ? QChar() : c.at(0);
+}
+
+void SelectAllText(QWidget* textControl)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(textControl)) {
+        line->selectAll();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(textControl)) {
+        plain->selectAll();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(textControl)) {
+        rich->selectAll();
+    } else if (auto* combo = qobject_cast<QComboBox*>(textControl); combo && combo->lineEdit()) {
+        combo->lineEdit()->selectAll();
+    }
+}
+
+void SetSelectAllOnFocus(QWidget* textControl)
+{
+    QPointer<QWidget> control = textControl;
+    new FocusHook(textControl, QEvent::FocusIn, [control](Qt::FocusReason reason) {
+        SelectAllText(control.data());
+        // A mouse press places the cursor after the focus arrives; select again once it has.
+        if (reason == Qt::MouseFocusReason) {
+            QTimer::singleShot(0, control.data(), [control] { SelectAllText(control.data()); });
+        }
+    });
+}
+
+void OnGotFocus(QWidget* control, std::function<void()> handler)
+{
+    new FocusHook(control, QEvent::FocusIn, [handler = std::move(handler)](Qt::FocusReason) { handler(); });
+}
+
+void OnLostFocus(QWidget* control, std::function<void()> handler)
+{
+    new FocusHook(control, QEvent::FocusOut, [handler = std::move(handler)](Qt::FocusReason) { handler(); });
+}
+
+void OnKeyPress(QWidget* textControl, KeyPressHandler handler)
+{
+    new KeyPressHook(textControl, std::move(handler));
+}
+
+} // namespace platform::ui

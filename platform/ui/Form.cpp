@@ -1,0 +1,465 @@
+#include "platform/ui/Form.h"
+
+#include "platform/ui/OptionGroup.h"
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace platform::ui {
+
+namespace {
+QPointer<QMdiArea> registeredArea;
+
+// Outer geometry of a window in pixels: a sub-window is its own frame; a top-level window
+// adds the decorations the window system gives it.
+QRect outerPixels(const QWidget* window)
+{
+    return window->isWindow() ? window->frameGeometry() : window->geometry();
+}
+
+void setOuterPixels(QWidget* window, const QRect& outer)
+{
+    const QRect frame = outerPixels(window);
+    const int extraWidth = window->isWindow() ? frame.width() - window->width() : 0;
+    const int extraHeight = window->isWindow() ? frame.height() - window->height() : 0;
+    window->move(outer.topLeft());
+    window->resize(std::max(0, outer.width() - extraWidth), std::max(0, outer.height() - extraHeight));
+}
+
+void setOuterTwips(QWidget* window, int left, int top, int width, int height)
+{
+    setOuterPixels(window, QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)));
+}
+} // namespace
+
+void SetMdiArea(QMdiArea* area)
+{
+    registeredArea = area;
+}
+
+QMdiArea* MdiArea()
+{
+    return registeredArea.data();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Form::Form(const QString& formName, Placement placement) : formName_(formName), placement_(placement)
+{
+    setObjectName(formName);
+}
+
+Form::~Form()
+{
+    // The sub-window owns this widget; take it out first so deleting the sub-window does not
+    // delete this object a second time.
+    if (QMdiSubWindow* sub = subWindow_.data()) {
+        subWindow_ = nullptr;
+        setParent(nullptr);
+        delete sub;
+    }
+}
+
+void Form::ensureContainer()
+{
+    if (subWindow_ || placement_ == Placement::TopLevel) {
+        return;
+    }
+    QMdiArea* area = MdiArea();
+    if (!area) {
+        return; // shown as a top-level window
+    }
+    auto* sub = new QMdiSubWindow;
+    // Without WA_DeleteOnClose a closed sub-window only hides, so the form stays the stack's.
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWidget(this);
+    sub->setObjectName(formName_ + "_window");
+    area->addSubWindow(sub);
+    sub->hide();
+    subWindow_ = sub;
+    applyFlags();
+}
+
+void Form::applyFlags()
+{
+    QWidget* window = outerWindow();
+    Qt::WindowFlags flags = subWindow_ ? Qt::SubWindow : Qt::Window;
+    if (!controlBox_ || !minButton_ || !maxButton_) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (controlBox_) {
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (minButton_) {
+                flags |= Qt::WindowMinimizeButtonHint;
+            }
+            if (maxButton_) {
+                flags |= Qt::WindowMaximizeButtonHint;
+            }
+        }
+    }
+    if (fixedBorder_ && !subWindow_) {
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    }
+    const bool wasHidden = window->isHidden();
+    window->setWindowFlags(flags);
+    if (!wasHidden) {
+        window->show();
+    }
+    if (subWindow_) {
+        subWindow_->setOption(QMdiSubWindow::RubberBandResize, false);
+    }
+}
+
+QWidget* Form::outerWindow() const
+{
+    if (subWindow_) {
+        return subWindow_.data();
+    }
+    return const_cast<Form*>(this);
+}
+
+void Form::LoadForm()
+{
+    if (loaded_) {
+        return;
+    }
+    ensureContainer();
+    loaded_ = true;
+    Load();
+}
+
+void Form::Show()
+{
+    LoadForm();
+    QWidget* window = outerWindow();
+    QWidget::show();
+    window->show();
+    window->raise();
+    if (subWindow_ && subWindow_->mdiArea()) {
+        subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+    }
+}
+
+void Form::Hide()
+{
+    outerWindow()->hide();
+}
+
+bool Form::Visible() const
+{
+    return loaded_ && !outerWindow()->isHidden();
+}
+
+bool Form::UnloadForm()
+{
+    if (unloading_) {
+        return true;
+    }
+    bool cancel = false;
+    QueryUnload(cancel);
+    if (cancel) {
+        return false;
+    }
+    unloading_ = true;
+    Unload();
+    outerWindow()->hide();
+    loaded_ = false;
+    unloading_ = false;
+    emit unloaded(this);
+    return true;
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    if (unloading_ || !loaded_) {
+        event->accept();
+        return;
+    }
+    if (UnloadForm()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+QString Form::Caption() const
+{
+    return windowTitle();
+}
+
+void Form::setCaption(const QString& caption)
+{
+    setWindowTitle(caption); // a sub-window follows its widget's title
+}
+
+QString Form::Tag() const
+{
+    return platform::ui::Tag(this);
+}
+
+void Form::setTag(const QString& tag)
+{
+    platform::ui::SetTag(this, tag);
+}
+
+int Form::Left() const
+{
+    return PixelsToTwips(outerPixels(outerWindow()).x());
+}
+
+int Form::Top() const
+{
+    return PixelsToTwips(outerPixels(outerWindow()).y());
+}
+
+int Form::Width() const
+{
+    return PixelsToTwips(outerPixels(outerWindow()).width());
+}
+
+int Form::Height() const
+{
+    return PixelsToTwips(outerPixels(outerWindow()).height());
+}
+
+void Form::setLeft(int twips)
+{
+    Move(twips, Top(), Width(), Height());
+}
+
+void Form::setTop(int twips)
+{
+    Move(Left(), twips, Width(), Height());
+}
+
+void Form::setWidth(int twips)
+{
+    Move(Left(), Top(), twips, Height());
+}
+
+void Form::setHeight(int twips)
+{
+    Move(Left(), Top(), Width(), twips);
+}
+
+void Form::Move(int left, int top)
+{
+    Move(left, top, Width(), Height());
+}
+
+void Form::Move(int left, int top, int width, int height)
+{
+    ensureContainer();
+    setOuterTwips(outerWindow(), left, top, width, height);
+}
+
+int Form::ScaleWidth() const
+{
+    if (subWindow_) {
+        // The sub-window lays its widget out only when shown; its frame margins are known before.
+        const QMargins m = subWindow_->contentsMargins() +
+                           (subWindow_->layout() ? subWindow_->layout()->contentsMargins() : QMargins());
+        return PixelsToTwips(std::max(0, subWindow_->width() - m.left() - m.right()));
+    }
+    return PixelsToTwips(width());
+}
+
+int Form::ScaleHeight() const
+{
+    if (subWindow_) {
+        const QMargins m = subWindow_->contentsMargins() +
+                           (subWindow_->layout() ? subWindow_->layout()->contentsMargins() : QMargins());
+        return PixelsToTwips(std::max(0, subWindow_->height() - m.top() - m.bottom()));
+    }
+    return PixelsToTwips(height());
+}
+
+WindowState Form::windowStateValue() const
+{
+    const Qt::WindowStates state = outerWindow()->windowState();
+    if (state & Qt::WindowMinimized) {
+        return WindowState::Minimized;
+    }
+    if (state & Qt::WindowMaximized) {
+        return WindowState::Maximized;
+    }
+    return WindowState::Normal;
+}
+
+void Form::setWindowStateValue(WindowState state)
+{
+    ensureContainer();
+    QWidget* window = outerWindow();
+    switch (state) {
+    case WindowState::Minimized:
+        window->setWindowState((window->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+        break;
+    case WindowState::Maximized:
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
+    case WindowState::Normal:
+        window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        break;
+    }
+}
+
+void Form::setControlBox(bool on)
+{
+    controlBox_ = on;
+    applyFlags();
+}
+
+void Form::setMinButton(bool on)
+{
+    minButton_ = on;
+    applyFlags();
+}
+
+void Form::setMaxButton(bool on)
+{
+    maxButton_ = on;
+    applyFlags();
+}
+
+void Form::setFixedBorder(bool fixed)
+{
+    fixedBorder_ = fixed;
+    applyFlags();
+}
+
+int Form::TextWidth(const QString& text) const
+{
+    return PixelsToTwips(QFontMetrics(font()).horizontalAdvance(text));
+}
+
+int Form::TextHeight(const QString& text) const
+{
+    const int lines = std::max<int>(1, static_cast<int>(text.count(QLatin1Char('\n'))) + 1);
+    return PixelsToTwips(QFontMetrics(font()).height() * lines);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MdiFrame::MdiFrame(const QString& formName) : formName_(formName)
+{
+    setObjectName(formName);
+    area_ = new QMdiArea(this);
+    area_->setObjectName(formName + "_client");
+    setCentralWidget(area_);
+    SetMdiArea(area_);
+}
+
+MdiFrame::~MdiFrame()
+{
+    if (MdiArea() == area_) {
+        SetMdiArea(nullptr);
+    }
+}
+
+void MdiFrame::LoadForm()
+{
+    if (loaded_) {
+        return;
+    }
+    loaded_ = true;
+    Load();
+}
+
+void MdiFrame::Show()
+{
+    LoadForm();
+    show();
+    raise();
+}
+
+bool MdiFrame::UnloadForm()
+{
+    if (unloading_) {
+        return true;
+    }
+    bool cancel = false;
+    QueryUnload(cancel);
+    if (cancel) {
+        return false;
+    }
+    unloading_ = true;
+    Unload();
+    hide();
+    loaded_ = false;
+    unloading_ = false;
+    emit unloaded();
+    return true;
+}
+
+void MdiFrame::closeEvent(QCloseEvent* event)
+{
+    if (unloading_ || !loaded_) {
+        event->accept();
+        return;
+    }
+    if (UnloadForm()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+QString MdiFrame::Caption() const
+{
+    return windowTitle();
+}
+
+void MdiFrame::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+int MdiFrame::Left() const
+{
+    return PixelsToTwips(frameGeometry().x());
+}
+
+int MdiFrame::Top() const
+{
+    return PixelsToTwips(frameGeometry().y());
+}
+
+int MdiFrame::Width() const
+{
+    return PixelsToTwips(frameGeometry().width());
+}
+
+int MdiFrame::Height() const
+{
+    return PixelsToTwips(frameGeometry().height());
+}
+
+void MdiFrame::setWidth(int twips)
+{
+    setOuterTwips(this, Left(), Top(), twips, Height());
+}
+
+void MdiFrame::setHeight(int twips)
+{
+    setOuterTwips(this, Left(), Top(), Width(), twips);
+}
+
+void MdiFrame::Move(int left, int top)
+{
+    setOuterTwips(this, left, top, Width(), Height());
+}
+
+int MdiFrame::ScaleWidth() const
+{
+    return PixelsToTwips(area_->viewport()->width());
+}
+
+int MdiFrame::ScaleHeight() const
+{
+    return PixelsToTwips(area_->viewport()->height());
+}
+
+} // namespace platform::ui

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class QMdiArea;
+
+namespace platform::ui {
+
+// The MDI client area that child forms are shown in; the main window registers it.
+void SetMdiArea(QMdiArea* area);
+QMdiArea* MdiArea();
+
+enum class WindowState : int16_t { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// Base of every window. The form stack drives the life cycle: LoadForm (runs Load once),
+// Show / Hide, Activate (resume, called by the stack itself, never from Qt's activation
+// events) and UnloadForm (QueryUnload, then Unload). A user close of the window runs the
+// same QueryUnload/Unload path and emits unloaded().
+//
+// An MDI child lives in a QMdiSubWindow of the registered area, created when the form loads;
+// with no area registered it falls back to a top-level window. Geometry is in twips and is
+// the outer window's (the sub-window in the MDI client's coordinates, or the top-level frame).
+// The object outlives UnloadForm; its owner deletes it (deleting it removes its sub-window).
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class Placement { MdiChild, TopLevel };
+
+    explicit Form(const QString& formName, Placement placement = Placement::MdiChild);
+    ~Form() override;
+
+    const QString& formName() const { return formName_; }
+    Placement placement() const { return placement_; }
+
+    // Life-cycle hooks.
+    virtual void Load() {}
+    virtual void Activate() {}
+    virtual void QueryUnload(bool& cancel) { (void)cancel; }
+    virtual void Unload() {}
+
+    void LoadForm(); // runs Load() unless already loaded
+    bool isLoaded() const { return loaded_; }
+    void Show(); // loads when needed, shows (not modal) and brings to the front
+    void Hide();
+    bool UnloadForm(); // false when QueryUnload cancelled
+    bool Visible() const;
+
+    QString Caption() const;
+    void setCaption(const QString& caption);
+    QString Tag() const;
+    void setTag(const QString& tag);
+
+    // Outer geometry in twips.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void Move(int left, int top);
+    void Move(int left, int top, int width, int height);
+    // Inner (client) size in twips.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+
+    WindowState windowStateValue() const;
+    void setWindowStateValue(WindowState state);
+
+    // Window decorations; applied to the sub-window or the top-level window.
+    void setControlBox(bool on);
+    void setMinButton(bool on);
+    void setMaxButton(bool on);
+    void setFixedBorder(bool fixed); // no resizing by the user
+
+    // Text extent in twips with the form's font.
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+
+    QMdiSubWindow* subWindow() const { return subWindow_; }
+    QWidget* outerWindow() const; // the sub-window, or the form itself
+
+signals:
+    void unloaded(platform::ui::Form* form);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ensureContainer();
+    void applyFlags();
+
+    QString formName_;
+    Placement placement_;
+    QPointer<QMdiSubWindow> subWindow_;
+    bool loaded_ = false;
+    bool unloading_ = false;
+    bool controlBox_ = true;
+    bool minButton_ = true;
+    bool maxButton_ = true;
+    bool fixedBorder_ = false;
+};
+
+// Base of the MDI main window: a QMainWindow whose central widget is the MDI area, registered
+// for the child forms while the frame lives. Same hooks as Form; closing the window runs
+// QueryUnload, and only then Unload.
+class MdiFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MdiFrame(const QString& formName);
+    ~MdiFrame() override;
+
+    const QString& formName() const { return formName_; }
+    QMdiArea* mdiArea() const { return area_; }
+
+    virtual void Load() {}
+    virtual void QueryUnload(bool& cancel) { (void)cancel; }
+    virtual void Unload() {}
+
+    void LoadForm();
+    bool isLoaded() const { return loaded_; }
+    void Show();
+    bool UnloadForm(); // false when QueryUnload cancelled
+
+    QString Caption() const;
+    void setCaption(const QString& caption);
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void Move(int left, int top);
+    // The MDI client area in twips (where child forms are placed).
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString formName_;
+    QMdiArea* area_ = nullptr;
+    bool loaded_ = false;
+    bool unloading_ = false;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,270 @@
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace platform::ui {
+
+namespace {
+
+class QtMessages : public MessageService {
+public:
+    MsgResult show(const MessageRequest& request) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(request.caption);
+        box.setTextFormat(Qt::PlainText);
+        QString text = request.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setText(text);
+        switch (request.icon) {
+        case MsgIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MsgIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        }
+        const std::vector<MsgResult> results = request.results();
+        std::vector<QAbstractButton*> buttons;
+        for (MsgResult result : results) {
+            buttons.push_back(box.addButton(standardButton(result)));
+        }
+        const auto defaultIndex = static_cast<std::size_t>(request.defaultButton - 1);
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]));
+        if (request.offers(MsgResult::Cancel)) {
+            box.setEscapeButton(buttons[static_cast<std::size_t>(indexOf(results, MsgResult::Cancel))]);
+        } else if (results.size() == 1) {
+            box.setEscapeButton(buttons[0]);
+        }
+        box.exec();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (box.clickedButton() == buttons[i]) {
+                return results[i];
+            }
+        }
+        return request.offers(MsgResult::Cancel) ? MsgResult::Cancel : request.defaultResult();
+    }
+
+private:
+    static QMessageBox::StandardButton standardButton(MsgResult result)
+    {
+        switch (result) {
+        case MsgResult::OK:
+            return QMessageBox::Ok;
+        case MsgResult::Cancel:
+            return QMessageBox::Cancel;
+        case MsgResult::Abort:
+            return QMessageBox::Abort;
+        case MsgResult::Retry:
+            return QMessageBox::Retry;
+        case MsgResult::Ignore:
+            return QMessageBox::Ignore;
+        case MsgResult::Yes:
+            return QMessageBox::Yes;
+        case MsgResult::No:
+            return QMessageBox::No;
+        }
+        return QMessageBox::Ok;
+    }
+
+    static int indexOf(const std::vector<MsgResult>& results, MsgResult wanted)
+    {
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (results[i] == wanted) {
+                return static_cast<int>(i);
+            }
+        }
+        return 0;
+    }
+};
+
+QtMessages qtMessages;
+MessageService* installed = nullptr;
+
+QString describe(const MessageRequest& request)
+{
+    QString text = request.text;
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return QStringLiteral("caption \"%1\", text \"%2\"").arg(request.caption, text);
+}
+
+} // namespace
+
+MessageRequest MessageRequest::fromStyle(const QString& text, int style, const QString& caption)
+{
+    MessageRequest request;
+    request.caption = caption;
+    request.text = text;
+    const int buttons = style & 0x7;
+    request.buttons = buttons <= 5 ? static_cast<MsgButtons>(buttons) : MsgButtons::OK;
+    switch (style & 0x70) {
+    case 16:
+        request.icon = MsgIcon::Critical;
+        break;
+    case 32:
+        request.icon = MsgIcon::Question;
+        break;
+    case 48:
+        request.icon = MsgIcon::Exclamation;
+        break;
+    case 64:
+        request.icon = MsgIcon::Information;
+        break;
+    default:
+        request.icon = MsgIcon::None;
+        break;
+    }
+    request.defaultButton = ((style & 0x300) >> 8) + 1;
+    return request;
+}
+
+std::vector<MsgResult> MessageRequest::results() const
+{
+    switch (buttons) {
+    case MsgButtons::OK:
+        return {MsgResult::OK};
+    case MsgButtons::OKCancel:
+        return {MsgResult::OK, MsgResult::Cancel};
+    case MsgButtons::AbortRetryIgnore:
+        return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
+    case MsgButtons::YesNoCancel:
+        return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+    case MsgButtons::YesNo:
+        return {MsgResult::Yes, MsgResult::No};
+    case MsgButtons::RetryCancel:
+        return {MsgResult::Retry, MsgResult::Cancel};
+    }
+    return {MsgResult::OK};
+}
+
+MsgResult MessageRequest::defaultResult() const
+{
+    const std::vector<MsgResult> all = results();
+    // A default past the last button falls back to the first, as the system box does.
+    const auto index = static_cast<std::size_t>(defaultButton - 1);
+    return index < all.size() ? all[index] : all.front();
+}
+
+bool MessageRequest::offers(MsgResult result) const
+{
+    for (MsgResult r : results()) {
+        if (r == result) {
+            return true;
+        }
+    }
+    return false;
+}
+
+MessageService& Messages()
+{
+    return installed ? *installed : static_cast<MessageService&>(qtMessages);
+}
+
+MessageService* SetMessageService(MessageService* service)
+{
+    MessageService* previous = installed;
+    installed = service;
+    return previous;
+}
+
+MsgResult MsgBox(const QString& text, int style, const QString& caption)
+{
+    return Messages().show(MessageRequest::fromStyle(text, style, caption));
+}
+
+MsgResult MsgBox(const MessageRequest& request)
+{
+    return Messages().show(request);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ScriptedMessages::ScriptedMessages()
+{
+    onUnexpected = [](const MessageRequest& request, const QString& why) {
+        std::fprintf(stderr, "UNEXPECTED MESSAGE BOX (%s): %s\n", qUtf8Printable(why),
+                     qUtf8Printable(describe(request)));
+    };
+    previous_ = SetMessageService(this);
+}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    if (installed == this) {
+        SetMessageService(previous_);
+    }
+}
+
+void ScriptedMessages::answer(MsgResult result)
+{
+    queue_.emplace_back(result);
+}
+
+void ScriptedMessages::pressEnter()
+{
+    queue_.emplace_back(std::nullopt);
+}
+
+void ScriptedMessages::answerAll(std::initializer_list<MsgResult> results)
+{
+    for (MsgResult result : results) {
+        answer(result);
+    }
+}
+
+const ScriptedMessages::Shown& ScriptedMessages::last() const
+{
+    return shown_.back();
+}
+
+void ScriptedMessages::clear()
+{
+    queue_.clear();
+    shown_.clear();
+    unexpected_ = 0;
+}
+
+MsgResult ScriptedMessages::show(const MessageRequest& request)
+{
+    if (queue_.empty()) {
+        ++unexpected_;
+        shown_.push_back({request, request.defaultResult(), false});
+        if (onUnexpected) {
+            onUnexpected(request, QStringLiteral("no answer queued"));
+        }
+        return request.defaultResult();
+    }
+    const std::optional<MsgResult> next = queue_.front();
+    queue_.pop_front();
+    if (!next) {
+        shown_.push_back({request, request.defaultResult(), true});
+        return request.defaultResult();
+    }
+    if (!request.offers(*next)) {
+        ++unexpected_;
+        shown_.push_back({request, request.defaultResult(), false});
+        if (onUnexpected) {
+            onUnexpected(request,
+                         QStringLiteral("queued answer %1 is not a button of this box").arg(static_cast<int>(*next)));
+        }
+        return request.defaultResult();
+    }
+    shown_.push_back({request, *next, true});
+    return *next;
+}
+
+} // namespace platform::ui

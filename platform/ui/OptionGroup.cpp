@@ -1,0 +1,187 @@
+#include "platform/ui/OptionGroup.h"
+
+#include "platform/ui/Controls.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QVariant>
+#include <QWidget>
+
+namespace platform::ui {
+
+QString Tag(const QObject* object)
+{
+    return object ? object->property("Tag").toString() : QString();
+}
+
+void SetTag(QObject* object, const QString& tag)
+{
+    if (object) {
+        object->setProperty("Tag", tag);
+    }
+}
+
+void SetOptionValue(QAbstractButton* option, bool value)
+{
+    if (!option || option->isChecked() == value) {
+        return;
+    }
+    if (value) {
+        option->setChecked(true);
+        return;
+    }
+    // Qt refuses to uncheck the checked button of an exclusive group; lift the rule for the step.
+    if (QButtonGroup* group = option->group(); group && group->exclusive()) {
+        group->setExclusive(false);
+        option->setChecked(false);
+        group->setExclusive(true);
+    } else if (option->autoExclusive()) {
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+    } else {
+        option->setChecked(false);
+    }
+}
+
+void ToggleOptionWithOther(QAbstractButton* option, int16_t index, bool show, QWidget* companion, int16_t& remembered)
+{
+    if (index == remembered) {
+        remembered = -1;
+        SetOptionValue(option, false);
+    } else {
+        remembered = index;
+    }
+    if (!companion) {
+        return;
+    }
+    if (Tag(option) == QLatin1String("other")) {
+        companion->setVisible(show);
+        if (!companion->isHidden()) {
+            companion->setFocus(Qt::OtherFocusReason);
+        }
+    } else {
+        companion->setVisible(false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OptionGroup::OptionGroup(const QString& name, ClickOnChosen mode, QObject* parent)
+    : QObject(parent), name_(name), mode_(mode), group_(new QButtonGroup(this))
+{
+    setObjectName(name);
+    group_->setExclusive(true);
+}
+
+void OptionGroup::add(QAbstractButton* option, int16_t index)
+{
+    options_[index] = option;
+    if (!name_.isEmpty()) {
+        option->setObjectName(ControlName(name_, index));
+    }
+    option->setCheckable(true);
+    group_->addButton(option, index);
+    option->installEventFilter(this);
+    connect(option, &QAbstractButton::pressed, this, [this, option] {
+        pressed_ = option;
+        pressedWasChecked_ = option->isChecked();
+    });
+    connect(option, &QAbstractButton::clicked, this, [this, option, index] {
+        const bool wasChosen = pressed_ == option && pressedWasChecked_;
+        pressed_ = nullptr;
+        if (wasChosen && mode_ == ClickOnChosen::Ignore) {
+            return;
+        }
+        raiseClick(index);
+    });
+}
+
+QAbstractButton* OptionGroup::option(int16_t index) const
+{
+    const auto it = options_.find(index);
+    return it == options_.end() ? nullptr : it->second.data();
+}
+
+int16_t OptionGroup::indexOf(const QAbstractButton* option) const
+{
+    for (const auto& [index, button] : options_) {
+        if (button == option) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool OptionGroup::contains(int16_t index) const
+{
+    return options_.count(index) != 0;
+}
+
+int16_t OptionGroup::chosen() const
+{
+    for (const auto& [index, button] : options_) {
+        if (button && button->isChecked()) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+void OptionGroup::choose(int16_t index)
+{
+    QAbstractButton* button = option(index);
+    if (!button || button->isChecked()) {
+        return;
+    }
+    button->setChecked(true);
+    raiseClick(index);
+}
+
+void OptionGroup::clear()
+{
+    for (const auto& entry : options_) {
+        SetOptionValue(entry.second.data(), false);
+    }
+}
+
+void OptionGroup::useToggleWithOther(int16_t* remembered, QWidget* companion)
+{
+    toggle_ = remembered != nullptr;
+    remembered_ = remembered;
+    companion_ = companion;
+}
+
+void OptionGroup::raiseClick(int16_t index)
+{
+    if (toggle_) {
+        ToggleOptionWithOther(option(index), index, true, companion_.data(), *remembered_);
+    }
+    emit Click(index);
+}
+
+void OptionGroup::raiseDblClick(int16_t index)
+{
+    if (toggle_) {
+        ToggleOptionWithOther(option(index), index, false, companion_.data(), *remembered_);
+    }
+    emit DblClick(index);
+}
+
+bool OptionGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    // The second press of a double click is the DblClick and no further Click.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        const int16_t index = indexOf(button);
+        if (index >= 0 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && button->isEnabled()) {
+            raiseDblClick(index);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace platform::ui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSize>
+
+namespace platform::ui {
+
+// Window geometry is kept in twips (1/1440 inch); widgets work in device-independent pixels,
+// which Qt keeps at 96 per inch.
+inline constexpr int TwipsPerPixel = 15;
+
+int TwipsToPixels(double twips); // nearest pixel, halves away from zero
+int PixelsToTwips(int pixels);
+
+// The screen in twips. Tests pin it (an empty size goes back to the real screen).
+int ScreenWidth();
+int ScreenHeight();
+void SetScreenSizeTwips(QSize twips);
+
+} // namespace platform::ui

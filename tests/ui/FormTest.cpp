@@ -1,0 +1,218 @@
+#include "platform/ui/Form.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Twips.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace platform::ui;
+
+namespace {
+
+// A form that records its life cycle and can refuse to unload.
+class frmProbe : public Form {
+public:
+    explicit frmProbe(Placement placement = Placement::MdiChild) : Form("frmProbe", placement)
+    {
+        txtFirst = new QLineEdit(this);
+        txtFirst->setObjectName("txtFirst");
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(txtFirst);
+    }
+    void Load() override
+    {
+        ++loads;
+        setCaption("Probe");
+        txtFirst->setText("loaded");
+    }
+    void Activate() override { ++activations; }
+    void QueryUnload(bool& cancel) override
+    {
+        ++queries;
+        cancel = refuse;
+    }
+    void Unload() override { ++unloads; }
+
+    QLineEdit* txtFirst;
+    int loads = 0, activations = 0, queries = 0, unloads = 0;
+    bool refuse = false;
+};
+
+class frmMain : public MdiFrame {
+public:
+    frmMain() : MdiFrame("frmMDIMain") {}
+    void QueryUnload(bool& cancel) override
+    {
+        cancel = MsgBox("Close?", MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2, "Velor") !=
+                 MsgResult::Yes;
+    }
+    void Unload() override { ++unloads; }
+    int unloads = 0;
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        main = std::make_unique<frmMain>();
+        main->resize(900, 700);
+        main->Show();
+    }
+    void TearDown() override { main.reset(); }
+    std::unique_ptr<frmMain> main;
+};
+
+} // namespace
+
+TEST_F(FormTest, MdiChildLoadsOnceIntoASubWindowOfTheRegisteredArea)
+{
+    ASSERT_EQ(MdiArea(), main->mdiArea());
+    frmProbe form;
+    form.LoadForm();
+    form.LoadForm();
+    EXPECT_EQ(form.loads, 1);
+    ASSERT_NE(form.subWindow(), nullptr);
+    EXPECT_EQ(form.subWindow()->mdiArea(), main->mdiArea());
+    EXPECT_FALSE(form.Visible()); // loaded, not shown yet
+    form.Show();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(form.activations, 0); // resuming is the stack's call, not Qt's activation
+    EXPECT_EQ(form.subWindow()->windowTitle(), "Probe");
+    // Controls are found by name from the main window down.
+    auto* box = main->findChild<QLineEdit*>("txtFirst");
+    ASSERT_EQ(box, form.txtFirst);
+    EXPECT_EQ(box->text(), "loaded");
+    form.Hide();
+    EXPECT_FALSE(form.Visible());
+}
+
+TEST_F(FormTest, GeometryIsInTwipsOfTheOuterWindow)
+{
+    frmProbe form;
+    form.LoadForm();
+    form.Move(600, 900, 10800, 7200);
+    EXPECT_EQ(form.Left(), 600);
+    EXPECT_EQ(form.Top(), 900);
+    EXPECT_EQ(form.Width(), 10800);
+    EXPECT_EQ(form.Height(), 7200);
+    EXPECT_EQ(form.subWindow()->geometry(), QRect(40, 60, 720, 480));
+    form.setWidth(6000);
+    form.setTop(0);
+    EXPECT_EQ(form.Width(), 6000);
+    EXPECT_EQ(form.Top(), 0);
+    EXPECT_EQ(form.Left(), 600);
+    // The client area is the outer size less the sub-window's frame.
+    EXPECT_LT(form.ScaleWidth(), form.Width());
+    EXPECT_GT(form.ScaleWidth(), 0);
+    form.setWindowStateValue(WindowState::Maximized);
+    EXPECT_EQ(form.windowStateValue(), WindowState::Maximized);
+    form.setWindowStateValue(WindowState::Normal);
+    EXPECT_EQ(form.windowStateValue(), WindowState::Normal);
+}
+
+TEST_F(FormTest, TopLevelFormIsItsOwnWindow)
+{
+    frmProbe form(Form::Placement::TopLevel);
+    form.Show();
+    EXPECT_EQ(form.subWindow(), nullptr);
+    EXPECT_TRUE(form.isWindow());
+    EXPECT_EQ(form.windowTitle(), "Probe");
+    form.Move(1500, 3000, 7575, 4770);
+    EXPECT_EQ(form.Left(), 1500);
+    EXPECT_EQ(form.Top(), 3000);
+    EXPECT_EQ(form.Width(), 7575);
+    EXPECT_EQ(form.Height(), 4770);
+}
+
+TEST_F(FormTest, UnloadAsksQueryUnloadAndACancelKeepsTheForm)
+{
+    frmProbe form;
+    int unloadedSignals = 0;
+    QObject::connect(&form, &Form::unloaded, [&](Form* f) {
+        EXPECT_EQ(f, &form);
+        ++unloadedSignals;
+    });
+    form.Show();
+    form.refuse = true;
+    EXPECT_FALSE(form.UnloadForm());
+    EXPECT_TRUE(form.isLoaded());
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(form.unloads, 0);
+    form.refuse = false;
+    EXPECT_TRUE(form.UnloadForm());
+    EXPECT_FALSE(form.isLoaded());
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(form.queries, 2);
+    EXPECT_EQ(form.unloads, 1);
+    EXPECT_EQ(unloadedSignals, 1);
+    // Loading again runs Load again.
+    form.Show();
+    EXPECT_EQ(form.loads, 2);
+}
+
+TEST_F(FormTest, ClosingTheSubWindowRunsTheSameUnloadPath)
+{
+    frmProbe form;
+    form.Show();
+    form.refuse = true;
+    form.subWindow()->close();
+    EXPECT_TRUE(form.isLoaded());
+    EXPECT_EQ(form.unloads, 0);
+    form.refuse = false;
+    form.subWindow()->close();
+    EXPECT_FALSE(form.isLoaded());
+    EXPECT_EQ(form.unloads, 1);
+    // The sub-window only hides, so the form object is still usable.
+    ASSERT_NE(form.subWindow(), nullptr);
+    form.Show();
+    EXPECT_TRUE(form.Visible());
+}
+
+TEST_F(FormTest, DeletingAFormRemovesItsSubWindow)
+{
+    auto* form = new frmProbe;
+    form->Show();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    delete form;
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(FormTest, WithoutAnAreaAnMdiChildFallsBackToATopLevelWindow)
+{
+    main.reset();
+    EXPECT_EQ(MdiArea(), nullptr);
+    frmProbe form;
+    form.Show();
+    EXPECT_EQ(form.subWindow(), nullptr);
+    EXPECT_TRUE(form.isWindow());
+}
+
+TEST_F(FormTest, MainWindowCloseIsRefusedWhenQueryUnloadCancels)
+{
+    ScriptedMessages messages;
+    messages.answer(MsgResult::No);
+    main->close();
+    EXPECT_TRUE(main->isLoaded());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->unloads, 0);
+    messages.answer(MsgResult::Yes);
+    main->close();
+    EXPECT_FALSE(main->isLoaded());
+    EXPECT_EQ(main->unloads, 1);
+    EXPECT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.unexpectedCount(), 0u);
+}
+
+TEST_F(FormTest, TextExtentIsInTwips)
+{
+    frmProbe form;
+    EXPECT_EQ(form.TextWidth(""), 0);
+    EXPECT_EQ(form.TextWidth("WWWW") % TwipsPerPixel, 0);
+    EXPECT_GT(form.TextWidth("WWWW"), form.TextWidth("W"));
+    EXPECT_EQ(form.TextHeight("a\nb"), 2 * form.TextHeight("a"));
+}

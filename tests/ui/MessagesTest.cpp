@@ -1,0 +1,125 @@
+#include "platform/ui/Messages.h"
+#include "platform/ui/FatalExit.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+TEST(MessageStyle, DecodesButtonsIconAndDefault)
+{
+    struct Case {
+        int style;
+        MsgButtons buttons;
+        MsgIcon icon;
+        int defaultButton;
+        MsgResult enter;
+    } const cases[] = {
+        {MsgStyle::OKOnly | MsgStyle::Critical, MsgButtons::OK, MsgIcon::Critical, 1, MsgResult::OK},
+        {48, MsgButtons::OK, MsgIcon::Exclamation, 1, MsgResult::OK},
+        {64, MsgButtons::OK, MsgIcon::Information, 1, MsgResult::OK},
+        {4 + 32 + 256, MsgButtons::YesNo, MsgIcon::Question, 2, MsgResult::No},
+        {3 + 512, MsgButtons::YesNoCancel, MsgIcon::None, 3, MsgResult::Cancel},
+        {1, MsgButtons::OKCancel, MsgIcon::None, 1, MsgResult::OK},
+        {5 + 256, MsgButtons::RetryCancel, MsgIcon::None, 2, MsgResult::Cancel},
+        {2 + 256, MsgButtons::AbortRetryIgnore, MsgIcon::None, 2, MsgResult::Retry},
+        {0 + 512, MsgButtons::OK, MsgIcon::None, 3, MsgResult::OK}, // past the last button: the first
+    };
+    for (const Case& c : cases) {
+        const MessageRequest r = MessageRequest::fromStyle("t", c.style, "c");
+        EXPECT_EQ(r.buttons, c.buttons) << c.style;
+        EXPECT_EQ(r.icon, c.icon) << c.style;
+        EXPECT_EQ(r.defaultButton, c.defaultButton) << c.style;
+        EXPECT_EQ(r.defaultResult(), c.enter) << c.style;
+    }
+}
+
+TEST(MessageStyle, ResultsKeepTheOriginalNumbers)
+{
+    EXPECT_EQ(static_cast<int>(MsgResult::OK), 1);
+    EXPECT_EQ(static_cast<int>(MsgResult::Cancel), 2);
+    EXPECT_EQ(static_cast<int>(MsgResult::Retry), 4);
+    EXPECT_EQ(static_cast<int>(MsgResult::Yes), 6);
+    EXPECT_EQ(static_cast<int>(MsgResult::No), 7);
+    const MessageRequest r = MessageRequest::fromStyle("", MsgStyle::YesNoCancel, "");
+    EXPECT_EQ(r.results(), (std::vector<MsgResult>{MsgResult::Yes, MsgResult::No, MsgResult::Cancel}));
+}
+
+TEST(ScriptedMessages, AnswersInOrderAndRecordsEveryBox)
+{
+    ScriptedMessages messages;
+    messages.answerAll({MsgResult::Yes, MsgResult::OK});
+    messages.pressEnter();
+    EXPECT_EQ(MsgBox("Question\r\rSave?", MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2,
+                     "Velor - Confirm Operation"),
+              MsgResult::Yes);
+    EXPECT_EQ(MsgBox("Err1\rtext\r\r", MsgStyle::Critical, "VELOR - Message"), MsgResult::OK);
+    EXPECT_EQ(MsgBox("Again?", MsgStyle::YesNo | MsgStyle::DefaultButton2, "Velor"), MsgResult::No); // Enter
+    ASSERT_EQ(messages.count(), 3u);
+    const auto& first = messages.shown()[0];
+    EXPECT_EQ(first.request.caption, "Velor - Confirm Operation");
+    EXPECT_EQ(first.request.text, "Question\r\rSave?");
+    EXPECT_EQ(first.request.icon, MsgIcon::Question);
+    EXPECT_EQ(first.request.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(first.request.defaultButton, 2);
+    EXPECT_EQ(messages.shown()[1].request.icon, MsgIcon::Critical);
+    EXPECT_EQ(messages.last().answer, MsgResult::No);
+    EXPECT_TRUE(messages.last().scripted);
+    EXPECT_EQ(messages.unexpectedCount(), 0u);
+    EXPECT_EQ(messages.pendingAnswers(), 0u);
+}
+
+TEST(ScriptedMessages, AnEmptyQueueOrAWrongAnswerIsReportedAndNeverBlocks)
+{
+    ScriptedMessages messages;
+    std::vector<QString> reports;
+    messages.onUnexpected = [&](const MessageRequest& request, const QString& why) {
+        reports.push_back(request.caption + ": " + why);
+    };
+    EXPECT_EQ(MsgBox("Sure?", MsgStyle::YesNo | MsgStyle::DefaultButton2, "Unscripted"), MsgResult::No);
+    messages.answer(MsgResult::Retry); // not a button of an OK box
+    EXPECT_EQ(MsgBox("Note", MsgStyle::Information, "Wrong"), MsgResult::OK);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(reports[0].startsWith("Unscripted"));
+    EXPECT_TRUE(reports[1].startsWith("Wrong"));
+    EXPECT_EQ(messages.unexpectedCount(), 2u);
+    EXPECT_FALSE(messages.shown()[0].scripted);
+    EXPECT_EQ(messages.count(), 2u);
+}
+
+TEST(ScriptedMessages, NestedScriptsPutBackTheOuterOne)
+{
+    ScriptedMessages outer;
+    {
+        ScriptedMessages inner;
+        inner.answer(MsgResult::OK);
+        EXPECT_EQ(&Messages(), &inner);
+        MsgBox("x", 0, "inner");
+    }
+    EXPECT_EQ(&Messages(), &outer);
+    EXPECT_EQ(outer.count(), 0u);
+}
+
+TEST(FatalExit, TestsGetAnExceptionCarryingTheReport)
+{
+    ScopedFatalErrorThrows throws;
+    try {
+        EndAfterFatalError({"PM1", 3021, "Stones"});
+        FAIL() << "returned";
+    } catch (const FatalErrorException& e) {
+        EXPECT_EQ(e.info().key, "PM1");
+        EXPECT_EQ(e.info().errorNumber, 3021);
+        EXPECT_EQ(e.info().extra, "Stones");
+    }
+}
+
+TEST(FatalExitDeathTest, DefaultAndReturningHooksEndTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(EndAfterFatalError({"DB12", 0, ""}), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            SetFatalExitHandler([](const FatalErrorInfo&) {});
+            EndAfterFatalError({"DB12", 0, ""});
+        },
+        ::testing::ExitedWithCode(1), "");
+}

@@ -1,0 +1,168 @@
+#include "platform/ui/OptionGroup.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+void sendMouse(QWidget* w, QEvent::Type type)
+{
+    const QPointF pos(6, w->height() / 2.0);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+void userClick(QWidget* w)
+{
+    sendMouse(w, QEvent::MouseButtonPress);
+    sendMouse(w, QEvent::MouseButtonRelease);
+}
+
+void userDoubleClick(QWidget* w)
+{
+    userClick(w);
+    sendMouse(w, QEvent::MouseButtonDblClick);
+    sendMouse(w, QEvent::MouseButtonRelease);
+}
+
+// A form-like fixture: options 0..3 of btnStyle, option 3 tagged "other" with its text box.
+class OptionGroupTest : public ::testing::Test {
+protected:
+    void build(OptionGroup::ClickOnChosen mode)
+    {
+        group = new OptionGroup("btnStyle", mode, &window);
+        auto* layout = new QVBoxLayout(&window);
+        for (int16_t i = 0; i < 4; ++i) {
+            auto* option = new QRadioButton(QString("Style %1").arg(i), &window);
+            layout->addWidget(option);
+            group->add(option, i);
+        }
+        SetTag(group->option(3), "other");
+        txtOther = new QLineEdit(&window);
+        txtOther->setObjectName("txtOther");
+        txtOther->hide();
+        layout->addWidget(txtOther);
+        group->useToggleWithOther(&numCurStyle, txtOther);
+        QObject::connect(group, &OptionGroup::Click, [this](int16_t i) { clicks.push_back(i); });
+        QObject::connect(group, &OptionGroup::DblClick, [this](int16_t i) { dblClicks.push_back(i); });
+        window.show();
+    }
+    QRadioButton* option(int16_t index) { return window.findChild<QRadioButton*>(QString("btnStyle_%1").arg(index)); }
+
+    QWidget window;
+    OptionGroup* group = nullptr;
+    QLineEdit* txtOther = nullptr;
+    int16_t numCurStyle = -1;
+    std::vector<int16_t> clicks, dblClicks;
+};
+
+} // namespace
+
+TEST_F(OptionGroupTest, SecondClickOnTheChosenOptionClearsTheGroup)
+{
+    build(OptionGroup::ClickOnChosen::Raise);
+    ASSERT_NE(option(2), nullptr);
+    userClick(option(2));
+    EXPECT_EQ(group->chosen(), 2);
+    EXPECT_EQ(numCurStyle, 2);
+    userClick(option(2));
+    EXPECT_EQ(group->chosen(), -1);
+    EXPECT_FALSE(option(2)->isChecked());
+    EXPECT_EQ(numCurStyle, -1);
+    userClick(option(2));
+    EXPECT_EQ(group->chosen(), 2);
+    EXPECT_EQ(numCurStyle, 2);
+    EXPECT_EQ(clicks, (std::vector<int16_t>{2, 2, 2}));
+    // Another option after a choice: plain exclusive choice.
+    userClick(option(1));
+    EXPECT_EQ(group->chosen(), 1);
+    EXPECT_EQ(numCurStyle, 1);
+}
+
+TEST_F(OptionGroupTest, OtherOptionShowsItsBoxAndADoubleClickClearsAndHidesIt)
+{
+    build(OptionGroup::ClickOnChosen::Raise);
+    userClick(option(3));
+    EXPECT_FALSE(txtOther->isHidden());
+    userClick(option(0));
+    EXPECT_TRUE(txtOther->isHidden());
+    userDoubleClick(option(3));
+    EXPECT_EQ(group->chosen(), -1);
+    EXPECT_EQ(numCurStyle, -1);
+    EXPECT_TRUE(txtOther->isHidden());
+    EXPECT_EQ(clicks, (std::vector<int16_t>{3, 0, 3})); // the double click's second press is no Click
+    EXPECT_EQ(dblClicks, (std::vector<int16_t>{3}));
+    // A second single click on "other" clears the choice but leaves the box shown.
+    userClick(option(3));
+    userClick(option(3));
+    EXPECT_EQ(group->chosen(), -1);
+    EXPECT_FALSE(txtOther->isHidden());
+}
+
+TEST_F(OptionGroupTest, TagMustBeExactlyOther)
+{
+    build(OptionGroup::ClickOnChosen::Raise);
+    SetTag(option(1), "Other");
+    txtOther->show();
+    userClick(option(1));
+    EXPECT_TRUE(txtOther->isHidden());
+}
+
+TEST_F(OptionGroupTest, ClickOnTheChosenOptionRaisesNothingWhenIgnored)
+{
+    build(OptionGroup::ClickOnChosen::Ignore);
+    userClick(option(1));
+    userClick(option(1));
+    EXPECT_EQ(group->chosen(), 1);
+    EXPECT_EQ(numCurStyle, 1);
+    EXPECT_EQ(clicks, (std::vector<int16_t>{1}));
+    // A double click on the chosen option clears the group.
+    userDoubleClick(option(1));
+    EXPECT_EQ(group->chosen(), -1);
+    EXPECT_EQ(numCurStyle, -1);
+    EXPECT_EQ(clicks, (std::vector<int16_t>{1}));
+    EXPECT_EQ(dblClicks, (std::vector<int16_t>{1}));
+    // Keyboard and programmatic clicks follow the same rule.
+    option(2)->click();
+    option(2)->click();
+    EXPECT_EQ(clicks, (std::vector<int16_t>{1, 2}));
+}
+
+TEST_F(OptionGroupTest, ChoosingFromCodeRaisesClickOnlyOnAChange)
+{
+    build(OptionGroup::ClickOnChosen::Ignore);
+    numCurStyle = -1; // as a form does before selecting the stored option
+    group->choose(3);
+    EXPECT_EQ(group->chosen(), 3);
+    EXPECT_EQ(numCurStyle, 3);
+    EXPECT_FALSE(txtOther->isHidden());
+    group->choose(3);
+    EXPECT_EQ(clicks, (std::vector<int16_t>{3}));
+    group->clear();
+    EXPECT_EQ(group->chosen(), -1);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(group->indexOf(option(2)), 2);
+    EXPECT_EQ(group->indexOf(nullptr), -1);
+}
+
+TEST(ToggleOptionWithOther, WorksOnAPlainExclusiveButton)
+{
+    QWidget parent;
+    auto* a = new QRadioButton(&parent);
+    auto* b = new QRadioButton(&parent);
+    a->setChecked(true);
+    int16_t remembered = 0;
+    ToggleOptionWithOther(a, 0, true, nullptr, remembered);
+    EXPECT_EQ(remembered, -1);
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_FALSE(b->isChecked());
+    EXPECT_TRUE(a->autoExclusive()); // the exclusive rule is back afterwards
+}
