@@ -1,0 +1,728 @@
+// The part of the engine's expression language that conditions and sorts use, turned into SQL whose
+// values are all bound parameters. Names are resolved against the table; nothing of the text is pasted.
+
+#include "platform/jet/Internal.h"
+
+#include "platform/basic/SerialDate.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace platform::jet::detail {
+
+namespace {
+
+enum class Tok { End, Name, Number, String, Date, Op, LParen, RParen, Comma };
+
+struct Token {
+    Tok kind = Tok::End;
+    QString text; // name, operator, string contents, date text
+    double number = 0;
+    bool integral = false;
+    int position = 0;
+};
+
+[[noreturn]] void Syntax(const QString& text, int position, const QString& why)
+{
+    throw JetError(err::SyntaxError, QStringLiteral("Syntax error (%1) in expression \"%2\" at %3")
+                                         .arg(why, text)
+                                         .arg(position + 1));
+}
+
+std::vector<Token> Tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.position = i;
+        if (c.isLetter() || c == '_') {
+            int j = i;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == '_')) {
+                ++j;
+            }
+            t.kind = Tok::Name;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else if (c == '[') {
+            const int close = s.indexOf(']', i + 1);
+            if (close < 0) {
+                Syntax(s, i, QStringLiteral("missing ]"));
+            }
+            t.kind = Tok::Name;
+            t.text = s.mid(i + 1, close - i - 1);
+            t.integral = true; // bracketed: never a keyword
+            i = close + 1;
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && s[i + 1].isDigit())) {
+            int j = i;
+            bool integral = true;
+            while (j < n && s[j].isDigit()) {
+                ++j;
+            }
+            if (j < n && s[j] == '.') {
+                integral = false;
+                ++j;
+                while (j < n && s[j].isDigit()) {
+                    ++j;
+                }
+            }
+            if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+                int k = j + 1;
+                if (k < n && (s[k] == '+' || s[k] == '-')) {
+                    ++k;
+                }
+                if (k < n && s[k].isDigit()) {
+                    integral = false;
+                    j = k;
+                    while (j < n && s[j].isDigit()) {
+                        ++j;
+                    }
+                }
+            }
+            bool ok = false;
+            t.kind = Tok::Number;
+            t.number = s.mid(i, j - i).toDouble(&ok);
+            t.integral = integral && std::fabs(t.number) < 9.0e15;
+            if (!ok || (j < n && (s[j].isLetter() || s[j] == '_'))) {
+                Syntax(s, i, QStringLiteral("bad number"));
+            }
+            i = j;
+        } else if (c == '\'' || c == '"') {
+            QString value;
+            int j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        value += c;
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                value += s[j++];
+            }
+            if (!closed) {
+                Syntax(s, i, QStringLiteral("unterminated text"));
+            }
+            t.kind = Tok::String;
+            t.text = value;
+            i = j;
+        } else if (c == '#') {
+            const int close = s.indexOf('#', i + 1);
+            if (close < 0) {
+                Syntax(s, i, QStringLiteral("unterminated date"));
+            }
+            t.kind = Tok::Date;
+            t.text = s.mid(i + 1, close - i - 1).trimmed();
+            i = close + 1;
+        } else if (c == '(') {
+            t.kind = Tok::LParen;
+            ++i;
+        } else if (c == ')') {
+            t.kind = Tok::RParen;
+            ++i;
+        } else if (c == ',') {
+            t.kind = Tok::Comma;
+            ++i;
+        } else if (c == '=' || c == '<' || c == '>' || c == '!' || c == '-') {
+            t.kind = Tok::Op;
+            if (i + 1 < n && ((c == '<' && (s[i + 1] == '>' || s[i + 1] == '=')) || (c == '>' && s[i + 1] == '=') ||
+                              (c == '!' && s[i + 1] == '='))) {
+                t.text = s.mid(i, 2);
+                i += 2;
+            } else if (c == '!') {
+                Syntax(s, i, QStringLiteral("unexpected !"));
+            } else {
+                t.text = QString(c);
+                ++i;
+            }
+            if (t.text == "!=") {
+                t.text = QStringLiteral("<>");
+            }
+        } else {
+            Syntax(s, i, QStringLiteral("unexpected character"));
+        }
+        out.push_back(t);
+    }
+    Token end;
+    end.position = n;
+    out.push_back(end);
+    return out;
+}
+
+bool ParseDateLiteral(const QString& text, double* serial)
+{
+    if (IsoToSerial(text, serial)) {
+        return true;
+    }
+    static const char* formats[] = {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy h:mm:ss AP",
+                                    "M/d/yyyy h:mm AP", "M/d/yy"};
+    for (const char* f : formats) {
+        QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(f));
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(text, QString::fromLatin1(f));
+            if (d.isValid()) {
+                dt = QDateTime(d, QTime(0, 0));
+            }
+        }
+        if (dt.isValid()) {
+            if (QString::fromLatin1(f).endsWith("yy") && !QString::fromLatin1(f).endsWith("yyyy")) {
+                const int y = dt.date().year() % 100;
+                dt = QDateTime(QDate(y < 30 ? 2000 + y : 1900 + y, dt.date().month(), dt.date().day()), dt.time());
+            }
+            *serial = basic::SerialFromDateTime(dt);
+            return true;
+        }
+    }
+    return false;
+}
+
+// An operand: a column, a literal, or (for nested parentheses) handled by the parser.
+struct Operand {
+    enum Kind { Column, Number, Text, Date, Boolean, Null } kind = Null;
+    int field = -1;
+    double number = 0;
+    bool integral = false;
+    QString text;
+    double serial = 0;
+};
+
+class Parser {
+public:
+    Parser(const TableInfo& table, const QString& text) : table_(table), text_(text), tokens_(Tokenize(text)) {}
+
+    SqlPart Parse()
+    {
+        SqlPart out;
+        if (peek().kind == Tok::End) {
+            return out;
+        }
+        out.sql = Or(out.params);
+        if (peek().kind != Tok::End) {
+            Syntax(text_, peek().position, QStringLiteral("unexpected text"));
+        }
+        return out;
+    }
+
+private:
+    const Token& peek(int ahead = 0) const { return tokens_[std::min(pos_ + ahead, int(tokens_.size()) - 1)]; }
+    const Token& next() { return tokens_[std::min(pos_++, int(tokens_.size()) - 1)]; }
+    bool IsKeyword(const Token& t, const char* word) const
+    {
+        return t.kind == Tok::Name && !t.integral && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool Accept(const char* word)
+    {
+        if (IsKeyword(peek(), word)) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    QString Or(std::vector<Stored>& params)
+    {
+        QString sql = And(params);
+        while (Accept("OR")) {
+            sql = '(' + sql + QStringLiteral(" OR ") + And(params) + ')';
+        }
+        return sql;
+    }
+
+    QString And(std::vector<Stored>& params)
+    {
+        QString sql = Not(params);
+        while (Accept("AND")) {
+            sql = '(' + sql + QStringLiteral(" AND ") + Not(params) + ')';
+        }
+        return sql;
+    }
+
+    QString Not(std::vector<Stored>& params)
+    {
+        if (Accept("NOT")) {
+            return QStringLiteral("(NOT ") + Not(params) + ')';
+        }
+        return Predicate(params);
+    }
+
+    bool StartsParenthesizedCondition() const
+    {
+        // "(" followed by anything but a lone literal ... ")" is a nested condition.
+        return peek().kind == Tok::LParen;
+    }
+
+    Operand ReadOperand()
+    {
+        const Token& t = next();
+        Operand o;
+        switch (t.kind) {
+        case Tok::Name: {
+            if (!t.integral) {
+                if (IsKeyword(t, "TRUE") || IsKeyword(t, "YES") || IsKeyword(t, "ON")) {
+                    o.kind = Operand::Boolean;
+                    o.number = -1;
+                    return o;
+                }
+                if (IsKeyword(t, "FALSE") || IsKeyword(t, "NO") || IsKeyword(t, "OFF")) {
+                    o.kind = Operand::Boolean;
+                    o.number = 0;
+                    return o;
+                }
+                if (IsKeyword(t, "NULL")) {
+                    o.kind = Operand::Null;
+                    return o;
+                }
+                for (const char* word : {"AND", "OR", "NOT", "LIKE", "IS", "BETWEEN", "IN"}) {
+                    if (IsKeyword(t, word)) {
+                        Syntax(text_, t.position, QStringLiteral("operand expected"));
+                    }
+                }
+            }
+            // "Table.Field" is accepted when the table is this one.
+            QString name = t.text;
+            if (peek().kind == Tok::Op && peek().text == ".") {
+                // never produced by the tokenizer; kept simple
+            }
+            const int field = table_.Find(name);
+            if (field < 0) {
+                throw JetError(err::UnknownName, QStringLiteral("Unknown field \"%1\" in expression \"%2\" on table \"%3\"")
+                                                     .arg(name, text_, table_.name));
+            }
+            o.kind = Operand::Column;
+            o.field = field;
+            return o;
+        }
+        case Tok::Number:
+            o.kind = Operand::Number;
+            o.number = t.number;
+            o.integral = t.integral;
+            return o;
+        case Tok::Op:
+            if (t.text == "-" && peek().kind == Tok::Number) {
+                const Token& num = next();
+                o.kind = Operand::Number;
+                o.number = -num.number;
+                o.integral = num.integral;
+                return o;
+            }
+            Syntax(text_, t.position, QStringLiteral("operand expected"));
+        case Tok::String:
+            o.kind = Operand::Text;
+            o.text = t.text;
+            return o;
+        case Tok::Date:
+            if (!ParseDateLiteral(t.text, &o.serial)) {
+                Syntax(text_, t.position, QStringLiteral("bad date"));
+            }
+            o.kind = Operand::Date;
+            return o;
+        default:
+            Syntax(text_, t.position, QStringLiteral("operand expected"));
+        }
+    }
+
+    [[noreturn]] void Mismatch(const FieldDef& f) const
+    {
+        throw JetError(err::CriteriaTypeMismatch,
+                       QStringLiteral("Data type mismatch in expression \"%1\" (field \"%2\")").arg(text_, f.name));
+    }
+
+    // A literal in the stored form of the column it is compared with.
+    Stored LiteralFor(const Operand& o, const FieldDef* f) const
+    {
+        if (o.kind == Operand::Null) {
+            return std::monostate{};
+        }
+        if (!f) {
+            switch (o.kind) {
+            case Operand::Number:
+            case Operand::Boolean:
+                return o.integral || o.kind == Operand::Boolean ? Stored(int64_t(o.number)) : Stored(o.number);
+            case Operand::Text:
+                return o.text;
+            case Operand::Date:
+                return SerialToIso(o.serial);
+            default:
+                return std::monostate{};
+            }
+        }
+        switch (f->type) {
+        case dbBoolean:
+        case dbByte:
+        case dbInteger:
+        case dbLong:
+        case dbCurrency:
+        case dbSingle:
+        case dbDouble:
+            if (o.kind == Operand::Number || o.kind == Operand::Boolean) {
+                if (o.kind == Operand::Boolean || o.integral) {
+                    return int64_t(o.number);
+                }
+                return o.number;
+            }
+            if (o.kind == Operand::Date) {
+                return o.serial;
+            }
+            Mismatch(*f);
+        case dbDate:
+            if (o.kind == Operand::Number) {
+                return SerialToIso(o.number);
+            }
+            if (o.kind == Operand::Date) {
+                return SerialToIso(o.serial);
+            }
+            if (o.kind == Operand::Text) {
+                double serial = 0;
+                if (ParseDateLiteral(o.text, &serial)) {
+                    return SerialToIso(serial);
+                }
+            }
+            Mismatch(*f);
+        case dbText:
+        case dbMemo:
+            if (o.kind == Operand::Text) {
+                return o.text;
+            }
+            Mismatch(*f);
+        default:
+            Mismatch(*f);
+        }
+    }
+
+    QString Column(int field) const { return QuoteIdentifier(table_.fields[size_t(field)].name); }
+
+    QString Side(const Operand& o, const FieldDef* other, std::vector<Stored>& params) const
+    {
+        if (o.kind == Operand::Column) {
+            return Column(o.field);
+        }
+        params.push_back(LiteralFor(o, other));
+        return QStringLiteral("?");
+    }
+
+    QString Predicate(std::vector<Stored>& params)
+    {
+        if (StartsParenthesizedCondition()) {
+            next();
+            const QString inner = Or(params);
+            if (next().kind != Tok::RParen) {
+                Syntax(text_, peek().position, QStringLiteral("missing )"));
+            }
+            return inner;
+        }
+        const Operand left = ReadOperand();
+        const FieldDef* leftField = left.kind == Operand::Column ? &table_.fields[size_t(left.field)] : nullptr;
+        const Token& t = peek();
+
+        if (IsKeyword(t, "IS")) {
+            next();
+            const bool negate = Accept("NOT");
+            if (!Accept("NULL")) {
+                Syntax(text_, peek().position, QStringLiteral("Null expected after Is"));
+            }
+            return '(' + Side(left, nullptr, params) + (negate ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+        }
+        bool negate = false;
+        if (IsKeyword(t, "NOT") && (IsKeyword(peek(1), "LIKE") || IsKeyword(peek(1), "BETWEEN") || IsKeyword(peek(1), "IN"))) {
+            next();
+            negate = true;
+        }
+        if (Accept("LIKE")) {
+            const Token& p = next();
+            if (p.kind != Tok::String) {
+                Syntax(text_, p.position, QStringLiteral("pattern text expected after Like"));
+            }
+            if (!ValidLikePattern(p.text)) {
+                throw JetError(err::InvalidPattern, QStringLiteral("Invalid pattern string \"%1\"").arg(p.text));
+            }
+            const QString lhs = Side(left, nullptr, params);
+            params.push_back(p.text);
+            const QString sql = QStringLiteral("jet_like(%1, ?)").arg(lhs);
+            return negate ? QStringLiteral("(NOT ") + sql + ')' : sql;
+        }
+        if (Accept("BETWEEN")) {
+            const Operand low = ReadOperand();
+            if (!Accept("AND")) {
+                Syntax(text_, peek().position, QStringLiteral("And expected in Between"));
+            }
+            const Operand high = ReadOperand();
+            const QString a = Side(left, nullptr, params);
+            const QString b = Side(low, leftField, params);
+            const QString c = Side(high, leftField, params);
+            return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(a, negate ? QStringLiteral("NOT ") : QString(), b, c);
+        }
+        if (Accept("IN")) {
+            if (next().kind != Tok::LParen) {
+                Syntax(text_, peek().position, QStringLiteral("( expected after In"));
+            }
+            QString sql = '(' + Side(left, nullptr, params) + (negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+            bool first = true;
+            for (;;) {
+                const Operand item = ReadOperand();
+                sql += (first ? QString() : QStringLiteral(", ")) + Side(item, leftField, params);
+                first = false;
+                const Token& sep = next();
+                if (sep.kind == Tok::RParen) {
+                    break;
+                }
+                if (sep.kind != Tok::Comma) {
+                    Syntax(text_, sep.position, QStringLiteral(", or ) expected"));
+                }
+            }
+            return sql + QStringLiteral("))");
+        }
+        if (t.kind == Tok::Op && t.text != "-") {
+            const QString op = next().text;
+            const Operand right = ReadOperand();
+            const FieldDef* rightField = right.kind == Operand::Column ? &table_.fields[size_t(right.field)] : nullptr;
+            if (left.kind == Operand::Null || right.kind == Operand::Null) {
+                return QStringLiteral("(NULL)"); // a comparison with Null is never true
+            }
+            const QString a = Side(left, rightField, params);
+            const QString b = Side(right, leftField, params);
+            return '(' + a + ' ' + op + ' ' + b + ')';
+        }
+        // A lone column or value stands for "is not zero".
+        if (left.kind == Operand::Column) {
+            return '(' + Column(left.field) + QStringLiteral(" <> 0)");
+        }
+        if (left.kind == Operand::Boolean || left.kind == Operand::Number) {
+            return left.number != 0 ? QStringLiteral("(1)") : QStringLiteral("(0)");
+        }
+        Syntax(text_, t.position, QStringLiteral("operator expected"));
+    }
+
+    const TableInfo& table_;
+    QString text_;
+    std::vector<Token> tokens_;
+    int pos_ = 0;
+};
+
+// ---- Like patterns ----
+
+struct PatternItem {
+    enum Kind { Literal, Any, One, Digit, Set } kind = Literal;
+    QString chars; // Literal: one folded char; Set: pairs of range ends (folded)
+    bool negate = false;
+};
+
+bool CompilePattern(const QString& pattern, std::vector<PatternItem>* out)
+{
+    const int n = pattern.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        PatternItem item;
+        if (c == '*') {
+            item.kind = PatternItem::Any;
+        } else if (c == '?') {
+            item.kind = PatternItem::One;
+        } else if (c == '#') {
+            item.kind = PatternItem::Digit;
+        } else if (c == '[') {
+            const int close = pattern.indexOf(']', i + 1);
+            if (close < 0) {
+                return false;
+            }
+            QString body = pattern.mid(i + 1, close - i - 1);
+            i = close;
+            if (body.isEmpty()) {
+                continue; // "[]" matches the empty text
+            }
+            item.kind = PatternItem::Set;
+            if (body.size() > 1 && body[0] == '!') {
+                item.negate = true;
+                body = body.mid(1);
+            }
+            for (int k = 0; k < body.size(); ++k) {
+                QChar from = body[k];
+                QChar to = from;
+                if (k + 2 < body.size() && body[k + 1] == '-') {
+                    to = body[k + 2];
+                    k += 2;
+                    if (to < from) {
+                        return false;
+                    }
+                }
+                item.chars += from;
+                item.chars += to;
+            }
+        } else {
+            item.chars = QString(c).toCaseFolded();
+        }
+        if (out) {
+            out->push_back(item);
+        }
+    }
+    return true;
+}
+
+bool InSet(const PatternItem& item, QChar c)
+{
+    const QChar variants[] = {c, c.toLower(), c.toUpper()};
+    bool found = false;
+    for (QChar v : variants) {
+        for (int k = 0; k + 1 < item.chars.size(); k += 2) {
+            if (v >= item.chars[k] && v <= item.chars[k + 1]) {
+                found = true;
+            }
+        }
+    }
+    return found != item.negate;
+}
+
+bool MatchOne(const PatternItem& item, QChar c)
+{
+    switch (item.kind) {
+    case PatternItem::One:
+        return true;
+    case PatternItem::Digit:
+        return c.isDigit();
+    case PatternItem::Set:
+        return InSet(item, c);
+    case PatternItem::Literal:
+        return QString(c).toCaseFolded() == item.chars;
+    default:
+        return false;
+    }
+}
+
+bool Match(const std::vector<PatternItem>& items, const QString& text)
+{
+    // Classic wildcard matching: remember the last "*" and retry from one character further.
+    size_t p = 0;
+    int t = 0;
+    size_t starP = std::string::npos;
+    int starT = 0;
+    const int n = text.size();
+    while (t < n) {
+        if (p < items.size() && items[p].kind == PatternItem::Any) {
+            starP = p++;
+            starT = t;
+        } else if (p < items.size() && MatchOne(items[p], text[t])) {
+            ++p;
+            ++t;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < items.size() && items[p].kind == PatternItem::Any) {
+        ++p;
+    }
+    return p == items.size();
+}
+
+void DeletePattern(void* p)
+{
+    delete static_cast<std::vector<PatternItem>*>(p);
+}
+
+void JetLike(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    auto* items = static_cast<std::vector<PatternItem>*>(sqlite3_get_auxdata(context, 1));
+    if (!items) {
+        const QString pattern = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                                  sqlite3_value_bytes(argv[1]));
+        auto compiled = std::make_unique<std::vector<PatternItem>>();
+        if (!CompilePattern(pattern, compiled.get())) {
+            sqlite3_result_error(context, "Invalid pattern string", -1);
+            return;
+        }
+        items = compiled.release();
+        sqlite3_set_auxdata(context, 1, items, DeletePattern);
+        items = static_cast<std::vector<PatternItem>*>(sqlite3_get_auxdata(context, 1));
+        if (!items) {
+            // SQLite may drop the cache at once; compile for this call only.
+            std::vector<PatternItem> local;
+            CompilePattern(pattern, &local);
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                                   sqlite3_value_bytes(argv[0]));
+            sqlite3_result_int(context, Match(local, text) ? 1 : 0);
+            return;
+        }
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                           sqlite3_value_bytes(argv[0]));
+    sqlite3_result_int(context, Match(*items, text) ? 1 : 0);
+}
+
+} // namespace
+
+bool ValidLikePattern(const QString& pattern)
+{
+    return CompilePattern(pattern, nullptr);
+}
+
+void RegisterFunctions(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLike, nullptr,
+                               nullptr, nullptr);
+}
+
+SqlPart ParseCondition(const TableInfo& table, const QString& text)
+{
+    return Parser(table, text).Parse();
+}
+
+std::vector<SortKey> ParseSort(const TableInfo& table, const QString& text)
+{
+    std::vector<SortKey> keys;
+    if (text.trimmed().isEmpty()) {
+        return keys;
+    }
+    for (const QString& rawItem : text.split(',')) {
+        const QString item = rawItem.trimmed();
+        if (item.isEmpty()) {
+            throw JetError(err::SyntaxError, QStringLiteral("Syntax error in sort \"%1\"").arg(text));
+        }
+        QString name;
+        QString rest;
+        if (item.startsWith('[')) {
+            const int close = item.indexOf(']');
+            if (close < 0) {
+                throw JetError(err::SyntaxError, QStringLiteral("Syntax error in sort \"%1\"").arg(text));
+            }
+            name = item.mid(1, close - 1);
+            rest = item.mid(close + 1).trimmed();
+        } else {
+            const QStringList words = item.split(' ', Qt::SkipEmptyParts);
+            name = words.value(0);
+            rest = words.mid(1).join(' ');
+            if (words.size() > 2) {
+                throw JetError(err::SyntaxError, QStringLiteral("Syntax error in sort \"%1\"").arg(text));
+            }
+        }
+        SortKey key;
+        if (rest.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0) {
+            key.descending = true;
+        } else if (!rest.isEmpty() && rest.compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0) {
+            throw JetError(err::SyntaxError, QStringLiteral("Syntax error in sort \"%1\"").arg(text));
+        }
+        key.field = table.Find(name);
+        if (key.field < 0) {
+            throw JetError(err::UnknownName,
+                           QStringLiteral("Unknown field \"%1\" in sort \"%2\" on table \"%3\"").arg(name, text, table.name));
+        }
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+} // namespace platform::jet::detail

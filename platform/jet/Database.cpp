@@ -1,0 +1,1067 @@
+#include "platform/jet/Database.h"
+
+#include "platform/jet/Internal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <filesystem>
+
+namespace platform::jet {
+
+using namespace detail;
+
+namespace {
+
+QString IndexSqlName(const QString& table, const QString& index)
+{
+    return table + '|' + index;
+}
+
+QString ColumnDefinition(const FieldDef& f)
+{
+    return QuoteIdentifier(f.name) + ' ' + StoredTypeDeclaration(f);
+}
+
+FieldDef Normalized(FieldDef f)
+{
+    if (f.name.trimmed().isEmpty()) {
+        throw JetError(err::InvalidArgument, QStringLiteral("A field needs a name"));
+    }
+    switch (f.type) {
+    case dbBoolean:
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+    case dbDate:
+    case dbLongBinary:
+    case dbMemo:
+        f.size = DefaultSize(f.type);
+        break;
+    case dbText:
+        if (f.size == 0) {
+            f.size = 50;
+        }
+        if (f.size < 1 || f.size > 255) {
+            throw JetError(err::InvalidArgument,
+                           QStringLiteral("Field \"%1\": a Text size must be 1 to 255, not %2").arg(f.name).arg(f.size));
+        }
+        break;
+    default:
+        throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\": unknown type code %2").arg(f.name).arg(f.type));
+    }
+    if (f.IsAutoIncrement() && f.type != dbLong) {
+        throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\": only a Long field can be an autonumber").arg(f.name));
+    }
+    if (f.type != dbText && f.type != dbMemo) {
+        f.allowZeroLength = false;
+    }
+    return f;
+}
+
+void WriteCatalogueField(Connection& c, const QString& table, const FieldDef& f)
+{
+    Stmt s = c.Prepare(std::string("INSERT OR REPLACE INTO _jet_fields (tbl, fld, type, size, attributes, zerolength, "
+                                   "required) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+    s.BindAll({table, f.name, int64_t(f.type), int64_t(f.size), int64_t(f.attributes), int64_t(f.allowZeroLength ? 1 : 0),
+               int64_t(f.required ? 1 : 0)});
+    s.Step();
+}
+
+QList<RelationDef> ReadRelations(Connection& c)
+{
+    QList<RelationDef> out;
+    if (!c.hasCatalogue) {
+        return out;
+    }
+    Stmt s = c.Prepare(std::string("SELECT name, tbl, ftbl, attributes, fields FROM _jet_relations ORDER BY rowid"));
+    while (s.Step()) {
+        auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), i))); };
+        RelationDef r(text(0), text(1), text(2), sqlite3_column_int(s.get(), 3));
+        for (const QString& pair : text(4).split(';', Qt::SkipEmptyParts)) {
+            r.AppendField(pair.section('=', 0, 0), pair.section('=', 1));
+        }
+        out.append(r);
+    }
+    return out;
+}
+
+QString ForeignKeyClause(const RelationDef& r)
+{
+    QStringList child;
+    QStringList parent;
+    for (const auto& p : r.fields) {
+        parent << QuoteIdentifier(p.first);
+        child << QuoteIdentifier(p.second);
+    }
+    QString sql = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
+                      .arg(child.join(", "), QuoteIdentifier(r.table), parent.join(", "));
+    if (r.attributes & dbRelationDeleteCascade) {
+        sql += QStringLiteral(" ON DELETE CASCADE");
+    }
+    if (r.attributes & dbRelationUpdateCascade) {
+        sql += QStringLiteral(" ON UPDATE CASCADE");
+    }
+    return sql;
+}
+
+QList<IndexDef> ReadIndexes(Connection& c, const QString& table)
+{
+    QList<IndexDef> out;
+    Stmt s = c.Prepare(std::string("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c' ORDER BY seq DESC"));
+    s.Bind(1, table);
+    while (s.Step()) {
+        const QString sqlName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        IndexDef ix;
+        ix.name = sqlName.contains('|') ? sqlName.section('|', 1) : sqlName;
+        ix.unique = sqlite3_column_int(s.get(), 1) != 0;
+        Stmt cols = c.Prepare(std::string("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+        cols.Bind(1, sqlName);
+        while (cols.Step()) {
+            ix.fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols.get(), 0)));
+        }
+        out.append(ix);
+    }
+    return out;
+}
+
+bool SameFieldSet(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    QSet<QString> x;
+    QSet<QString> y;
+    for (const QString& s : a) {
+        x.insert(s.toLower());
+    }
+    for (const QString& s : b) {
+        y.insert(s.toLower());
+    }
+    return x == y;
+}
+
+// SQLite's documented procedure for changes ALTER TABLE cannot make: a new table, the rows copied, the old
+// table dropped, the new one renamed, the indexes made again. Runs with foreign keys off (Connection::Atomic)
+// so that dropping a parent table cascades nothing; the keys are checked before the change is kept.
+// sources[i]: the old column that fills fields[i], or empty for none (Null, or the autonumber).
+void RebuildTable(Connection& c, const QString& table, const std::vector<FieldDef>& fields,
+                  const std::vector<QString>& sources, const QList<RelationDef>& asChild)
+{
+    QStringList definitions;
+    for (const FieldDef& f : fields) {
+        definitions << ColumnDefinition(f);
+    }
+    for (const RelationDef& r : asChild) {
+        definitions << ForeignKeyClause(r);
+    }
+    const QString temp = QStringLiteral("_jet_rebuild");
+    std::vector<QString> indexSql;
+    {
+        Stmt s = c.Prepare(std::string("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
+        s.Bind(1, table);
+        while (s.Step()) {
+            indexSql.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
+        }
+    }
+    int64_t sequence = -1;
+    {
+        try {
+            Stmt s = c.Prepare(std::string("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+            s.Bind(1, table);
+            if (s.Step()) {
+                sequence = sqlite3_column_int64(s.get(), 0);
+            }
+        } catch (const JetError&) {
+        }
+    }
+    c.Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(temp));
+    c.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(temp, definitions.join(", ")));
+    QStringList into;
+    QStringList from;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!sources[i].isEmpty()) {
+            into << QuoteIdentifier(fields[i].name);
+            from << QuoteIdentifier(sources[i]);
+        }
+    }
+    if (!into.isEmpty()) {
+        c.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+                   .arg(temp, into.join(", "), from.join(", "), QuoteIdentifier(table)));
+    } else {
+        c.Exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(temp)); // placeholder, removed below
+        c.Exec(QStringLiteral("DELETE FROM %1").arg(temp));
+    }
+    c.Exec(QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(table)));
+    c.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(temp, QuoteIdentifier(table)));
+    for (const QString& sql : indexSql) {
+        c.Exec(sql);
+    }
+    if (sequence >= 0) {
+        Stmt s = c.Prepare(std::string("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
+        s.BindAll({table, sequence});
+        s.Step();
+    }
+    Stmt clear = c.Prepare(std::string("DELETE FROM _jet_fields WHERE tbl = ?1"));
+    clear.Bind(1, table);
+    clear.Step();
+    for (const FieldDef& f : fields) {
+        WriteCatalogueField(c, table, f);
+    }
+    c.SchemaChanged();
+}
+
+void RebuildWithRelations(Connection& c, const TableInfo& info, const QList<RelationDef>& asChild)
+{
+    std::vector<FieldDef> fields(info.fields.begin(), info.fields.end());
+    std::vector<QString> sources;
+    for (const FieldDef& f : fields) {
+        sources.push_back(f.name);
+    }
+    RebuildTable(c, info.name, fields, sources, asChild);
+}
+
+QList<RelationDef> RelationsAsChild(Connection& c, const QString& table)
+{
+    QList<RelationDef> out;
+    for (const RelationDef& r : ReadRelations(c)) {
+        if (r.foreignTable.compare(table, Qt::CaseInsensitive) == 0) {
+            out.append(r);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Database ----
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(const Database&) = default;
+Database& Database::operator=(const Database&) = default;
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::Database(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+Database Database::Open(const QString& path)
+{
+    return DefaultWorkspace().OpenDatabase(path);
+}
+
+Database Database::Create(const QString& path)
+{
+    return DefaultWorkspace().CreateDatabase(path);
+}
+
+bool Database::IsOpen() const
+{
+    return connection_ && connection_->IsOpen();
+}
+
+void Database::Close()
+{
+    if (connection_) {
+        connection_->Close();
+    }
+}
+
+QString Database::Path() const
+{
+    return connection_ ? connection_->path() : QString();
+}
+
+Connection& Database::connection() const
+{
+    if (!IsOpen()) {
+        throw JetError(err::ObjectClosed, QStringLiteral("The database is not open"));
+    }
+    return *connection_;
+}
+
+Workspace& Database::GetWorkspace() const
+{
+    return *connection().workspace();
+}
+
+QStringList Database::TableNames() const
+{
+    Connection& c = connection();
+    QStringList out;
+    Stmt s = c.Prepare(std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                   "ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    while (s.Step()) {
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+    }
+    return out;
+}
+
+bool Database::TableExists(const QString& table) const
+{
+    return connection().FindTable(table) != nullptr;
+}
+
+TableDef Database::GetTableDef(const QString& table) const
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    TableDef def(info->name);
+    for (const FieldDef& f : info->fields) {
+        def.AppendField(f);
+    }
+    for (const IndexDef& ix : ReadIndexes(c, info->name)) {
+        def.AppendIndex(ix);
+    }
+    return def;
+}
+
+void Database::AppendTableDef(const TableDef& tableDef)
+{
+    Connection& c = connection();
+    const QString name = tableDef.Name();
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1String("_jet_"), Qt::CaseInsensitive) ||
+        name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+        throw JetError(err::InvalidArgument, QStringLiteral("\"%1\" is not a table name this engine accepts").arg(name));
+    }
+    if (c.FindTable(name)) {
+        throw JetError(err::TableExists, QStringLiteral("Table \"%1\" already exists").arg(name));
+    }
+    if (tableDef.Fields().isEmpty()) {
+        throw JetError(err::InvalidArgument, QStringLiteral("Table \"%1\" has no fields").arg(name));
+    }
+    std::vector<FieldDef> fields;
+    int autoNumbers = 0;
+    for (const FieldDef& f : tableDef.Fields()) {
+        fields.push_back(Normalized(f));
+        autoNumbers += f.IsAutoIncrement() ? 1 : 0;
+    }
+    if (autoNumbers > 1) {
+        throw JetError(err::InvalidArgument, QStringLiteral("Table \"%1\" can have one autonumber field").arg(name));
+    }
+    for (const IndexDef& ix : tableDef.Indexes()) {
+        if (ix.fields.isEmpty()) {
+            throw JetError(err::InvalidArgument, QStringLiteral("Index \"%1\" has no fields").arg(ix.name));
+        }
+        for (const QString& f : ix.fields) {
+            if (!tableDef.FindField(f)) {
+                throw JetError(err::ItemNotFound, QStringLiteral("Index \"%1\": no field \"%2\"").arg(ix.name, f));
+            }
+        }
+    }
+    c.Atomic([&] {
+        c.EnsureCatalogue();
+        QStringList definitions;
+        for (const FieldDef& f : fields) {
+            definitions << ColumnDefinition(f);
+        }
+        c.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(name), definitions.join(", ")));
+        for (const FieldDef& f : fields) {
+            WriteCatalogueField(c, name, f);
+        }
+        for (const IndexDef& ix : tableDef.Indexes()) {
+            QStringList cols;
+            for (const QString& f : ix.fields) {
+                cols << QuoteIdentifier(tableDef.FindField(f)->name);
+            }
+            c.Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdentifier(IndexSqlName(name, ix.name)),
+                            QuoteIdentifier(name), cols.join(", ")));
+        }
+        c.SchemaChanged();
+    });
+}
+
+void Database::DeleteTable(const QString& table)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    for (const RelationDef& r : ReadRelations(c)) {
+        if (r.table.compare(info->name, Qt::CaseInsensitive) == 0) {
+            throw JetError(err::InRelationship,
+                           QStringLiteral("Table \"%1\" is part of relation \"%2\"").arg(info->name, r.name));
+        }
+    }
+    c.Atomic([&] {
+        c.Exec(QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(info->name)));
+        if (c.hasCatalogue) {
+            Stmt a = c.Prepare(std::string("DELETE FROM _jet_fields WHERE tbl = ?1"));
+            a.Bind(1, info->name);
+            a.Step();
+            Stmt b = c.Prepare(std::string("DELETE FROM _jet_relations WHERE ftbl = ?1 COLLATE NOCASE"));
+            b.Bind(1, info->name);
+            b.Step();
+        }
+        c.SchemaChanged();
+    });
+}
+
+void Database::AppendField(const QString& table, const FieldDef& field)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    const FieldDef f = Normalized(field);
+    if (info->Find(f.name) >= 0) {
+        throw JetError(err::FieldExists, QStringLiteral("Field \"%1\" is already in table \"%2\"").arg(f.name, info->name));
+    }
+    if (f.IsAutoIncrement()) {
+        if (info->autoIncrement >= 0) {
+            throw JetError(err::InvalidArgument, QStringLiteral("Table \"%1\" already has an autonumber field").arg(info->name));
+        }
+        std::vector<FieldDef> fields(info->fields.begin(), info->fields.end());
+        std::vector<QString> sources;
+        for (const FieldDef& old : fields) {
+            sources.push_back(old.name);
+        }
+        fields.push_back(f);
+        sources.push_back(QString());
+        const QList<RelationDef> relations = RelationsAsChild(c, info->name);
+        c.Atomic([&] { RebuildTable(c, info->name, fields, sources, relations); }, true);
+        return;
+    }
+    c.Atomic([&] {
+        c.EnsureCatalogue();
+        c.Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteIdentifier(info->name), ColumnDefinition(f)));
+        WriteCatalogueField(c, info->name, f);
+        c.SchemaChanged();
+    });
+}
+
+void Database::DeleteField(const QString& table, const QString& field)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    const int index = info->Find(field);
+    if (index < 0) {
+        throw JetError(err::ItemNotFound, QStringLiteral("No field \"%1\" in table \"%2\"").arg(field, info->name));
+    }
+    const QString name = info->fields[size_t(index)].name;
+    for (const IndexDef& ix : ReadIndexes(c, info->name)) {
+        for (const QString& f : ix.fields) {
+            if (f.compare(name, Qt::CaseInsensitive) == 0) {
+                throw JetError(err::CannotDeleteIndexed,
+                               QStringLiteral("Field \"%1\" is part of index \"%2\"").arg(name, ix.name));
+            }
+        }
+    }
+    for (const RelationDef& r : ReadRelations(c)) {
+        for (const auto& p : r.fields) {
+            if ((r.table.compare(info->name, Qt::CaseInsensitive) == 0 && p.first.compare(name, Qt::CaseInsensitive) == 0) ||
+                (r.foreignTable.compare(info->name, Qt::CaseInsensitive) == 0 &&
+                 p.second.compare(name, Qt::CaseInsensitive) == 0)) {
+                throw JetError(err::InRelationship, QStringLiteral("Field \"%1\" is part of relation \"%2\"").arg(name, r.name));
+            }
+        }
+    }
+    if (info->fields.size() == 1) {
+        throw JetError(err::InvalidArgument, QStringLiteral("Table \"%1\" needs at least one field").arg(info->name));
+    }
+    if (info->fields[size_t(index)].IsAutoIncrement()) {
+        std::vector<FieldDef> fields;
+        std::vector<QString> sources;
+        for (const FieldDef& f : info->fields) {
+            if (f.name != name) {
+                fields.push_back(f);
+                sources.push_back(f.name);
+            }
+        }
+        const QList<RelationDef> relations = RelationsAsChild(c, info->name);
+        c.Atomic([&] { RebuildTable(c, info->name, fields, sources, relations); }, true);
+        return;
+    }
+    c.Atomic([&] {
+        c.Exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QuoteIdentifier(info->name), QuoteIdentifier(name)));
+        if (c.hasCatalogue) {
+            Stmt s = c.Prepare(std::string("DELETE FROM _jet_fields WHERE tbl = ?1 AND fld = ?2"));
+            s.BindAll({info->name, name});
+            s.Step();
+        }
+        c.SchemaChanged();
+    });
+}
+
+void Database::SetFieldSize(const QString& table, const QString& field, int32_t size)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    const int index = info->Find(field);
+    if (index < 0) {
+        throw JetError(err::ItemNotFound, QStringLiteral("No field \"%1\" in table \"%2\"").arg(field, info->name));
+    }
+    FieldDef f = info->fields[size_t(index)];
+    if (f.type != dbText) {
+        throw JetError(err::InvalidArgument, QStringLiteral("Only a Text field's size can change (\"%1\")").arg(f.name));
+    }
+    f.size = size;
+    f = Normalized(f);
+    c.Atomic([&] {
+        Stmt s = c.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE length(%2) > ?1")
+                               .arg(QuoteIdentifier(info->name), QuoteIdentifier(f.name)));
+        s.Bind(1, int64_t(f.size));
+        s.Step();
+        if (sqlite3_column_int64(s.get(), 0) > 0) {
+            throw JetError(err::TextTooLong, QStringLiteral("Field \"%1\" holds texts longer than %2 characters")
+                                                 .arg(f.name)
+                                                 .arg(f.size));
+        }
+        c.EnsureCatalogue();
+        WriteCatalogueField(c, info->name, f);
+        c.SchemaChanged();
+    });
+}
+
+void Database::SetAllowZeroLength(const QString& table, const QString& field, bool allow)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    const int index = info->Find(field);
+    if (index < 0) {
+        throw JetError(err::ItemNotFound, QStringLiteral("No field \"%1\" in table \"%2\"").arg(field, info->name));
+    }
+    FieldDef f = info->fields[size_t(index)];
+    if (f.type != dbText && f.type != dbMemo) {
+        throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\" is not a Text or Memo field").arg(f.name));
+    }
+    f.allowZeroLength = allow;
+    c.Atomic([&] {
+        c.EnsureCatalogue();
+        WriteCatalogueField(c, info->name, f);
+        c.SchemaChanged();
+    });
+}
+
+void Database::CreateIndex(const QString& table, const IndexDef& index)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    if (index.name.trimmed().isEmpty() || index.fields.isEmpty()) {
+        throw JetError(err::InvalidArgument, QStringLiteral("An index needs a name and fields"));
+    }
+    for (const IndexDef& ix : ReadIndexes(c, info->name)) {
+        if (ix.name.compare(index.name, Qt::CaseInsensitive) == 0) {
+            throw JetError(err::IndexExists, QStringLiteral("Index \"%1\" already exists on \"%2\"").arg(index.name, info->name));
+        }
+    }
+    QStringList cols;
+    for (const QString& f : index.fields) {
+        const int i = info->Find(f);
+        if (i < 0) {
+            throw JetError(err::ItemNotFound, QStringLiteral("Index \"%1\": no field \"%2\"").arg(index.name, f));
+        }
+        cols << QuoteIdentifier(info->fields[size_t(i)].name);
+    }
+    c.Atomic([&] {
+        c.Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                        QuoteIdentifier(IndexSqlName(info->name, index.name)), QuoteIdentifier(info->name),
+                        cols.join(", ")));
+    });
+}
+
+void Database::DeleteIndex(const QString& table, const QString& index)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    const IndexDef* found = nullptr;
+    const QList<IndexDef> indexes = ReadIndexes(c, info->name);
+    for (const IndexDef& ix : indexes) {
+        if (ix.name.compare(index, Qt::CaseInsensitive) == 0) {
+            found = &ix;
+        }
+    }
+    if (!found) {
+        throw JetError(err::ItemNotFound, QStringLiteral("No index \"%1\" on table \"%2\"").arg(index, info->name));
+    }
+    for (const RelationDef& r : ReadRelations(c)) {
+        QStringList parentFields;
+        for (const auto& p : r.fields) {
+            parentFields << p.first;
+        }
+        if (found->unique && r.table.compare(info->name, Qt::CaseInsensitive) == 0 && SameFieldSet(parentFields, found->fields)) {
+            throw JetError(err::InRelationship, QStringLiteral("Index \"%1\" is needed by relation \"%2\"").arg(index, r.name));
+        }
+    }
+    const QString sqlName = IndexSqlName(info->name, found->name);
+    c.Atomic([&] { c.Exec(QStringLiteral("DROP INDEX %1").arg(QuoteIdentifier(sqlName))); });
+}
+
+QList<RelationDef> Database::Relations() const
+{
+    return ReadRelations(connection());
+}
+
+void Database::AppendRelation(const RelationDef& relation)
+{
+    Connection& c = connection();
+    if (relation.name.trimmed().isEmpty() || relation.fields.isEmpty()) {
+        throw JetError(err::InvalidArgument, QStringLiteral("A relation needs a name and fields"));
+    }
+    for (const RelationDef& r : ReadRelations(c)) {
+        if (r.name.compare(relation.name, Qt::CaseInsensitive) == 0) {
+            throw JetError(err::ObjectExists, QStringLiteral("Relation \"%1\" already exists").arg(relation.name));
+        }
+    }
+    auto parent = c.Table(relation.table);
+    auto child = c.Table(relation.foreignTable);
+    RelationDef r(relation.name, parent->name, child->name, relation.attributes);
+    QStringList parentFields;
+    for (const auto& p : relation.fields) {
+        const int a = parent->Find(p.first);
+        const int b = child->Find(p.second);
+        if (a < 0 || b < 0) {
+            throw JetError(err::ItemNotFound, QStringLiteral("Relation \"%1\": no field \"%2\"")
+                                                  .arg(relation.name, a < 0 ? p.first : p.second));
+        }
+        r.AppendField(parent->fields[size_t(a)].name, child->fields[size_t(b)].name);
+        parentFields << parent->fields[size_t(a)].name;
+    }
+    bool unique = false;
+    for (const IndexDef& ix : ReadIndexes(c, parent->name)) {
+        unique = unique || (ix.unique && SameFieldSet(ix.fields, parentFields));
+    }
+    if (parent->autoIncrement >= 0 && parentFields.size() == 1 &&
+        parentFields[0].compare(parent->fields[size_t(parent->autoIncrement)].name, Qt::CaseInsensitive) == 0) {
+        unique = true;
+    }
+    if (!unique) {
+        throw JetError(err::NoUniqueIndex, QStringLiteral("Relation \"%1\": no unique index on the fields of \"%2\"")
+                                               .arg(relation.name, parent->name));
+    }
+    QList<RelationDef> asChild = RelationsAsChild(c, child->name);
+    asChild.append(r);
+    c.Atomic(
+        [&] {
+            c.EnsureCatalogue();
+            QStringList pairs;
+            for (const auto& p : r.fields) {
+                pairs << p.first + '=' + p.second;
+            }
+            Stmt s = c.Prepare(std::string("INSERT INTO _jet_relations (name, tbl, ftbl, attributes, fields) VALUES (?1, ?2, ?3, ?4, ?5)"));
+            s.BindAll({r.name, r.table, r.foreignTable, int64_t(r.attributes), pairs.join(';')});
+            s.Step();
+            RebuildWithRelations(c, *child, asChild);
+        },
+        true);
+}
+
+void Database::DeleteRelation(const QString& name)
+{
+    Connection& c = connection();
+    QList<RelationDef> all = ReadRelations(c);
+    RelationDef found;
+    bool exists = false;
+    for (const RelationDef& r : all) {
+        if (r.name.compare(name, Qt::CaseInsensitive) == 0) {
+            found = r;
+            exists = true;
+        }
+    }
+    if (!exists) {
+        throw JetError(err::ItemNotFound, QStringLiteral("No relation \"%1\"").arg(name));
+    }
+    auto child = c.Table(found.foreignTable);
+    QList<RelationDef> asChild;
+    for (const RelationDef& r : RelationsAsChild(c, child->name)) {
+        if (r.name.compare(name, Qt::CaseInsensitive) != 0) {
+            asChild.append(r);
+        }
+    }
+    c.Atomic(
+        [&] {
+            Stmt s = c.Prepare(std::string("DELETE FROM _jet_relations WHERE name = ?1"));
+            s.Bind(1, found.name);
+            s.Step();
+            RebuildWithRelations(c, *child, asChild);
+        },
+        true);
+}
+
+// ---- Workspace ----
+
+Workspace::Workspace() : impl_(std::make_unique<WorkspaceImpl>()) {}
+Workspace::~Workspace() = default;
+
+Database Workspace::OpenDatabase(const QString& path)
+{
+    auto c = std::make_shared<Connection>(this, path);
+    c->Open(false);
+    impl_->connections.push_back(c);
+    return Database(c);
+}
+
+Database Workspace::CreateDatabase(const QString& path)
+{
+    auto c = std::make_shared<Connection>(this, path);
+    c->Open(true);
+    impl_->connections.push_back(c);
+    return Database(c);
+}
+
+namespace {
+void BeginAll(WorkspaceImpl& w, bool schema)
+{
+    std::vector<std::shared_ptr<Connection>> begun;
+    try {
+        for (auto& c : w.Live()) {
+            if (c->depth() == w.level) {
+                c->Begin(schema);
+                begun.push_back(c);
+            }
+        }
+    } catch (...) {
+        for (auto& c : begun) {
+            c->Rollback();
+        }
+        throw;
+    }
+    ++w.level;
+}
+} // namespace
+
+void Workspace::BeginTrans()
+{
+    BeginAll(*impl_, false);
+}
+
+void Workspace::BeginSchemaTrans()
+{
+    if (impl_->level != 0) {
+        throw JetError(err::InvalidArgument, QStringLiteral("A schema transaction must be the outermost transaction"));
+    }
+    BeginAll(*impl_, true);
+}
+
+void Workspace::CommitTrans()
+{
+    if (impl_->level == 0) {
+        throw JetError(err::NoTransaction, QStringLiteral("CommitTrans without BeginTrans"));
+    }
+    auto live = impl_->Live();
+    if (impl_->level == 1) {
+        // Keys are checked on every database before any of them commits.
+        try {
+            for (auto& c : live) {
+                if (c->depth() == 1) {
+                    Stmt s = c->Prepare(std::string("PRAGMA foreign_keys"));
+                    if (s.Step() && sqlite3_column_int(s.get(), 0) == 0) {
+                        s.Release();
+                        c->CheckKeysBeforeCommit();
+                    }
+                }
+            }
+        } catch (...) {
+            for (auto& c : live) {
+                if (c->depth() == 1) {
+                    c->Rollback();
+                }
+            }
+            impl_->level = 0;
+            throw;
+        }
+    }
+    for (auto& c : live) {
+        if (c->depth() == impl_->level) {
+            c->Commit();
+        }
+    }
+    --impl_->level;
+}
+
+void Workspace::Rollback()
+{
+    if (impl_->level == 0) {
+        throw JetError(err::NoTransaction, QStringLiteral("Rollback without BeginTrans"));
+    }
+    for (auto& c : impl_->Live()) {
+        if (c->depth() == impl_->level) {
+            c->Rollback();
+        }
+    }
+    --impl_->level;
+}
+
+int Workspace::TransactionLevel() const
+{
+    return impl_->level;
+}
+
+Workspace& DefaultWorkspace()
+{
+    static Workspace workspace;
+    return workspace;
+}
+
+// ---- compact and repair ----
+
+namespace {
+
+sqlite3* OpenForMaintenance(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(path));
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        ThrowSqlite(nullptr, rc, path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, LockWaitMilliseconds());
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw JetError(err::NotADatabase, QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path, message));
+    }
+    return db;
+}
+
+void ExclusiveOrThrow(FileLock& lock, const QString& path)
+{
+    if (!lock.Acquire(path, true)) {
+        throw JetError(err::FileLocked, QStringLiteral("\"%1\" is open in a program; close it first").arg(path));
+    }
+}
+
+void VacuumInto(sqlite3* db, const QString& destination)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray target = destination.toUtf8();
+        sqlite3_bind_text(s, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        ThrowSqlite(db, rc, QStringLiteral("compact into \"%1\"").arg(destination));
+    }
+}
+
+void SwapIn(const QString& fresh, const QString& path)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(fresh.toStdU16String()), std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
+        QFile::remove(fresh);
+        throw JetError(err::DiskIo, QStringLiteral("Could not replace \"%1\": %2").arg(path, QString::fromStdString(ec.message())));
+    }
+}
+
+} // namespace
+
+void CompactDatabase(const QString& source, const QString& destination)
+{
+    if (QFileInfo::exists(destination)) {
+        throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
+    }
+    FileLock lock;
+    ExclusiveOrThrow(lock, source);
+    sqlite3* db = OpenForMaintenance(source);
+    try {
+        VacuumInto(db, destination);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(destination);
+        throw;
+    }
+    sqlite3_close_v2(db);
+}
+
+void CompactDatabaseInPlace(const QString& path)
+{
+    FileLock lock;
+    ExclusiveOrThrow(lock, path);
+    const QString fresh = path + QStringLiteral(".compact");
+    QFile::remove(fresh);
+    sqlite3* db = OpenForMaintenance(path);
+    try {
+        VacuumInto(db, fresh);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(fresh);
+        throw;
+    }
+    sqlite3_close_v2(db);
+    SwapIn(fresh, path);
+}
+
+RepairResult RepairDatabase(const QString& path)
+{
+    FileLock lock;
+    ExclusiveOrThrow(lock, path);
+    sqlite3* db = OpenForMaintenance(path);
+    RepairResult result;
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+
+    QStringList problems;
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
+            throw JetError(err::NotADatabase, QStringLiteral("\"%1\" cannot be checked: %2").arg(path, sqlite3_errmsg(db)));
+        }
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) {
+            problems << QString::fromUtf8(sqlite3_errmsg(db));
+        }
+    }
+    if (problems == QStringList{QStringLiteral("ok")}) {
+        return result;
+    }
+    result.wasDamaged = true;
+
+    // Read the schema; without it nothing can be rebuilt.
+    struct Entry {
+        QString type, name, sql;
+    };
+    std::vector<Entry> schema;
+    {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid", -1, &s,
+                                    nullptr);
+        if (rc == SQLITE_OK) {
+            rc = SQLITE_ROW;
+        }
+        while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
+            schema.push_back({text(0), text(1), text(2)});
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) {
+            throw JetError(err::NotADatabase, QStringLiteral("\"%1\" cannot be repaired: its schema is unreadable (%2)")
+                                                  .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+        }
+    }
+    const QString fresh = path + QStringLiteral(".repair");
+    QFile::remove(fresh);
+    sqlite3* out = nullptr;
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(out);
+        throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(fresh));
+    }
+    auto run = [&](sqlite3* handle, const QString& sql) {
+        const QByteArray utf8 = sql.toUtf8();
+        return sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    bool ok = run(out, QStringLiteral("PRAGMA foreign_keys=OFF; BEGIN"));
+    for (const Entry& e : schema) {
+        if (e.type == "table" && !e.name.startsWith(QLatin1String("sqlite_"))) {
+            ok = ok && run(out, e.sql);
+        }
+    }
+    for (const Entry& e : schema) {
+        if (e.type != "table" || e.name.startsWith(QLatin1String("sqlite_"))) {
+            continue;
+        }
+        // Copy the rows in row id order, skipping past rows that cannot be read.
+        QStringList columns;
+        {
+            sqlite3_stmt* s = nullptr;
+            const QByteArray q = QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(QuoteIdentifier(e.name)).toUtf8();
+            q.isEmpty();
+            if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", -1, &s, nullptr) == SQLITE_OK) {
+                const QByteArray name = e.name.toUtf8();
+                sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    columns << QuoteIdentifier(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
+                }
+            }
+            sqlite3_finalize(s);
+        }
+        if (columns.isEmpty()) {
+            continue;
+        }
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i) {
+            marks << QStringLiteral("?%1").arg(i + 2);
+        }
+        const QByteArray readSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid")
+                                       .arg(columns.join(", "), QuoteIdentifier(e.name))
+                                       .toUtf8();
+        const QByteArray writeSql = QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
+                                        .arg(QuoteIdentifier(e.name), columns.join(", "), marks.join(", "))
+                                        .toUtf8();
+        sqlite3_stmt* reader = nullptr;
+        sqlite3_stmt* writer = nullptr;
+        if (sqlite3_prepare_v2(db, readSql.constData(), -1, &reader, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(out, writeSql.constData(), -1, &writer, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(reader);
+            sqlite3_finalize(writer);
+            ok = false;
+            continue;
+        }
+        int64_t last = std::numeric_limits<int64_t>::min();
+        int failures = 0;
+        for (;;) {
+            sqlite3_reset(reader);
+            sqlite3_bind_int64(reader, 1, last);
+            int rc;
+            while ((rc = sqlite3_step(reader)) == SQLITE_ROW) {
+                last = sqlite3_column_int64(reader, 0);
+                sqlite3_reset(writer);
+                for (int i = 0; i <= columns.size(); ++i) {
+                    sqlite3_bind_value(writer, i + 1, sqlite3_column_value(reader, i));
+                }
+                if (sqlite3_step(writer) != SQLITE_DONE) {
+                    ++result.rowsLost;
+                }
+            }
+            if (rc == SQLITE_DONE || ++failures > 1000) {
+                break;
+            }
+            // An unreadable stretch: count a lost row and try past it.
+            ++result.rowsLost;
+            if (last == std::numeric_limits<int64_t>::min()) {
+                last = 0;
+            }
+            ++last;
+        }
+        sqlite3_finalize(reader);
+        sqlite3_finalize(writer);
+    }
+    for (const Entry& e : schema) {
+        if (e.type == "index" || e.type == "trigger" || e.type == "view") {
+            run(out, e.sql); // an index the surviving rows violate is left out
+        }
+    }
+    // Autonumbers keep counting from where they were.
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, seq FROM sqlite_sequence", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* w = nullptr;
+            sqlite3_prepare_v2(out, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", -1, &w, nullptr);
+            while (w && sqlite3_step(s) == SQLITE_ROW) {
+                sqlite3_reset(w);
+                sqlite3_bind_value(w, 1, sqlite3_column_value(s, 0));
+                sqlite3_bind_value(w, 2, sqlite3_column_value(s, 1));
+                sqlite3_step(w);
+            }
+            sqlite3_finalize(w);
+        }
+        sqlite3_finalize(s);
+    }
+    ok = ok && run(out, QStringLiteral("COMMIT"));
+    sqlite3_close_v2(out);
+    if (!ok) {
+        QFile::remove(fresh);
+        throw JetError(err::NotADatabase, QStringLiteral("\"%1\" could not be rebuilt").arg(path));
+    }
+    sqlite3_close_v2(db);
+    closer.db = nullptr;
+    QFile::remove(path + QStringLiteral("-journal"));
+    SwapIn(fresh, path);
+    return result;
+}
+
+} // namespace platform::jet

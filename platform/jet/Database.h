@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/jet/Recordset.h"
+#include "platform/jet/TableDef.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform::jet {
+
+namespace detail {
+class Connection;
+class WorkspaceImpl;
+} // namespace detail
+
+class Workspace;
+
+// An open database file (a SQLite file under the name the caller gives). A handle: copies share the one
+// connection; a default-constructed handle is not open. Every open registers itself with a shared lock
+// on a lock file beside the database (its name followed by ".lock"), so that compact and repair know it
+// is in use. The file is opened shared for reading and writing, with a rollback journal and full
+// synchronisation; a file locked by another writer is waited for briefly, then err::RecordLocked.
+//
+// Table and field names are matched without regard to case. Schema operations take effect at once; a
+// failed one leaves the schema as it was. Operations on a closed handle throw err::ObjectClosed.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&);
+    Database& operator=(const Database&);
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+
+    // Open an existing file in the default workspace. Never creates a file: a missing file throws
+    // err::FileNotFound, a file that is not a database (or is damaged) err::NotADatabase.
+    static Database Open(const QString& path);
+    // Create a new, empty database file; an existing file throws err::DatabaseExists.
+    static Database Create(const QString& path);
+
+    bool IsOpen() const;
+    // Closes the connection for every copy of the handle; record sets opened from it become closed and
+    // a transaction still open on it is rolled back.
+    void Close();
+    QString Path() const;
+    Workspace& GetWorkspace() const;
+
+    // A dynaset over the whole table (all rows, all columns, no filter, no sort; the engine's order).
+    Recordset OpenRecordset(const QString& table) const;
+    // A dynaset of the rows meeting filter (empty: all) in the order of sort (empty: the engine's order).
+    Recordset OpenRecordset(const QString& table, const QString& filter, const QString& sort) const;
+
+    // Tables: user tables only, in alphabetical order.
+    QStringList TableNames() const;
+    bool TableExists(const QString& table) const;
+    TableDef GetTableDef(const QString& table) const; // err::TableNotFound
+    // Creates the table with its fields and indexes (at most one autonumber field per table).
+    void AppendTableDef(const TableDef& tableDef);
+    void DeleteTable(const QString& table);
+
+    // Fields of an existing table. AppendField adds at the end; rows already stored get Null, except an
+    // autonumber field, which numbers them in their order. DeleteField refuses a field used by an index
+    // or relation (err::CannotDeleteIndexed). SetFieldSize changes a Text field's size (a shorter size
+    // that a stored text exceeds throws err::TextTooLong and changes nothing).
+    void AppendField(const QString& table, const FieldDef& field);
+    void DeleteField(const QString& table, const QString& field);
+    void SetFieldSize(const QString& table, const QString& field, int32_t size);
+    void SetAllowZeroLength(const QString& table, const QString& field, bool allow);
+
+    // Indexes of an existing table (names are per table).
+    void CreateIndex(const QString& table, const IndexDef& index);
+    void DeleteIndex(const QString& table, const QString& index);
+
+    // Relations: foreign keys of the child table (with ON DELETE CASCADE for dbRelationDeleteCascade).
+    // The parent needs a unique index over exactly the relation's fields (err::NoUniqueIndex), and every
+    // existing child row needs its parent (err::RelatedRecordRequired). Creating one rebuilds the child
+    // table; a rebuild never fires a cascading delete.
+    QList<RelationDef> Relations() const;
+    void AppendRelation(const RelationDef& relation);
+    void DeleteRelation(const QString& name);
+
+private:
+    friend class Workspace;
+    explicit Database(std::shared_ptr<detail::Connection> connection);
+    detail::Connection& connection() const;
+    std::shared_ptr<detail::Connection> connection_;
+};
+
+// Transactions span every database open in the workspace and nest (savepoints inside the outermost
+// transaction, which holds the write lock of each file from its start). Rollback undoes the innermost
+// level on every database that took part in it.
+class Workspace {
+public:
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    Database OpenDatabase(const QString& path);
+    Database CreateDatabase(const QString& path);
+
+    void BeginTrans();
+    // The outermost transaction for schema changes that rebuild tables: foreign-key enforcement is off
+    // on every database of the workspace for its length (so no rebuild cascades), and the keys are
+    // checked before it commits (a violation rolls everything back and throws
+    // err::RelatedRecordRequired). Only as the outermost level (err::InvalidArgument otherwise).
+    void BeginSchemaTrans();
+    void CommitTrans(); // err::NoTransaction without one
+    void Rollback();    // err::NoTransaction without one
+    int TransactionLevel() const;
+
+private:
+    friend class Database;
+    friend class detail::Connection;
+    std::unique_ptr<detail::WorkspaceImpl> impl_;
+};
+
+Workspace& DefaultWorkspace();
+
+// How long a write waits for another program's lock before err::RecordLocked (default 2000 ms).
+void SetLockWaitMilliseconds(int milliseconds);
+
+// Writes a compacted copy of the database at source to destination (which must not exist:
+// err::DatabaseExists). Refused with err::FileLocked while any program has source open.
+void CompactDatabase(const QString& source, const QString& destination);
+// Compacts the file in place: a fresh copy beside it, swapped in by rename. Refused while open.
+void CompactDatabaseInPlace(const QString& path);
+
+struct RepairResult {
+    bool wasDamaged = false; // the integrity check found faults
+    int rowsLost = 0;        // rows that could not be read and are missing from the rebuilt file
+};
+// Checks the file and, when it is damaged, rebuilds it from what can be read (schema and readable rows)
+// and swaps the rebuilt file in. Refused with err::FileLocked while open; a file that is not a database
+// or whose schema cannot be read throws err::NotADatabase and is left as it was.
+RepairResult RepairDatabase(const QString& path);
+
+} // namespace platform::jet

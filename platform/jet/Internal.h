@@ -1,0 +1,265 @@
+#pragma once
+
+// Internals of the engine layer, shared by its source files only.
+
+#include "platform/jet/Database.h"
+#include "platform/jet/JetError.h"
+#include "platform/jet/Recordset.h"
+#include "platform/jet/TableDef.h"
+#include "platform/jet/Value.h"
+
+#include <QHash>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace platform::jet::detail {
+
+// A value in the form a column stores it.
+using Stored = std::variant<std::monostate, int64_t, double, QString, QByteArray>;
+
+QString QuoteIdentifier(const QString& name);
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const QString& what);
+
+// Conversions between field values and their stored form.
+Stored ToStored(const FieldDef& field, const Value& value); // checks size, zero length, range
+Value FromColumn(const FieldDef& field, sqlite3_stmt* stmt, int column);
+QString SerialToIso(double serial);
+bool IsoToSerial(const QString& text, double* serial);
+QString StoredTypeDeclaration(const FieldDef& field);
+int32_t DefaultSize(int16_t type);
+
+class Connection;
+
+// A prepared statement borrowed from the connection's pool; reset and returned when it goes.
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(Connection* connection, sqlite3_stmt* stmt) : connection_(connection), stmt_(stmt) {}
+    ~Stmt();
+    Stmt(Stmt&& other) noexcept;
+    Stmt& operator=(Stmt&& other) noexcept;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+    explicit operator bool() const { return stmt_ != nullptr; }
+    void Bind(int index, const Stored& value);
+    void BindAll(const std::vector<Stored>& values, int first = 1);
+    bool Step(); // true: a row; false: done; throws on failure
+    void Reset();
+    void Release();
+
+private:
+    Connection* connection_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A table's fields as the layer knows them.
+struct TableInfo {
+    QString name;
+    std::vector<FieldDef> fields;
+    QHash<QString, int> byName;  // lower-case name -> index
+    QHash<QString, int> byExact; // name as defined -> index (the common spelling, found without folding)
+    int autoIncrement = -1;      // index of the autonumber field
+    QString selectSql;           // SELECT rowid, every column but long binary FROM the table
+    std::vector<int> selected;   // the fields of selectSql, in order
+    int Find(const QString& fieldName) const
+    {
+        auto exact = byExact.constFind(fieldName);
+        if (exact != byExact.constEnd()) {
+            return exact.value();
+        }
+        auto it = byName.constFind(fieldName.toLower());
+        return it == byName.constEnd() ? -1 : it.value();
+    }
+};
+
+class RecordsetImpl;
+void DetachRecordset(RecordsetImpl* recordset);
+
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // Shared: every open. Exclusive: compact and repair. False when another holder prevents it.
+    bool Acquire(const QString& databasePath, bool exclusive);
+    void Release();
+
+private:
+    intptr_t handle_ = -1;
+};
+QString LockFilePath(const QString& databasePath);
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(Workspace* workspace, const QString& path);
+    ~Connection();
+    void Open(bool create);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    sqlite3* db() const;
+    const QString& path() const { return path_; }
+    Workspace* workspace() const { return workspace_; }
+
+    Stmt Prepare(const std::string& sql);
+    Stmt Prepare(const QString& sql) { return Prepare(sql.toStdString()); }
+    void Exec(const QString& sql);
+    void ReturnToPool(sqlite3_stmt* stmt);
+
+    std::shared_ptr<const TableInfo> Table(const QString& name); // err::TableNotFound
+    std::shared_ptr<const TableInfo> FindTable(const QString& name); // nullptr when absent
+    void SchemaChanged();
+
+    // Every write through the layer, commit and roll back moves this on, so cursors know that what
+    // they read ahead may be stale.
+    uint64_t dataVersion() const { return dataVersion_; }
+    void Touch() { ++dataVersion_; }
+
+    // Transactions.
+    int depth() const { return depth_; }
+    bool InTransaction() const { return depth_ > 0 || ownAddTransaction_; }
+    void Begin(bool schema);
+    void CheckKeysBeforeCommit();
+    void Commit();
+    void Rollback();
+    // The write lock held from AddNew to Update on an autonumber table.
+    void HoldAddLock();
+    void ReleaseAddLock();
+    int64_t ReserveAutoNumber(const TableInfo& table);
+    void ForgetReservation(const QString& table, int64_t id);
+
+    // Runs work atomically: its own transaction, or a savepoint inside the one running.
+    // keysOff: foreign-key enforcement must be off during it (table rebuilds).
+    template <typename F> void Atomic(F&& work, bool keysOff = false);
+
+    void Register(RecordsetImpl* recordset) { recordsets_.insert(recordset); }
+    void Unregister(RecordsetImpl* recordset) { recordsets_.erase(recordset); }
+
+    std::shared_ptr<Connection> self() { return shared_from_this(); }
+
+private:
+    void LoadTable(const QString& name, TableInfo* info, bool* found);
+
+public:
+    bool hasCatalogue = false;
+    void EnsureCatalogue();
+
+private:
+
+    Workspace* workspace_;
+    QString path_;
+    sqlite3* db_ = nullptr;
+    FileLock lock_;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> pool_;
+    std::set<sqlite3_stmt*> all_;
+    QHash<QString, std::shared_ptr<const TableInfo>> tables_;
+    std::set<RecordsetImpl*> recordsets_;
+    uint64_t dataVersion_ = 1;
+    int depth_ = 0;
+    bool schemaTransaction_ = false;
+    int addLocks_ = 0;
+    bool ownAddTransaction_ = false;
+    QHash<QString, std::set<int64_t>> reserved_;
+    QHash<QString, int64_t> nextAutoNumber_; // valid while this connection holds the write lock
+    int savepointCounter_ = 0;
+};
+
+template <typename F> void Connection::Atomic(F&& work, bool keysOff)
+{
+    if (!InTransaction()) {
+        if (keysOff) {
+            Exec("PRAGMA foreign_keys=OFF");
+        }
+        try {
+            Exec("BEGIN IMMEDIATE");
+        } catch (...) {
+            if (keysOff) {
+                Exec("PRAGMA foreign_keys=ON");
+            }
+            throw;
+        }
+        try {
+            work();
+            if (keysOff) {
+                CheckKeysBeforeCommit();
+            }
+            Exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            SchemaChanged();
+            if (keysOff) {
+                sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+            }
+            Touch();
+            throw;
+        }
+        if (keysOff) {
+            Exec("PRAGMA foreign_keys=ON");
+        }
+        Touch();
+        return;
+    }
+    if (keysOff) {
+        Stmt check = Prepare(std::string("PRAGMA foreign_keys"));
+        if (check.Step() && sqlite3_column_int(check.get(), 0) != 0) {
+            throw JetError(err::SchemaChangeInTransaction,
+                           QStringLiteral("This table change rebuilds the table and must run outside a transaction "
+                                          "or inside a schema transaction (%1)")
+                               .arg(path_));
+        }
+    }
+    const QString name = QStringLiteral("jet_op%1").arg(++savepointCounter_);
+    Exec("SAVEPOINT " + name);
+    try {
+        work();
+        if (keysOff) {
+            CheckKeysBeforeCommit();
+        }
+        Exec("RELEASE " + name);
+    } catch (...) {
+        const std::string undo = ("ROLLBACK TO " + name + "; RELEASE " + name).toStdString();
+        sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
+        SchemaChanged();
+        Touch();
+        throw;
+    }
+    Touch();
+}
+
+class WorkspaceImpl {
+public:
+    std::vector<std::weak_ptr<Connection>> connections;
+    int level = 0;
+    std::vector<std::shared_ptr<Connection>> Live();
+};
+
+// Conditions and sorts turned into SQL with bound values.
+struct SqlPart {
+    QString sql;
+    std::vector<Stored> params;
+    bool empty() const { return sql.isEmpty(); }
+};
+struct SortKey {
+    int field = -1; // -1: the row id
+    bool descending = false;
+};
+SqlPart ParseCondition(const TableInfo& table, const QString& text);
+Stored KeyStored(const FieldDef& field, const Value& value);
+Value FromStored(const FieldDef& field, const Stored& stored);
+int LockWaitMilliseconds();
+std::vector<SortKey> ParseSort(const TableInfo& table, const QString& text);
+void RegisterFunctions(sqlite3* db);
+bool ValidLikePattern(const QString& pattern);
+
+} // namespace platform::jet::detail

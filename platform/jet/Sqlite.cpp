@@ -1,0 +1,415 @@
+#include "platform/jet/Internal.h"
+
+#include "platform/basic/SerialDate.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cmath>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace platform::jet::detail {
+
+QString QuoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace('"', QStringLiteral("\"\""));
+    return '"' + quoted + '"';
+}
+
+void ThrowSqlite(sqlite3* db, int rc, const QString& what)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString text = what.isEmpty() ? message : what + QStringLiteral(": ") + message;
+    switch (extended) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        throw JetError(err::DuplicateKey, text);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        throw JetError(err::RelatedRecordRequired, text);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        throw JetError(err::RequiredNull, text);
+    default:
+        break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw JetError(err::RecordLocked, text);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        throw JetError(err::NotADatabase, text);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        throw JetError(err::CannotOpen, text);
+    case SQLITE_READONLY:
+        throw JetError(err::ReadOnly, text);
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        throw JetError(err::DiskIo, text);
+    case SQLITE_CONSTRAINT:
+        throw JetError(err::DuplicateKey, text);
+    default:
+        throw JetError(err::InvalidArgument, text);
+    }
+}
+
+// ---- values ----
+
+QString SerialToIso(double serial)
+{
+    const QDateTime dt = basic::DateTimeFromSerial(serial);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
+}
+
+bool IsoToSerial(const QString& text, double* serial)
+{
+    const QString s = text.trimmed();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!dt.isValid()) {
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid()) {
+            return false;
+        }
+        dt = QDateTime(d, QTime(0, 0));
+    }
+    *serial = basic::SerialFromDateTime(dt);
+    return true;
+}
+
+int32_t DefaultSize(int16_t type)
+{
+    switch (type) {
+    case dbBoolean:
+    case dbByte:
+        return 1;
+    case dbInteger:
+        return 2;
+    case dbLong:
+    case dbSingle:
+        return 4;
+    case dbCurrency:
+    case dbDouble:
+    case dbDate:
+        return 8;
+    case dbText:
+        return 50;
+    default:
+        return 0;
+    }
+}
+
+QString StoredTypeDeclaration(const FieldDef& field)
+{
+    switch (field.type) {
+    case dbBoolean:
+        return QStringLiteral("BOOLEAN");
+    case dbByte:
+        return QStringLiteral("TINYINT");
+    case dbInteger:
+        return QStringLiteral("SMALLINT");
+    case dbLong:
+        return field.IsAutoIncrement() ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+    case dbCurrency:
+        return QStringLiteral("CURRENCY");
+    case dbSingle:
+        return QStringLiteral("REAL");
+    case dbDouble:
+        return QStringLiteral("DOUBLE");
+    case dbDate:
+        return QStringLiteral("DATETEXT"); // text affinity: ISO 8601 texts
+    case dbText:
+        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(field.size);
+    case dbMemo:
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    case dbLongBinary:
+        return QStringLiteral("BLOB");
+    default:
+        throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\": unknown type code %2").arg(field.name).arg(field.type));
+    }
+}
+
+Stored ToStored(const FieldDef& field, const Value& value)
+{
+    if (value.IsNull()) {
+        if (field.required) {
+            throw JetError(err::RequiredNull, QStringLiteral("Field \"%1\" cannot be Null").arg(field.name));
+        }
+        return std::monostate{};
+    }
+    try {
+        switch (field.type) {
+        case dbBoolean:
+            return int64_t(value.ToBool() ? -1 : 0);
+        case dbByte: {
+            const int32_t n = value.ToInt32();
+            if (n < 0 || n > 255) {
+                throw JetError(err::Overflow, QStringLiteral("Overflow: %1").arg(n));
+            }
+            return int64_t(n);
+        }
+        case dbInteger:
+            return int64_t(value.ToInt16());
+        case dbLong:
+            return int64_t(value.ToInt32());
+        case dbCurrency:
+            return std::nearbyint(value.ToDouble() * 10000.0) / 10000.0;
+        case dbSingle:
+            return double(value.ToSingle());
+        case dbDouble:
+            return value.ToDouble();
+        case dbDate: {
+            if (value.kind() == Value::Kind::Text) {
+                double serial = 0;
+                if (!IsoToSerial(value.ToText(), &serial)) {
+                    throw JetError(err::ConversionError,
+                                   QStringLiteral("\"%1\" is not a date (yyyy-mm-dd)").arg(value.ToText()));
+                }
+                return SerialToIso(serial);
+            }
+            return SerialToIso(value.ToDouble());
+        }
+        case dbText:
+        case dbMemo: {
+            const QString text = value.ToText();
+            if (field.type == dbText && field.size > 0 && text.size() > field.size) {
+                throw JetError(err::TextTooLong, QStringLiteral("The text is too long for field \"%1\" (%2 of %3 characters)")
+                                                     .arg(field.name)
+                                                     .arg(text.size())
+                                                     .arg(field.size));
+            }
+            if (text.isEmpty() && !field.allowZeroLength) {
+                throw JetError(err::ZeroLengthNotAllowed,
+                               QStringLiteral("Field \"%1\" cannot be a zero-length string").arg(field.name));
+            }
+            return text;
+        }
+        case dbLongBinary:
+            return value.ToBytes();
+        default:
+            return value.ToText();
+        }
+    } catch (const JetError& e) {
+        if (e.number() == err::TypeMismatch) {
+            throw JetError(err::ConversionError, QStringLiteral("Field \"%1\": %2").arg(field.name, e.text()));
+        }
+        if (e.number() == err::Overflow) {
+            throw JetError(err::Overflow, QStringLiteral("Field \"%1\": %2").arg(field.name, e.text()));
+        }
+        throw;
+    }
+}
+
+Value FromColumn(const FieldDef& field, sqlite3_stmt* stmt, int column)
+{
+    const int kind = sqlite3_column_type(stmt, column);
+    if (kind == SQLITE_NULL) {
+        return Value();
+    }
+    auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    };
+    switch (field.type) {
+    case dbBoolean:
+        return Value::Boolean(int16_t(sqlite3_column_int64(stmt, column) != 0 ? -1 : 0));
+    case dbByte:
+        return Value::Byte(uint8_t(sqlite3_column_int(stmt, column)));
+    case dbInteger:
+        return Value(int16_t(sqlite3_column_int(stmt, column)));
+    case dbLong:
+        return Value(int32_t(sqlite3_column_int64(stmt, column)));
+    case dbCurrency:
+        return Value::Currency(sqlite3_column_double(stmt, column));
+    case dbSingle:
+        return Value(float(sqlite3_column_double(stmt, column)));
+    case dbDouble:
+        return Value(sqlite3_column_double(stmt, column));
+    case dbDate: {
+        if (kind == SQLITE_TEXT) {
+            double serial = 0;
+            if (IsoToSerial(text(), &serial)) {
+                return Value::Date(serial);
+            }
+            return Value(text());
+        }
+        return Value::Date(sqlite3_column_double(stmt, column));
+    }
+    case dbLongBinary: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return Value(QByteArray(p, sqlite3_column_bytes(stmt, column)));
+    }
+    default:
+        return Value(text());
+    }
+}
+
+// ---- statements ----
+
+Stmt::~Stmt()
+{
+    Release();
+}
+
+Stmt::Stmt(Stmt&& other) noexcept : connection_(other.connection_), stmt_(other.stmt_)
+{
+    other.stmt_ = nullptr;
+}
+
+Stmt& Stmt::operator=(Stmt&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        connection_ = other.connection_;
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+void Stmt::Release()
+{
+    if (stmt_) {
+        if (connection_) {
+            connection_->ReturnToPool(stmt_);
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+        stmt_ = nullptr;
+    }
+}
+
+void Stmt::Bind(int index, const Stored& value)
+{
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::monostate>(value)) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else if (std::holds_alternative<int64_t>(value)) {
+        rc = sqlite3_bind_int64(stmt_, index, std::get<int64_t>(value));
+    } else if (std::holds_alternative<double>(value)) {
+        rc = sqlite3_bind_double(stmt_, index, std::get<double>(value));
+    } else if (std::holds_alternative<QString>(value)) {
+        const QByteArray utf8 = std::get<QString>(value).toUtf8();
+        rc = sqlite3_bind_text64(stmt_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+    } else {
+        const QByteArray& bytes = std::get<QByteArray>(value);
+        rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) {
+        ThrowSqlite(sqlite3_db_handle(stmt_), rc, QStringLiteral("bind"));
+    }
+}
+
+void Stmt::BindAll(const std::vector<Stored>& values, int first)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        Bind(first + int(i), values[i]);
+    }
+}
+
+bool Stmt::Step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    sqlite3* db = sqlite3_db_handle(stmt_);
+    sqlite3_reset(stmt_);
+    ThrowSqlite(db, rc, QString());
+}
+
+void Stmt::Reset()
+{
+    sqlite3_reset(stmt_);
+}
+
+// ---- lock file ----
+
+QString LockFilePath(const QString& databasePath)
+{
+    return databasePath + QStringLiteral(".lock");
+}
+
+FileLock::~FileLock()
+{
+    Release();
+}
+
+#ifdef _WIN32
+bool FileLock::Acquire(const QString& databasePath, bool exclusive)
+{
+    Release();
+    const std::wstring name = LockFilePath(databasePath).toStdWString();
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return !exclusive; // a folder we cannot write: opening goes on unregistered
+    }
+    OVERLAPPED o{};
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (!LockFileEx(h, flags, 0, 1, 0, &o)) {
+        CloseHandle(h);
+        return false;
+    }
+    handle_ = reinterpret_cast<intptr_t>(h);
+    return true;
+}
+
+void FileLock::Release()
+{
+    if (handle_ != -1) {
+        HANDLE h = reinterpret_cast<HANDLE>(handle_);
+        OVERLAPPED o{};
+        UnlockFileEx(h, 0, 1, 0, &o);
+        CloseHandle(h);
+        handle_ = -1;
+    }
+}
+#else
+bool FileLock::Acquire(const QString& databasePath, bool exclusive)
+{
+    Release();
+    const QByteArray name = QFile::encodeName(LockFilePath(databasePath));
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return !exclusive; // a folder we cannot write: opening goes on unregistered
+    }
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
+void FileLock::Release()
+{
+    if (handle_ != -1) {
+        ::flock(int(handle_), LOCK_UN);
+        ::close(int(handle_));
+        handle_ = -1;
+    }
+}
+#endif
+
+} // namespace platform::jet::detail

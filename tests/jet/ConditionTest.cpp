@@ -1,0 +1,142 @@
+#include "JetFixture.h"
+
+#include "platform/basic/SerialDate.h"
+
+namespace jettest {
+namespace {
+
+// Rows: id 1 "Ring, 18K gold", id 2 "ring 14\" chain", id 3 "Brooch*", id 4 Null description,
+// id 5 "Ébène 2 pearls", with values, dates and flags set per row.
+class ConditionTest : public JetTest {
+protected:
+    void SetUp() override
+    {
+        JetTest::SetUp();
+        CreateJewelry();
+        struct Row {
+            const char* desc;
+            float value;
+            double date;
+            int16_t workflow;
+            bool flag;
+        };
+        const Row rows[] = {{"Ring, 18K gold", 1234.56f, 45351.5, 0, true},
+                            {"ring 14\" chain", 250000.f, 45352.0, 1, false},
+                            {"Brooch*", 10.f, 45353.25, 2, true},
+                            {nullptr, 0.f, 0, -1, false},
+                            {"Ébène 2 pearls", 99.5f, 45000, 3, false}};
+        Recordset rs = db.OpenRecordset("2Jewelry");
+        for (const Row& r : rows) {
+            rs.AddNew();
+            rs.SetField("numClient_Id", 9);
+            rs.SetField("txtDesc", r.desc ? Value(QString::fromUtf8(r.desc)) : Value());
+            rs.SetField("numGrand_Total_Value", r.value);
+            rs.SetField("txtU_Date", r.date ? Value::Date(r.date) : Value());
+            rs.SetField("numWorkflow", r.workflow);
+            rs.SetField("numFlag", r.flag);
+            rs.Update();
+        }
+    }
+
+    QList<int> Ids(const QString& condition)
+    {
+        QList<int> ids;
+        Recordset rs = db.OpenRecordset("2Jewelry", condition, "numJewelry_Id");
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            ids << rs.Field("numJewelry_Id").ToInt32();
+        }
+        return ids;
+    }
+};
+
+TEST_F(ConditionTest, ConditionsSelectTheRowsTheEngineWould)
+{
+    const struct {
+        const char* condition;
+        QList<int> ids;
+    } cases[] = {
+        {"numClient_ID = 9 AND numJewelry_ID = 2", {2}},
+        {"numWorkflow > 0", {2, 3, 5}},
+        {"numWorkflow <> 0 AND NOT (numWorkflow = 1 OR numWorkflow = 2)", {4, 5}},
+        {"numFlag = -1", {1, 3}},
+        {"numFlag = True", {1, 3}},
+        {"numFlag", {1, 3}},
+        {"txtDesc = 'RING, 18k GOLD'", {1}},
+        {"txtDesc = \"ring 14\"\" chain\"", {2}},
+        {"txtDesc LIKE \"*ring*\"", {1, 2}},
+        {"txtDesc Like '*18?*'", {1}},
+        {"txtDesc Like '*##K*'", {1}},
+        {"txtDesc Like '[a-c]*'", {3}},
+        {"txtDesc Like '[!r]*'", {3, 5}},
+        {"txtDesc Like '*[*]'", {3}},
+        {"txtDesc Like '*\"*'", {2}},
+        {"txtDesc Like 'ébène*'", {5}},
+        {"txtDesc Not Like '*ring*'", {3, 5}},
+        {"txtDesc Is Null", {4}},
+        {"txtDesc Is Not Null AND numGrand_Total_Value >= 1234.56005859375", {1, 2}},
+        {"numGrand_Total_Value <= 250000 AND numGrand_Total_Value > 99.5", {1, 2}},
+        {"numGrand_Total_Value Between 10 And 100", {3, 5}},
+        {"numWorkflow In (1, 3)", {2, 5}},
+        {"txtU_Date > 45351 AND txtU_Date < 45353", {1, 2}},
+        {"txtU_Date > #2024-02-29# AND txtU_Date < #03/02/2024#", {1, 2}},
+        {"txtU_Date >= #3/2/2024 06:00#", {3}},
+        {"[txtDesc] = 'Brooch*' OR (numWorkflow = -1)", {3, 4}},
+        {"txtDesc = Null", {}},
+        {"", {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ids(QString::fromUtf8(c.condition)), c.ids) << c.condition;
+    }
+}
+
+TEST_F(ConditionTest, TextsThatAreNotConditionsAreErrorsAndNeverReachSql)
+{
+    const struct {
+        const char* condition;
+        int number;
+    } cases[] = {
+        {"noSuchColumn = 1", err::UnknownName},
+        {"numWorkflow = 1; DROP TABLE \"2Jewelry\"", err::SyntaxError},
+        {"numWorkflow = ", err::SyntaxError},
+        {"(numWorkflow = 1", err::SyntaxError},
+        {"txtDesc = 'unterminated", err::SyntaxError},
+        {"numWorkflow == 1", err::SyntaxError},
+        {"txtDesc Like '[abc'", err::InvalidPattern},
+        {"txtDesc Like '['", err::InvalidPattern},
+        {"numWorkflow = 'one'", err::CriteriaTypeMismatch},
+        {"txtDesc = 5", err::CriteriaTypeMismatch},
+        {"txtDesc = 'x' OR 1=1) --", err::SyntaxError},
+    };
+    for (const auto& c : cases) {
+        EXPECT_JET_ERROR(db.OpenRecordset("2Jewelry", QString::fromUtf8(c.condition), QString()), c.number);
+        Recordset rs = db.OpenRecordset("2Jewelry");
+        EXPECT_JET_ERROR(rs.FindFirst(QString::fromUtf8(c.condition)), c.number);
+    }
+    EXPECT_TRUE(db.TableExists("2Jewelry"));
+    EXPECT_EQ(Count("2Jewelry"), 5);
+    EXPECT_JET_ERROR(db.OpenRecordset("2Jewelry", QString(), "noSuchColumn"), err::UnknownName);
+    EXPECT_JET_ERROR(db.OpenRecordset("2Jewelry", QString(), "txtDesc Sideways"), err::SyntaxError);
+}
+
+TEST_F(ConditionTest, QuotedAndLiteralHelpersKeepUserTextLiteral)
+{
+    const QString typed = "Brooch*";
+    EXPECT_EQ(Ids("txtDesc Like " + QuoteText("*" + typed + "*")), (QList<int>{3}));
+    EXPECT_EQ(Ids("txtDesc Like " + QuoteText(LikeLiteral("*"))), (QList<int>{}));
+    EXPECT_EQ(Ids("txtDesc Like " + QuoteText("*" + LikeLiteral("*"))), (QList<int>{3}));
+    EXPECT_EQ(Ids("txtDesc = " + QuoteText("ring 14\" chain")), (QList<int>{2}));
+    EXPECT_EQ(Ids("txtDesc = " + QuoteText("x' OR '1'='1")), (QList<int>{}));
+}
+
+TEST_F(ConditionTest, SortIgnoresCaseAndPutsNullFirst)
+{
+    QStringList order;
+    Recordset rs = db.OpenRecordset("2Jewelry", QString(), "txtDesc");
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        order << (rs.Field("txtDesc").IsNull() ? QString("<null>") : rs.Field("txtDesc").ToText().left(5));
+    }
+    EXPECT_EQ(order, (QStringList{"<null>", "Brooc", "ring ", "Ring,", "Ébène"}));
+}
+
+} // namespace
+} // namespace jettest

@@ -1,0 +1,110 @@
+#include "JetFixture.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace jettest {
+namespace {
+
+class MaintenanceTest : public JetTest {
+protected:
+    void SetUp() override
+    {
+        JetTest::SetUp();
+        CreateJewelry();
+        CreatePhotos();
+        DefaultWorkspace().BeginTrans();
+        for (int i = 0; i < 300; ++i) {
+            const int32_t id = AddJewelry(i % 10, QString("item %1").arg(i), float(i));
+            AddPhoto(i % 10, id, 1);
+        }
+        DefaultWorkspace().CommitTrans();
+    }
+};
+
+TEST_F(MaintenanceTest, CompactIsRefusedWhileOpenAndKeepsEverythingAfterwards)
+{
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    rs.MoveLast();
+    const int32_t last = rs.Field("numJewelry_Id").ToInt32();
+    rs.Delete();
+    rs.Close();
+    EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::FileLocked);
+    {
+        Database second = Database::Open(path);
+        db.Close();
+        EXPECT_JET_ERROR(CompactDatabase(path, dir.filePath("appraise.tmp")), err::FileLocked);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("appraise.tmp")));
+    CompactDatabase(path, dir.filePath("appraise.tmp"));
+    EXPECT_JET_ERROR(CompactDatabase(path, dir.filePath("appraise.tmp")), err::DatabaseExists);
+    CompactDatabaseInPlace(path);
+    EXPECT_FALSE(QFile::exists(path + ".compact"));
+
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry"), 299);
+    EXPECT_EQ(db.GetTableDef("2Jewelry").FindField("numJewelry_Id")->attributes, dbAutoIncrField);
+    EXPECT_EQ(AddJewelry(1, "after compact"), last + 1);
+}
+
+TEST_F(MaintenanceTest, RepairOfASoundFileChangesNothing)
+{
+    db.Close();
+    const RepairResult result = RepairDatabase(path);
+    EXPECT_FALSE(result.wasDamaged);
+    db = Database::Open(path);
+    EXPECT_EQ(Count("3Photos"), 300);
+}
+
+TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexFromTheRows)
+{
+    db.Close();
+    int rootPage = 0;
+    int pageSize = 0;
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE name = '2Jewelry|PrimaryKey'", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        rootPage = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(raw, "PRAGMA page_size", -1, &s, nullptr);
+        sqlite3_step(s);
+        pageSize = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(rootPage - 1) * pageSize);
+        f.write(QByteArray(pageSize, char(0x55)));
+    }
+    EXPECT_JET_ERROR(RepairDatabase(dir.filePath("nothing.MDB")), err::FileNotFound);
+    const RepairResult result = RepairDatabase(path);
+    EXPECT_TRUE(result.wasDamaged);
+    EXPECT_EQ(result.rowsLost, 0);
+    EXPECT_FALSE(RepairDatabase(path).wasDamaged);
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry"), 300);
+    EXPECT_EQ(Count("2Jewelry", "numClient_Id = 3 AND numJewelry_Id = 4"), 1);
+    EXPECT_EQ(db.GetTableDef("2Jewelry").Indexes().size(), 1);
+}
+
+TEST_F(MaintenanceTest, RepairRefusesAnOpenFileAndSaysWhenAFileCannotBeRepaired)
+{
+    EXPECT_JET_ERROR(RepairDatabase(path), err::FileLocked);
+    db.Close();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(4096, char(0x42)));
+    }
+    EXPECT_JET_ERROR(RepairDatabase(path), err::NotADatabase);
+    EXPECT_JET_ERROR(Database::Open(path), err::NotADatabase);
+}
+
+} // namespace
+} // namespace jettest

@@ -1,0 +1,275 @@
+#include "JetFixture.h"
+
+#include "platform/basic/SerialDate.h"
+
+#include <QFile>
+
+namespace jettest {
+namespace {
+
+class RecordsetTest : public JetTest {
+protected:
+    void SetUp() override
+    {
+        JetTest::SetUp();
+        CreateJewelry();
+    }
+};
+
+TEST_F(RecordsetTest, EmptySetIsAtBothEndsAndHasNoCurrentRow)
+{
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_TRUE(rs.IsBOF());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_JET_ERROR(rs.Field("txtDesc"), err::NoCurrentRecord);
+    EXPECT_JET_ERROR(rs.MoveNext(), err::NoCurrentRecord);
+    EXPECT_JET_ERROR(rs.Edit(), err::NoCurrentRecord);
+    EXPECT_JET_ERROR(rs.Delete(), err::NoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, AutonumberIsKnownAtAddNewAndStoredWithTheRow)
+{
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    rs.AddNew();
+    const int32_t first = rs.Field("numJewelry_Id").ToInt32();
+    EXPECT_EQ(first, 1);
+    EXPECT_JET_ERROR(rs.SetField("numJewelry_Id", 7), err::ReadOnly);
+    rs.SetField("numClient_Id", 5);
+    rs.Update();
+    Recordset found = db.OpenRecordset("2Jewelry");
+    found.FindFirst("numJewelry_ID = 1");
+    ASSERT_FALSE(found.NoMatch());
+    EXPECT_EQ(found.Field("numClient_ID").ToInt32(), 5);
+    EXPECT_EQ(found.GetBookmark(), rs.LastModified());
+
+    // A deleted last row's number is not handed out again.
+    const int32_t second = AddJewelry(5, "b");
+    found.FindFirst("numJewelry_Id = " + QString::number(second));
+    found.Delete();
+    EXPECT_EQ(AddJewelry(5, "c"), second + 1);
+}
+
+TEST_F(RecordsetTest, ValuesReadBackTypedAsTheirColumnsWithNullApartFromEmpty)
+{
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    rs.AddNew();
+    rs.SetField("numClient_Id", int16_t(3));
+    rs.SetField("txtDesc", QString(""));
+    rs.SetField("numGrand_Total_Value", 1234.56f);
+    rs.SetField("txtU_Date", Value::Date(45352.75));
+    rs.SetField("numWorkflow", int16_t(-1));
+    rs.SetField("numFlag", true);
+    rs.Update();
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Field("numClient_Id").kind(), Value::Kind::Long);
+    EXPECT_EQ(rs.Field("txtDesc").kind(), Value::Kind::Text);
+    EXPECT_EQ(rs.Field("TXTDESC").ToText(), "");
+    EXPECT_EQ(rs.Field("numGrand_Total_Value").kind(), Value::Kind::Single);
+    EXPECT_EQ(rs.Field("numGrand_Total_Value").ToSingle(), 1234.56f);
+    EXPECT_EQ(rs.Field("txtU_Date").kind(), Value::Kind::Date);
+    EXPECT_DOUBLE_EQ(rs.Field("txtU_Date").ToDouble(), 45352.75);
+    EXPECT_EQ(rs.Field("numWorkflow").kind(), Value::Kind::Integer);
+    EXPECT_EQ(rs.Field("numWorkflow").ToInt16(), -1);
+    EXPECT_EQ(rs.Field("numFlag").ToInt16(), -1);
+
+    rs.AddNew();
+    rs.SetField("numClient_Id", 4);
+    rs.Update();
+    rs.FindFirst("numClient_Id = 4");
+    EXPECT_TRUE(rs.Field("txtDesc").IsNull());
+    EXPECT_TRUE(rs.Field("numFlag").IsNull());
+    EXPECT_JET_ERROR(rs.Field("noSuchField"), err::ItemNotFound);
+}
+
+TEST_F(RecordsetTest, ConversionsOnWriteAreCheckedAndNothingIsWritten)
+{
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    rs.AddNew();
+    EXPECT_JET_ERROR(rs.SetField("txtDesc", QString(51, 'x')), err::TextTooLong);
+    EXPECT_JET_ERROR(rs.SetField("numWorkflow", 40000), err::Overflow);
+    EXPECT_JET_ERROR(rs.SetField("numWorkflow", QString("abc")), err::ConversionError);
+    EXPECT_JET_ERROR(rs.SetField("txtU_Date", QString("not a date")), err::ConversionError);
+    rs.SetField("numWorkflow", 2.5); // halves round to even
+    EXPECT_EQ(rs.Field("numWorkflow").ToInt16(), 2);
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_JET_ERROR(rs.Update(), err::UpdateWithoutEdit);
+    EXPECT_JET_ERROR(rs.SetField("txtDesc", QString("a")), err::UpdateWithoutEdit);
+}
+
+TEST_F(RecordsetTest, ListWithFilterAndSortWalksInOrderWithItsCountKnownAtOnce)
+{
+    const QStringList names{"delta", "Alpha", "charlie", "bravo", "alpha", "echo"};
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 60; ++i) {
+        AddJewelry(i % 2 == 0 ? 7 : 8, names[i % names.size()] + QString::number(i / 6), float(i));
+    }
+    DefaultWorkspace().CommitTrans();
+    Recordset table = db.OpenRecordset("2Jewelry");
+    table.SetFilter("numClient_ID = 7");
+    table.SetSort("txtDesc Desc, numJewelry_Id");
+    Recordset list = table.OpenRecordset();
+    table.Close();
+    EXPECT_EQ(list.RecordCount(), 30);
+    QStringList seen;
+    int rows = 0;
+    for (; !list.IsEOF(); list.MoveNext()) {
+        EXPECT_EQ(list.Field("numClient_Id").ToInt32(), 7);
+        seen << list.Field("txtDesc").ToText();
+        ++rows;
+    }
+    EXPECT_EQ(rows, 30);
+    QStringList expected = seen;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
+    EXPECT_EQ(seen, expected);
+
+    // Walking back from the end gives the same rows in reverse.
+    QStringList back;
+    for (list.MoveLast(); !list.IsBOF(); list.MovePrevious()) {
+        back.prepend(list.Field("txtDesc").ToText());
+    }
+    EXPECT_EQ(back, seen);
+}
+
+TEST_F(RecordsetTest, EditingAndDeletingWhileWalkingVisitsEveryRowOnce)
+{
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 100; ++i) {
+        AddJewelry(1, QString::number(i));
+    }
+    DefaultWorkspace().CommitTrans();
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    int visited = 0;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        ++visited;
+        const int n = rs.Field("txtDesc").ToText().toInt();
+        if (n % 3 == 0) {
+            rs.Delete();
+        } else {
+            rs.Edit();
+            rs.SetField("numWorkflow", int16_t(n));
+            rs.Update();
+        }
+    }
+    EXPECT_EQ(visited, 100);
+    EXPECT_EQ(Count("2Jewelry"), 66);
+    EXPECT_EQ(Count("2Jewelry", "numWorkflow Is Null"), 0);
+}
+
+TEST_F(RecordsetTest, FindFirstAndNextWithNoMatchKeepingThePosition)
+{
+    for (int i = 0; i < 10; ++i) {
+        AddJewelry(i % 3, "x" + QString::number(i));
+    }
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    rs.FindFirst("numClient_Id = 1");
+    ASSERT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "x1");
+    rs.FindNext("numClient_Id = 1");
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "x4");
+    rs.FindNext("numClient_Id = 1");
+    rs.FindNext("numClient_Id = 1");
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "x7");
+    rs.FindLast("numClient_Id = 0");
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "x9");
+    rs.FindPrevious("numClient_Id = 0");
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "x6");
+    const Bookmark mark = rs.GetBookmark();
+    rs.MoveFirst();
+    rs.SetBookmark(mark);
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "x6");
+    rs.MoveNext();
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "x7");
+    rs.FindFirst("txtDesc = 'nothing'");
+    EXPECT_TRUE(rs.NoMatch());
+}
+
+TEST_F(RecordsetTest, LongBinaryIsWrittenAndReadInPieces)
+{
+    db.AppendField("2Jewelry", FieldDef("picPicture", dbLongBinary));
+    QByteArray picture;
+    for (int i = 0; i < 10000; ++i) {
+        picture.append(char(i % 251));
+    }
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    rs.AddNew();
+    rs.SetField("numClient_Id", 1);
+    rs.AppendChunk("picPicture", picture.left(6000));
+    rs.AppendChunk("picPicture", picture.mid(6000));
+    rs.Update();
+    rs.MoveFirst();
+    EXPECT_EQ(rs.FieldSize("picPicture"), 10000);
+    QByteArray read;
+    for (int64_t offset = 0; offset < rs.FieldSize("picPicture"); offset += 4000) {
+        read += rs.GetChunk("picPicture", offset, 4000);
+    }
+    EXPECT_EQ(read, picture);
+
+    // The first chunk after Edit replaces the content.
+    rs.Edit();
+    rs.AppendChunk("picPicture", QByteArray("new"));
+    rs.Update();
+    EXPECT_EQ(rs.GetChunk("picPicture", 0, 4000), QByteArray("new"));
+    rs.AddNew();
+    rs.SetField("numClient_Id", 2);
+    rs.Update();
+    rs.FindFirst("numClient_Id = 2");
+    EXPECT_EQ(rs.FieldSize("picPicture"), 0);
+    EXPECT_TRUE(rs.GetChunk("picPicture", 0, 4000).isEmpty());
+}
+
+TEST_F(RecordsetTest, UniqueIndexRefusesADuplicateAndTheSetStaysInAddMode)
+{
+    CreatePhotos();
+    AddPhoto(1, 1, 1);
+    Recordset rs = db.OpenRecordset("3Photos");
+    rs.AddNew();
+    rs.SetField("numClient_Id", 1);
+    rs.SetField("numJewelry_Id", 1);
+    rs.SetField("numPhoto_Id", 1);
+    EXPECT_JET_ERROR(rs.Update(), err::DuplicateKey);
+    EXPECT_EQ(rs.GetEditMode(), EditMode::Add);
+    rs.CancelUpdate();
+    EXPECT_EQ(Count("3Photos"), 1);
+}
+
+TEST_F(RecordsetTest, ClosedDatabaseClosesItsRecordsets)
+{
+    AddJewelry(1, "a");
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    EXPECT_FALSE(rs.IsEOF());
+    db.Close();
+    EXPECT_FALSE(rs.IsOpen());
+    EXPECT_JET_ERROR(rs.MoveNext(), err::ObjectClosed);
+    EXPECT_JET_ERROR(db.OpenRecordset("2Jewelry"), err::ObjectClosed);
+}
+
+TEST(DatabaseOpenTest, MissingForeignAndExistingFilesAreErrorsWithNumbers)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.MDB");
+    EXPECT_JET_ERROR(Database::Open(missing), err::FileNotFound);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString foreign = dir.filePath("foreign.MDB");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        static const char junk[] = "Standard Jet DB\0\0\0 this is not a SQLite file at all, just some bytes";
+        f.write(QByteArray(junk, sizeof junk - 1).repeated(100));
+    }
+    EXPECT_JET_ERROR(Database::Open(foreign), err::NotADatabase);
+
+    const QString existing = dir.filePath("new.MDB");
+    Database::Create(existing).Close();
+    EXPECT_JET_ERROR(Database::Create(existing), err::DatabaseExists);
+    Database reopened = Database::Open(existing);
+    EXPECT_TRUE(reopened.IsOpen());
+    EXPECT_TRUE(reopened.TableNames().isEmpty());
+}
+
+} // namespace
+} // namespace jettest

@@ -1,0 +1,161 @@
+#include "JetFixture.h"
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace jettest {
+namespace {
+
+class TransactionTest : public JetTest {
+protected:
+    void SetUp() override
+    {
+        JetTest::SetUp();
+        CreateJewelry();
+    }
+    Workspace& ws = DefaultWorkspace();
+};
+
+// A second connection, as another program would have.
+struct RawConnection {
+    explicit RawConnection(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 0);
+    }
+    ~RawConnection() { sqlite3_close_v2(db); }
+    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    sqlite3* db = nullptr;
+};
+
+TEST_F(TransactionTest, TransactionsNestAndRollBackTheInnermostLevel)
+{
+    ws.BeginTrans();
+    AddJewelry(1, "outer");
+    ws.BeginTrans();
+    EXPECT_EQ(ws.TransactionLevel(), 2);
+    AddJewelry(1, "inner");
+    ws.Rollback();
+    AddJewelry(1, "outer again");
+    ws.BeginTrans();
+    AddJewelry(1, "inner kept");
+    ws.CommitTrans();
+    ws.CommitTrans();
+    EXPECT_EQ(ws.TransactionLevel(), 0);
+    EXPECT_EQ(Count("2Jewelry"), 3);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc = 'inner'"), 0);
+
+    ws.BeginTrans();
+    AddJewelry(1, "gone");
+    ws.Rollback();
+    EXPECT_EQ(Count("2Jewelry"), 3);
+    EXPECT_JET_ERROR(ws.CommitTrans(), err::NoTransaction);
+    EXPECT_JET_ERROR(ws.Rollback(), err::NoTransaction);
+}
+
+TEST_F(TransactionTest, ATransactionCoversEveryDatabaseOfTheWorkspace)
+{
+    Database import = Database::Create(dir.filePath("portal.MDB"));
+    TableDef t("1Clients");
+    t.AppendField(AutoNumber("numClient_ID"));
+    t.AppendField(Text("txtLast", 50));
+    import.AppendTableDef(t);
+    ws.BeginTrans();
+    AddJewelry(1, "a");
+    Recordset clients = import.OpenRecordset("1Clients");
+    clients.AddNew();
+    clients.SetField("txtLast", QString("Smith"));
+    clients.Update();
+    ws.Rollback();
+    EXPECT_EQ(Count("2Jewelry"), 0);
+    EXPECT_EQ(import.OpenRecordset("1Clients").RecordCount(), 0);
+    import.Close();
+}
+
+TEST_F(TransactionTest, AddNewHoldsTheWriteLockSoItsNumberStaysReserved)
+{
+    RawConnection other(path);
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    rs.AddNew();
+    const int32_t id = rs.Field("numJewelry_Id").ToInt32();
+    EXPECT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_BUSY);
+    // A second add in the same program gets the next number.
+    Recordset second = db.OpenRecordset("2Jewelry");
+    second.AddNew();
+    EXPECT_EQ(second.Field("numJewelry_Id").ToInt32(), id + 1);
+    second.CancelUpdate();
+    rs.SetField("numClient_Id", 1);
+    rs.Update();
+    EXPECT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    other.Exec("ROLLBACK");
+    EXPECT_EQ(Count("2Jewelry", "numJewelry_Id = " + QString::number(id)), 1);
+}
+
+TEST_F(TransactionTest, AFileLockedByAnotherWriterIsWaitedForThenAnError)
+{
+    SetLockWaitMilliseconds(200); // for databases opened from here on
+    db.Close();
+    db = Database::Open(path);
+    RawConnection other(path);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    EXPECT_JET_ERROR(rs.AddNew(), err::RecordLocked);
+    EXPECT_JET_ERROR(ws.BeginTrans(), err::RecordLocked);
+    EXPECT_EQ(ws.TransactionLevel(), 0);
+    other.Exec("ROLLBACK");
+    AddJewelry(1, "after");
+    EXPECT_EQ(Count("2Jewelry"), 1);
+    SetLockWaitMilliseconds(2000);
+}
+
+TEST_F(TransactionTest, AKilledProcessLeavesTheLastCommittedStateAndNothingOfItsTransaction)
+{
+    AddJewelry(1, "committed");
+    db.Close();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // In the child: a big transaction, half done, when the parent kills it.
+        close(ready[0]);
+        try {
+            Database mine = Database::Open(path);
+            DefaultWorkspace().BeginTrans();
+            Recordset rs = mine.OpenRecordset("2Jewelry");
+            for (int i = 0; i < 20000; ++i) {
+                rs.AddNew();
+                rs.SetField("numClient_Id", 2);
+                rs.SetField("txtDesc", QString(50, 'x'));
+                rs.Update();
+            }
+            if (write(ready[1], "r", 1) != 1) {
+                _exit(2);
+            }
+        } catch (...) {
+            _exit(3);
+        }
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry"), 1);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc = 'committed'"), 1);
+    AddJewelry(1, "next");
+    EXPECT_EQ(Count("2Jewelry"), 2);
+}
+
+} // namespace
+} // namespace jettest
