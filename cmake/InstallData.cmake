@@ -2,6 +2,10 @@
 #   ALWAYS_FILES: files the programs never write, refreshed on every build ("src|dest" pairs, dest relative).
 #   ONCE_FILES:   files users change (databases, appraise.ini), copied only where missing.
 # PHOTOS and BMPS are created where missing.
+
+# The lists arrive with escaped separators (they pass through a custom command).
+string(REPLACE "\\;" ";" ALWAYS_FILES "${ALWAYS_FILES}")
+string(REPLACE "\\;" ";" ONCE_FILES "${ONCE_FILES}")
 foreach(pair IN LISTS ALWAYS_FILES)
     string(REPLACE "|" ";" parts "${pair}")
     list(GET parts 0 src)
