@@ -4,15 +4,54 @@
 #include "platform/jet/Internal.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
+#include <string>
 
 namespace platform::jet {
 
 namespace detail {
 
+// A column of a row read ahead, as SQLite gave it: a number as it is, a text as UTF-8 bytes in the row's
+// byte buffer. The Value (and its QString) is made only when the field is read.
+struct Cell {
+    enum Tag : uint8_t { Null, Integer, Real, Text };
+    union {
+        int64_t integer;
+        double real;
+    };
+    uint32_t offset; // Text: into the row's bytes
+    uint32_t length;
+    Tag tag;
+};
+
+// The rows one statement read, flat: `width` cells a row, the texts of all rows in one byte buffer.
+// A record set keeps its pages and reuses them, so moving through a list allocates nothing per row.
+struct Page {
+    size_t width = 0;
+    std::vector<int64_t> rowids;
+    std::vector<Cell> cells;
+    std::vector<size_t> byteStart; // where each row's texts begin in bytes
+    std::string bytes;
+    size_t next = 0; // the first row not yet made current
+
+    size_t size() const { return rowids.size(); }
+    bool empty() const { return rowids.empty(); }
+    bool exhausted() const { return next >= rowids.size(); }
+    void clear()
+    {
+        rowids.clear();
+        cells.clear();
+        byteStart.clear();
+        bytes.clear();
+        next = 0;
+    }
+};
+
+// The current row, a copy of its own so that reading the next page leaves it alone.
 struct Row {
     int64_t rowid = 0;
-    std::vector<Value> values; // one per field; long binary fields are not read ahead (Null here)
+    std::vector<Cell> cells;
+    std::string bytes;
 };
 
 class RecordsetImpl {
@@ -31,6 +70,11 @@ public:
         }
         selected = table->selected;
         selectSql = table->selectSql;
+        cellOf.assign(table->fields.size(), -1);
+        for (size_t i = 0; i < selected.size(); ++i) {
+            cellOf[size_t(selected[i])] = int(i);
+        }
+        ahead.width = scratch.width = selected.size();
         QStringList order;
         QStringList reverse;
         for (const SortKey& k : sort) {
@@ -42,6 +86,7 @@ public:
         reverse << QStringLiteral("rowid DESC");
         orderSql = order.join(", ");
         reverseSql = reverse.join(", ");
+        rowSql = (selectSql + QStringLiteral(" WHERE rowid = ?")).toStdString();
         conn->Register(this);
     }
 
@@ -71,48 +116,176 @@ public:
 
     // ---- reading ----
 
-    Row ReadRow(sqlite3_stmt* s)
+    // Takes what FromColumn would need from the column, leaving the making of texts and dates for later.
+    static Cell ReadCell(const FieldDef& field, sqlite3_stmt* s, int column, std::string& bytes, size_t rowStart)
     {
-        Row r;
-        r.rowid = sqlite3_column_int64(s, 0);
-        r.values.resize(table->fields.size());
-        for (size_t i = 0; i < selected.size(); ++i) {
-            const int f = selected[i];
-            r.values[size_t(f)] = FromColumn(table->fields[size_t(f)], s, int(i) + 1);
+        Cell c;
+        c.integer = 0;
+        c.offset = 0;
+        c.length = 0;
+        const int kind = sqlite3_column_type(s, column);
+        if (kind == SQLITE_NULL) {
+            c.tag = Cell::Null;
+            return c;
         }
-        return r;
+        switch (field.type) {
+        case dbBoolean:
+        case dbByte:
+        case dbInteger:
+        case dbLong:
+            c.tag = Cell::Integer;
+            c.integer = sqlite3_column_int64(s, column);
+            return c;
+        case dbCurrency:
+        case dbSingle:
+        case dbDouble:
+            c.tag = Cell::Real;
+            c.real = sqlite3_column_double(s, column);
+            return c;
+        case dbDate:
+            if (kind != SQLITE_TEXT) {
+                c.tag = Cell::Real;
+                c.real = sqlite3_column_double(s, column);
+                return c;
+            }
+            break;
+        default:
+            break;
+        }
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        const int length = sqlite3_column_bytes(s, column);
+        c.tag = Cell::Text;
+        c.offset = uint32_t(bytes.size() - rowStart);
+        c.length = uint32_t(length);
+        if (length > 0) {
+            bytes.append(text, size_t(length));
+        }
+        return c;
     }
 
-    // Rows after (or before) key in the set's order: one statement, at most limit rows.
-    std::vector<Row> Fetch(bool forward, const Row* key, const SqlPart* extra, int limit)
+    // The field's value in the row, made as FromColumn makes it.
+    Value Decode(int field, const Row& row) const
+    {
+        const int at = cellOf[size_t(field)];
+        if (at < 0) {
+            return Value(); // long binary: read on demand
+        }
+        const Cell& c = row.cells[size_t(at)];
+        if (c.tag == Cell::Null) {
+            return Value();
+        }
+        auto text = [&] { return QString::fromUtf8(row.bytes.data() + c.offset, qsizetype(c.length)); };
+        switch (table->fields[size_t(field)].type) {
+        case dbBoolean:
+            return Value::Boolean(int16_t(c.integer != 0 ? -1 : 0));
+        case dbByte:
+            return Value::Byte(uint8_t(c.integer));
+        case dbInteger:
+            return Value(int16_t(c.integer));
+        case dbLong:
+            return Value(int32_t(c.integer));
+        case dbCurrency:
+            return Value::Currency(c.real);
+        case dbSingle:
+            return Value(float(c.real));
+        case dbDouble:
+            return Value(c.real);
+        case dbDate: {
+            if (c.tag == Cell::Text) {
+                const QString t = text();
+                double serial = 0;
+                if (IsoToSerial(t, &serial)) {
+                    return Value::Date(serial);
+                }
+                return Value(t);
+            }
+            return Value::Date(c.real);
+        }
+        default:
+            return Value(text());
+        }
+    }
+
+    void ReadInto(Page& page, sqlite3_stmt* s) const
+    {
+        const size_t rowStart = page.bytes.size();
+        page.rowids.push_back(sqlite3_column_int64(s, 0));
+        page.byteStart.push_back(rowStart);
+        for (size_t i = 0; i < selected.size(); ++i) {
+            page.cells.push_back(ReadCell(table->fields[size_t(selected[i])], s, int(i) + 1, page.bytes, rowStart));
+        }
+    }
+
+    static void TakeRow(const Page& page, size_t r, Row& out)
+    {
+        out.rowid = page.rowids[r];
+        const auto first = page.cells.begin() + std::ptrdiff_t(r * page.width);
+        out.cells.assign(first, first + std::ptrdiff_t(page.width));
+        const size_t start = page.byteStart[r];
+        const size_t end = r + 1 < page.size() ? page.byteStart[r + 1] : page.bytes.size();
+        out.bytes.assign(page.bytes, start, end - start);
+    }
+
+    // Reads the row with this row id into current; false when there is none.
+    bool ReadById(int64_t rowid)
+    {
+        Stmt s = C().Prepare(rowSql);
+        s.Bind(1, rowid);
+        scratch.clear();
+        if (!s.Step()) {
+            return false;
+        }
+        ReadInto(scratch, s.get());
+        s.Release();
+        TakeRow(scratch, 0, current);
+        return true;
+    }
+
+    // Rows after (or before) key in the set's order: one statement, at most limit rows, into out.
+    void Fetch(bool forward, const Row* key, const SqlPart* extra, int limit, Page& out)
     {
         Connection& c = C();
-        std::vector<Stored> params;
-        QStringList conditions;
+        params.clear();
+        const bool plain = !key && (!extra || extra->empty());
+        std::string* cached = plain ? &plainSql[forward ? 0 : 1] : nullptr;
         if (!where.empty()) {
-            conditions << where.sql;
             params.insert(params.end(), where.params.begin(), where.params.end());
         }
         if (extra && !extra->empty()) {
-            conditions << extra->sql;
             params.insert(params.end(), extra->params.begin(), extra->params.end());
         }
-        if (key) {
-            conditions << Keyset(forward, *key, params);
+        std::string built;
+        if (!cached || cached->empty()) {
+            QStringList conditions;
+            if (!where.empty()) {
+                conditions << where.sql;
+            }
+            if (extra && !extra->empty()) {
+                conditions << extra->sql;
+            }
+            if (key) {
+                conditions << Keyset(forward, *key, params);
+            }
+            QString sql = selectSql;
+            if (!conditions.isEmpty()) {
+                sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+            }
+            sql += QStringLiteral(" ORDER BY ") + (forward ? orderSql : reverseSql) + QStringLiteral(" LIMIT ?");
+            built = sql.toStdString();
+            if (cached) {
+                *cached = built;
+            }
         }
-        QString sql = selectSql;
-        if (!conditions.isEmpty()) {
-            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        }
-        sql += QStringLiteral(" ORDER BY ") + (forward ? orderSql : reverseSql) + QStringLiteral(" LIMIT ?");
         params.push_back(int64_t(limit));
-        Stmt s = c.Prepare(sql);
+        Stmt s = c.Prepare(cached ? *cached : built);
         s.BindAll(params);
-        std::vector<Row> rows;
+        out.clear();
+        out.rowids.reserve(size_t(limit));
+        out.byteStart.reserve(size_t(limit));
+        out.cells.reserve(size_t(limit) * out.width);
         while (s.Step()) {
-            rows.push_back(ReadRow(s.get()));
+            ReadInto(out, s.get());
         }
-        return rows;
     }
 
     // The rows that come after (forward) or before the key row in the sort order, NULL being the least
@@ -127,7 +300,7 @@ public:
         std::vector<K> keys;
         for (const SortKey& k : sort) {
             const FieldDef& f = table->fields[size_t(k.field)];
-            keys.push_back({QuoteIdentifier(f.name), k.descending, KeyStored(f, key.values[size_t(k.field)])});
+            keys.push_back({QuoteIdentifier(f.name), k.descending, KeyStored(f, Decode(k.field, key))});
         }
         keys.push_back({QStringLiteral("rowid"), false, Stored(key.rowid)});
         if (keys.size() == 1) {
@@ -188,33 +361,48 @@ public:
         }
     }
 
-    void SetCurrent(Row row)
+    // The row just put in current becomes the current row.
+    void MadeCurrent()
     {
-        current = std::move(row);
         currentVersion = C().dataVersion();
         hasCurrent = true;
         eof = bof = false;
         started = true;
     }
 
+    // Makes the next row of the page read ahead current.
+    void TakeAhead()
+    {
+        TakeRow(ahead, ahead.next++, current);
+        MadeCurrent();
+    }
+
+    // One row before or after key (from the start or end without one) into current; false when none.
+    bool FetchOne(bool forward, const Row* key, const SqlPart* extra)
+    {
+        Fetch(forward, key, extra, 1, scratch);
+        if (scratch.empty()) {
+            return false;
+        }
+        TakeRow(scratch, 0, current);
+        return true;
+    }
+
     void MoveFirst()
     {
         CheckNotEditing();
-        ahead.clear();
-        // With the count known the whole of a moderate list comes in one statement.
+        // With the count known the whole of a moderate list comes in one statement; a short list
+        // (the child rows of one parent) fits the first page without one.
         page = count ? std::clamp(*count + 1, 64, 1025) : 64;
-        std::vector<Row> rows = Fetch(true, nullptr, nullptr, page);
+        Fetch(true, nullptr, nullptr, page, ahead);
         started = true;
-        if (rows.empty()) {
+        if (ahead.empty()) {
             hasCurrent = false;
             eof = bof = true;
             return;
         }
-        aheadComplete = int(rows.size()) < page;
-        SetCurrent(std::move(rows.front()));
-        for (size_t i = 1; i < rows.size(); ++i) {
-            ahead.push_back(std::move(rows[i]));
-        }
+        aheadComplete = int(ahead.size()) < page;
+        TakeAhead();
         aheadVersion = C().dataVersion();
     }
 
@@ -222,14 +410,14 @@ public:
     {
         CheckNotEditing();
         Jumped();
-        std::vector<Row> rows = Fetch(false, nullptr, nullptr, 1);
+        const bool found = FetchOne(false, nullptr, nullptr);
         started = true;
-        if (rows.empty()) {
+        if (!found) {
             hasCurrent = false;
             eof = bof = true;
             return;
         }
-        SetCurrent(std::move(rows.front()));
+        MadeCurrent();
     }
 
     void MoveNext()
@@ -245,30 +433,26 @@ public:
             MoveFirst();
             return;
         }
-        if (!ahead.empty() && aheadVersion == C().dataVersion()) {
-            Row next = std::move(ahead.front());
-            ahead.pop_front();
-            SetCurrent(std::move(next));
+        const bool fresh = aheadVersion == C().dataVersion();
+        if (!ahead.exhausted() && fresh) {
+            TakeAhead();
             return;
         }
-        const bool exhausted = ahead.empty() && aheadComplete && aheadVersion == C().dataVersion();
-        ahead.clear();
-        std::vector<Row> rows;
-        if (!exhausted) {
-            page = aheadVersion == C().dataVersion() ? 1024 : 16;
-            rows = Fetch(true, &current, nullptr, page);
+        const bool exhausted = ahead.exhausted() && aheadComplete && fresh;
+        if (exhausted) {
+            ahead.clear();
+        } else {
+            page = fresh ? 1024 : 16;
+            Fetch(true, &current, nullptr, page, ahead);
         }
-        if (rows.empty()) {
+        if (ahead.empty()) {
             hasCurrent = false;
             eof = true;
             bof = false;
             return;
         }
-        aheadComplete = int(rows.size()) < page;
-        SetCurrent(std::move(rows.front()));
-        for (size_t i = 1; i < rows.size(); ++i) {
-            ahead.push_back(std::move(rows[i]));
-        }
+        aheadComplete = int(ahead.size()) < page;
+        TakeAhead();
         aheadVersion = C().dataVersion();
     }
 
@@ -286,14 +470,13 @@ public:
             return;
         }
         Jumped();
-        std::vector<Row> rows = Fetch(false, &current, nullptr, 1);
-        if (rows.empty()) {
+        if (!FetchOne(false, &current, nullptr)) {
             hasCurrent = false;
             bof = true;
             eof = false;
             return;
         }
-        SetCurrent(std::move(rows.front()));
+        MadeCurrent();
     }
 
     void Find(bool forward, bool fromStart, const QString& condition)
@@ -306,15 +489,14 @@ public:
             eof = bof = false;
         }
         const bool haveKey = !fromStart && (hasCurrent || gone);
-        std::vector<Row> rows;
+        noMatch = true;
         if (fromStart || haveKey || (forward ? bof : eof)) {
-            rows = Fetch(forward, haveKey ? &current : nullptr, &extra, 1);
+            noMatch = !FetchOne(forward, haveKey ? &current : nullptr, &extra);
         }
-        noMatch = rows.empty();
         if (!noMatch) {
             Jumped();
             gone = false;
-            SetCurrent(std::move(rows.front()));
+            MadeCurrent();
         }
     }
 
@@ -326,25 +508,32 @@ public:
             throw JetError(err::NoCurrentRecord, QStringLiteral("No current record"));
         }
         if (currentVersion != C().dataVersion()) {
-            Stmt s = C().Prepare(selectSql + QStringLiteral(" WHERE rowid = ?"));
-            s.Bind(1, current.rowid);
-            if (!s.Step()) {
+            if (!ReadById(current.rowid)) {
                 hasCurrent = false;
                 gone = true;
                 throw JetError(err::NoCurrentRecord, QStringLiteral("The current record has been deleted"));
             }
-            current = ReadRow(s.get());
             currentVersion = C().dataVersion();
         }
         return current;
     }
 
+    // Field names as callers spell them, remembered per record set: the same few names are asked for
+    // on every row.
     int FieldIndex(const QString& name) const
     {
+        for (const NameSlot& slot : names) {
+            if (slot.index >= 0 && slot.name.size() == name.size() && slot.name == name) {
+                return slot.index;
+            }
+        }
         const int i = table->Find(name);
         if (i < 0) {
             throw JetError(err::ItemNotFound, QStringLiteral("Item not found: no field \"%1\" in \"%2\"").arg(name, table->name));
         }
+        NameSlot& slot = names[nextName++ % names.size()];
+        slot.name = QString(name.constData(), name.size()); // a copy of its own, never raw data of the caller's
+        slot.index = i;
         return i;
     }
 
@@ -369,7 +558,7 @@ public:
         if (table->fields[size_t(i)].type == dbLongBinary) {
             return ReadBinary(i, row.rowid);
         }
-        return row.values[size_t(i)];
+        return Decode(i, row);
     }
 
     // ---- writing ----
@@ -424,7 +613,9 @@ public:
         }
         Row& row = Current();
         BeginBuffer();
-        buffer = row.values;
+        for (size_t f = 0; f < table->fields.size(); ++f) {
+            buffer[f] = Decode(int(f), row);
+        }
         editRowid = row.rowid;
         mode = EditMode::Edit;
     }
@@ -612,7 +803,17 @@ public:
     SqlPart where;
     std::vector<SortKey> sort;
     std::vector<int> selected;
+    std::vector<int> cellOf; // field index -> cell of a row (-1: long binary, not read ahead)
     QString selectSql;
+    std::string rowSql;       // the row with a given row id
+    std::string plainSql[2];  // the first rows forward / backward, without key or condition
+    std::vector<Stored> params;
+    struct NameSlot {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<NameSlot, 8> names;
+    mutable size_t nextName = 0;
     QString orderSql;
     QString reverseSql;
     Stmt insertStmt;
@@ -625,7 +826,8 @@ public:
     bool bof = false;
     Row current;
     uint64_t currentVersion = 0;
-    std::deque<Row> ahead;
+    Page ahead;   // rows after the current one, read with it
+    Page scratch; // a single row read by a jump
     uint64_t aheadVersion = 0;
     bool aheadComplete = false;
     int page = 16;
@@ -758,16 +960,12 @@ Bookmark Recordset::GetBookmark() const
 void Recordset::SetBookmark(const Bookmark& bookmark)
 {
     RecordsetImpl& i = impl();
-    detail::Stmt s = i.C().Prepare(i.selectSql + QStringLiteral(" WHERE rowid = ?"));
-    s.Bind(1, bookmark.row);
-    if (!bookmark.IsValid() || !s.Step()) {
+    if (!bookmark.IsValid() || !i.ReadById(bookmark.row)) { // leaves the current row as it was
         throw JetError(err::NoCurrentRecord, QStringLiteral("The bookmarked record no longer exists"));
     }
-    detail::Row row = i.ReadRow(s.get());
-    s.Release();
     i.Jumped();
     i.gone = false;
-    i.SetCurrent(std::move(row));
+    i.MadeCurrent();
 }
 
 Bookmark Recordset::LastModified() const

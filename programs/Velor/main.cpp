@@ -1,12 +1,26 @@
+#include "appshell/frmMDIMain.h"
+#include "appshell/modSrvMain.h"
+#include "programs/Velor/VelorProgram.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Velor");
-    window.resize(1024, 720);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Velor"));
+    // The program ends when its main window unloads, not when a window happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    bool ended = false;
+    appshell::SetProgramEnd([&ended] {
+        ended = true;
+        QCoreApplication::quit();
+    });
+    velor::InstallVelorTables();
+    appshell::SubMain();
+    // The main window can already have gone while the welcome sequence ran.
+    if (ended) {
+        return 0;
+    }
+    return QApplication::exec();
 }

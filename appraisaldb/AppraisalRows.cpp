@@ -1,0 +1,497 @@
+#include "appraisaldb/AppraisalRows.h"
+
+#include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/ComponentRows.h"
+#include "appraisaldb/PhotoRows.h"
+#include "appraisaldb/PictureFiles.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/StoneDetailRows.h"
+#include "appraisaldb/StoneRows.h"
+#include "appraisaldb/WatchRows.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetError.h"
+#include "platform/profile/Locale.h"
+#include "platform/system/Clock.h"
+#include "settings/values/SettingsValues.h"
+
+namespace appraisaldb {
+
+using platform::jet::Recordset;
+using platform::jet::Value;
+
+Recordset rsJewelry;
+Recordset rsJewelryList;
+
+namespace {
+
+const QString kJewelry = QStringLiteral("2Jewelry");
+const QString kUpdateDate = QStringLiteral("txtU_Date");
+
+#define JEWELRY(field)                                                                                                 \
+    columns::Column<JewelryRecord>                                                                                     \
+    {                                                                                                                  \
+        QStringLiteral(#field), &JewelryRecord::field                                                                  \
+    }
+
+// The columns the list gives (txtU_Date, a Date column, is read on its own).
+const columns::ColumnMap<JewelryRecord>& ListColumns()
+{
+    static const columns::ColumnMap<JewelryRecord> map = {
+        JEWELRY(numClient_Id),
+        JEWELRY(numJewelry_ID),
+        JEWELRY(numU_Year),
+        JEWELRY(numU_Month),
+        JEWELRY(numU_Day),
+        JEWELRY(txtU_Appraiser_Name),
+        JEWELRY(numAppraisal_Type),
+        JEWELRY(txtAppraisal_Type),
+        JEWELRY(numWorkflow),
+        JEWELRY(txtWorkflow),
+        JEWELRY(txtJewelry_Code),
+        JEWELRY(txtCertNo),
+        JEWELRY(txtDesc),
+        JEWELRY(txthiddennotes),
+        JEWELRY(txtChangeLog),
+        JEWELRY(txtJewelry),
+        JEWELRY(numJewelry_Manual_Value),
+        JEWELRY(txtJewelry_Manual_Value),
+        JEWELRY(numType_Of_Tax),
+        JEWELRY(numTax_Percent),
+        JEWELRY(txtTax_Percent),
+        JEWELRY(numTax),
+        JEWELRY(numType_Of_Tax2),
+        JEWELRY(numTax_Percent2),
+        JEWELRY(txtTax_Percent2),
+        JEWELRY(numTax2),
+        JEWELRY(numType_Of_Sale),
+        JEWELRY(numSale_Price),
+        JEWELRY(txtSale_Price),
+        JEWELRY(numBefore_Tax_Value),
+        JEWELRY(numGrand_Total_Value),
+    };
+    return map;
+}
+
+// The columns the load adds to a listed record.
+const columns::ColumnMap<JewelryRecord>& LoadColumns()
+{
+    static const columns::ColumnMap<JewelryRecord> map = {
+        JEWELRY(numYear),
+        JEWELRY(numMonth),
+        JEWELRY(numDay),
+        JEWELRY(txtDate),
+        JEWELRY(txtExpiration),
+        JEWELRY(txtAppraisal_Reference),
+        JEWELRY(txtToday_Gold),
+        JEWELRY(txtToday_Platinum),
+        JEWELRY(txtToday_Silver),
+        JEWELRY(txtExecutor),
+        JEWELRY(txtDeceased),
+        JEWELRY(txtDOD),
+        JEWELRY(numJewelry),
+        JEWELRY(numGrading_System),
+        JEWELRY(txtGrading_System),
+        JEWELRY(numDiamonds_Total_Value),
+        JEWELRY(numGemStones_Total_Value),
+        JEWELRY(numMetals_Total_Value),
+        JEWELRY(numPearls_Total_Value),
+        JEWELRY(numWatches_Total_Value),
+        JEWELRY(numMiscs_Total_Value),
+        JEWELRY(numAdditional_Costs),
+        JEWELRY(txtAdditional_Costs),
+        JEWELRY(numAdditional_Costs_Percent),
+        JEWELRY(txtAdditional_Costs_Percent),
+        JEWELRY(numDevaluation),
+        JEWELRY(txtDevaluation),
+        JEWELRY(numDevaluation_Percent),
+        JEWELRY(txtDevaluation_Percent),
+        JEWELRY(numBefore_Tax_Value),
+    };
+    return map;
+}
+
+// The columns the writer sets after the update date, in its order.
+const columns::ColumnMap<JewelryRecord>& WrittenColumns()
+{
+    static const columns::ColumnMap<JewelryRecord> map = {
+        JEWELRY(txtU_Appraiser_Name),
+        JEWELRY(numAppraisal_Type),
+        JEWELRY(txtAppraisal_Type),
+        JEWELRY(numWorkflow),
+        JEWELRY(txtWorkflow),
+        JEWELRY(txtExpiration),
+        JEWELRY(txtAppraisal_Reference),
+        JEWELRY(txtToday_Gold),
+        JEWELRY(txtToday_Platinum),
+        JEWELRY(txtToday_Silver),
+        JEWELRY(txtExecutor),
+        JEWELRY(txtDeceased),
+        JEWELRY(txtDOD),
+        JEWELRY(txtJewelry_Code),
+        JEWELRY(txtCertNo),
+        JEWELRY(txtDesc),
+        JEWELRY(txthiddennotes),
+        JEWELRY(txtChangeLog),
+        JEWELRY(numJewelry),
+        JEWELRY(txtJewelry),
+        JEWELRY(numGrading_System),
+        JEWELRY(txtGrading_System),
+        JEWELRY(numDiamonds_Total_Value),
+        JEWELRY(numGemStones_Total_Value),
+        JEWELRY(numMetals_Total_Value),
+        JEWELRY(numPearls_Total_Value),
+        JEWELRY(numWatches_Total_Value),
+        JEWELRY(numMiscs_Total_Value),
+        JEWELRY(numJewelry_Manual_Value),
+        JEWELRY(txtJewelry_Manual_Value),
+        JEWELRY(numAdditional_Costs),
+        JEWELRY(txtAdditional_Costs),
+        JEWELRY(numAdditional_Costs_Percent),
+        JEWELRY(txtAdditional_Costs_Percent),
+        JEWELRY(numDevaluation),
+        JEWELRY(txtDevaluation),
+        JEWELRY(numDevaluation_Percent),
+        JEWELRY(txtDevaluation_Percent),
+        JEWELRY(numType_Of_Tax),
+        JEWELRY(numTax_Percent),
+        JEWELRY(txtTax_Percent),
+        JEWELRY(numTax),
+        JEWELRY(numType_Of_Tax2),
+        JEWELRY(numTax_Percent2),
+        JEWELRY(txtTax_Percent2),
+        JEWELRY(numTax2),
+        JEWELRY(numType_Of_Sale),
+        JEWELRY(numSale_Price),
+        JEWELRY(txtSale_Price),
+        JEWELRY(numBefore_Tax_Value),
+        JEWELRY(numGrand_Total_Value),
+    };
+    return map;
+}
+
+#undef JEWELRY
+
+QString RowCondition(int32_t clientId, int32_t jewelryId)
+{
+    return KeyCondition({{"numClient_ID", clientId}, {"numJewelry_ID", jewelryId}});
+}
+
+// Everything in memory that a save changes: put back when the save is rolled back, so nothing names a
+// row that no longer exists.
+struct CurrentState {
+    JewelryRecord jewelry = curJewelry;
+    PhotoRecord photo = curPhoto;
+    GemRecord gem = curGem;
+    InclBlemEntry inclBlem = curInclBlem;
+    MetalRecord metal = curMetal;
+    PearlRecord pearl = curPearl;
+    MiscRecord misc = curMisc;
+    WatchRecord watch = curWatch;
+    std::vector<PhotoRecord> photos = arrJewelryPhotos;
+    std::vector<GemRecord> diamonds = arrDiamonds;
+    std::vector<GemRecord> gemstones = arrGemstones;
+    std::vector<MetalRecord> metals = arrMetals;
+    std::vector<PearlRecord> pearls = arrPearls;
+    std::vector<MiscRecord> miscs = arrMiscs;
+    std::vector<WatchRecord> watches = arrWatches;
+
+    void Restore()
+    {
+        curJewelry = std::move(jewelry);
+        curPhoto = std::move(photo);
+        curGem = std::move(gem);
+        curInclBlem = std::move(inclBlem);
+        curMetal = std::move(metal);
+        curPearl = std::move(pearl);
+        curMisc = std::move(misc);
+        curWatch = std::move(watch);
+        arrJewelryPhotos = std::move(photos);
+        arrDiamonds = std::move(diamonds);
+        arrGemstones = std::move(gemstones);
+        arrMetals = std::move(metals);
+        arrPearls = std::move(pearls);
+        arrMiscs = std::move(miscs);
+        arrWatches = std::move(watches);
+    }
+};
+
+// The table sets a save may leave open when it stops part-way.
+void CloseSaveRecordsets()
+{
+    for (Recordset* recordset :
+         {&rsJewelry, &rsPhotos, &rsPhotoList, &rsDiamonds, &rsGemstones, &rsGemEnhancements, &rsGirdles, &rsInclusions,
+          &rsBlemishes, &rsInstruments, &rsMetals, &rsMiscs, &rsPearls, &rsPearlEnhancements, &rsPreciousMetals,
+          &rsWatches, &rsWatchComponents, &rsPrintedComponents}) {
+        CloseRecordset(*recordset);
+    }
+}
+
+void RollbackQuietly(platform::jet::Workspace& workspace)
+{
+    try {
+        workspace.Rollback();
+    } catch (const platform::jet::JetError&) {
+        // The transaction is already gone.
+    }
+}
+
+QString FailureText(const platform::jet::JetError& error)
+{
+    return QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
+}
+
+// Deletes the row of curClient and the id through rsJewelry; false when there is none.
+bool DeleteJewelryRow(int32_t jewelryId)
+{
+    OpenJewelryTable();
+    const bool found = FindRow(rsJewelry, RowCondition(curClient.numClient_ID, jewelryId));
+    if (found) {
+        rsJewelry.Delete();
+    }
+    CloseRecordset(rsJewelry);
+    return found;
+}
+
+void WriteJewelryRow()
+{
+    OpenJewelryTable();
+    RowWriter row(rsJewelry, QStringLiteral("Jewelrys_Set"), {0, curClient.numClient_ID, 0, 0, 0});
+    row.AddNew();
+    row.Step([&] { curJewelry.numJewelry_ID = ReadLong(rsJewelry, QStringLiteral("numJewelry_ID")); });
+    WriteAppraisalFields(row);
+    row.Update();
+    CloseRecordset(rsJewelry);
+}
+
+} // namespace
+
+void OpenJewelryTable()
+{
+    rsJewelry = OpenTable(kJewelry);
+}
+
+QString AppraisalListSort(const QString& filter, int16_t orderFlag, int16_t sortIndex)
+{
+    if (filter.isEmpty()) {
+        return QStringLiteral("numJewelry_ID");
+    }
+    if (orderFlag > 0) {
+        return QStringLiteral("txtU_Date");
+    }
+    switch (sortIndex) {
+    case 1:
+        return QStringLiteral("numClient_ID, numYear Desc, numMonth Desc, numDay Desc, numJewelry_ID Desc");
+    case 2:
+        return QStringLiteral("numClient_ID, numGrand_Total_Value Desc, numYear, numMonth, numDay, numJewelry_ID");
+    case 3:
+        return QStringLiteral("numClient_ID, txtDate");
+    case 4:
+        return QStringLiteral("numClient_ID, txtDate Desc");
+    case 5:
+        return QStringLiteral("numClient_ID, numGrand_Total_Value Desc, txtDate");
+    case 6:
+        return QStringLiteral("numClient_ID, txtCertNo");
+    case 7:
+        return QStringLiteral("numClient_ID, txtCertNo Desc");
+    default:
+        return QStringLiteral("numJewelry_ID");
+    }
+}
+
+void OpenAppraisalList(const QString& filter, int16_t orderFlag)
+{
+    OpenJewelryTable();
+    rsJewelry.SetFilter(filter);
+    rsJewelry.SetSort(AppraisalListSort(filter, orderFlag, settings::numSortIndex));
+    rsJewelryList = rsJewelry.OpenRecordset();
+    CloseRecordset(rsJewelry);
+}
+
+void ReadAppraisalListRow()
+{
+    columns::ReadColumns(rsJewelryList, curJewelry, ListColumns());
+    curJewelry.txtU_Date = columns::ReadDateText(rsJewelryList, kUpdateDate);
+}
+
+bool LoadAppraisal(const QString& folder)
+{
+    OpenJewelryTable();
+    if (!FindRow(rsJewelry, RowCondition(curJewelry.numClient_Id, curJewelry.numJewelry_ID))) {
+        CloseRecordset(rsJewelry);
+        return false;
+    }
+    columns::ReadColumns(rsJewelry, curJewelry, LoadColumns());
+    CloseRecordset(rsJewelry);
+
+    LoadJewelryPhotos(folder);
+    LoadPrintedComponents();
+    LoadInstruments();
+    LoadDiamonds(folder);
+    LoadGemstones(folder);
+    LoadPearls();
+    LoadMetals();
+    LoadWatches();
+    LoadMiscs();
+    return true;
+}
+
+QString ChangeLogEntry(const QString& previousUpdateDate, const QString& newUpdateDate, const QString& appraiser)
+{
+    return previousUpdateDate + QStringLiteral(" - ") + newUpdateDate + QStringLiteral(": ") + appraiser +
+           QStringLiteral("\r\n");
+}
+
+void WriteAppraisalFields(RowWriter& row)
+{
+    row.Set(QStringLiteral("numClient_Id"), Value(curClient.numClient_ID));
+    row.Set(QStringLiteral("numYear"), Value(curJewelry.numYear));
+    row.Set(QStringLiteral("numMonth"), Value(curJewelry.numMonth));
+    row.Set(QStringLiteral("numDay"), Value(curJewelry.numDay));
+    row.Set(QStringLiteral("txtDate"), Value(curJewelry.txtDate));
+    if (numBulkMode == 0) {
+        const QString previous = curJewelry.txtU_Date;
+        if (numResetUpdateDate != 0) {
+            curJewelry.txtU_Date = curJewelry.txtDate;
+            curJewelry.numU_Year = curJewelry.numYear;
+            curJewelry.numU_Month = curJewelry.numMonth;
+            curJewelry.numU_Day = curJewelry.numDay;
+        } else {
+            const QDate today = platform::system::Today();
+            curJewelry.txtU_Date = platform::profile::FormatShortDate(today);
+            curJewelry.numU_Year = static_cast<int16_t>(today.year());
+            curJewelry.numU_Month = static_cast<int16_t>(today.month());
+            curJewelry.numU_Day = static_cast<int16_t>(today.day());
+        }
+        curJewelry.txtU_Appraiser_Name = curLogin.txtName;
+        curJewelry.txtChangeLog =
+            ChangeLogEntry(previous, curJewelry.txtU_Date, curLogin.txtName) + curJewelry.txtChangeLog;
+    }
+    row.Set(QStringLiteral("numU_Year"), Value(curJewelry.numU_Year));
+    row.Set(QStringLiteral("numU_Month"), Value(curJewelry.numU_Month));
+    row.Set(QStringLiteral("numU_Day"), Value(curJewelry.numU_Day));
+    row.Set(kUpdateDate, columns::DateValueOfText(curJewelry.txtU_Date));
+    columns::WriteColumns(row, curJewelry, WrittenColumns());
+}
+
+bool SaveAppraisal(int32_t replacedJewelryId)
+{
+    CurrentState before;
+    PictureSession pictures;
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    bool begun = false;
+    bool replaced = false;
+    auto undo = [&] {
+        CloseSaveRecordsets();
+        if (begun) {
+            RollbackQuietly(workspace);
+        }
+        pictures.RemoveCopies();
+        before.Restore();
+    };
+    try {
+        workspace.BeginTrans();
+        begun = true;
+        WriteJewelryRow();
+        const QString& folder = appshell::txtPhotosPath;
+        SaveJewelryPhotos(folder);
+        SavePrintedComponents();
+        SaveInstruments();
+        SaveDiamonds(folder);
+        SaveGemstones(folder);
+        SavePearls();
+        SaveMetals();
+        SaveWatches();
+        SaveMiscs();
+        if (replacedJewelryId >= 0) {
+            replaced = DeleteJewelryRow(replacedJewelryId);
+        }
+        workspace.CommitTrans();
+    } catch (const PictureCopyError& error) {
+        undo();
+        appshell::ShowWarning(QStringLiteral("Pic2"), error.source());
+        return false;
+    } catch (const platform::jet::JetError& error) {
+        undo();
+        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        return false;
+    } catch (...) {
+        // The fatal report ends the program; where a test hook lets it return, leave no transaction open.
+        undo();
+        throw;
+    }
+    if (replaced) {
+        DeletePictureFiles(replacedJewelryId);
+    }
+    pictures.ReportMissing();
+    return true;
+}
+
+bool DeleteAppraisal(int32_t jewelryId)
+{
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    bool begun = false;
+    bool found = false;
+    try {
+        workspace.BeginTrans();
+        begun = true;
+        found = DeleteJewelryRow(jewelryId);
+        workspace.CommitTrans();
+    } catch (const platform::jet::JetError& error) {
+        CloseRecordset(rsJewelry);
+        if (begun) {
+            RollbackQuietly(workspace);
+        }
+        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        return false;
+    }
+    if (found) {
+        DeletePictureFiles(jewelryId);
+    }
+    return found;
+}
+
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText)
+{
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    bool begun = false;
+    bool found = false;
+    try {
+        workspace.BeginTrans();
+        begun = true;
+        OpenJewelryTable();
+        found = FindRow(rsJewelry, RowCondition(curClient.numClient_ID, jewelryId));
+        if (found) {
+            rsJewelry.Edit();
+            rsJewelry.SetField(QStringLiteral("numWorkflow"), Value(workflow));
+            rsJewelry.SetField(QStringLiteral("txtWorkflow"), Value(workflowText));
+            rsJewelry.Update();
+        }
+        CloseRecordset(rsJewelry);
+        workspace.CommitTrans();
+    } catch (const platform::jet::JetError& error) {
+        CloseRecordset(rsJewelry);
+        if (begun) {
+            RollbackQuietly(workspace);
+        }
+        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        return false;
+    }
+    return found;
+}
+
+void DeletePictureFiles(int32_t jewelryId)
+{
+    const QString client = QString::number(curClient.numClient_ID);
+    QStringList prefixes;
+    if (jewelryId >= 0) {
+        prefixes << client + QLatin1Char('_') + QString::number(jewelryId) + QLatin1Char('_');
+    } else {
+        prefixes << client + QLatin1Char('.') << client + QLatin1Char('_');
+    }
+    DeleteFilesWithPrefix(appshell::txtPhotosPath, prefixes);
+}
+
+} // namespace appraisaldb

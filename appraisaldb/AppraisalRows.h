@@ -1,0 +1,62 @@
+#pragma once
+
+// Appraisal rows (2Jewelry): the lists, the load of a whole appraisal with every component and photo, the
+// save of a whole appraisal as new rows with new ids in one transaction, the delete, the workflow mark
+// and the deletion of photo files. An appraisal is never changed in place: each save writes a new
+// version with a new numJewelry_ID.
+
+#include "appraisaldb/Conventions.h"
+#include "platform/jet/Recordset.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace appraisaldb {
+
+extern platform::jet::Recordset rsJewelry;     // the whole table, during one operation
+extern platform::jet::Recordset rsJewelryList; // made by the list openers, read and closed by the caller
+
+void OpenJewelryTable();
+// rsJewelryList = the appraisals meeting filter. An empty filter sorts by id; else an order flag above 0
+// sorts by update date; else the setting numSortIndex chooses the order.
+void OpenAppraisalList(const QString& filter, int16_t orderFlag);
+// The sort text OpenAppraisalList uses.
+QString AppraisalListSort(const QString& filter, int16_t orderFlag, int16_t sortIndex);
+// The list columns of rsJewelryList's current row into curJewelry; nothing else is touched.
+void ReadAppraisalListRow();
+
+// Completes curJewelry from its row (curJewelry.numClient_Id and numJewelry_ID) and loads every component
+// list, the photo folder in front of the photo names. False, with nothing loaded, when there is no such
+// row. Database failures reach the caller.
+bool LoadAppraisal(const QString& folder);
+
+// Writes curJewelry and all its components as new rows under curClient, in one transaction; the photos
+// are copied into txtPhotosPath under names built from the new ids. With replacedJewelryId 0 or more the
+// stored version of that id (of curClient) is deleted in the same transaction, and its photo files after
+// the commit; copies and imports pass -1 and delete nothing.
+// True when committed: curJewelry.numJewelry_ID is the new id and the photo entries name the new files.
+// A refused row ends the program ("DB0" with the routine's set name). Any other failure (a picture that
+// exists but cannot be copied: "Pic2"; a table, delete or commit that fails: "DB23") rolls everything
+// back, removes the files copied under the new ids and restores the current records and arrays as they
+// were: false. Photos whose file is missing are saved by name and reported after the commit ("Pic3").
+bool SaveAppraisal(int32_t replacedJewelryId = -1);
+// Writes curJewelry into the row being added, with update date, appraiser name and change-log entry
+// (kept from memory while numBulkMode is set).
+void WriteAppraisalFields(RowWriter& row);
+// The change-log entry of a save: previous update date, " - ", the new one, ": ", the appraiser and CR LF.
+QString ChangeLogEntry(const QString& previousUpdateDate, const QString& newUpdateDate, const QString& appraiser);
+
+// Deletes the row of curClient.numClient_ID and the id in a transaction (its component rows go with it
+// through the cascading relations), then its photo files. False ("DB23") when the delete failed and was
+// rolled back; false without a message when there is no such row.
+bool DeleteAppraisal(int32_t jewelryId);
+// Sets numWorkflow and txtWorkflow of that row of curClient in a transaction; nothing else changes.
+// False when there is no such row or the write failed (rolled back, "DB23").
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText);
+// Deletes in txtPhotosPath the photo files of that appraisal of curClient (names beginning with client,
+// "_", id, "_"), or for a negative id the client's picture and every photo of the client (names beginning
+// with client "." or client "_"). Failures are ignored.
+void DeletePictureFiles(int32_t jewelryId);
+
+} // namespace appraisaldb

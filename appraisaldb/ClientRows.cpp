@@ -1,0 +1,220 @@
+#include "appraisaldb/ClientRows.h"
+
+#include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/PictureFiles.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetError.h"
+#include "platform/profile/Locale.h"
+#include "platform/system/Clock.h"
+
+namespace appraisaldb {
+
+using platform::jet::Recordset;
+using platform::jet::Value;
+
+Recordset rsClients;
+Recordset rsClientList;
+
+namespace {
+
+const QString kClients = QStringLiteral("1Clients");
+
+#define CLIENT(field)                                                                                                  \
+    columns::Column<ClientRecord>                                                                                      \
+    {                                                                                                                  \
+        QStringLiteral(#field), &ClientRecord::field                                                                   \
+    }
+
+// The columns the list carries, in the reader's order.
+const columns::ColumnMap<ClientRecord>& ListColumns()
+{
+    static const columns::ColumnMap<ClientRecord> map = {
+        CLIENT(numClient_ID), CLIENT(numYear),      CLIENT(numMonth),  CLIENT(numDay),    CLIENT(txtDate),
+        CLIENT(numU_Year),    CLIENT(numU_Month),   CLIENT(numU_Day),  CLIENT(txtU_Date), CLIENT(txtCustomer_Id),
+        CLIENT(txtEmail),     CLIENT(txtMobile),    CLIENT(txtComm),   CLIENT(txtSalut),  CLIENT(txtFirst),
+        CLIENT(txtMI),        CLIENT(txtLast),      CLIENT(txtStreet), CLIENT(txtCity),   CLIENT(txtState),
+        CLIENT(txtZip),       CLIENT(txtTelephone),
+    };
+    return map;
+}
+
+// The columns written after the update date is set, up to numPicture.
+const columns::ColumnMap<ClientRecord>& WrittenColumns()
+{
+    static const columns::ColumnMap<ClientRecord> map = {
+        CLIENT(numU_Year), CLIENT(numU_Month),   CLIENT(numU_Day),   CLIENT(txtU_Date), CLIENT(txtCustomer_Id),
+        CLIENT(txtEmail),  CLIENT(txtMobile),    CLIENT(txtComm),    CLIENT(txtSalut),  CLIENT(txtFirst),
+        CLIENT(txtMI),     CLIENT(txtLast),      CLIENT(txtStreet),  CLIENT(txtCity),   CLIENT(txtState),
+        CLIENT(txtZip),    CLIENT(txtTelephone), CLIENT(numPicture),
+    };
+    return map;
+}
+
+#undef CLIENT
+
+QString ClientCondition()
+{
+    return KeyCondition({{"numClient_ID", curClient.numClient_ID}});
+}
+
+// Runs one client write in a transaction level of its own. Refused rows end the program inside write;
+// a picture that cannot be copied, or another failure outside the rows, rolls back and restores curClient.
+template <class Write> bool RunClientWrite(Write write)
+{
+    const ClientRecord before = curClient;
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    PictureSession pictures;
+    bool begun = false;
+    auto undo = [&] {
+        CloseRecordset(rsClients);
+        if (begun) {
+            try {
+                workspace.Rollback();
+            } catch (const platform::jet::JetError&) {
+                // Nothing more can be undone.
+            }
+        }
+        pictures.RemoveCopies();
+        curClient = before;
+    };
+    try {
+        workspace.BeginTrans();
+        begun = true;
+        if (!write()) {
+            undo();
+            appshell::ShowInfo(QStringLiteral("DB23"), QString());
+            return false;
+        }
+        workspace.CommitTrans();
+    } catch (const PictureCopyError& error) {
+        undo();
+        appshell::ShowWarning(QStringLiteral("Pic2"), error.source());
+        return false;
+    } catch (const platform::jet::JetError& error) {
+        undo();
+        appshell::ShowInfo(QStringLiteral("DB23"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
+        return false;
+    } catch (...) {
+        undo();
+        throw;
+    }
+    pictures.ReportMissing();
+    return true;
+}
+
+} // namespace
+
+void OpenClientsTable()
+{
+    rsClients = OpenTable(kClients);
+}
+
+void OpenClientList(const QString& filter)
+{
+    OpenClientsTable();
+    rsClients.SetFilter(filter);
+    rsClients.SetSort(QStringLiteral("txtLast, txtFirst, txtMI, txtDate, numClient_Id"));
+    rsClientList = rsClients.OpenRecordset();
+    CloseRecordset(rsClients);
+}
+
+void ReadClientRecord()
+{
+    columns::ReadColumns(rsClientList, curClient, ListColumns());
+    curClient.txtComments.clear();
+    curClient.txtHiddenNotes.clear();
+}
+
+bool ReadClientPictureAndNotes(const QString& folder)
+{
+    OpenClientsTable();
+    if (!FindRow(rsClients, ClientCondition())) {
+        CloseRecordset(rsClients);
+        return false;
+    }
+    curClient.numPicture = ReadInteger(rsClients, QStringLiteral("numPicture"));
+    const QString name = ReadText(rsClients, QStringLiteral("txtPicture"));
+    curClient.txtPicture = name.isEmpty() ? QString() : folder + name;
+    curClient.txtComments = ReadText(rsClients, QStringLiteral("txtComments"));
+    curClient.txtHiddenNotes = ReadText(rsClients, QStringLiteral("txtHiddenNotes"));
+    CloseRecordset(rsClients);
+    return true;
+}
+
+void WriteClientFields(RowWriter& row)
+{
+    row.Set(QStringLiteral("numYear"), Value(curClient.numYear));
+    row.Set(QStringLiteral("numMonth"), Value(curClient.numMonth));
+    row.Set(QStringLiteral("numDay"), Value(curClient.numDay));
+    row.Set(QStringLiteral("txtDate"), Value(curClient.txtDate));
+    if (numBulkMode == 0) {
+        const QDate today = platform::system::Today();
+        curClient.txtU_Date = platform::profile::FormatShortDate(today);
+        curClient.numU_Year = static_cast<int16_t>(today.year());
+        curClient.numU_Month = static_cast<int16_t>(today.month());
+        curClient.numU_Day = static_cast<int16_t>(today.day());
+    }
+    columns::WriteColumns(row, curClient, WrittenColumns());
+    if (curClient.numPicture != 0) {
+        const QString name = QString::number(curClient.numClient_ID) + PictureExtension(curClient.txtPicture);
+        PlacePictureFile(curClient.txtPicture, appshell::txtPhotosPath + name);
+        curClient.txtPicture = name;
+    } else {
+        curClient.txtPicture.clear();
+    }
+    row.Set(QStringLiteral("txtPicture"), Value(curClient.txtPicture));
+    row.Set(QStringLiteral("txtComments"), Value(curClient.txtComments));
+    row.Set(QStringLiteral("txtHiddenNotes"), Value(curClient.txtHiddenNotes));
+}
+
+bool AddClient()
+{
+    return RunClientWrite([] {
+        OpenClientsTable();
+        RowWriter row(rsClients, QStringLiteral("Clients_Set"), {0, curClient.numClient_ID, 0, 0, 0});
+        row.AddNew();
+        row.Step([&] { curClient.numClient_ID = ReadLong(rsClients, QStringLiteral("numClient_ID")); });
+        row.keys().key2 = curClient.numClient_ID;
+        WriteClientFields(row);
+        row.Update();
+        CloseRecordset(rsClients);
+        return true;
+    });
+}
+
+bool UpdateClient()
+{
+    return RunClientWrite([] {
+        OpenClientsTable();
+        if (!FindRow(rsClients, ClientCondition())) {
+            CloseRecordset(rsClients);
+            return false;
+        }
+        RowWriter row(rsClients, QStringLiteral("Clients_Set"), {0, curClient.numClient_ID, 0, 0, 0});
+        row.Edit();
+        WriteClientFields(row);
+        row.Update();
+        CloseRecordset(rsClients);
+        return true;
+    });
+}
+
+bool DeleteClient()
+{
+    OpenClientsTable();
+    if (!FindRow(rsClients, ClientCondition())) {
+        CloseRecordset(rsClients);
+        return false;
+    }
+    rsClients.Delete();
+    CloseRecordset(rsClients);
+    DeletePictureFiles(-1);
+    return true;
+}
+
+} // namespace appraisaldb

@@ -1,0 +1,23 @@
+#pragma once
+
+// The lists that database maintenance opens with an order of its own, and the row of the report list
+// that list printing reads.
+
+#include "platform/jet/Recordset.h"
+
+#include <QString>
+
+namespace appraisaldb {
+
+// The report list over the report work table 5Reports, opened and positioned by the report program.
+extern platform::jet::Recordset rsReportList;
+
+// rsClientList = the clients meeting filter (empty: all), sorted by "txtZip".
+void OpenClientListByZip(const QString& filter);
+// rsJewelryList = the appraisals meeting filter, in the order of sort ("numClient_ID, numJewelry_ID").
+void OpenSortedAppraisalList(const QString& filter, const QString& sort);
+// The current row of rsReportList into curClient and curJewelry, with the printed name, address line and
+// grand total formatted from the same row; the other fields of the two records stay.
+void ReadReportListRow();
+
+} // namespace appraisaldb

@@ -1,0 +1,223 @@
+#include "appraisaldb/Opening.h"
+
+#include "appraisaldb/Parameters.h"
+#include "appraisaldb/Schema.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "platform/basic/Numbers.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetError.h"
+#include "platform/ui/FatalExit.h"
+#include "platform/ui/Pointer.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <array>
+#include <exception>
+
+namespace appraisaldb {
+
+using platform::jet::Database;
+using platform::jet::JetError;
+
+namespace {
+
+std::array<UpgradeStep, kLastUpgradeStep>& Steps()
+{
+    static std::array<UpgradeStep, kLastUpgradeStep> steps;
+    return steps;
+}
+
+const QLatin1String kTwoBreaks("\r\n\r\n");
+
+// The user declined: the program ends without a further message.
+[[noreturn]] void EndProgram()
+{
+    platform::ui::EndAfterFatalError(platform::ui::FatalErrorInfo{QString(), 0, QStringLiteral("upgrade declined")});
+}
+
+// Clamps an engine number into the 16-bit error number of the messages.
+int16_t ErrorNumber(int number)
+{
+    return static_cast<int16_t>(std::clamp(number, -32768, 32767));
+}
+
+// Restores the bulk flag and the pointer however the upgrade ends.
+struct BulkModeScope {
+    BulkModeScope()
+    {
+        numBulkMode = platform::basic::kFlagTrue;
+        platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    }
+    ~BulkModeScope()
+    {
+        numBulkMode = platform::basic::kFlagFalse;
+        platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+    }
+    BulkModeScope(const BulkModeScope&) = delete;
+    BulkModeScope& operator=(const BulkModeScope&) = delete;
+};
+
+// Copies the file beside itself with the engine (never by copying an open file); the slot's handle is
+// closed for the copy and opened again.
+QString KeepCopy(const QString& path, int16_t version)
+{
+    const QString copy = UpgradeBackupPath(path, version);
+    Database& slot = ActiveDatabase();
+    slot.Close();
+    slot = Database();
+    try {
+        platform::jet::CompactDatabase(path, copy);
+    } catch (const JetError& error) {
+        appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), copy);
+    }
+    try {
+        slot = Database::Open(path);
+    } catch (const JetError& error) {
+        appshell::FatalError(QStringLiteral("DB10"), ErrorNumber(error.number()), path);
+    }
+    return copy;
+}
+
+[[noreturn]] void StepFailed(const QString& path, int16_t from, int number, const QString& what, const QString& copy)
+{
+    const QString details = path + QStringLiteral(" (") + platform::basic::Str(int64_t{from}) + QLatin1Char('/') +
+                            platform::basic::Str(int64_t{from + 1}) + QStringLiteral("): ") + what +
+                            QStringLiteral(" Copy before the upgrade: ") + copy;
+    appshell::FatalError(QStringLiteral("DB30"), ErrorNumber(number), details);
+}
+
+// Runs step from -> from + 1 in a transaction that also records the version it reaches. The version is
+// read again inside it: a step that another program has completed meanwhile is not run twice.
+void RunStep(const QString& path, int16_t from, const QString& copy)
+{
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    workspace.BeginSchemaTrans();
+    try {
+        if (ReadDatabaseVersion() <= from) {
+            const UpgradeStep& step = Steps()[from - 1];
+            if (!step) {
+                throw JetError(platform::jet::err::InvalidArgument,
+                               QStringLiteral("No upgrade step from version %1 is installed.").arg(from));
+            }
+            step(path);
+            WriteDatabaseVersionNumber(static_cast<int16_t>(from + 1));
+        }
+        workspace.CommitTrans();
+    } catch (const platform::ui::FatalErrorException&) {
+        workspace.Rollback();
+        throw;
+    } catch (const JetError& error) {
+        workspace.Rollback();
+        StepFailed(path, from, error.number(), error.text(), copy);
+    } catch (const std::exception& error) {
+        workspace.Rollback();
+        StepFailed(path, from, 0, QString::fromLocal8Bit(error.what()), copy);
+    }
+}
+
+} // namespace
+
+UpgradeStep SetUpgradeStep(int16_t fromVersion, UpgradeStep step)
+{
+    if (fromVersion < kFirstUpgradeStep || fromVersion > kLastUpgradeStep) {
+        throw JetError(platform::jet::err::InvalidArgument,
+                       QStringLiteral("There is no upgrade step from version %1.").arg(fromVersion));
+    }
+    UpgradeStep previous = std::move(Steps()[fromVersion - 1]);
+    Steps()[fromVersion - 1] = std::move(step);
+    return previous;
+}
+
+void ClearUpgradeSteps()
+{
+    for (UpgradeStep& step : Steps()) {
+        step = nullptr;
+    }
+}
+
+QString UpgradeBackupPath(const QString& path, int16_t version)
+{
+    const QString stem = path + QStringLiteral(".v") + QString::number(std::max<int>(version, 0));
+    QString candidate = stem + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(candidate); ++n) {
+        candidate = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".bak");
+    }
+    return candidate;
+}
+
+void OpenAppraisalDatabase(const QString& path)
+{
+    int16_t version = 0;
+    try {
+        ActiveDatabase() = Database::Open(path);
+        version = ReadDatabaseVersion();
+    } catch (const JetError& error) {
+        // Also a database without the parameter table: it is no appraisal database.
+        ActiveDatabase() = Database();
+        appshell::FatalError(QStringLiteral("DB10"), ErrorNumber(error.number()), path);
+    }
+    if (version == kAppraisalDbVersion) {
+        return;
+    }
+    if (version > kAppraisalDbVersion) {
+        appshell::FatalError(QStringLiteral("DB19"), 0,
+                             path + QStringLiteral(" = ") + platform::basic::Str(int64_t{version}) + QLatin1Char('/') +
+                                 platform::basic::Str(int64_t{kAppraisalDbVersion}));
+    }
+    if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("29")) + kTwoBreaks + path)) {
+        EndProgram();
+    }
+    if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("25")))) {
+        EndProgram();
+    }
+    BulkModeScope bulk;
+    const QString copy = KeepCopy(path, version);
+    for (int16_t from = kFirstUpgradeStep; from <= kLastUpgradeStep; ++from) {
+        if (version > from) {
+            continue;
+        }
+        RunStep(path, from, copy);
+        appshell::Pause(3);
+    }
+    WriteDatabaseVersion();
+    appshell::ShowInfoKey(QStringLiteral("DB21"));
+    appshell::ShowInfo(QStringLiteral("DB29"), copy);
+}
+
+void CloseAppraisalDatabase()
+{
+    Database& slot = ActiveDatabase();
+    if (slot.IsOpen()) {
+        slot.Close();
+    }
+    slot = Database();
+}
+
+void RepairDatabases()
+{
+    if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("4")) + kTwoBreaks +
+                                appshell::txtAppraiseDbFile)) {
+        return;
+    }
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    RepairDatabaseFile(appshell::txtAppraiseDbFile);
+    RepairDatabaseFile(appshell::txtSettingsDbFile);
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+}
+
+void RepairDatabaseFile(const QString& path)
+{
+    try {
+        platform::jet::RepairDatabase(path);
+    } catch (const JetError& error) {
+        appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);
+    }
+    appshell::ShowInfo(QStringLiteral("DB8"), path);
+}
+
+} // namespace appraisaldb

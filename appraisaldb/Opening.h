@@ -1,0 +1,50 @@
+#pragma once
+
+// Opening an appraisal database into the active slot with its version check and upgrade, closing it,
+// and repairing the database files.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace appraisaldb {
+
+// One upgrade step: brings the database of the active slot from version k to k + 1. It receives the
+// path given to OpenAppraisalDatabase (the steps from version 7 on use it). The steps come from the
+// program (or the maintenance library), which installs them at start-up.
+using UpgradeStep = std::function<void(const QString& databasePath)>;
+inline constexpr int16_t kFirstUpgradeStep = 1; // 1 to 2
+inline constexpr int16_t kLastUpgradeStep = 16; // 16 to 17
+
+// Installs the step from version fromVersion (1 to 16) to the next; returns the one it replaces.
+UpgradeStep SetUpgradeStep(int16_t fromVersion, UpgradeStep step);
+// Removes every installed step.
+void ClearUpgradeSteps();
+
+// Opens the file (never creating it) into the slot numActiveDb chooses and reads its version:
+// - 17: done, no question;
+// - newer: fatal "DB19" with "path =  18/ 17";
+// - older (no row "Version" counts as 0): asks (labels 29 and 25; No ends the program, the file
+//   untouched), keeps a copy of the file beside it (its name ends in ".bak", reported with "DB29"), and
+//   with numBulkMode set runs the steps from the file's version (from step 1 at 0 or less) in order,
+//   each in its own transaction that also records the version it reaches, with a 3-second pause after
+//   each; then "DB21". A failing step ends the program with "DB30"; the file stays at the last version
+//   completed and the next open resumes there.
+// A file that cannot be opened or holds no parameter table: fatal "DB10" with the error number and path.
+void OpenAppraisalDatabase(const QString& path);
+
+// Closes the database of the active slot and empties the slot (an empty slot is left as it is).
+void CloseAppraisalDatabase();
+
+// Asks (label 4 and the appraisal database's path), then repairs txtAppraiseDbFile and txtSettingsDbFile.
+void RepairDatabases();
+// Checks and repairs one database file ("DB8" with its path); a failure ends the program with "DB12".
+// The files must not be open. The start-up's "Repair" option calls this through the program's hook.
+void RepairDatabaseFile(const QString& path);
+
+// The name the copy made before an upgrade gets: the file's name, ".v", the version and ".bak" (with
+// "-2", "-3" ... before ".bak" while that name is taken), beside the file.
+QString UpgradeBackupPath(const QString& path, int16_t version);
+
+} // namespace appraisaldb

@@ -1,0 +1,159 @@
+#include "appraisaldb/PhotoRows.h"
+
+#include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/PictureFiles.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+
+namespace appraisaldb {
+
+using platform::jet::Recordset;
+using platform::jet::Value;
+
+Recordset rsPhotos;
+Recordset rsPhotoList;
+
+namespace {
+
+const QString kPhotos = QStringLiteral("3Photos");
+const QString kGemPhotos = QStringLiteral("3GemPhotos");
+const QString kPhotoSort = QStringLiteral("numPhoto_Id");
+
+void OpenPhotoList(const QString& table, const QString& filter)
+{
+    OpenPhotosTable(table);
+    rsPhotos.SetFilter(filter);
+    rsPhotos.SetSort(kPhotoSort);
+    rsPhotoList = rsPhotos.OpenRecordset();
+}
+
+void ClosePhotoList()
+{
+    CloseRecordset(rsPhotoList);
+    CloseRecordset(rsPhotos);
+}
+
+} // namespace
+
+void OpenPhotosTable(const QString& table)
+{
+    rsPhotos = OpenTable(table);
+}
+
+QString JewelryPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t photoNumber, const QString& source)
+{
+    return QStringLiteral("%1_%2_%3").arg(clientId).arg(jewelryId).arg(photoNumber) + PictureExtension(source);
+}
+
+QString GemPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t gemId, int32_t photoNumber, const QString& source)
+{
+    return QStringLiteral("%1_%2_%3_%4").arg(clientId).arg(jewelryId).arg(gemId).arg(photoNumber) +
+           PictureExtension(source);
+}
+
+void LoadJewelryPhotos(const QString& folder)
+{
+    OpenPhotoList(kPhotos, KeyCondition({{"numClient_ID", curJewelry.numClient_Id},
+                                         {"numJewelry_ID", curJewelry.numJewelry_ID}}));
+    numPhotoCount = columns::CountOf(rsPhotoList.RecordCount());
+    if (numPhotoCount > 0) {
+        arrJewelryPhotos.assign(static_cast<std::size_t>(numPhotoCount) + 1, PhotoRecord{});
+    }
+    int16_t loaded = 0;
+    for (int16_t i = 1; i <= numPhotoCount && !rsPhotoList.IsEOF(); ++i) {
+        ReadPhotoRow(folder);
+        arrJewelryPhotos[static_cast<std::size_t>(i)] = curPhoto;
+        loaded = i;
+        rsPhotoList.MoveNext();
+    }
+    numPhotoCount = loaded;
+    ClosePhotoList();
+}
+
+void LoadGemPhotos(const QString& folder)
+{
+    OpenPhotoList(kGemPhotos, KeyCondition({{"numClient_ID", curJewelry.numClient_Id},
+                                            {"numJewelry_ID", curJewelry.numJewelry_ID},
+                                            {"numDiamond_Rec", curGem.numDiamond_Rec},
+                                            {"numGem_Id", curGem.numGem_Id}}));
+    ClearStonePhotos();
+    while (!rsPhotoList.IsEOF()) {
+        ReadPhotoRow(folder);
+        if (curPhoto.numPhoto_Id >= 0 && curPhoto.numPhoto_Id < kGemPhotoCount) {
+            curGem.arrGemPhotos[static_cast<std::size_t>(curPhoto.numPhoto_Id)] = curPhoto;
+        }
+        rsPhotoList.MoveNext();
+    }
+    ClosePhotoList();
+}
+
+void ReadPhotoRow(const QString& folder)
+{
+    curPhoto.numPhoto_Id = ReadLong(rsPhotoList, QStringLiteral("numPhoto_Id"));
+    curPhoto.numPicture = ReadInteger(rsPhotoList, QStringLiteral("numPicture"));
+    const QString name = ReadText(rsPhotoList, QStringLiteral("txtPicture"));
+    curPhoto.txtPicture = name.isEmpty() ? QString() : folder + name;
+    curPhoto.txtDesc = ReadText(rsPhotoList, QStringLiteral("txtDesc"));
+    curPhoto.txtHiddenNotes = ReadText(rsPhotoList, QStringLiteral("txtHiddenNotes"));
+}
+
+void WritePhotoFields(const QString& table, const QString& folder, RowWriter& row, int16_t n)
+{
+    const bool stone = table.compare(kGemPhotos, Qt::CaseInsensitive) == 0;
+    row.Set(QStringLiteral("numClient_Id"), Value(curClient.numClient_ID));
+    row.Set(QStringLiteral("numJewelry_Id"), Value(curJewelry.numJewelry_ID));
+    row.Set(QStringLiteral("numPhoto_Id"), Value(int32_t{n}));
+    if (stone) {
+        row.Set(QStringLiteral("numDiamond_Rec"), Value::Boolean(static_cast<int16_t>(curPhoto.numDiamond_Rec)));
+        row.Set(QStringLiteral("numGem_Id"), Value(curPhoto.numGem_Id));
+    }
+    const QString name =
+        stone ? GemPhotoFileName(curClient.numClient_ID, curJewelry.numJewelry_ID, curPhoto.numGem_Id, n,
+                                 curPhoto.txtPicture)
+              : JewelryPhotoFileName(curClient.numClient_ID, curJewelry.numJewelry_ID, n, curPhoto.txtPicture);
+    const QString target = folder + name;
+    PlacePictureFile(curPhoto.txtPicture, target);
+    curPhoto.txtPicture = target;
+    row.Set(QStringLiteral("numPicture"), Value(n));
+    row.Set(QStringLiteral("txtPicture"), Value(name));
+    row.Set(QStringLiteral("txtDesc"), Value(curPhoto.txtDesc));
+    row.Set(QStringLiteral("txtHiddenNotes"), Value(curPhoto.txtHiddenNotes));
+}
+
+void SaveJewelryPhotos(const QString& folder)
+{
+    const int16_t count = numPhotoCount;
+    for (int16_t i = 1; i <= count && i < static_cast<int16_t>(arrJewelryPhotos.size()); ++i) {
+        curPhoto = arrJewelryPhotos[static_cast<std::size_t>(i)];
+        OpenPhotosTable(kPhotos);
+        RowWriter row(rsPhotos, QStringLiteral("Photos_Set"),
+                      {i, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0});
+        row.AddNew();
+        WritePhotoFields(kPhotos, folder, row, i);
+        row.Update();
+        arrJewelryPhotos[static_cast<std::size_t>(i)] = curPhoto;
+        CloseRecordset(rsPhotos);
+    }
+}
+
+void SaveGemPhotos(const QString& folder)
+{
+    for (int16_t i = 0; i < kGemPhotoCount; ++i) {
+        curPhoto = curGem.arrGemPhotos[static_cast<std::size_t>(i)];
+        if (curPhoto.txtPicture.isEmpty()) {
+            continue;
+        }
+        curPhoto.numDiamond_Rec = curGem.numDiamond_Rec;
+        curPhoto.numGem_Id = curGem.numGem_Id;
+        OpenPhotosTable(kGemPhotos);
+        RowWriter row(rsPhotos, QStringLiteral("Photos_Set"),
+                      {i, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0});
+        row.AddNew(QStringLiteral("A2"));
+        WritePhotoFields(kGemPhotos, folder, row, i);
+        row.Update(QStringLiteral("U2"));
+        curGem.arrGemPhotos[static_cast<std::size_t>(i)] = curPhoto;
+        CloseRecordset(rsPhotos);
+    }
+}
+
+} // namespace appraisaldb

@@ -1,0 +1,238 @@
+#include "appshell/frmMDIMain.h"
+
+#include "appshell/modDispatch.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "platform/profile/Locale.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Desktop.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/Twips.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace appshell {
+
+namespace {
+
+QPointer<frmMDIMain> instance;
+ProgramEndHandler programEnd;
+
+int Pixels(int twips)
+{
+    return platform::ui::TwipsToPixels(twips);
+}
+
+} // namespace
+
+frmMDIMain* MDIMain()
+{
+    return instance.data();
+}
+
+frmMDIMain* CreateMDIMain()
+{
+    if (!instance) {
+        instance = new frmMDIMain;
+    }
+    return instance.data();
+}
+
+ProgramEndHandler SetProgramEnd(ProgramEndHandler handler)
+{
+    ProgramEndHandler previous = std::move(programEnd);
+    programEnd = std::move(handler);
+    return previous;
+}
+
+WindowSize MainWindowSizing(int screenWidth, int screenHeight, int width, int height)
+{
+    WindowSize size{width, height};
+    if (screenHeight > height) {
+        size.height = static_cast<int>(std::lround(0.9 * screenHeight));
+    }
+    if (screenWidth > width) {
+        size.width = static_cast<int>(std::lround(0.9 * screenWidth));
+    }
+    return size;
+}
+
+frmMDIMain::frmMDIMain() : platform::ui::MdiFrame(QStringLiteral("frmMDIMain"))
+{
+    setCaption(QStringLiteral("V E L O R - The Professional Appraisal System"));
+    mdiArea()->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
+
+    // The MDI client and, below it, the progress panel; the status bar below both.
+    QWidget* area = takeCentralWidget();
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("frmMDIMain_body"));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(area, 1);
+
+    picProgress = new QWidget(client);
+    picProgress->setObjectName(QStringLiteral("picProgress"));
+    picProgress->setFixedHeight(Pixels(kBarHeight));
+    pnlProgress = new QProgressBar(picProgress);
+    pnlProgress->setObjectName(QStringLiteral("pnlProgress"));
+    pnlProgress->setRange(0, 100);
+    pnlProgress->setValue(0);
+    pnlProgress->setTextVisible(false);
+    imgPointR = new QLabel(picProgress);
+    imgPointR->setObjectName(QStringLiteral("imgPointR"));
+    imgPointR->hide();
+    picProgress->installEventFilter(this);
+    picProgress->hide();
+    column->addWidget(picProgress);
+    setCentralWidget(client);
+
+    StatPanel = new QStatusBar(this);
+    StatPanel->setObjectName(QStringLiteral("StatPanel"));
+    StatPanel->setFixedHeight(Pixels(kBarHeight));
+    StatPanel->setSizeGripEnabled(false);
+    const QString fixed[] = {QString(), QString(), QStringLiteral("INS"), QStringLiteral("CAPS"),
+                             QStringLiteral("NUM"), QStringLiteral("SCRL"), QStringLiteral("Press F1 for help...")};
+    for (int i = 0; i < 7; ++i) {
+        auto* panel = new QLabel(fixed[i], StatPanel);
+        panel->setObjectName(QStringLiteral("StatPanel_%1").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        StatPanelPanels[i] = panel;
+        StatPanel->addWidget(panel, i == 6 ? 1 : 0); // in the panels' order, the help text taking the rest
+    }
+    setStatusBar(StatPanel);
+    clock_ = new QTimer(this);
+    connect(clock_, &QTimer::timeout, this, [this] { updateClock(); });
+    clock_->start(1000);
+    updateClock();
+
+    // F1 in any window of the program opens the help file, when there is one.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [] {
+        if (!txtHelpFile.isEmpty() && QFileInfo(txtHelpFile).isFile()) {
+            platform::system::OpenDocument(txtHelpFile);
+        }
+    });
+
+    setWidth(kDesignWidth);
+    setHeight(kDesignHeight);
+}
+
+frmMDIMain::~frmMDIMain()
+{
+    // Child forms go first, each with its own sub-window, while the MDI area is still whole: a
+    // form must not be deleted from inside its sub-window's destructor.
+    const QList<QMdiSubWindow*> windows = findChildren<QMdiSubWindow*>();
+    for (QMdiSubWindow* window : windows) {
+        if (auto* form = qobject_cast<platform::ui::Form*>(window->widget())) {
+            delete form;
+        }
+    }
+}
+
+void frmMDIMain::Load()
+{
+    const QString folder = platform::system::ProgramFolder();
+    mainLexicons_ = folder + QStringLiteral("/ssceam.tlx,") + folder + QStringLiteral("/ssceam2.clx");
+    userLexicons_ = folder + QStringLiteral("/userdic.tlx,") + folder + QStringLiteral("/correct.tlx");
+
+    const WindowSize size =
+        MainWindowSizing(platform::ui::ScreenWidth(), platform::ui::ScreenHeight(), Width(), Height());
+    if (size.height != Height()) {
+        setHeight(size.height);
+    }
+    if (size.width != Width()) {
+        setWidth(size.width);
+    }
+
+    InitFormStack();
+}
+
+void frmMDIMain::QueryUnload(bool& cancel)
+{
+    if (HasOpenChildForms() && !ConfirmYesNo(GetLabelText(QStringLiteral("3")))) {
+        cancel = true;
+    }
+}
+
+void frmMDIMain::Unload()
+{
+    CloseAllForms();
+    clock_->stop();
+    if (instance == this) {
+        instance = nullptr;
+    }
+    deleteLater();
+    if (programEnd) {
+        programEnd();
+    }
+}
+
+int frmMDIMain::StatusBarHeight() const
+{
+    return platform::ui::PixelsToTwips(StatPanel->height());
+}
+
+int frmMDIMain::StatusBarTop() const
+{
+    if (QLayout* frame = layout()) {
+        frame->activate();
+    }
+    return platform::ui::PixelsToTwips(StatPanel->geometry().y());
+}
+
+void frmMDIMain::SetProgressVisible(bool visible)
+{
+    picProgress->setVisible(visible);
+    picProgress_Resize();
+}
+
+bool frmMDIMain::ProgressVisible() const
+{
+    return !picProgress->isHidden();
+}
+
+void frmMDIMain::SetProgressValue(int percent)
+{
+    pnlProgress->setValue(std::clamp(percent, 0, 100));
+}
+
+int frmMDIMain::ProgressValue() const
+{
+    return pnlProgress->value();
+}
+
+bool frmMDIMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picProgress && event->type() == QEvent::Resize) {
+        picProgress_Resize();
+    }
+    return platform::ui::MdiFrame::eventFilter(watched, event);
+}
+
+void frmMDIMain::picProgress_Resize()
+{
+    pnlProgress->setGeometry(0, 0, picProgress->width(), picProgress->height());
+}
+
+void frmMDIMain::updateClock()
+{
+    const QDateTime now = platform::system::Now();
+    StatPanelPanels[0]->setText(platform::profile::FormatShortDate(now.date()));
+    StatPanelPanels[1]->setText(now.time().toString(QStringLiteral("h:mm AP")));
+}
+
+} // namespace appshell

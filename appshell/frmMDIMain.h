@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+class QTimer;
+
+namespace appshell {
+
+// The MDI main window that holds every other window of the program as a child.
+class frmMDIMain : public platform::ui::MdiFrame {
+    Q_OBJECT
+public:
+    frmMDIMain();
+    ~frmMDIMain() override;
+
+    static constexpr int kDesignWidth = 9450;  // twips
+    static constexpr int kDesignHeight = 6780; // twips
+    static constexpr int kBarHeight = 300;     // status bar and progress panel, twips
+
+    void Load() override;
+    void QueryUnload(bool& cancel) override;
+    void Unload() override;
+
+    // The status bar, in twips of the window's client (as the child placement reads it).
+    int StatusBarHeight() const;
+    int StatusBarTop() const;
+
+    // The progress panel above the status bar: hidden until a long operation shows it.
+    void SetProgressVisible(bool visible);
+    bool ProgressVisible() const;
+    void SetProgressValue(int percent); // 0 to 100
+    int ProgressValue() const;
+
+    // The lexicon lists handed to the spelling checker at load: two full paths joined by ",".
+    const QString& MainLexicons() const { return mainLexicons_; }
+    const QString& UserLexicons() const { return userLexicons_; }
+
+    QStatusBar* StatPanel = nullptr;
+    QLabel* StatPanelPanels[7] = {}; // StatPanel_1 .. StatPanel_7: date, time, INS, CAPS, NUM, SCRL, help
+    QWidget* picProgress = nullptr;
+    QProgressBar* pnlProgress = nullptr;
+    QLabel* imgPointR = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void picProgress_Resize();
+    void updateClock();
+
+    QTimer* clock_ = nullptr;
+    QString mainLexicons_;
+    QString userLexicons_;
+};
+
+// The main window's size from the screen: 90 % in each dimension the screen exceeds.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+WindowSize MainWindowSizing(int screenWidth, int screenHeight, int width, int height);
+
+// The program's main window: the instance while it lives, nullptr before and after.
+frmMDIMain* MDIMain();
+// Creates the instance when there is none.
+frmMDIMain* CreateMDIMain();
+
+// Run when the main window has unloaded (the program's main ends its event loop there).
+using ProgramEndHandler = std::function<void()>;
+ProgramEndHandler SetProgramEnd(ProgramEndHandler handler);
+
+} // namespace appshell

@@ -1,0 +1,242 @@
+#include "appshell/modIniErr.h"
+
+#include "appshell/modSrvMain.h"
+#include "platform/basic/Numbers.h"
+#include "platform/profile/Profile.h"
+#include "platform/system/Desktop.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/FatalExit.h"
+#include "platform/ui/Pointer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QTime>
+
+namespace appshell {
+
+using platform::ui::MsgResult;
+namespace MsgStyle = platform::ui::MsgStyle;
+
+namespace {
+
+const QChar kBreak = QChar(13);
+
+// Before start-up has set the paths (tools, tests of single routines) the files of the program
+// folder are used.
+QString FileOrDefault(const QString& file, const char* name)
+{
+    return file.isEmpty() ? platform::system::ProgramFile(QString::fromLatin1(name)) : file;
+}
+
+QString ReadLimited(const QString& file, const QString& section, const QString& key)
+{
+    return platform::profile::ReadProfileString(file, section, key, QString()).left(kProfileTextLimit);
+}
+
+double RealTimeOfDay()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+TimeOfDayClock pauseClock;
+
+// Separators of both systems; the Parts' paths were written with backslashes.
+int LastSeparator(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+} // namespace
+
+QString MessageBoxText(const QString& key, const QString& extra)
+{
+    return key + kBreak + GetMessageText(key) + kBreak + kBreak + extra;
+}
+
+QString QuestionText(const QString& text)
+{
+    return GetLabelText(QStringLiteral("1")) + kBreak + kBreak + text;
+}
+
+MsgResult ShowMessage(const QString& key, const QString& extra, int style)
+{
+    platform::system::Beep();
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+    return platform::ui::MsgBox(MessageBoxText(key, extra), style, kMessageCaption);
+}
+
+MsgResult ShowCritical(const QString& key, const QString& extra)
+{
+    return ShowMessage(key, extra, MsgStyle::Critical);
+}
+
+MsgResult ShowInfo(const QString& key, const QString& extra)
+{
+    return ShowMessage(key, extra, MsgStyle::Information);
+}
+
+void ShowInfoKey(const QString& key)
+{
+    ShowMessage(key, QString(), MsgStyle::Information);
+}
+
+MsgResult ShowWarning(const QString& key, const QString& extra)
+{
+    return ShowMessage(key, extra, MsgStyle::Exclamation);
+}
+
+void FatalError(const QString& key, int16_t errorNumber, const QString& extra)
+{
+    ShowCritical(key, platform::basic::Str(static_cast<int64_t>(errorNumber)) + QLatin1Char(' ') + extra);
+    platform::ui::EndAfterFatalError(platform::ui::FatalErrorInfo{key, errorNumber, extra});
+}
+
+bool ConfirmYesNo(const QString& text)
+{
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+    const int style = MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2;
+    return platform::ui::MsgBox(QuestionText(text), style, kConfirmCaption) == MsgResult::Yes;
+}
+
+bool ConfirmCancelChanges()
+{
+    return ConfirmYesNo(GetLabelText(QStringLiteral("17")));
+}
+
+QString GetMessageText(const QString& key)
+{
+    return ReadLimited(FileOrDefault(txtMessagesFile, "APPRAISE.CMG"), QStringLiteral("Messages"), key);
+}
+
+QString GetLabelText(const QString& label)
+{
+    return ReadLimited(FileOrDefault(txtMessagesFile, "APPRAISE.CMG"), QStringLiteral("Labels"), label);
+}
+
+QString ReadIniString(const QString& section, const QString& key)
+{
+    return ReadLimited(FileOrDefault(txtIniFile, "appraise.ini"), section, key);
+}
+
+void WriteIniString(const QString& section, const QString& key, const QString& value)
+{
+    platform::profile::WriteProfileString(FileOrDefault(txtIniFile, "appraise.ini"), section, key, value);
+}
+
+QString GetFileExtension(const QString& text)
+{
+    const int point = text.lastIndexOf(QLatin1Char('.'));
+    return point < 0 ? text : text.mid(point);
+}
+
+QString GetFileNameExtension(const QString& path)
+{
+    const QString name = SplitPath(false, path);
+    const int point = name.lastIndexOf(QLatin1Char('.'));
+    if (point < 0 || point == name.size() - 1) {
+        return QString();
+    }
+    for (int i = point + 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        if (!plain) {
+            return QString();
+        }
+    }
+    return name.mid(point);
+}
+
+QString SplitPath(bool wantFolder, const QString& path)
+{
+    const int separator = LastSeparator(path);
+    if (wantFolder) {
+        return separator < 0 ? QString() : path.left(separator);
+    }
+    return separator < 0 ? path : path.mid(separator + 1);
+}
+
+bool FileExists(const QString& path)
+{
+    const QString name = SplitPath(false, path);
+    if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+        return false;
+    }
+    QString folder = SplitPath(true, path);
+    if (LastSeparator(path) == 0) {
+        folder = QStringLiteral("/");
+    } else if (folder.isEmpty()) {
+        folder = QStringLiteral(".");
+    }
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        return false;
+    }
+    // Hidden and system files do not count; QDir leaves them out without QDir::Hidden/System.
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : files) {
+        if (info.fileName().compare(name, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString InsertText(const QString& text, int position, const QString& insertion)
+{
+    const int at = std::clamp(position - 1, 0, static_cast<int>(text.size()));
+    return text.left(at) + insertion + text.mid(at);
+}
+
+QString DeleteText(const QString& text, int position, int count)
+{
+    const int at = std::clamp(position - 1, 0, static_cast<int>(text.size()));
+    const int n = std::clamp(count, 0, static_cast<int>(text.size()) - at);
+    return text.left(at) + text.mid(at + n);
+}
+
+double ElapsedSinceMidnightReading(double start, double reading)
+{
+    constexpr double kDay = 86400.0;
+    return reading < start ? reading + (kDay - start) : reading - start;
+}
+
+TimeOfDayClock SetPauseClock(TimeOfDayClock clock)
+{
+    TimeOfDayClock previous = std::move(pauseClock);
+    pauseClock = std::move(clock);
+    return previous;
+}
+
+void Pause(float seconds)
+{
+    if (!(seconds > 0.0f)) {
+        return;
+    }
+    const auto now = [] { return pauseClock ? pauseClock() : RealTimeOfDay(); };
+    const double start = now();
+    for (;;) {
+        platform::ui::DoEvents();
+        if (ElapsedSinceMidnightReading(start, now()) >= static_cast<double>(seconds)) {
+            return;
+        }
+        // Let the processor rest between rounds; a few milliseconds do not show.
+        if (!pauseClock) {
+            QThread::msleep(5);
+        }
+    }
+}
+
+void OpenDocument(const QString& document)
+{
+    if (document.isEmpty()) {
+        platform::system::OpenDocument(txtSupportAddress.isEmpty() ? kDefaultSupportAddress : txtSupportAddress);
+        return;
+    }
+    platform::system::OpenDocument(document);
+}
+
+} // namespace appshell

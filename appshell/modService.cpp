@@ -1,0 +1,287 @@
+#include "appshell/modService.h"
+
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modIniErr.h"
+#include "platform/basic/DateFormat.h"
+#include "platform/basic/NumberFormat.h"
+#include "platform/basic/Numbers.h"
+#include "platform/profile/Locale.h"
+#include "platform/system/Clock.h"
+#include "settings/values/SettingsValues.h"
+
+#include <cmath>
+
+namespace appshell {
+
+QString txtCurrencySymbol;
+QString txtDecimalSep;
+QString txtThousandSep;
+QString txtDateTokenText;
+
+namespace {
+
+// Blanks only, as the profile texts are trimmed (tabs and line breaks stay).
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' ')) {
+        ++first;
+    }
+    while (last > first && text.at(last - 1) == QLatin1Char(' ')) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+void ReadIntlSettings()
+{
+    const QString currency = platform::profile::Currency();
+    txtCurrencySymbol = currency.isEmpty() ? QStringLiteral("$") : currency;
+    const QString decimal = platform::profile::DecimalSymbol();
+    txtDecimalSep = decimal.isEmpty() ? QStringLiteral(".") : decimal.left(1);
+    const QString thousand = platform::profile::ThousandSymbol();
+    txtThousandSep = thousand.isEmpty() ? QStringLiteral(",") : thousand.left(1);
+}
+
+QString DecimalSeparator()
+{
+    return txtDecimalSep.isEmpty() ? QStringLiteral(".") : txtDecimalSep;
+}
+
+QString ThousandSeparator()
+{
+    return txtThousandSep.isEmpty() ? QStringLiteral(",") : txtThousandSep;
+}
+
+float ParseLocaleNumber(const QString& text)
+{
+    QString normal = text;
+    if (!txtDecimalSep.isEmpty() && txtDecimalSep != QLatin1String(".")) {
+        const qsizetype at = normal.indexOf(txtDecimalSep);
+        if (at >= 0) {
+            normal.replace(at, txtDecimalSep.size(), QStringLiteral("."));
+        }
+    }
+    return static_cast<float>(platform::basic::Val(normal));
+}
+
+QString FormatLocaleNumber(double value, const QString& picture)
+{
+    return platform::basic::FormatNumber(value, picture, DecimalSeparator(), ThousandSeparator());
+}
+
+QString FormatLocaleSingle(float value, const QString& picture)
+{
+    return platform::basic::FormatSingle(value, picture, DecimalSeparator(), ThousandSeparator());
+}
+
+float RoundToPrecision(float value, int16_t precision)
+{
+    const double threshold = precision >= 0 ? precision * 10.0 : 1.0 / (10.0 * std::abs(precision));
+    if (static_cast<double>(value) < threshold) {
+        return value;
+    }
+    switch (precision) {
+    case 1: {
+        const float tens = value / 10.0f;
+        return ParseLocaleNumber(FormatLocaleSingle(tens, QStringLiteral("#######0"))) * 10.0f;
+    }
+    case 0:
+        return ParseLocaleNumber(FormatLocaleSingle(value, QStringLiteral("#######0")));
+    case -1:
+        return ParseLocaleNumber(FormatLocaleSingle(value, QStringLiteral("#######0.0")));
+    case -2:
+        return ParseLocaleNumber(FormatLocaleSingle(value, QStringLiteral("#######0.00")));
+    case -3:
+        return ParseLocaleNumber(FormatLocaleSingle(value, QStringLiteral("#######0.000")));
+    default:
+        return value;
+    }
+}
+
+QString FormatByPrecision(float value, int16_t precision)
+{
+    switch (precision) {
+    case 0:
+        return FormatLocaleSingle(value, QStringLiteral("###,###,##0"));
+    case -1:
+        return FormatLocaleSingle(value, QStringLiteral("###,###,##0.0"));
+    case -2:
+        return FormatLocaleSingle(value, QStringLiteral("###,###,##0.00"));
+    case -3:
+        return FormatLocaleSingle(value, QStringLiteral("###,###,##0.000"));
+    case -4:
+        return FormatLocaleSingle(value, QStringLiteral("###,###,##0.0000"));
+    default:
+        return QStringLiteral("Err");
+    }
+}
+
+QString FormatMoney(float value)
+{
+    return txtCurrencySymbol + FormatByPrecision(value, settings::numValueDisplayFactor);
+}
+
+QString FormatCount(int16_t count)
+{
+    return FormatLocaleNumber(count, QStringLiteral("##,##0"));
+}
+
+QString FormatTenths(float value)
+{
+    const float tenths = ParseLocaleNumber(FormatLocaleSingle(value, QStringLiteral("##0.0")));
+    const double digit = std::fmod(platform::basic::RoundHalfEven(tenths * 10.0f), 10.0);
+    return FormatLocaleSingle(value, digit != 0 ? QStringLiteral("##0.0") : QStringLiteral("##0"));
+}
+
+QString FormatPositiveTenths(float value)
+{
+    return value > 0 ? FormatLocaleSingle(value, QStringLiteral("#0.0")) : QStringLiteral("0");
+}
+
+QString FormatLongDate(const QString& dateText)
+{
+    QDate date = platform::profile::ParseShortDate(dateText);
+    if (!date.isValid()) {
+        date = QDate::fromString(dateText.trimmed(), Qt::ISODate);
+    }
+    if (!date.isValid()) {
+        return dateText;
+    }
+    if (settings::txtDateFormat.isEmpty()) {
+        return platform::profile::FormatShortDate(date);
+    }
+    return platform::basic::FormatDatePicture(date, settings::txtDateFormat);
+}
+
+int16_t DaysInMonth(int16_t year, int16_t month)
+{
+    switch (month) {
+    case 2:
+        return IsLeapYear(year) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    default:
+        return 31;
+    }
+}
+
+bool IsLeapYear(int16_t year)
+{
+    if (year % 400 == 0) {
+        return true;
+    }
+    if (year % 100 == 0) {
+        return false;
+    }
+    return year % 4 == 0;
+}
+
+int16_t ExpandTwoDigitYear(int16_t year)
+{
+    if (year < 30) {
+        return static_cast<int16_t>(2000 + year);
+    }
+    if (year < 100) {
+        return static_cast<int16_t>(1900 + year);
+    }
+    return year;
+}
+
+QString FormatItemNumber(int16_t itemNumber)
+{
+    if (settings::numNumberingIndex == 0) {
+        return QString();
+    }
+    return TrimBlanks(settings::txtNumberingPrefix) + QString::number(itemNumber) +
+           TrimBlanks(settings::txtNumberingSuffix) + QLatin1Char(' ');
+}
+
+QString FormatClientName()
+{
+    const auto& client = appraisaldb::curClient;
+    QString name = client.txtFirst;
+    if (!client.txtMI.isEmpty()) {
+        name += QLatin1Char(' ') + client.txtMI + QLatin1Char('.');
+    }
+    if (!client.txtLast.isEmpty()) {
+        name += QLatin1Char(' ') + client.txtLast;
+    }
+    return name;
+}
+
+QString FormatClientAddressLine()
+{
+    const auto& client = appraisaldb::curClient;
+    QString line = client.txtStreet + QLatin1Char(',');
+    if (!client.txtCity.isEmpty()) {
+        line += QLatin1Char(' ') + client.txtCity + QLatin1Char(',');
+    }
+    if (!client.txtState.isEmpty()) {
+        line += QLatin1Char(' ') + client.txtState + QLatin1Char(' ');
+    }
+    if (!client.txtZip.isEmpty()) {
+        line += QLatin1Char(' ') + client.txtZip;
+    }
+    return line;
+}
+
+QString ExpandDateTokens(const QString& text)
+{
+    static const QString open = QStringLiteral("<<");
+    static const QString close = QStringLiteral(">>");
+    QString result = text;
+    qsizetype start = 0; // 0-based here; the token routines take 1-based positions
+    for (;;) {
+        const qsizetype p = result.indexOf(open, start);
+        if (p < 0) {
+            break;
+        }
+        const qsizetype q = result.indexOf(close, p + 2);
+        if (q < 0) {
+            break;
+        }
+        const QString token = result.mid(p, q + 2 - p);
+        if (GetDateToken(token)) {
+            // The date texts hold digits only, so the search from the same start always moves on.
+            result = ReplaceDateToken(result, static_cast<int>(p + 1), static_cast<int>(token.size()));
+        } else {
+            start = p + 2;
+        }
+    }
+    return result;
+}
+
+bool GetDateToken(const QString& token)
+{
+    const QString inner = token.size() >= 4 ? token.mid(2, token.size() - 4) : QString();
+    if (inner == QLatin1String("yyyy") || inner == QLatin1String("yy") || inner == QLatin1String("mm") ||
+        inner == QLatin1String("m")) {
+        txtDateTokenText = platform::basic::FormatDatePicture(platform::system::Now(), inner);
+        return true;
+    }
+    txtDateTokenText.clear();
+    return false;
+}
+
+QString ReplaceDateToken(const QString& text, int position, int length)
+{
+    QString result = DeleteText(text, position, length);
+    if (!txtDateTokenText.isEmpty()) {
+        result = InsertText(result, position, txtDateTokenText);
+    }
+    return result;
+}
+
+QString FormatCertificateNumber(const QString& prefix, int32_t number, const QString& suffix)
+{
+    return ExpandDateTokens(prefix) + FormatLocaleNumber(number, QStringLiteral("########")) + ExpandDateTokens(suffix);
+}
+
+} // namespace appshell

@@ -1,0 +1,192 @@
+#include "appshell/modSrvMain.h"
+
+namespace appshell {
+
+QString txtMessagesFile;
+QString txtHelpFile;
+QString txtIniFile;
+QString txtOwnerName;
+QString txtOwnerCompany;
+QString txtOwnerAddress;
+QString txtIniVersion;
+QString txtProgramVersion = QStringLiteral("8.0");
+QString txtCommandLine;
+QString txtDataFolder;
+QString txtAppraiseDbFile;
+QString txtAppraiseDbFileShown;
+QString txtSettingsDbFile;
+QString txtPhotosPath;
+QString txtSupportAddress = kDefaultSupportAddress;
+
+} // namespace appshell
+
+#include "appshell/frmMDIMain.h"
+#include "appshell/frmVelorWelcome.h"
+#include "appshell/modDispatch.h"
+#include "appshell/modIniErr.h"
+#include "platform/basic/Numbers.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/ui/FatalExit.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Pointer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStringList>
+#include <QTimer>
+
+namespace appshell {
+
+namespace {
+
+QString programName = QStringLiteral("Velor");
+StartRoutine startRoutine;
+RepairRoutine repairRoutine;
+
+// Ends at once after a refused start (its box has been shown): no window is up, nothing is saved.
+[[noreturn]] void EndRefusedStart(const QString& key)
+{
+    platform::ui::EndAfterFatalError(platform::ui::FatalErrorInfo{key, 0, QString()});
+}
+
+QString CommandLineText()
+{
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) {
+        arguments.removeFirst();
+    }
+    return arguments.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void SetProgramName(const QString& name)
+{
+    programName = name;
+}
+
+QString ProgramName()
+{
+    return programName;
+}
+
+StartRoutine SetStartRoutine(StartRoutine routine)
+{
+    StartRoutine previous = std::move(startRoutine);
+    startRoutine = std::move(routine);
+    return previous;
+}
+
+void RunStartRoutine()
+{
+    if (startRoutine) {
+        StartRoutine routine = startRoutine;
+        routine();
+    } else {
+        StartMainWindow();
+    }
+}
+
+RepairRoutine SetRepairDatabaseFile(RepairRoutine routine)
+{
+    RepairRoutine previous = std::move(repairRoutine);
+    repairRoutine = std::move(routine);
+    return previous;
+}
+
+bool IniVersionTooNew(const QString& iniVersion)
+{
+    return platform::basic::Int(platform::basic::Val(iniVersion)) >
+           platform::basic::Int(platform::basic::Val(txtProgramVersion));
+}
+
+void SetDataFolder(const QString& folder)
+{
+    txtDataFolder = folder;
+    txtAppraiseDbFile = folder + QStringLiteral("/APPRAISE.MDB");
+    txtAppraiseDbFileShown = txtAppraiseDbFile;
+    txtSettingsDbFile = folder + QStringLiteral("/marvane.MDB");
+    txtPhotosPath = folder + QStringLiteral("/PHOTOS/");
+}
+
+void InitApplication()
+{
+    txtMessagesFile = platform::system::ProgramFile(QStringLiteral("APPRAISE.CMG"));
+    txtHelpFile = platform::system::ProgramFile(QStringLiteral("APPRAISE.CHM"));
+    if (!platform::system::ClaimSingleInstance(programName)) {
+        ShowCritical(QStringLiteral("Err1"), QString());
+        EndRefusedStart(QStringLiteral("Err1"));
+    }
+    txtIniFile = platform::system::ProgramFile(QStringLiteral("appraise.ini"));
+    txtOwnerName = ReadIniString(QStringLiteral("Registration"), QStringLiteral("Name"));
+    txtOwnerCompany = ReadIniString(QStringLiteral("Registration"), QStringLiteral("Company"));
+    txtOwnerAddress = ReadIniString(QStringLiteral("Registration"), QStringLiteral("Address"));
+    const QString support = ReadIniString(QStringLiteral("FileId"), QStringLiteral("Support"));
+    txtSupportAddress = support.isEmpty() ? kDefaultSupportAddress : support;
+    txtIniVersion = ReadIniString(QStringLiteral("FileId"), QStringLiteral("Version")).left(3);
+    if (IniVersionTooNew(txtIniVersion)) {
+        ShowCritical(QStringLiteral("Err2"), QString());
+        EndRefusedStart(QStringLiteral("Err2"));
+    }
+}
+
+void SubMain()
+{
+    SubMain(CommandLineText());
+}
+
+void SubMain(const QString& commandLine)
+{
+    InitApplication();
+    txtCommandLine = commandLine;
+    frmVelorWelcome* welcome = CreateVelorWelcome();
+    welcome->LoadForm();
+    if (QLabel* picture = welcome->picVelor[WelcomePictureIndex(txtCommandLine)]) {
+        picture->setVisible(true);
+    }
+    welcome->Show();
+    // The first activation, run from the event loop once the window is up.
+    QTimer::singleShot(0, welcome, [welcome] { welcome->Activate(); });
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    platform::ui::DoEvents();
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+}
+
+void StartMainWindow()
+{
+    frmMDIMain* main = CreateMDIMain();
+    main->Show();
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    InitApplication();
+
+    const QString configured = ReadIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"));
+    SetDataFolder(configured.isEmpty() ? platform::system::ProgramFolder() : configured);
+    // The workflow copies pictures into PHOTOS; a data folder that is missing is not made here.
+    const QDir dataFolder(txtDataFolder);
+    if (dataFolder.exists() && !dataFolder.exists(QStringLiteral("PHOTOS"))) {
+        dataFolder.mkdir(QStringLiteral("PHOTOS"));
+    }
+
+    if (txtCommandLine == QLatin1String("Repair")) {
+        const QString question = GetLabelText(QStringLiteral("4")) + QStringLiteral("\r\n\r\n") + txtAppraiseDbFile;
+        if (ConfirmYesNo(question)) {
+            platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+            if (repairRoutine) {
+                repairRoutine(txtAppraiseDbFile);
+                repairRoutine(txtSettingsDbFile);
+            }
+            platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+        }
+    }
+
+    PushAndShowForm(QStringLiteral("frmLogins"));
+
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    platform::ui::DoEvents();
+    LoadHiddenForm(QStringLiteral("frmGemPic"));
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+}
+
+} // namespace appshell

@@ -1,0 +1,384 @@
+// Saving and loading one whole appraisal (20 stones with girdles, inclusions, blemishes and enhancements,
+// 3 metals with their kinds, 2 pearls with an enhancement, a watch with components, 5 photos, instruments
+// and printed components) in a database of 100 or 10,000 appraisals, against inserting and selecting the
+// same rows with raw prepared SQLite statements. Each save replaces the previous version, as the workflow
+// saves, so the file keeps its size; both sides copy the five photo files.
+
+#include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/ClientRows.h"
+#include "appraisaldb/Schema.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modSrvMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <stdexcept>
+
+using namespace appraisaldb;
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message != nullptr ? message : "sqlite error";
+        sqlite3_free(message);
+        throw std::runtime_error(text);
+    }
+}
+
+QString PictureSource(int i)
+{
+    return Folder().filePath(QStringLiteral("source%1.jpg").arg(i));
+}
+
+// A database with one client and `appraisals` plain appraisals (written with raw statements: setup only).
+QString Fixture(int appraisals, const char* tag)
+{
+    const QString path = Folder().filePath(QStringLiteral("%1_%2.MDB").arg(QString::fromLatin1(tag)).arg(appraisals));
+    if (QFile::exists(path)) {
+        return path;
+    }
+    CreateAppraisalDatabase(path);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    Exec(db, "BEGIN");
+    Exec(db, "INSERT INTO \"1Clients\" (\"numClient_ID\", \"txtLast\") VALUES (1, 'Bench')");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"2Jewelry\" (\"numClient_Id\", \"txtCertNo\", \"txtDesc\", \"numGrand_Total_Value\") "
+                       "VALUES (1, ?1, 'a ring', ?2)",
+                       -1, &insert, nullptr);
+    for (int i = 0; i < appraisals; ++i) {
+        const std::string cert = "C-" + std::to_string(i);
+        sqlite3_bind_text(insert, 1, cert.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, i * 1.5);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+    return path;
+}
+
+void FillFlags(ChoiceFlag* entries, std::initializer_list<int> ticked)
+{
+    for (int n : ticked) {
+        entries[n] = ChoiceFlag{-1, QStringLiteral("entry %1").arg(n)};
+    }
+}
+
+void BuildAppraisal()
+{
+    ClearCurrentJewelry();
+    curJewelry.numClient_Id = 1;
+    curJewelry.txtCertNo = QStringLiteral("B-1");
+    curJewelry.txtDesc = QStringLiteral("A ring with twenty stones");
+    curJewelry.arrPrintedComponents = {-1, 0, 0, -1, 0};
+    FillFlags(curJewelry.arrInstruments.data(), {0, 1, 7});
+    numPhotoCount = 5;
+    arrJewelryPhotos.assign(6, PhotoRecord{});
+    for (int i = 1; i <= 5; ++i) {
+        arrJewelryPhotos[i].txtPicture = PictureSource(i);
+        arrJewelryPhotos[i].txtDesc = QStringLiteral("photo %1").arg(i);
+    }
+    numDiamondCount = 20;
+    arrDiamonds.assign(21, GemRecord{});
+    for (int i = 1; i <= 20; ++i) {
+        ClearCurrentStone();
+        curGem.txtStone = QStringLiteral("Diamond");
+        curGem.numStone_Weight = 0.25f * i;
+        curGem.txtStone_Weight = QString::number(0.25 * i);
+        FillFlags(curGem.arrGemEnhancements.data(), {0, 4, 8});
+        FillFlags(curGem.arrGirdles.data(), {3, 4});
+        for (int m = 0; m < 5; ++m) {
+            curGem.arrInclusions[m] = InclBlemEntry{int16_t(m), QStringLiteral("[%1]").arg(m), QStringLiteral("Crystal"),
+                                                    0, int16_t(100 + m), int16_t(200 + m)};
+        }
+        for (int m = 0; m < 3; ++m) {
+            curGem.arrBlemishes[m] = InclBlemEntry{int16_t(16 + m), QStringLiteral("[%1]").arg(16 + m),
+                                                   QStringLiteral("Scratch"), 1, int16_t(50 + m), int16_t(60 + m)};
+        }
+        arrDiamonds[i] = curGem;
+    }
+    numMetalCount = 3;
+    arrMetals.assign(4, MetalRecord{});
+    for (int i = 1; i <= 3; ++i) {
+        ClearCurrentMetal();
+        curMetal.txtColor = QStringLiteral("Yellow");
+        FillFlags(curMetal.arrPreciousMetals.data(), {0, 7});
+        arrMetals[i] = curMetal;
+    }
+    numPearlCount = 2;
+    arrPearls.assign(3, PearlRecord{});
+    for (int i = 1; i <= 2; ++i) {
+        ClearCurrentPearl();
+        FillFlags(curPearl.arrPearlEnhancements.data(), {0});
+        arrPearls[i] = curPearl;
+    }
+    numWatchCount = 1;
+    arrWatches.assign(2, WatchRecord{});
+    ClearCurrentWatch();
+    curWatch.txtBrand = QStringLiteral("Brand");
+    FillFlags(curWatch.arrWatchDisplays.data(), {0});
+    FillFlags(curWatch.arrWatchFeatures.data(), {1, 2});
+    arrWatches[1] = curWatch;
+}
+
+// ---- The system's routines ----
+
+void OpenSystemDb(int appraisals)
+{
+    dbAppraise.Close();
+    numActiveDb = 0;
+    dbAppraise = platform::jet::Database::Open(Fixture(appraisals, "rows"));
+    appshell::txtPhotosPath = Folder().filePath(QStringLiteral("PHOTOS")) + QLatin1Char('/');
+    QDir().mkpath(appshell::txtPhotosPath);
+    curClient.numClient_ID = 1;
+    BuildAppraisal();
+}
+
+void BM_SaveAppraisal(benchmark::State& state)
+{
+    OpenSystemDb(static_cast<int>(state.range(0)));
+    int32_t previous = -1;
+    for (auto _ : state) {
+        if (!SaveAppraisal(previous)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+        previous = curJewelry.numJewelry_ID;
+    }
+    state.SetLabel("rows per save: 330");
+}
+
+void BM_LoadAppraisal(benchmark::State& state)
+{
+    OpenSystemDb(static_cast<int>(state.range(0)));
+    SaveAppraisal();
+    const JewelryRecord listed = curJewelry;
+    for (auto _ : state) {
+        curJewelry = listed;
+        LoadAppraisal(appshell::txtPhotosPath);
+        benchmark::DoNotOptimize(numDiamondCount);
+    }
+    if (numDiamondCount != 20 || numPhotoCount != 5) {
+        state.SkipWithError("load gave the wrong rows");
+    }
+}
+
+// ---- The same rows with raw prepared statements ----
+
+class RawDb {
+public:
+    explicit RawDb(int appraisals)
+    {
+        sqlite3_open(Fixture(appraisals, "raw").toUtf8().constData(), &db_);
+        Exec(db_, "PRAGMA foreign_keys = ON");
+        for (const QString& table : AppraisalTableNames()) {
+            const platform::jet::TableDef def = AppraisalTableDef(table);
+            QStringList names;
+            QStringList params;
+            for (const platform::jet::FieldDef& field : def.Fields()) {
+                if (field.IsAutoIncrement()) {
+                    continue;
+                }
+                names << QLatin1Char('"') + field.name + QLatin1Char('"');
+                params << QStringLiteral("?%1").arg(names.size());
+                types_[table].append(field.type);
+            }
+            Prepare(inserts_[table], QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                         .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+            Prepare(selects_[table],
+                    QStringLiteral("SELECT * FROM \"%1\" WHERE \"numClient_Id\" = ?1 AND \"numJewelry_Id\" = ?2").arg(table));
+        }
+        Prepare(deleteJewelry_,
+                QStringLiteral("DELETE FROM \"2Jewelry\" WHERE \"numClient_Id\" = ?1 AND \"numJewelry_ID\" = ?2"));
+    }
+    ~RawDb()
+    {
+        for (auto* map : {&inserts_, &selects_}) {
+            for (auto& [name, statement] : *map) {
+                sqlite3_finalize(statement);
+            }
+        }
+        sqlite3_finalize(deleteJewelry_);
+        sqlite3_close(db_);
+    }
+
+    // One row: every column bound (the keys first), returns the new rowid.
+    int64_t Insert(const QString& table, int64_t jewelry, int64_t parent)
+    {
+        sqlite3_stmt* s = inserts_[table];
+        const QList<int16_t>& types = types_[table];
+        for (int i = 0; i < types.size(); ++i) {
+            const int column = i + 1;
+            if (column == 1) {
+                sqlite3_bind_int64(s, column, 1);
+            } else if (column == 2 && table != QLatin1String("2Jewelry")) {
+                sqlite3_bind_int64(s, column, jewelry);
+            } else if (column == 4 && parent != 0) {
+                sqlite3_bind_int64(s, column, parent);
+            } else if (types[i] == FieldType::Text || types[i] == FieldType::Memo) {
+                sqlite3_bind_text(s, column, "ab", 2, SQLITE_STATIC);
+            } else if (types[i] == FieldType::Single) {
+                sqlite3_bind_double(s, column, 1.5);
+            } else if (types[i] == FieldType::Boolean) {
+                sqlite3_bind_int(s, column, -1);
+            } else {
+                sqlite3_bind_int(s, column, column);
+            }
+        }
+        if (sqlite3_step(s) != SQLITE_DONE) {
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        }
+        sqlite3_reset(s);
+        return sqlite3_last_insert_rowid(db_);
+    }
+
+    int64_t SaveLikeTheSystem(int64_t previous)
+    {
+        Exec(db_, "BEGIN IMMEDIATE");
+        const int64_t jewelry = Insert(QStringLiteral("2Jewelry"), 0, 0);
+        const QString photos = Folder().filePath(QStringLiteral("RAWPHOTOS/"));
+        QDir().mkpath(photos);
+        for (int i = 1; i <= 5; ++i) {
+            Insert(QStringLiteral("3Photos"), jewelry, 0);
+            const QString target = photos + QStringLiteral("1_%1_%2.jpg").arg(jewelry).arg(i);
+            QFile::remove(target);
+            QFile::copy(PictureSource(i), target);
+        }
+        Repeat(QStringLiteral("3Printed_Components"), jewelry, 0, 2);
+        Repeat(QStringLiteral("3Instruments"), jewelry, 0, 3);
+        for (int i = 0; i < 20; ++i) {
+            const int64_t gem = Insert(QStringLiteral("3GemStones"), jewelry, 0);
+            Repeat(QStringLiteral("4Enhancements"), jewelry, gem, 3);
+            Repeat(QStringLiteral("4Incl_Blems"), jewelry, gem, 8);
+            Repeat(QStringLiteral("4Girdles"), jewelry, gem, 2);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const int64_t pearl = Insert(QStringLiteral("3Pearls"), jewelry, 0);
+            Repeat(QStringLiteral("4Pearl_Enhancements"), jewelry, pearl, 1);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int64_t metal = Insert(QStringLiteral("3Metals"), jewelry, 0);
+            Repeat(QStringLiteral("4Precious_Metals"), jewelry, metal, 2);
+        }
+        const int64_t watch = Insert(QStringLiteral("3Watches"), jewelry, 0);
+        Repeat(QStringLiteral("4Watch_Components"), jewelry, watch, 3);
+        if (previous > 0) {
+            sqlite3_bind_int64(deleteJewelry_, 1, 1);
+            sqlite3_bind_int64(deleteJewelry_, 2, previous);
+            sqlite3_step(deleteJewelry_);
+            sqlite3_reset(deleteJewelry_);
+        }
+        Exec(db_, "COMMIT");
+        return jewelry;
+    }
+
+    // Every row of the appraisal, every column read.
+    int64_t LoadLikeTheSystem(int64_t jewelry)
+    {
+        int64_t cells = 0;
+        for (auto& [table, s] : selects_) {
+            sqlite3_bind_int64(s, 1, 1);
+            sqlite3_bind_int64(s, 2, jewelry);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const int n = sqlite3_column_count(s);
+                for (int c = 0; c < n; ++c) {
+                    if (sqlite3_column_type(s, c) == SQLITE_TEXT) {
+                        cells += sqlite3_column_bytes(s, c);
+                        benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+                    } else {
+                        cells += sqlite3_column_int64(s, c);
+                    }
+                }
+            }
+            sqlite3_reset(s);
+        }
+        return cells;
+    }
+
+private:
+    void Prepare(sqlite3_stmt*& statement, const QString& sql)
+    {
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        }
+    }
+    void Repeat(const QString& table, int64_t jewelry, int64_t parent, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            Insert(table, jewelry, parent);
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    std::map<QString, sqlite3_stmt*> inserts_;
+    std::map<QString, sqlite3_stmt*> selects_;
+    std::map<QString, QList<int16_t>> types_;
+    sqlite3_stmt* deleteJewelry_ = nullptr;
+};
+
+void BM_RawSave(benchmark::State& state)
+{
+    RawDb raw(static_cast<int>(state.range(0)));
+    int64_t previous = 0;
+    for (auto _ : state) {
+        previous = raw.SaveLikeTheSystem(previous);
+    }
+}
+
+void BM_RawLoad(benchmark::State& state)
+{
+    RawDb raw(static_cast<int>(state.range(0)));
+    const int64_t jewelry = raw.SaveLikeTheSystem(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(raw.LoadLikeTheSystem(jewelry));
+    }
+}
+
+BENCHMARK(BM_SaveAppraisal)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSave)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAppraisal)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLoad)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("VELOR_HOME", Folder().path().toUtf8());
+    QFile ini(Folder().filePath(QStringLiteral("appraise.ini")));
+    if (ini.open(QIODevice::WriteOnly)) {
+        ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n");
+        ini.close();
+    }
+    for (int i = 1; i <= 5; ++i) {
+        QFile picture(PictureSource(i));
+        if (picture.open(QIODevice::WriteOnly)) {
+            picture.write(QByteArray(40 * 1024, char('a' + i)));
+        }
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    dbAppraise.Close();
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace appshell {
+class FormTable;
+}
+
+namespace velor {
+
+// The forms from the login list to the start menu: "frmLogins", "frmLogin" (the login editor),
+// "frmIntro", "frmAbout" and the hidden picture form "frmGemPic".
+void AddStartForms(appshell::FormTable& table);
+// The start menu's continuation ("frmIntro": ContinueIntro).
+void InstallStartContinuations();
+
+} // namespace velor

@@ -1,0 +1,210 @@
+#include "programs/Velor/frmIntro.h"
+
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
+#include "appshell/modDispatch.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modService.h"
+#include "appshell/modSrvMain.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/Twips.h"
+#include "settings/PrintSetup.h"
+#include "settings/values/SettingsValues.h"
+#include "stones/StoneCatalogue.h"
+#include "stones/WeightEstimate.h"
+#include "stones/frmGemPic.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velor {
+
+namespace {
+
+AppraiseDiskChecks& DiskChecks()
+{
+    static AppraiseDiskChecks checks;
+    return checks;
+}
+
+bool DatabaseHasFreeSpace(const QString& path, int32_t bytes)
+{
+    const auto& check = DiskChecks().hasFreeSpace;
+    return check ? check(path, bytes) : appshell::HasFreeSpace(path, bytes);
+}
+
+int32_t DatabaseFileLength(const QString& path)
+{
+    const auto& check = DiskChecks().fileLength;
+    return check ? check(path) : appshell::GetFileLength(path);
+}
+
+QLabel* MakePanel(QWidget* parent, const QString& name)
+{
+    auto* panel = new QLabel(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setMinimumWidth(platform::ui::TwipsToPixels(3600));
+    panel->setTextInteractionFlags(Qt::NoTextInteraction);
+    return panel;
+}
+
+} // namespace
+
+AppraiseDiskChecks SetAppraiseDiskChecks(AppraiseDiskChecks checks)
+{
+    AppraiseDiskChecks previous = std::move(DiskChecks());
+    DiskChecks() = std::move(checks);
+    return previous;
+}
+
+frmIntro::frmIntro() : Form(QStringLiteral("frmIntro"))
+{
+    setCaption(QStringLiteral("V E L O R - Introduction"));
+    setControlBox(false);
+    setMinButton(false);
+    setMaxButton(false);
+    setFixedBorder(true);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* backup = new QLabel(QStringLiteral("Back up the database directory on a regular basis to avoid loss of data."),
+                              this);
+    backup->setObjectName(QStringLiteral("lblBackup"));
+    QFont large = backup->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.25);
+    backup->setFont(large);
+    backup->setWordWrap(true);
+    outer->addWidget(backup);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(platform::ui::TwipsToPixels(180));
+    outer->addLayout(grid);
+    int row = 0;
+    auto addButton = [this, grid, &row](const QString& name, const QString& caption, const QString& line) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        button->setMinimumWidth(platform::ui::TwipsToPixels(1500));
+        grid->addWidget(button, row, 0);
+        auto* text = new QLabel(line, this);
+        grid->addWidget(text, row, 1, 1, 2);
+        ++row;
+        return button;
+    };
+    auto addPanel = [this, grid, &row](const QString& caption, const QString& name) {
+        auto* label = new QLabel(caption, this);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(label, row, 1);
+        QLabel* panel = MakePanel(this, name);
+        grid->addWidget(panel, row, 2);
+        ++row;
+        return panel;
+    };
+
+    cmdAppraise = addButton(QStringLiteral("cmdAppraise"), QStringLiteral("A&ppraise"),
+                            QStringLiteral("Appraise the value of a given jewelry and print certificate."));
+    pnlAppraiser = addPanel(QStringLiteral("Appraiser:"), QStringLiteral("pnlAppraiser"));
+    cmdDB = addButton(QStringLiteral("cmdDB"), QStringLiteral("&Database"),
+                      QStringLiteral("Maintain and Backup the Clients and Appraisals database."));
+    pnlDB = addPanel(QStringLiteral("Path:"), QStringLiteral("pnlDB"));
+    cmdAbout = addButton(QStringLiteral("cmdAbout"), QStringLiteral("&About"), QStringLiteral("About VELOR."));
+    cmdWWW = addButton(QStringLiteral("cmdWWW"), QStringLiteral("&Support"),
+                       QStringLiteral("Visit the VELOR support page on the web."));
+    cmdExit = addButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), QStringLiteral("Exit VELOR."));
+
+    auto* versionRow = new QHBoxLayout;
+    versionRow->addStretch(1);
+    versionRow->addWidget(new QLabel(QStringLiteral("VELOR Version"), this));
+    lblVersion_Number = new QLabel(this);
+    lblVersion_Number->setObjectName(QStringLiteral("lblVersion_Number"));
+    versionRow->addWidget(lblVersion_Number);
+    outer->addLayout(versionRow);
+
+    auto* help = new QLabel(QStringLiteral("Help is always available by pressing F1"), this);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    help->setAlignment(Qt::AlignCenter);
+    outer->addWidget(help);
+
+    connect(cmdAppraise, &QPushButton::clicked, this, &frmIntro::cmdAppraise_Click);
+    connect(cmdDB, &QPushButton::clicked, this, &frmIntro::cmdDB_Click);
+    connect(cmdAbout, &QPushButton::clicked, this, &frmIntro::cmdAbout_Click);
+    connect(cmdWWW, &QPushButton::clicked, this, &frmIntro::cmdWWW_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmIntro::cmdExit_Click);
+
+    resize(platform::ui::TwipsToPixels(8400), platform::ui::TwipsToPixels(5200));
+}
+
+void frmIntro::Load()
+{
+    lblVersion_Number->setText(appshell::txtProgramVersion);
+    pnlAppraiser->setText(appraisaldb::curLogin.txtName);
+    pnlDB->setText(appshell::SplitPath(true, appshell::txtAppraiseDbFileShown));
+    if (appshell::ReadIniString(QStringLiteral("FileId"), QStringLiteral("WWW")) != QLatin1String("No"))
+        appshell::OpenDocument(QString());
+}
+
+void frmIntro::cmdAppraise_Click()
+{
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    appshell::ReadIntlSettings();
+    stones::InitWeightFactors();
+    settings::LoadPrintSetup();
+    FillStoneNames();
+    const QString database = appshell::txtAppraiseDbFile;
+    if (!DatabaseHasFreeSpace(database, kAppraiseFreeSpaceBytes))
+        appshell::ShowCritical(QStringLiteral("Spc1"), database);
+    if (DatabaseFileLength(database) > kAppraiseDatabaseLimitBytes)
+        appshell::ShowCritical(QStringLiteral("Spc2"), database);
+    appraisaldb::numActiveDb = 0;
+    appraisaldb::OpenAppraisalDatabase(database);
+    appshell::GoToForm(QStringLiteral("frmMain"), 1);
+}
+
+void frmIntro::FillStoneNames()
+{
+    // The list's last slot is the empty end marker, not a name.
+    // The picture form is loaded first: a fresh load starts from the built-in names.
+    auto* pictures = qobject_cast<stones::frmGemPic*>(appshell::LoadHiddenForm(QStringLiteral("frmGemPic")));
+    const QStringList& list = settings::arrStoneNames;
+    stones::FillStoneNames(list.mid(0, settings::ListEntryCount(list)));
+    if (pictures)
+        pictures->RefreshStoneNames();
+}
+
+void frmIntro::cmdDB_Click()
+{
+    appshell::GoToForm(QStringLiteral("frmDB"), 0);
+}
+
+void frmIntro::cmdAbout_Click()
+{
+    appshell::GoToForm(QStringLiteral("frmAbout"), 0);
+}
+
+void frmIntro::cmdWWW_Click()
+{
+    appshell::OpenDocument(QString());
+}
+
+void frmIntro::cmdExit_Click()
+{
+    appshell::CloseFormOK();
+}
+
+void ContinueIntro(platform::ui::Form* form, int16_t code)
+{
+    (void)form;
+    if (code != 1)
+        return;
+    appraisaldb::CloseAppraisalDatabase();
+    appshell::ShowTopForm();
+}
+
+} // namespace velor

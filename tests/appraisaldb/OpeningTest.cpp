@@ -1,0 +1,291 @@
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/Parameters.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "platform/jet/JetError.h"
+#include "platform/ui/Pointer.h"
+#include "tests/appraisaldb/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+using namespace appraisaldb;
+using namespace appraisaldbtest;
+using platform::jet::Database;
+using platform::jet::JetError;
+using platform::ui::MsgResult;
+
+namespace {
+
+struct StepCall {
+    int from;
+    QString path;
+    int16_t bulkMode;
+    double clock;
+};
+
+class OpeningTest : public AppraisalDbTest {
+protected:
+    void SetUp() override
+    {
+        AppraisalDbTest::SetUp();
+        clock = 0;
+        previousClock = appshell::SetPauseClock([this] { return clock += 1.0; });
+    }
+    void TearDown() override
+    {
+        appshell::SetPauseClock(previousClock);
+        AppraisalDbTest::TearDown();
+    }
+
+    // Fake steps: each records its call and leaves a table of its own behind.
+    void installSteps(int failingFrom = 0)
+    {
+        for (int16_t from = kFirstUpgradeStep; from <= kLastUpgradeStep; ++from) {
+            SetUpgradeStep(from, [this, from, failingFrom](const QString& path) {
+                calls.push_back({from, path, numBulkMode, clock});
+                platform::jet::TableDef def(QStringLiteral("Step%1").arg(from));
+                def.AppendField(platform::jet::FieldDef(QStringLiteral("n"), platform::jet::dbLong));
+                ActiveDatabase().AppendTableDef(def);
+                if (from == failingFrom) {
+                    throw JetError(platform::jet::err::FieldExists, QStringLiteral("step failed"));
+                }
+            });
+        }
+    }
+    std::vector<int> stepsRun() const
+    {
+        std::vector<int> run;
+        for (const StepCall& c : calls)
+            run.push_back(c.from);
+        return run;
+    }
+    QStringList shownKeys() const
+    {
+        QStringList keys;
+        for (const auto& shown : messages.shown())
+            keys.append(shown.request.text.section(QChar(13), 0, 0));
+        return keys;
+    }
+    bool hasTable(const QString& table) const
+    {
+        Database db = Database::Open(dbPath);
+        const bool found = db.TableExists(table);
+        db.Close();
+        return found;
+    }
+
+    double clock = 0;
+    appshell::TimeOfDayClock previousClock;
+    std::vector<StepCall> calls;
+};
+
+} // namespace
+
+TEST_F(OpeningTest, CurrentVersionOpensWithoutQuestionIntoTheChosenSlot)
+{
+    installSteps();
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_TRUE(dbAppraise.IsOpen());
+    EXPECT_FALSE(dbImport.IsOpen());
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(clock, 0.0); // no pause
+
+    numActiveDb = 1;
+    OpenAppraisalDatabase(makeDatabase(QStringLiteral("SOURCE.MDB")));
+    EXPECT_TRUE(dbImport.IsOpen());
+    EXPECT_TRUE(QFileInfo(dbImport.Path()).fileName() == QLatin1String("SOURCE.MDB"));
+    CloseAppraisalDatabase();
+    EXPECT_FALSE(dbImport.IsOpen());
+    EXPECT_TRUE(dbAppraise.IsOpen());
+    numActiveDb = 0;
+    CloseAppraisalDatabase();
+    EXPECT_FALSE(dbAppraise.IsOpen());
+    CloseAppraisalDatabase(); // an empty slot stays empty
+}
+
+TEST_F(OpeningTest, FileThatCannotBeOpenedIsFatalAndNeverCreated)
+{
+    const QString missing = dataPath(QStringLiteral("NONE.MDB"));
+    auto info = ExpectFatal([&] { OpenAppraisalDatabase(missing); });
+    EXPECT_EQ(info.key, QStringLiteral("DB10"));
+    EXPECT_EQ(info.errorNumber, platform::jet::err::FileNotFound);
+    EXPECT_EQ(info.extra, missing);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // A file that is no database, and a database without the parameter table.
+    const QString text = dataPath(QStringLiteral("TEXT.MDB"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a database at all, just some text that is long enough to be a header...........");
+    file.close();
+    EXPECT_EQ(ExpectFatal([&] { OpenAppraisalDatabase(text); }).key, QStringLiteral("DB10"));
+    Database::Create(dataPath(QStringLiteral("EMPTY.MDB"))).Close();
+    EXPECT_EQ(ExpectFatal([&] { OpenAppraisalDatabase(dataPath(QStringLiteral("EMPTY.MDB"))); }).key,
+              QStringLiteral("DB10"));
+}
+
+TEST_F(OpeningTest, NewerVersionIsRefusedWithBothNumbersAndTheFileUntouched)
+{
+    setVersionText(dbPath, QStringLiteral(" 18"));
+    installSteps();
+    auto info = ExpectFatal([&] { OpenAppraisalDatabase(dbPath); });
+    EXPECT_EQ(info.key, QStringLiteral("DB19"));
+    EXPECT_EQ(info.errorNumber, 0);
+    EXPECT_EQ(info.extra, dbPath + QStringLiteral(" =  18/ 17"));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(versionText(dbPath), QStringLiteral(" 18"));
+}
+
+TEST_F(OpeningTest, OlderVersionRunsTheRemainingStepsAfterTwoYesAnswers)
+{
+    setVersionText(dbPath, QStringLiteral(" 16"));
+    installSteps();
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    OpenAppraisalDatabase(dbPath);
+
+    EXPECT_EQ(stepsRun(), std::vector<int>{16});
+    EXPECT_EQ(calls.at(0).path, dbPath);
+    EXPECT_EQ(calls.at(0).bulkMode, -1);
+    EXPECT_GE(clock - calls.at(0).clock, 3.0); // the pause after the step
+    EXPECT_EQ(numBulkMode, 0);
+    EXPECT_EQ(platform::ui::CurrentMousePointer(), platform::ui::MousePointer::Default);
+    ASSERT_EQ(messages.count(), 4u);
+    EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("29"))));
+    EXPECT_TRUE(messages.shown()[0].request.text.endsWith(QStringLiteral("\r\n\r\n") + dbPath));
+    EXPECT_TRUE(messages.shown()[1].request.text.contains(appshell::GetLabelText(QStringLiteral("25"))));
+    EXPECT_EQ(shownKeys().mid(2), (QStringList{QStringLiteral("DB21"), QStringLiteral("DB29")}));
+
+    EXPECT_EQ(ReadDatabaseVersion(), 17);
+    CloseAppraisalDatabase();
+    EXPECT_EQ(versionText(dbPath), QStringLiteral(" 17"));
+    EXPECT_TRUE(hasTable(QStringLiteral("Step16")));
+
+    // The copy kept beside it is the file as it was, under a name no database dialog offers.
+    const QString copy = dbPath + QStringLiteral(".v16.bak");
+    EXPECT_TRUE(messages.shown()[3].request.text.endsWith(copy));
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(versionText(copy), QStringLiteral(" 16"));
+    Database old = Database::Open(copy);
+    EXPECT_FALSE(old.TableExists(QStringLiteral("Step16")));
+    old.Close();
+    EXPECT_EQ(UpgradeBackupPath(dbPath, 16), dbPath + QStringLiteral(".v16-2.bak"));
+}
+
+TEST_F(OpeningTest, FileWithoutVersionRowRunsEveryStepInOrderAndTheSourceSlotToo)
+{
+    numActiveDb = 1;
+    const QString source = makeDatabase(QStringLiteral("SOURCE.MDB"));
+    setVersionText(source, QString());
+    installSteps();
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    OpenAppraisalDatabase(source);
+
+    std::vector<int> all;
+    for (int k = 1; k <= 16; ++k)
+        all.push_back(k);
+    EXPECT_EQ(stepsRun(), all);
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+        EXPECT_GE(calls[i].clock - calls[i - 1].clock, 3.0) << "pause after step " << calls[i - 1].from;
+        EXPECT_EQ(calls[i].path, source);
+    }
+    EXPECT_TRUE(dbImport.IsOpen());
+    EXPECT_FALSE(dbAppraise.IsOpen());
+    CloseAppraisalDatabase();
+    EXPECT_EQ(versionText(source), QStringLiteral(" 17"));
+    EXPECT_TRUE(QFile::exists(source + QStringLiteral(".v0.bak")));
+}
+
+TEST_F(OpeningTest, NoToEitherQuestionEndsTheProgramAndLeavesTheFile)
+{
+    setVersionText(dbPath, QStringLiteral(" 12"));
+    installSteps();
+    for (const auto& answers :
+         {std::vector<MsgResult>{MsgResult::No}, std::vector<MsgResult>{MsgResult::Yes, MsgResult::No}}) {
+        messages.clear();
+        for (MsgResult a : answers)
+            messages.answer(a);
+        auto info = ExpectFatal([&] { OpenAppraisalDatabase(dbPath); });
+        EXPECT_TRUE(info.key.isEmpty());
+        EXPECT_EQ(messages.count(), answers.size()); // no message of its own
+        dbAppraise.Close();
+        dbAppraise = Database();
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(versionText(dbPath), QStringLiteral(" 12"));
+    EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("*.bak")}).isEmpty());
+    EXPECT_EQ(numBulkMode, 0);
+}
+
+TEST_F(OpeningTest, FailedStepLeavesTheLastCompletedVersionAndTheNextOpenResumes)
+{
+    setVersionText(dbPath, QStringLiteral(" 13"));
+    installSteps(15);
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    auto info = ExpectFatal([&] { OpenAppraisalDatabase(dbPath); });
+    EXPECT_EQ(info.key, QStringLiteral("DB30"));
+    EXPECT_EQ(info.errorNumber, platform::jet::err::FieldExists);
+    EXPECT_TRUE(info.extra.contains(QStringLiteral("step failed")));
+    EXPECT_TRUE(info.extra.contains(dbPath + QStringLiteral(".v13.bak")));
+    EXPECT_EQ(stepsRun(), (std::vector<int>{13, 14, 15}));
+    EXPECT_EQ(numBulkMode, 0);
+    dbAppraise.Close();
+    dbAppraise = Database();
+    EXPECT_EQ(versionText(dbPath), QStringLiteral(" 15"));
+    EXPECT_TRUE(hasTable(QStringLiteral("Step14")));
+    EXPECT_FALSE(hasTable(QStringLiteral("Step15"))); // rolled back with its step
+
+    calls.clear();
+    messages.clear();
+    installSteps();
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_EQ(stepsRun(), (std::vector<int>{15, 16}));
+    EXPECT_EQ(ReadDatabaseVersion(), 17);
+}
+
+TEST_F(OpeningTest, MissingStepIsReportedAsAFailedStep)
+{
+    setVersionText(dbPath, QStringLiteral(" 16"));
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    EXPECT_EQ(ExpectFatal([&] { OpenAppraisalDatabase(dbPath); }).key, QStringLiteral("DB30"));
+    dbAppraise.Close();
+    EXPECT_EQ(versionText(dbPath), QStringLiteral(" 16"));
+}
+
+TEST_F(OpeningTest, RepairAsksOnceAndRepairsBothFiles)
+{
+    appshell::txtAppraiseDbFile = dbPath;
+    appshell::txtSettingsDbFile = makeDatabase(QStringLiteral("marvane.MDB"));
+
+    messages.answer(MsgResult::No);
+    RepairDatabases();
+    EXPECT_EQ(messages.count(), 1u);
+
+    messages.clear();
+    messages.answer(MsgResult::Yes);
+    RepairDatabases();
+    ASSERT_EQ(messages.count(), 3u);
+    EXPECT_TRUE(messages.shown()[0].request.text.endsWith(dbPath));
+    EXPECT_FALSE(messages.shown()[0].request.text.contains(QStringLiteral("marvane")));
+    EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB8"), QStringLiteral("DB8")}));
+    EXPECT_TRUE(messages.shown()[1].request.text.endsWith(dbPath));
+    EXPECT_TRUE(messages.shown()[2].request.text.endsWith(appshell::txtSettingsDbFile));
+
+    // The first failure ends the program before the second file.
+    appshell::txtAppraiseDbFile = dataPath(QStringLiteral("GONE.MDB"));
+    messages.clear();
+    messages.answer(MsgResult::Yes);
+    auto info = ExpectFatal([] { RepairDatabases(); });
+    EXPECT_EQ(info.key, QStringLiteral("DB12"));
+    EXPECT_EQ(info.extra, appshell::txtAppraiseDbFile);
+    EXPECT_EQ(messages.count(), 2u);
+    appshell::txtAppraiseDbFile.clear();
+    appshell::txtSettingsDbFile.clear();
+}

@@ -1,0 +1,299 @@
+// Appraisal lists, saves with their change log, replacement, failure paths, delete and workflow mark.
+
+#include "RowsFixture.h"
+
+#include "appraisaldb/ComponentRows.h"
+#include "appraisaldb/Lists.h"
+#include "platform/ui/FatalExit.h"
+
+namespace rowstest {
+namespace {
+
+class AppraisalRowsTest : public RowsTest {
+protected:
+    // A new appraisal of the current client with two photos and a stone with a picture.
+    void NewAppraisalWithPhotos()
+    {
+        ClearCurrentJewelry();
+        curJewelry.numClient_Id = curClient.numClient_ID;
+        numPhotoCount = 2;
+        arrJewelryPhotos.assign(3, PhotoRecord{});
+        arrJewelryPhotos[1].txtPicture = MakePicture(QStringLiteral("a.jpg"));
+        arrJewelryPhotos[2].txtPicture = MakePicture(QStringLiteral("b.jpg"));
+        ClearCurrentStone();
+        curGem.arrGemPhotos[0].txtPicture = MakePicture(QStringLiteral("s.jpg"));
+        numDiamondCount = 1;
+        arrDiamonds = {GemRecord{}, curGem};
+    }
+};
+
+TEST_F(AppraisalRowsTest, EachSaveDatesTheUpdateAndPutsItsChangeLogLineFirst)
+{
+    StoreClient(QStringLiteral("Log"));
+    ClearCurrentJewelry();
+    curJewelry.numClient_Id = curClient.numClient_ID;
+    ASSERT_TRUE(SaveAppraisal());
+    EXPECT_EQ(curJewelry.txtU_Date, QStringLiteral("12/14/2026"));
+    EXPECT_EQ(curJewelry.txtU_Appraiser_Name, QStringLiteral("Anna Appraiser"));
+    EXPECT_EQ(curJewelry.txtChangeLog, QStringLiteral(" - 12/14/2026: Anna Appraiser\r\n"));
+
+    platform::system::SetFixedNow(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    curLogin.txtName = QStringLiteral("Ben");
+    ASSERT_TRUE(SaveAppraisal(curJewelry.numJewelry_ID));
+    EXPECT_EQ(curJewelry.txtChangeLog,
+              QStringLiteral("12/14/2026 - 12/20/2026: Ben\r\n - 12/14/2026: Anna Appraiser\r\n"));
+
+    // The reset flag takes the appraisal date as the update date, and the log names it.
+    curJewelry.txtDate = QStringLiteral("11/02/2026");
+    curJewelry.numYear = 2026;
+    curJewelry.numMonth = 11;
+    curJewelry.numDay = 2;
+    numResetUpdateDate = -1;
+    ASSERT_TRUE(SaveAppraisal(curJewelry.numJewelry_ID));
+    EXPECT_EQ(curJewelry.txtU_Date, QStringLiteral("11/02/2026"));
+    EXPECT_EQ(curJewelry.numU_Month, 11);
+    EXPECT_TRUE(curJewelry.txtChangeLog.startsWith(QStringLiteral("12/20/2026 - 11/02/2026: Ben\r\n")));
+
+    // Stored as listed: one row left, with the dates and log of the last save.
+    const JewelryRecord saved = curJewelry;
+    OpenAppraisalList(QStringLiteral("numClient_ID = %1").arg(curClient.numClient_ID), 0);
+    ASSERT_EQ(rsJewelryList.RecordCount(), 1);
+    ReadAppraisalListRow();
+    CloseRecordset(rsJewelryList);
+    EXPECT_EQ(curJewelry.txtU_Date, saved.txtU_Date);
+    EXPECT_EQ(curJewelry.txtChangeLog, saved.txtChangeLog);
+}
+
+TEST_F(AppraisalRowsTest, ListSortsFollowTheFilterTheOrderFlagAndTheSetting)
+{
+    struct Case {
+        const char* filter;
+        int16_t order;
+        int16_t sortIndex;
+        const char* sort;
+    };
+    const Case cases[] = {
+        {"", 1, 6, "numJewelry_ID"},
+        {"numWorkflow > 0", 1, 6, "txtU_Date"},
+        {"x", 0, 1, "numClient_ID, numYear Desc, numMonth Desc, numDay Desc, numJewelry_ID Desc"},
+        {"x", 0, 2, "numClient_ID, numGrand_Total_Value Desc, numYear, numMonth, numDay, numJewelry_ID"},
+        {"x", 0, 3, "numClient_ID, txtDate"},
+        {"x", 0, 4, "numClient_ID, txtDate Desc"},
+        {"x", 0, 5, "numClient_ID, numGrand_Total_Value Desc, txtDate"},
+        {"x", 0, 6, "numClient_ID, txtCertNo"},
+        {"x", 0, 7, "numClient_ID, txtCertNo Desc"},
+        {"x", 0, 0, "numJewelry_ID"},
+        {"x", 0, 8, "numJewelry_ID"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AppraisalListSort(QString::fromLatin1(c.filter), c.order, c.sortIndex), QString::fromLatin1(c.sort))
+            << c.filter << " " << c.order << " " << c.sortIndex;
+    }
+
+    // On rows: certificate numbers descending within the client, and the maintenance list's own order.
+    const int32_t client = StoreClient(QStringLiteral("Sorted"));
+    for (const char* cert : {"B-2", "C-3", "A-1"}) {
+        ClearCurrentJewelry();
+        curJewelry.numClient_Id = client;
+        curJewelry.txtCertNo = QString::fromLatin1(cert);
+        ASSERT_TRUE(SaveAppraisal());
+    }
+    auto certs = [] {
+        QStringList result;
+        for (; !rsJewelryList.IsEOF(); rsJewelryList.MoveNext()) {
+            ReadAppraisalListRow();
+            result << curJewelry.txtCertNo;
+        }
+        CloseRecordset(rsJewelryList);
+        return result;
+    };
+    settings::numSortIndex = 7;
+    OpenAppraisalList(QStringLiteral("numClient_ID = %1").arg(client), 0);
+    EXPECT_EQ(certs(), (QStringList{"C-3", "B-2", "A-1"}));
+    OpenAppraisalList(QString(), 0);
+    EXPECT_EQ(certs(), (QStringList{"B-2", "C-3", "A-1"})) << "an empty filter lists by id";
+    OpenSortedAppraisalList(QStringLiteral("numClient_ID = %1").arg(client), QStringLiteral("txtCertNo"));
+    EXPECT_EQ(certs(), (QStringList{"A-1", "B-2", "C-3"}));
+}
+
+TEST_F(AppraisalRowsTest, ASaveThatReplacesAVersionDeletesItAndItsFilesOnlyAfterTheCommit)
+{
+    StoreClient(QStringLiteral("Photo"));
+    NewAppraisalWithPhotos();
+    ASSERT_TRUE(SaveAppraisal());
+    const int32_t client = curClient.numClient_ID;
+    const int32_t first = curJewelry.numJewelry_ID;
+    const int32_t firstGem = arrDiamonds[1].numGem_Id;
+    const QString c = QString::number(client);
+    EXPECT_EQ(PhotoFiles(), Sorted(QStringList{QStringLiteral("%1_%2_1.jpg").arg(c).arg(first),
+                                         QStringLiteral("%1_%2_2.jpg").arg(c).arg(first),
+                                         QStringLiteral("%1_%2_%3_0.jpg").arg(c).arg(first).arg(firstGem)}));
+    EXPECT_EQ(arrJewelryPhotos[1].txtPicture, photos + QStringLiteral("%1_%2_1.jpg").arg(c).arg(first));
+
+    ASSERT_TRUE(SaveAppraisal(first));
+    const int32_t second = curJewelry.numJewelry_ID;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("3GemStones"), QStringLiteral("numJewelry_Id = %1").arg(first)), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("3Photos")), 2);
+    EXPECT_EQ(PhotoFiles(), Sorted(QStringList{QStringLiteral("%1_%2_1.jpg").arg(c).arg(second),
+                                         QStringLiteral("%1_%2_2.jpg").arg(c).arg(second),
+                                         QStringLiteral("%1_%2_%3_0.jpg").arg(c).arg(second).arg(arrDiamonds[1].numGem_Id)}));
+
+    // A copy under another client saves new rows and files; the source stays.
+    const JewelryRecord source = curJewelry;
+    const int32_t target = StoreClient(QStringLiteral("Target"));
+    curJewelry = source;
+    ASSERT_TRUE(LoadAppraisal(photos));
+    ASSERT_TRUE(SaveAppraisal());
+    EXPECT_EQ(curJewelry.numClient_Id, client) << "the save leaves the listed client";
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id = %1").arg(target)), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("3Photos"), QStringLiteral("numClient_Id = %1").arg(target)), 2);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 2);
+    EXPECT_TRUE(QFileInfo::exists(photos + QStringLiteral("%1_%2_1.jpg").arg(target).arg(curJewelry.numJewelry_ID)));
+    EXPECT_TRUE(QFileInfo::exists(photos + QStringLiteral("%1_%2_1.jpg").arg(c).arg(second)));
+}
+
+TEST_F(AppraisalRowsTest, APictureThatCannotBeCopiedRollsTheWholeSaveBack)
+{
+    StoreClient(QStringLiteral("Blocked"));
+    NewAppraisalWithPhotos();
+    ASSERT_TRUE(SaveAppraisal());
+    const int32_t stored = curJewelry.numJewelry_ID;
+    const auto photosBefore = arrJewelryPhotos;
+    const auto stonesBefore = arrDiamonds;
+    const QStringList filesBefore = PhotoFiles();
+
+    // The next id is the one after the stored version: a folder takes the second photo's name.
+    const QString c = QString::number(curClient.numClient_ID);
+    QDir().mkpath(photos + QStringLiteral("%1_%2_2.jpg").arg(c).arg(stored + 1));
+    ui->messages.pressEnter();
+    EXPECT_FALSE(SaveAppraisal(stored));
+    EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("Pic2")));
+    EXPECT_TRUE(ui->messages.last().request.text.contains(photosBefore[2].txtPicture));
+
+    EXPECT_EQ(curJewelry.numJewelry_ID, stored);
+    EXPECT_EQ(arrJewelryPhotos[1].txtPicture, photosBefore[1].txtPicture);
+    EXPECT_EQ(arrDiamonds[1].numGem_Id, stonesBefore[1].numGem_Id);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = %1").arg(stored)), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("3Photos")), 2);
+    EXPECT_EQ(dbAppraise.GetWorkspace().TransactionLevel(), 0);
+    QStringList files = PhotoFiles();
+    EXPECT_EQ(files, filesBefore) << "the copy of photo 1 under the rolled-back id is removed";
+}
+
+TEST_F(AppraisalRowsTest, ARefusedRowEndsTheProgramWithItsReportAndCommitsNothing)
+{
+    StoreClient(QStringLiteral("Fatal"));
+    NewAppraisalWithPhotos();
+    ClearCurrentMisc();
+    curMisc.txtQuantity = QStringLiteral("eleven char"); // wider than the column
+    numMiscCount = 1;
+    arrMiscs = {MiscRecord{}, curMisc};
+    ui->messages.pressEnter();
+    const int32_t next = 1;
+    try {
+        SaveAppraisal();
+        FAIL() << "the save returned";
+    } catch (const platform::ui::FatalErrorException& fatal) {
+        EXPECT_EQ(fatal.info().key, QStringLiteral("DB0"));
+        EXPECT_TRUE(fatal.info().extra.startsWith(QStringLiteral("Miscs_Set\r\nU\r\n3163\r\n")))
+            << fatal.info().extra.toStdString();
+        EXPECT_TRUE(fatal.info().extra.contains(QStringLiteral("; 1; %1; %2; 0; 0.").arg(curClient.numClient_ID).arg(next)))
+            << fatal.info().extra.toStdString();
+    }
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")) + CountRows(QStringLiteral("3Photos")) +
+                  CountRows(QStringLiteral("3GemStones")),
+              0);
+    EXPECT_EQ(dbAppraise.GetWorkspace().TransactionLevel(), 0);
+    EXPECT_TRUE(PhotoFiles().isEmpty());
+}
+
+TEST_F(AppraisalRowsTest, APhotoWithoutItsFileIsSavedByNameAndReported)
+{
+    StoreClient(QStringLiteral("Missing"));
+    NewAppraisalWithPhotos();
+    arrJewelryPhotos[2].txtPicture = home.filePath(QStringLiteral("pictures/vanished.jpg"));
+    ui->messages.pressEnter();
+    ASSERT_TRUE(SaveAppraisal());
+    EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("Pic3")));
+    EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("vanished.jpg")));
+    EXPECT_EQ(CountRows(QStringLiteral("3Photos")), 2);
+    EXPECT_EQ(arrJewelryPhotos[2].txtPicture,
+              photos + QStringLiteral("%1_%2_2.jpg").arg(curClient.numClient_ID).arg(curJewelry.numJewelry_ID));
+}
+
+TEST_F(AppraisalRowsTest, DeleteAndWorkflowMarkTouchExactlyTheirAppraisal)
+{
+    curClient.numClient_ID = 0;
+    ClearCurrentClient();
+    ASSERT_TRUE(AddClient());
+    ClearCurrentJewelry();
+    curJewelry.numClient_Id = curClient.numClient_ID;
+    curJewelry.numWorkflow = 2;
+    curJewelry.txtWorkflow = QStringLiteral("Ready");
+    curJewelry.txtCertNo = QStringLiteral("C-1");
+    ASSERT_TRUE(SaveAppraisal());
+    const int32_t id = curJewelry.numJewelry_ID;
+    const QString c = QString::number(curClient.numClient_ID);
+
+    ASSERT_TRUE(SetAppraisalWorkflow(id, -1, QString()));
+    ClearCurrentJewelry();
+    OpenAppraisalList(QStringLiteral("numClient_ID = %1").arg(c), 0);
+    ReadAppraisalListRow();
+    CloseRecordset(rsJewelryList);
+    EXPECT_EQ(curJewelry.numWorkflow, -1);
+    EXPECT_TRUE(curJewelry.txtWorkflow.isEmpty());
+    EXPECT_EQ(curJewelry.txtCertNo, QStringLiteral("C-1"));
+    EXPECT_FALSE(SetAppraisalWorkflow(id + 100, 1, QStringLiteral("x")));
+
+    const QString keep1 = QStringLiteral("%1_%2_1.jpg").arg(c).arg(id * 10);
+    const QString keep2 = QStringLiteral("%1.jpg").arg(c);
+    for (const QString& name : {QStringLiteral("%1_%2_1.jpg").arg(c).arg(id), QStringLiteral("%1_%2_9_0.jpg").arg(c).arg(id),
+                                keep1, keep2}) {
+        Touch(photos + name);
+    }
+    ASSERT_TRUE(DeleteAppraisal(id));
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 0);
+    EXPECT_EQ(PhotoFiles(), Sorted(QStringList{keep2, keep1}));
+    EXPECT_FALSE(DeleteAppraisal(id));
+}
+
+TEST_F(AppraisalRowsTest, AnAppraisalOfTheImportSlotIsSavedUnderTheCurrentClient)
+{
+    const QString importPath = home.filePath(QStringLiteral("SOURCE.MDB"));
+    CreateAppraisalDatabase(importPath);
+    dbImport = platform::jet::Database::Open(importPath);
+    numActiveDb = 1;
+    const int32_t sourceClient = StoreClient(QStringLiteral("Source"));
+    StoreClient(QStringLiteral("Spacer")); // the ids of the two databases differ
+    NewAppraisalWithPhotos();
+    curClient.numClient_ID = sourceClient;
+    curJewelry.numClient_Id = sourceClient;
+    ClearCurrentPearl();
+    curPearl.arrPearlEnhancements[0] = ChoiceFlag{-1, QStringLiteral("Dyeing")};
+    numPearlCount = 1;
+    arrPearls = {PearlRecord{}, curPearl};
+    ASSERT_TRUE(SaveAppraisal());
+    const JewelryRecord listed = curJewelry;
+
+    numActiveDb = 0;
+    const int32_t target = StoreClient(QStringLiteral("Target"));
+    numActiveDb = 1;
+    ClearCurrentJewelry();
+    curJewelry = listed;
+    ASSERT_TRUE(LoadAppraisal(photos));
+    numActiveDb = 0;
+    curClient.numClient_ID = target;
+    ASSERT_TRUE(SaveAppraisal());
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id = %1").arg(target)), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("4Pearl_Enhancements"), QStringLiteral("numClient_Id = %1").arg(target)), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("3GemPhotos"), QStringLiteral("numClient_Id = %1").arg(target)), 1);
+    EXPECT_TRUE(arrJewelryPhotos[1].txtPicture.startsWith(photos + QString::number(target) + QLatin1Char('_')));
+    platform::jet::Recordset sourceRows = dbImport.OpenRecordset(QStringLiteral("2Jewelry"));
+    EXPECT_EQ(sourceRows.RecordCount(), 1) << "the source database is read, not written";
+}
+
+} // namespace
+} // namespace rowstest

@@ -1,0 +1,142 @@
+#include "tests/appshell/ShellFixture.h"
+
+#include "appshell/frmMDIMain.h"
+#include "appshell/modDispatch.h"
+#include "appshell/modIniErr.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/Twips.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+using namespace appshell;
+using platform::ui::MsgResult;
+
+namespace {
+
+TEST(MainWindowSize, NinetyPercentOfALargerScreen)
+{
+    struct Case {
+        int screenWidth, screenHeight, width, height, expectWidth, expectHeight;
+    };
+    for (const Case& c : {Case{20000, 15000, 9450, 6780, 18000, 13500}, Case{9000, 6000, 9450, 6780, 9450, 6780},
+                          Case{20000, 6000, 9450, 6780, 18000, 6780}, Case{9450, 6780, 9450, 6780, 9450, 6780},
+                          Case{9000, 15000, 9450, 6780, 9450, 13500}}) {
+        const WindowSize size = MainWindowSizing(c.screenWidth, c.screenHeight, c.width, c.height);
+        EXPECT_EQ(size.width, c.expectWidth);
+        EXPECT_EQ(size.height, c.expectHeight);
+    }
+}
+
+class MainWindowTest : public appshelltest::ShellTest {};
+
+TEST_F(MainWindowTest, LoadSizesTheWindowAndPreparesTheStack)
+{
+    platform::ui::SetScreenSizeTwips(QSize(1600 * 15, 1200 * 15));
+    frmMDIMain* main = showMainWindow();
+    EXPECT_EQ(main->Caption(), QStringLiteral("V E L O R - The Professional Appraisal System"));
+    // The window frame is added once the window is up; allow a few pixels of it.
+    constexpr int kFrame = 8 * 15;
+    EXPECT_NEAR(main->Width(), 1440 * 15, kFrame);
+    EXPECT_NEAR(main->Height(), 1080 * 15, kFrame);
+    EXPECT_EQ(frmStack.top, -1);
+    EXPECT_EQ(frmStack.capacity(), 1);
+    const QString folder = platform::system::ProgramFolder();
+    EXPECT_EQ(main->MainLexicons(), folder + "/ssceam.tlx," + folder + "/ssceam2.clx");
+    EXPECT_EQ(main->UserLexicons(), folder + "/userdic.tlx," + folder + "/correct.tlx");
+    delete main;
+
+    platform::ui::SetScreenSizeTwips(QSize(600 * 15, 400 * 15));
+    main = showMainWindow();
+    EXPECT_NEAR(main->Width(), frmMDIMain::kDesignWidth, kFrame);
+    EXPECT_NEAR(main->Height(), frmMDIMain::kDesignHeight, kFrame);
+}
+
+TEST_F(MainWindowTest, StatusBarAndProgressPanel)
+{
+    frmMDIMain* main = showMainWindow();
+    auto* bar = main->findChild<QStatusBar*>(QStringLiteral("StatPanel"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(main->StatusBarHeight(), frmMDIMain::kBarHeight);
+    const QStringList fixed = {"INS", "CAPS", "NUM", "SCRL", "Press F1 for help..."};
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = main->findChild<QLabel*>(QStringLiteral("StatPanel_%1").arg(i + 3));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->text(), fixed[i]);
+    }
+    EXPECT_FALSE(main->findChild<QLabel*>(QStringLiteral("StatPanel_1"))->text().isEmpty()); // the date
+    EXPECT_GT(main->StatusBarTop(), 0);
+
+    auto* panel = main->findChild<QWidget*>(QStringLiteral("picProgress"));
+    auto* progress = main->findChild<QProgressBar*>(QStringLiteral("pnlProgress"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(main->ProgressVisible());
+    main->SetProgressVisible(true);
+    main->SetProgressValue(40);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(progress->value(), 40);
+    main->resize(main->width() + 150, main->height());
+    EXPECT_EQ(progress->width(), panel->width());
+    main->SetProgressVisible(false);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingAsksOnlyWhenMoreThanTheLoginListIsOpen)
+{
+    addForms({"frmLogins", "frmIntro"});
+    int ended = 0;
+    int cleaned = 0;
+    SetProgramEnd([&ended] { ++ended; });
+    SetDeleteTempPictures([&cleaned] { ++cleaned; });
+
+    frmMDIMain* main = showMainWindow();
+    PushAndShowForm(QStringLiteral("frmLogins"));
+    GoToForm(QStringLiteral("frmIntro"), 0);
+
+    // No keeps everything open.
+    messages.answer(MsgResult::No);
+    main->close();
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().request.text,
+              GetLabelText(QStringLiteral("1")) + "\r\r" + GetLabelText(QStringLiteral("3")));
+    EXPECT_EQ(MDIMain(), main);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(form("frmIntro")->Visible());
+    EXPECT_EQ(frmStack.top, 1);
+    EXPECT_EQ(ended, 0);
+
+    // With only the login list: no question, every form unloaded, temporary pictures deleted.
+    CloseFormAndResume();
+    messages.clear();
+    main->close();
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_EQ(frmStack.top, -1);
+    EXPECT_EQ(form("frmLogins")->unloads, 1);
+    EXPECT_EQ(cleaned, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(MDIMain(), nullptr);
+}
+
+TEST_F(MainWindowTest, YesClosesEveryStackedForm)
+{
+    addForms({"frmLogins", "frmIntro", "frmMain"});
+    int ended = 0;
+    SetProgramEnd([&ended] { ++ended; });
+    frmMDIMain* main = showMainWindow();
+    PushAndShowForm(QStringLiteral("frmLogins"));
+    GoToForm(QStringLiteral("frmIntro"), 0);
+    GoToForm(QStringLiteral("frmMain"), 1);
+    journal.clear();
+    messages.answer(MsgResult::Yes);
+    EXPECT_TRUE(main->UnloadForm());
+    EXPECT_EQ(journal, QStringList({"frmMain.Unload", "frmIntro.Unload", "frmLogins.Unload"}));
+    EXPECT_EQ(frmStack.top, -1);
+    EXPECT_EQ(MDIMain(), nullptr);
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace

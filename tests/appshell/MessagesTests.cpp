@@ -1,0 +1,235 @@
+#include "tests/appshell/ShellFixture.h"
+
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "platform/system/Desktop.h"
+#include "platform/ui/Pointer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace appshell;
+using platform::ui::MsgIcon;
+using platform::ui::MsgResult;
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+class MessagesTest : public appshelltest::ShellTest {
+protected:
+    void writeMessages(const QString& text)
+    {
+        QFile file(home.filePath(QStringLiteral("APPRAISE.CMG")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+};
+
+TEST_F(MessagesTest, MessageBoxShowsKeyTextAndExtraWithCaptionAndIcon)
+{
+    int beeps = 0;
+    platform::system::SetBeepHandler([&beeps] { ++beeps; });
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    const QString err1 = GetMessageText(QStringLiteral("Err1"));
+    ASSERT_FALSE(err1.isEmpty());
+
+    ShowCritical(QStringLiteral("Err1"), QString());
+    const auto& box = messages.last().request;
+    EXPECT_EQ(box.text, QStringLiteral("Err1") + CR + err1 + CR + CR);
+    EXPECT_EQ(box.caption, QStringLiteral("VELOR - Message"));
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_EQ(box.buttons, platform::ui::MsgButtons::OK);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(platform::ui::CurrentMousePointer(), platform::ui::MousePointer::Default);
+
+    ShowInfo(QStringLiteral("DB2"), QStringLiteral("x"));
+    EXPECT_EQ(messages.last().request.icon, MsgIcon::Information);
+    EXPECT_TRUE(messages.last().request.text.endsWith(CR + CR + QStringLiteral("x")));
+    ShowWarning(QStringLiteral("DB2"), QString());
+    EXPECT_EQ(messages.last().request.icon, MsgIcon::Exclamation);
+    ShowInfoKey(QStringLiteral("DB2"));
+    EXPECT_EQ(messages.last().request.icon, MsgIcon::Information);
+    EXPECT_TRUE(messages.last().request.text.endsWith(CR + CR));
+    EXPECT_EQ(beeps, 4);
+}
+
+TEST_F(MessagesTest, FatalErrorShowsNumberWithSignPositionAndEnds)
+{
+    struct Case {
+        int16_t number;
+        QString lastLine;
+    };
+    for (const Case& c : {Case{3021, QStringLiteral(" 3021 Stones")}, Case{0, QStringLiteral(" 0 Stones")},
+                          Case{-5, QStringLiteral("-5 Stones")}}) {
+        try {
+            FatalError(QStringLiteral("PM1"), c.number, QStringLiteral("Stones"));
+            FAIL() << "FatalError returned";
+        } catch (const platform::ui::FatalErrorException& e) {
+            EXPECT_EQ(e.info().key, QStringLiteral("PM1"));
+            EXPECT_EQ(e.info().errorNumber, c.number);
+        }
+        const auto& box = messages.last().request;
+        EXPECT_EQ(box.text, QStringLiteral("PM1") + CR + GetMessageText(QStringLiteral("PM1")) + CR + CR + c.lastLine);
+        EXPECT_EQ(box.icon, MsgIcon::Critical);
+    }
+}
+
+TEST_F(MessagesTest, TextsAreCutAt254AndMissingOnesAreEmpty)
+{
+    const QString longText(300, QLatin1Char('a'));
+    writeMessages(QStringLiteral("[Messages]\nLong=") + longText + QStringLiteral("\n[Labels]\n1=Sure?\n"));
+    EXPECT_EQ(GetMessageText(QStringLiteral("Long")), longText.left(254));
+    EXPECT_EQ(GetMessageText(QStringLiteral("Nope")), QString());
+    EXPECT_EQ(GetLabelText(QStringLiteral("1")), QStringLiteral("Sure?"));
+    EXPECT_EQ(GetLabelText(QStringLiteral("17")), QString());
+
+    // A missing key still shows the box, with the key and the extra text only.
+    ShowCritical(QStringLiteral("Nope"), QStringLiteral("more"));
+    EXPECT_EQ(messages.last().request.text, QStringLiteral("Nope") + CR + CR + CR + QStringLiteral("more"));
+
+    QFile::remove(home.filePath(QStringLiteral("APPRAISE.CMG")));
+    EXPECT_EQ(GetMessageText(QStringLiteral("Long")), QString());
+    messages.answer(MsgResult::Yes);
+    EXPECT_TRUE(ConfirmYesNo(QStringLiteral("Only this")));
+    EXPECT_EQ(messages.last().request.text, CR + CR + QStringLiteral("Only this"));
+}
+
+TEST_F(MessagesTest, ConfirmYesNoDefaultsToNo)
+{
+    messages.pressEnter();
+    EXPECT_FALSE(ConfirmYesNo(QStringLiteral("Delete?")));
+    const auto& box = messages.last().request;
+    EXPECT_EQ(box.text, GetLabelText(QStringLiteral("1")) + CR + CR + QStringLiteral("Delete?"));
+    EXPECT_EQ(box.caption, QStringLiteral("Velor - Confirm Operation"));
+    EXPECT_EQ(box.icon, MsgIcon::Question);
+    EXPECT_EQ(box.buttons, platform::ui::MsgButtons::YesNo);
+    EXPECT_EQ(box.defaultResult(), MsgResult::No);
+
+    messages.answer(MsgResult::No);
+    EXPECT_FALSE(ConfirmYesNo(QStringLiteral("x")));
+    messages.answer(MsgResult::Yes);
+    EXPECT_TRUE(ConfirmYesNo(QStringLiteral("x")));
+
+    messages.answer(MsgResult::Yes);
+    EXPECT_TRUE(ConfirmCancelChanges());
+    EXPECT_EQ(messages.last().request.text,
+              GetLabelText(QStringLiteral("1")) + CR + CR + GetLabelText(QStringLiteral("17")));
+    EXPECT_EQ(messages.unexpectedCount(), 0u);
+}
+
+TEST_F(MessagesTest, IniValuesReadAndWrite)
+{
+    writeIni(QStringLiteral("[FileId]\nVersion=8.0\n"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("FileId"), QStringLiteral("Version")), QStringLiteral("8.0"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path")), QString());
+    WriteIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"), QStringLiteral("/data/velor"));
+    WriteIniString(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path")), QStringLiteral("/data/velor"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("new"), QStringLiteral("KEY")), QStringLiteral("v"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("FileId"), QStringLiteral("Version")), QStringLiteral("8.0"));
+}
+
+TEST(PathRoutines, ExtensionsAndSplits)
+{
+    EXPECT_EQ(GetFileExtension(QStringLiteral("/PHOTOS/a.b.bmp")), QStringLiteral(".bmp"));
+    EXPECT_EQ(GetFileExtension(QStringLiteral("C:\\PHOTOS\\a.b.bmp")), QStringLiteral(".bmp"));
+    EXPECT_EQ(GetFileExtension(QStringLiteral("noextension")), QStringLiteral("noextension"));
+    // The whole text counts: a point in a folder name is found too.
+    EXPECT_EQ(GetFileExtension(QStringLiteral("/my.photos/client")), QStringLiteral(".photos/client"));
+
+    struct Case {
+        QString path;
+        QString extension;
+    };
+    for (const Case& c : {Case{QStringLiteral("/PHOTOS/a.b.JPG"), QStringLiteral(".JPG")},
+                          Case{QStringLiteral("/my.photos/client"), QString()},
+                          Case{QStringLiteral("C:\\my.photos\\client"), QString()},
+                          Case{QStringLiteral("/p/name."), QString()},
+                          Case{QStringLiteral("/p/x.b m"), QString()},
+                          Case{QStringLiteral("/p/x.png;rm"), QString()},
+                          Case{QStringLiteral("logo.png"), QStringLiteral(".png")}}) {
+        EXPECT_EQ(GetFileNameExtension(c.path), c.extension) << qPrintable(c.path);
+    }
+
+    EXPECT_EQ(SplitPath(true, QStringLiteral("/Data/APPRAISE.MDB")), QStringLiteral("/Data"));
+    EXPECT_EQ(SplitPath(false, QStringLiteral("/Data/APPRAISE.MDB")), QStringLiteral("APPRAISE.MDB"));
+    EXPECT_EQ(SplitPath(true, QStringLiteral("C:\\Data\\APPRAISE.MDB")), QStringLiteral("C:\\Data"));
+    EXPECT_EQ(SplitPath(false, QStringLiteral("C:\\Data/x\\APPRAISE.MDB")), QStringLiteral("APPRAISE.MDB"));
+    EXPECT_EQ(SplitPath(true, QStringLiteral("APPRAISE.MDB")), QString());
+    EXPECT_EQ(SplitPath(false, QStringLiteral("APPRAISE.MDB")), QStringLiteral("APPRAISE.MDB"));
+
+    EXPECT_EQ(InsertText(QStringLiteral("ABC"), 2, QStringLiteral("XY")), QStringLiteral("AXYBC"));
+    EXPECT_EQ(InsertText(QStringLiteral("ABC"), 4, QStringLiteral("XY")), QStringLiteral("ABCXY"));
+    EXPECT_EQ(InsertText(QStringLiteral("ABC"), 1, QStringLiteral("XY")), QStringLiteral("XYABC"));
+    EXPECT_EQ(DeleteText(QStringLiteral("ABCD"), 2, 2), QStringLiteral("AD"));
+    EXPECT_EQ(DeleteText(QStringLiteral("ABCD"), 4, 1), QStringLiteral("ABC"));
+}
+
+TEST_F(MessagesTest, FileExistsIgnoresCaseOfTheNameOnly)
+{
+    QDir(home.path()).mkdir(QStringLiteral("DATA"));
+    QFile file(home.filePath(QStringLiteral("DATA/APPRAISE.MDB")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFile hidden(home.filePath(QStringLiteral("DATA/.hidden")));
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+
+    EXPECT_TRUE(FileExists(home.filePath(QStringLiteral("DATA/appraise.mdb"))));
+    EXPECT_TRUE(FileExists(home.filePath(QStringLiteral("DATA/APPRAISE.MDB"))));
+    EXPECT_FALSE(FileExists(home.filePath(QStringLiteral("DATA"))));             // a folder
+    EXPECT_FALSE(FileExists(home.filePath(QStringLiteral("DATA/*.MDB"))));       // a pattern
+    EXPECT_FALSE(FileExists(home.filePath(QStringLiteral("DATA/APPRAISE.MD?"))));
+    EXPECT_FALSE(FileExists(home.filePath(QStringLiteral("DATA/.hidden"))));
+    EXPECT_FALSE(FileExists(home.filePath(QStringLiteral("NOWHERE/APPRAISE.MDB"))));
+    EXPECT_FALSE(FileExists(QString()));
+}
+
+TEST(PauseRoutine, ReturnsAtOnceForNothingAndSpansMidnight)
+{
+    int readings = 0;
+    SetPauseClock([&readings] {
+        ++readings;
+        return 100.0;
+    });
+    Pause(0.0f);
+    Pause(-1.0f);
+    EXPECT_EQ(readings, 0);
+    SetPauseClock({});
+
+    EXPECT_DOUBLE_EQ(ElapsedSinceMidnightReading(86399.75, 0.25), 0.5);
+    EXPECT_DOUBLE_EQ(ElapsedSinceMidnightReading(10.0, 10.5), 0.5);
+
+    // Begun a quarter second before midnight: the readings wrap and the pause still lasts 1 s.
+    appshelltest::SteppingClock clock(86400.0 - 0.25, 0.125);
+    std::vector<double> seen;
+    clock.onRead = [&] { seen.push_back(clock.now); };
+    Pause(1.0f);
+    ASSERT_GE(seen.size(), 2u);
+    // Start, then readings until a full second has passed: 8 steps of 0.125.
+    EXPECT_EQ(seen.size(), 9u);
+    EXPECT_LT(seen.back(), 1.0);
+}
+
+TEST_F(MessagesTest, OpenDocumentEmptyOpensTheSupportAddress)
+{
+    std::vector<QUrl> opened;
+    platform::system::SetDocumentOpener([&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    txtSupportAddress = QStringLiteral("https://support.example.org/velor");
+    OpenDocument(QString());
+    OpenDocument(QStringLiteral("https://www.example.net/"));
+    platform::system::SetDocumentOpener({});
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://support.example.org/velor")));
+    EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://www.example.net/")));
+    txtSupportAddress = kDefaultSupportAddress;
+}
+
+} // namespace

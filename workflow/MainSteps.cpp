@@ -1,0 +1,249 @@
+#include "workflow/MainSteps.h"
+
+#include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/ClientRows.h"
+#include "appraisaldb/Parameters.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modDispatch.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modService.h"
+#include "appshell/modSrvMain.h"
+#include "platform/basic/Numbers.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetError.h"
+#include "platform/profile/Locale.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/Form.h"
+#include "settings/values/SettingsValues.h"
+#include "workflow/frmMain.h"
+#include "workflow/navigation/StepControls.h"
+#include "workflow/navigation/WorkflowFlags.h"
+
+#include <QAbstractButton>
+
+namespace workflow {
+
+namespace {
+
+using appraisaldb::curClient;
+using appraisaldb::curJewelry;
+using platform::basic::FlagIsSet;
+using platform::basic::kFlagFalse;
+using platform::basic::kFlagTrue;
+
+QString FailureText(const platform::jet::JetError& error)
+{
+    return QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
+}
+
+void RollbackQuietly(platform::jet::Workspace& workspace)
+{
+    try {
+        workspace.Rollback();
+    } catch (const platform::jet::JetError&) {
+        // Nothing is open any more.
+    }
+}
+
+void EnableStep(platform::ui::Form* menu, const QString& button, const QString& label)
+{
+    SetStepEnabled(menu, button, label, true);
+}
+
+void PointTo(platform::ui::Form* menu, const QString& button)
+{
+    MovePointerTo(menu, frmMain::kPointer, button);
+}
+
+void SetTodayAsAppraisalDate()
+{
+    const QDate today = platform::system::Today();
+    curJewelry.txtDate = platform::profile::FormatShortDate(today);
+    curJewelry.numYear = static_cast<int16_t>(today.year());
+    curJewelry.numMonth = static_cast<int16_t>(today.month());
+    curJewelry.numDay = static_cast<int16_t>(today.day());
+}
+
+// Code 1: a copy of the current item, with a new certificate number and today's date.
+bool CopyCurrentItem()
+{
+    int32_t number = 0;
+    try {
+        number = appraisaldb::GetNextCertificateNumber(kFlagTrue);
+    } catch (const platform::jet::JetError& error) {
+        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        return false;
+    }
+    curJewelry.txtCertNo =
+        appshell::FormatCertificateNumber(settings::txtCertNoPrefix, number, settings::txtCertNoSuffix);
+    SetTodayAsAppraisalDate();
+    if (!appraisaldb::SaveAppraisal(-1)) {
+        return false; // reported, and rolled back, by the save
+    }
+    appshell::ShowInfo(QStringLiteral("DB22"), curJewelry.txtCertNo);
+    return true;
+}
+
+// Code 2: every listed item of the source client, numbers and dates unchanged.
+bool CopyAllItems()
+{
+    for (int32_t i = 1; i <= appraisaldb::numClientJewelrys; ++i) {
+        if (static_cast<std::size_t>(i) >= appraisaldb::arrClientJewelrys.size()) {
+            break;
+        }
+        curJewelry = appraisaldb::arrClientJewelrys[static_cast<std::size_t>(i)];
+        try {
+            if (!appraisaldb::LoadAppraisal(appshell::txtPhotosPath)) {
+                appshell::ShowInfo(QStringLiteral("DB23"), QString());
+                return false;
+            }
+        } catch (const platform::jet::JetError& error) {
+            appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+            return false;
+        }
+        if (!appraisaldb::SaveAppraisal(-1)) {
+            return false;
+        }
+    }
+    appshell::ShowInfo(QStringLiteral("DB22"), QStringLiteral("Number of records inserted: ") +
+                                                   QString::number(appraisaldb::numClientJewelrys));
+    return true;
+}
+
+} // namespace
+
+ClientSave SaveCurrentClient()
+{
+    const bool adding = curClient.numClient_ID == -1;
+    if (!adding && !FlagIsSet(appraisaldb::numDataChanged)) {
+        return ClientSave::Unchanged;
+    }
+    platform::jet::Workspace& workspace = appraisaldb::ActiveDatabase().GetWorkspace();
+    try {
+        workspace.BeginTrans();
+    } catch (const platform::jet::JetError& error) {
+        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        return ClientSave::Failed;
+    }
+    // The write reports its own failures and leaves curClient as it was.
+    if (!(adding ? appraisaldb::AddClient() : appraisaldb::UpdateClient())) {
+        RollbackQuietly(workspace);
+        return ClientSave::Failed;
+    }
+    try {
+        workspace.CommitTrans();
+    } catch (const platform::jet::JetError& error) {
+        RollbackQuietly(workspace);
+        if (adding) {
+            // The row is gone; so must be the picture stored under its id, which can come again.
+            appraisaldb::DeletePictureFiles(-1);
+            curClient.numClient_ID = -1;
+        }
+        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        return ClientSave::Failed;
+    }
+    return adding ? ClientSave::Added : ClientSave::Updated;
+}
+
+bool SaveCurrentItem()
+{
+    if (FlagIsSet(appraisaldb::numDataChanged)) {
+        numJewelryChanged = kFlagTrue;
+    }
+    if (!FlagIsSet(numJewelryChanged)) {
+        return false;
+    }
+    if (curClient.numClient_ID < 0) {
+        // The client never reached the database; the item stays marked changed.
+        return false;
+    }
+    const int32_t previous = curJewelry.numJewelry_ID;
+    if (!appraisaldb::SaveAppraisal(previous >= 0 ? previous : -1)) {
+        return false; // reported and undone by the save; the stored version stays
+    }
+    appshell::ShowInfoKey(QStringLiteral("DB2"));
+    numJewelryChanged = kFlagFalse;
+    return true;
+}
+
+void ContinueMainSteps(platform::ui::Form* form, int16_t code)
+{
+    if (code < kClientStep || code > kPrintStep) {
+        return;
+    }
+    if (!FlagIsSet(appshell::numDialogOK)) {
+        appshell::ShowTopForm();
+        return;
+    }
+    switch (code) {
+    case kClientStep: {
+        const ClientSave saved = SaveCurrentClient();
+        if (saved == ClientSave::Added) {
+            appshell::ShowInfoKey(QStringLiteral("DB4"));
+        } else if (saved == ClientSave::Updated) {
+            appshell::ShowInfoKey(QStringLiteral("DB1"));
+        }
+        // A client that could not be added does not exist: the menu stays on Client.
+        if (curClient.numClient_ID != -1) {
+            EnableStep(form, frmMain::kJewelryButton, frmMain::kJewelryLabel);
+            PointTo(form, frmMain::kJewelryButton);
+        }
+        break;
+    }
+    case kJewelryStep:
+        SaveCurrentItem();
+        EnableStep(form, frmMain::kJewelryButton, frmMain::kJewelryLabel);
+        if (appraisaldb::numJewelryCount <= 0) {
+            EnableStep(form, frmMain::kDetailsButton, frmMain::kDetailsLabel);
+            PointTo(form, frmMain::kDetailsButton);
+        } else {
+            EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
+            PointTo(form, frmMain::kPrintButton);
+        }
+        if (curJewelry.numJewelry_ID >= 0) {
+            EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
+        }
+        break;
+    case kDetailsStep:
+        SaveCurrentItem();
+        EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
+        PointTo(form, frmMain::kPrintButton);
+        break;
+    case kPrintStep:
+        numPendingSave = kFlagTrue;
+        if (auto* print = form ? form->findChild<QAbstractButton*>(frmMain::kPrintButton) : nullptr) {
+            // Shown as it stands: an "&" in the number is no access key.
+            print->setText(QString(curJewelry.txtCertNo).replace(QLatin1Char('&'), QLatin1String("&&")));
+        }
+        PointTo(form, frmMain::kFinishButton);
+        break;
+    default:
+        break;
+    }
+    appshell::ShowTopForm();
+}
+
+void ContinueJewelrys(platform::ui::Form* form, int16_t code)
+{
+    (void)form;
+    if (code != kCopyCurrentItem && code != kCopyAllItems) {
+        return;
+    }
+    if (!FlagIsSet(appshell::numDialogOK)) {
+        // The item list and the workflow menu close; the start menu closes the database.
+        appshell::PopForm();
+        appshell::CloseFormAndResume();
+        return;
+    }
+    if (SaveCurrentClient() != ClientSave::Failed) {
+        if (code == kCopyCurrentItem) {
+            CopyCurrentItem();
+        } else {
+            CopyAllItems();
+        }
+    }
+    appshell::CloseFormAndResume();
+}
+
+} // namespace workflow

@@ -1,0 +1,47 @@
+#include "workflow/navigation/StepControls.h"
+
+#include <QWidget>
+
+namespace workflow {
+
+namespace {
+
+QWidget* Control(const QWidget* form, const QString& name)
+{
+    return form ? form->findChild<QWidget*>(name) : nullptr;
+}
+
+} // namespace
+
+void SetStepEnabled(QWidget* form, const QString& button, const QString& label, bool enabled)
+{
+    for (const QString& name : {button, label}) {
+        if (QWidget* control = Control(form, name)) {
+            control->setEnabled(enabled);
+        }
+    }
+}
+
+bool StepEnabled(const QWidget* form, const QString& button)
+{
+    const QWidget* control = Control(form, button);
+    return control && control->isEnabled();
+}
+
+void MovePointerTo(QWidget* form, const QString& pointer, const QString& button)
+{
+    QWidget* image = Control(form, pointer);
+    const QWidget* target = Control(form, button);
+    if (image && target) {
+        image->move(image->x(), target->y());
+    }
+}
+
+bool PointerAt(const QWidget* form, const QString& pointer, const QString& button)
+{
+    const QWidget* image = Control(form, pointer);
+    const QWidget* target = Control(form, button);
+    return image && target && image->y() == target->y();
+}
+
+} // namespace workflow
