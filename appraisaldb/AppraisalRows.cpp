@@ -266,6 +266,28 @@ void WriteJewelryRow()
     CloseRecordset(rsJewelry);
 }
 
+bool LoadAppraisalRows(const QString& folder)
+{
+    OpenJewelryTable();
+    if (!FindRow(rsJewelry, RowCondition(curJewelry.numClient_Id, curJewelry.numJewelry_ID))) {
+        CloseRecordset(rsJewelry);
+        return false;
+    }
+    columns::ReadColumns(rsJewelry, curJewelry, LoadColumns());
+    CloseRecordset(rsJewelry);
+
+    LoadJewelryPhotos(folder);
+    LoadPrintedComponents();
+    LoadInstruments();
+    LoadDiamonds(folder);
+    LoadGemstones(folder);
+    LoadPearls();
+    LoadMetals();
+    LoadWatches();
+    LoadMiscs();
+    return true;
+}
+
 } // namespace
 
 void OpenJewelryTable()
@@ -318,24 +340,17 @@ void ReadAppraisalListRow()
 
 bool LoadAppraisal(const QString& folder)
 {
-    OpenJewelryTable();
-    if (!FindRow(rsJewelry, RowCondition(curJewelry.numClient_Id, curJewelry.numJewelry_ID))) {
-        CloseRecordset(rsJewelry);
-        return false;
+    // One transaction for the whole read: every component comes from the same state of the file.
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    workspace.BeginTrans();
+    try {
+        const bool found = LoadAppraisalRows(folder);
+        workspace.CommitTrans();
+        return found;
+    } catch (...) {
+        RollbackQuietly(workspace);
+        throw;
     }
-    columns::ReadColumns(rsJewelry, curJewelry, LoadColumns());
-    CloseRecordset(rsJewelry);
-
-    LoadJewelryPhotos(folder);
-    LoadPrintedComponents();
-    LoadInstruments();
-    LoadDiamonds(folder);
-    LoadGemstones(folder);
-    LoadPearls();
-    LoadMetals();
-    LoadWatches();
-    LoadMiscs();
-    return true;
 }
 
 QString ChangeLogEntry(const QString& previousUpdateDate, const QString& newUpdateDate, const QString& appraiser)

@@ -1,5 +1,6 @@
 #include "appshell/frmMDIMain.h"
 
+#include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
@@ -9,12 +10,12 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
@@ -70,6 +71,13 @@ WindowSize MainWindowSizing(int screenWidth, int screenHeight, int width, int he
 
 frmMDIMain::frmMDIMain() : platform::ui::MdiFrame(QStringLiteral("frmMDIMain"))
 {
+    // The real beep belongs to the window layer; the lower layers beep through this handler.
+    static const bool beepInstalled = [] {
+        platform::system::SetBeepHandler([] { QApplication::beep(); });
+        return true;
+    }();
+    (void)beepInstalled;
+
     setCaption(QStringLiteral("V E L O R - The Professional Appraisal System"));
     mdiArea()->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
 
@@ -133,14 +141,25 @@ frmMDIMain::frmMDIMain() : platform::ui::MdiFrame(QStringLiteral("frmMDIMain"))
 
 frmMDIMain::~frmMDIMain()
 {
-    // Child forms go first, each with its own sub-window, while the MDI area is still whole: a
-    // form must not be deleted from inside its sub-window's destructor.
-    const QList<QMdiSubWindow*> windows = findChildren<QMdiSubWindow*>();
-    for (QMdiSubWindow* window : windows) {
-        if (auto* form = qobject_cast<platform::ui::Form*>(window->widget())) {
-            delete form;
-        }
+    // Deleted without unloading (a test, or the program's end): the child forms are deleted with
+    // the MDI area after this body, so nothing may reach this window through the services then.
+    releaseProgressSink();
+    if (instance == this) {
+        instance = nullptr;
     }
+}
+
+void frmMDIMain::releaseProgressSink()
+{
+    ProgressSink* current = SetProgressSink(nullptr);
+    if (current != this) {
+        SetProgressSink(current); // another panel took over; leave it registered
+    }
+}
+
+int16_t frmMDIMain::MDISpellCheck(QWidget* control)
+{
+    return appshell::MDISpellCheck(control);
 }
 
 void frmMDIMain::Load()
@@ -159,6 +178,7 @@ void frmMDIMain::Load()
     }
 
     InitFormStack();
+    SetProgressSink(this);
 }
 
 void frmMDIMain::QueryUnload(bool& cancel)
@@ -172,6 +192,8 @@ void frmMDIMain::Unload()
 {
     CloseAllForms();
     clock_->stop();
+    releaseProgressSink();
+    CloseSpellChecker();
     if (instance == this) {
         instance = nullptr;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "appshell/CommonDialogs.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QLabel;
@@ -13,8 +15,9 @@ class QTimer;
 
 namespace appshell {
 
-// The MDI main window that holds every other window of the program as a child.
-class frmMDIMain : public platform::ui::MdiFrame {
+// The MDI main window that holds every other window of the program as a child. While loaded it is
+// the program's progress panel (ShowProgressBar and the rest reach it through ProgressSink).
+class frmMDIMain : public platform::ui::MdiFrame, public ProgressSink {
     Q_OBJECT
 public:
     frmMDIMain();
@@ -33,10 +36,14 @@ public:
     int StatusBarTop() const;
 
     // The progress panel above the status bar: hidden until a long operation shows it.
-    void SetProgressVisible(bool visible);
+    void SetProgressVisible(bool visible) override;
     bool ProgressVisible() const;
-    void SetProgressValue(int percent); // 0 to 100
-    int ProgressValue() const;
+    void SetProgressValue(int percent) override; // 0 to 100
+    int ProgressValue() const override;
+
+    // Spelling check of one text control, in place (kSpellFinished, kSpellCancelled,
+    // kSpellUnavailable). The checker opens on the first check, not at start-up.
+    int16_t MDISpellCheck(QWidget* control);
 
     // The lexicon lists handed to the spelling checker at load: two full paths joined by ",".
     const QString& MainLexicons() const { return mainLexicons_; }
@@ -54,6 +61,7 @@ protected:
 private:
     void picProgress_Resize();
     void updateClock();
+    void releaseProgressSink();
 
     QTimer* clock_ = nullptr;
     QString mainLexicons_;

@@ -223,7 +223,7 @@ public:
     }
 
     // One row: every column bound (the keys first), returns the new rowid.
-    int64_t Insert(const QString& table, int64_t jewelry, int64_t parent)
+    int64_t Insert(const QString& table, int64_t jewelry, int64_t parent, int parentColumn = 4)
     {
         sqlite3_stmt* s = inserts_[table];
         const QList<int16_t>& types = types_[table];
@@ -233,7 +233,7 @@ public:
                 sqlite3_bind_int64(s, column, 1);
             } else if (column == 2 && table != QLatin1String("2Jewelry")) {
                 sqlite3_bind_int64(s, column, jewelry);
-            } else if (column == 4 && parent != 0) {
+            } else if (column == parentColumn && parent != 0) {
                 sqlite3_bind_int64(s, column, parent);
             } else if (types[i] == FieldType::Text || types[i] == FieldType::Memo) {
                 sqlite3_bind_text(s, column, "ab", 2, SQLITE_STATIC);
@@ -242,7 +242,7 @@ public:
             } else if (types[i] == FieldType::Boolean) {
                 sqlite3_bind_int(s, column, -1);
             } else {
-                sqlite3_bind_int(s, column, column);
+                sqlite3_bind_int(s, column, 1 + (counter_++ % 30000)); // unique within an appraisal
             }
         }
         if (sqlite3_step(s) != SQLITE_DONE) {
@@ -274,14 +274,14 @@ public:
         }
         for (int i = 0; i < 2; ++i) {
             const int64_t pearl = Insert(QStringLiteral("3Pearls"), jewelry, 0);
-            Repeat(QStringLiteral("4Pearl_Enhancements"), jewelry, pearl, 1);
+            Repeat(QStringLiteral("4Pearl_Enhancements"), jewelry, pearl, 1, 3);
         }
         for (int i = 0; i < 3; ++i) {
             const int64_t metal = Insert(QStringLiteral("3Metals"), jewelry, 0);
-            Repeat(QStringLiteral("4Precious_Metals"), jewelry, metal, 2);
+            Repeat(QStringLiteral("4Precious_Metals"), jewelry, metal, 2, 3);
         }
         const int64_t watch = Insert(QStringLiteral("3Watches"), jewelry, 0);
-        Repeat(QStringLiteral("4Watch_Components"), jewelry, watch, 3);
+        Repeat(QStringLiteral("4Watch_Components"), jewelry, watch, 3, 3);
         if (previous > 0) {
             sqlite3_bind_int64(deleteJewelry_, 1, 1);
             sqlite3_bind_int64(deleteJewelry_, 2, previous);
@@ -322,14 +322,15 @@ private:
             throw std::runtime_error(sqlite3_errmsg(db_));
         }
     }
-    void Repeat(const QString& table, int64_t jewelry, int64_t parent, int times)
+    void Repeat(const QString& table, int64_t jewelry, int64_t parent, int times, int parentColumn = 4)
     {
         for (int i = 0; i < times; ++i) {
-            Insert(table, jewelry, parent);
+            Insert(table, jewelry, parent, parentColumn);
         }
     }
 
     sqlite3* db_ = nullptr;
+    int counter_ = 0;
     std::map<QString, sqlite3_stmt*> inserts_;
     std::map<QString, sqlite3_stmt*> selects_;
     std::map<QString, QList<int16_t>> types_;

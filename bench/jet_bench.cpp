@@ -121,7 +121,8 @@ struct Raw {
     std::map<std::string, sqlite3_stmt*> statements;
 };
 
-// Reads a row's columns the way a caller would use them: numbers and texts.
+// Reads a row's columns the way a caller would use them: numbers and texts. The layer's side names its
+// fields with QStringLiteral, as the callers of the layer do; the raw side reads columns by number.
 template <typename T> void Consume(T&& value)
 {
     benchmark::DoNotOptimize(value);
@@ -157,9 +158,9 @@ void JetFindByKey(benchmark::State& state)
         const int id = (i++ * 7919) % rows + 1;
         rs.FindFirst(QString("numClient_ID = %1 AND numJewelry_ID = %2").arg((id - 1) / 1000 + 1).arg(id));
         if (!rs.NoMatch()) {
-            Consume(rs.Field("numJewelry_Id").ToInt32());
-            Consume(rs.Field("txtDesc").ToText());
-            Consume(rs.Field("numGrand_Total_Value").ToSingle());
+            Consume(rs.Field(QStringLiteral("numJewelry_Id")).ToInt32());
+            Consume(rs.Field(QStringLiteral("txtDesc")).ToText());
+            Consume(rs.Field(QStringLiteral("numGrand_Total_Value")).ToSingle());
         }
     }
 }
@@ -202,9 +203,9 @@ void JetFilteredSortedList(benchmark::State& state)
         table.Close();
         Consume(list.RecordCount());
         for (; !list.IsEOF(); list.MoveNext()) {
-            Consume(list.Field("numJewelry_Id").ToInt32());
-            Consume(list.Field("txtDesc").ToText());
-            Consume(list.Field("numGrand_Total_Value").ToSingle());
+            Consume(list.Field(QStringLiteral("numJewelry_Id")).ToInt32());
+            Consume(list.Field(QStringLiteral("txtDesc")).ToText());
+            Consume(list.Field(QStringLiteral("numGrand_Total_Value")).ToSingle());
         }
     }
 }
@@ -242,18 +243,25 @@ void JetAdd10000(benchmark::State& state)
         Recordset rs = db.OpenRecordset("2Jewelry");
         for (int i = 0; i < 10000; ++i) {
             rs.AddNew();
-            Consume(rs.Field("numJewelry_Id").ToInt32());
-            rs.SetField("numClient_Id", 999999);
-            rs.SetField("txtDesc", QString("new %1").arg(i));
-            rs.SetField("numGrand_Total_Value", 12.5f);
-            rs.SetField("numWorkflow", int16_t(-1));
+            Consume(rs.Field(QStringLiteral("numJewelry_Id")).ToInt32());
+            rs.SetField(QStringLiteral("numClient_Id"), 999999);
+            rs.SetField(QStringLiteral("txtDesc"), QString("new %1").arg(i));
+            rs.SetField(QStringLiteral("numGrand_Total_Value"), 12.5f);
+            rs.SetField(QStringLiteral("numWorkflow"), int16_t(-1));
             rs.Update();
         }
         DefaultWorkspace().CommitTrans();
         state.PauseTiming();
         rs.Close();
-        Raw raw(db.Path());
-        Exec(raw.db, "DELETE FROM \"2Jewelry\" WHERE numClient_Id = 999999");
+        // Removed through the layer's own connection, as the raw side does through its own: a write by
+        // another connection would make the next round start with a cold page cache.
+        DefaultWorkspace().BeginTrans();
+        Recordset added = db.OpenRecordset("2Jewelry", "numClient_Id = 999999", QString());
+        for (; !added.IsEOF(); added.MoveNext()) {
+            added.Delete();
+        }
+        added.Close();
+        DefaultWorkspace().CommitTrans();
         state.ResumeTiming();
     }
 }
@@ -286,8 +294,8 @@ void JetChildRows(benchmark::State& state)
         const int p = parent++ % (rows / 50) + 1;
         Recordset list = db.OpenRecordset("3Photos", QString("numClient_ID = 1 AND numJewelry_ID = %1").arg(p), "numPhoto_Id");
         for (; !list.IsEOF(); list.MoveNext()) {
-            Consume(list.Field("numPhoto_Id").ToInt32());
-            Consume(list.Field("txtPicture").ToText());
+            Consume(list.Field(QStringLiteral("numPhoto_Id")).ToInt32());
+            Consume(list.Field(QStringLiteral("txtPicture")).ToText());
         }
     }
 }

@@ -211,7 +211,10 @@ void frmlogin::chkPicture_Click()
 
 void frmlogin::txtPicture_Change()
 {
-    appshell::FitPictureToBox(txtPicture->text(), imgStretched, ImageMan1);
+    if (txtPicture->text().isEmpty())
+        imgStretched->clear();
+    else
+        appshell::FitPictureToBox(txtPicture->text(), imgStretched, ImageMan1);
 }
 
 void frmlogin::cmdPicture_Click()

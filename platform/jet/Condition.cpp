@@ -88,7 +88,7 @@ std::vector<Token> Tokenize(const QString& s)
             }
             bool ok = false;
             t.kind = Tok::Number;
-            t.number = s.mid(i, j - i).toDouble(&ok);
+            t.number = QStringView(s).mid(i, j - i).toDouble(&ok);
             t.integral = integral && std::fabs(t.number) < 9.0e15;
             if (!ok || (j < n && (s[j].isLetter() || s[j] == '_'))) {
                 Syntax(s, i, QStringLiteral("bad number"));

@@ -116,7 +116,9 @@ void Connection::Open(bool create)
         throw JetError(err::FileLocked,
                        QStringLiteral("\"%1\" is in use exclusively (being compacted or repaired)").arg(path_));
     }
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection and its record sets belong to one thread (nothing in the layer is locked either), so
+    // SQLite's own mutex around every call would be pure cost.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -332,6 +334,7 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
             return;
         }
         info->name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        info->key = info->name.toLower();
     }
     *found = true;
     QHash<QString, FieldDef> catalogue;
@@ -497,7 +500,7 @@ void Connection::ReleaseAddLock()
 int64_t Connection::ReserveAutoNumber(const TableInfo& table)
 {
     // While the write lock is held nobody else adds rows, so the next number can be counted on from here.
-    const QString key = table.name.toLower();
+    const QString& key = table.key;
     auto cached = nextAutoNumber_.find(key);
     if (cached != nextAutoNumber_.end()) {
         int64_t next = cached.value();
@@ -520,7 +523,7 @@ int64_t Connection::ReserveAutoNumber(const TableInfo& table)
     s.Bind(1, table.name);
     s.Step();
     int64_t next = sqlite3_column_int64(s.get(), 0) + 1;
-    std::set<int64_t>& taken = reserved_[table.name.toLower()];
+    std::set<int64_t>& taken = reserved_[key];
     while (taken.count(next)) {
         ++next;
     }
@@ -532,9 +535,12 @@ int64_t Connection::ReserveAutoNumber(const TableInfo& table)
     return next;
 }
 
-void Connection::ForgetReservation(const QString& table, int64_t id)
+void Connection::ForgetReservation(const QString& tableKey, int64_t id)
 {
-    reserved_[table.toLower()].erase(id);
+    auto it = reserved_.find(tableKey);
+    if (it != reserved_.end()) {
+        it.value().erase(id);
+    }
 }
 
 std::vector<std::shared_ptr<Connection>> WorkspaceImpl::Live()

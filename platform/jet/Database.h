@@ -26,6 +26,7 @@ class Workspace;
 //
 // Table and field names are matched without regard to case. Schema operations take effect at once; a
 // failed one leaves the schema as it was. Operations on a closed handle throw err::ObjectClosed.
+// A database, its copies and its record sets are used from one thread at a time.
 class Database {
 public:
     Database();

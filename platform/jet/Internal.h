@@ -66,6 +66,7 @@ private:
 // A table's fields as the layer knows them.
 struct TableInfo {
     QString name;
+    QString key; // name in lower case, the key of per-table state
     std::vector<FieldDef> fields;
     QHash<QString, int> byName;  // lower-case name -> index
     QHash<QString, int> byExact; // name as defined -> index (the common spelling, found without folding)
@@ -137,7 +138,7 @@ public:
     void HoldAddLock();
     void ReleaseAddLock();
     int64_t ReserveAutoNumber(const TableInfo& table);
-    void ForgetReservation(const QString& table, int64_t id);
+    void ForgetReservation(const QString& tableKey, int64_t id); // tableKey: TableInfo::key
 
     // Runs work atomically: its own transaction, or a savepoint inside the one running.
     // keysOff: foreign-key enforcement must be off during it (table rebuilds).

@@ -123,7 +123,9 @@ public:
         c.integer = 0;
         c.offset = 0;
         c.length = 0;
-        const int kind = sqlite3_column_type(s, column);
+        // One call into the statement per column; the value accessors after it are plain reads.
+        sqlite3_value* v = sqlite3_column_value(s, column);
+        const int kind = sqlite3_value_type(v);
         if (kind == SQLITE_NULL) {
             c.tag = Cell::Null;
             return c;
@@ -134,30 +136,30 @@ public:
         case dbInteger:
         case dbLong:
             c.tag = Cell::Integer;
-            c.integer = sqlite3_column_int64(s, column);
+            c.integer = sqlite3_value_int64(v);
             return c;
         case dbCurrency:
         case dbSingle:
         case dbDouble:
             c.tag = Cell::Real;
-            c.real = sqlite3_column_double(s, column);
+            c.real = sqlite3_value_double(v);
             return c;
         case dbDate:
             if (kind != SQLITE_TEXT) {
                 c.tag = Cell::Real;
-                c.real = sqlite3_column_double(s, column);
+                c.real = sqlite3_value_double(v);
                 return c;
             }
             break;
         default:
             break;
         }
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        const int length = sqlite3_column_bytes(s, column);
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int length = sqlite3_value_bytes(v);
         c.tag = Cell::Text;
         c.offset = uint32_t(bytes.size() - rowStart);
         c.length = uint32_t(length);
-        if (length > 0) {
+        if (text && length > 0) {
             bytes.append(text, size_t(length));
         }
         return c;
@@ -241,13 +243,17 @@ public:
         return true;
     }
 
-    // Rows after (or before) key in the set's order: one statement, at most limit rows, into out.
+    // Rows after (or before) key in the set's order: one statement, at most limit rows, into out. When
+    // the count says the whole list is fewer rows, the statement has no LIMIT (SQLite then sorts with
+    // its plain sorter instead of keeping the first rows in a tree) and stepping stops at limit all the
+    // same. Either way the statement is reset before this returns: no read lock outlives the call.
     void Fetch(bool forward, const Row* key, const SqlPart* extra, int limit, Page& out)
     {
         Connection& c = C();
         params.clear();
+        const bool limited = !(count && *count < limit);
         const bool plain = !key && (!extra || extra->empty());
-        std::string* cached = plain ? &plainSql[forward ? 0 : 1] : nullptr;
+        std::string* cached = plain ? &plainSql[(forward ? 0 : 2) + (limited ? 1 : 0)] : nullptr;
         if (!where.empty()) {
             params.insert(params.end(), where.params.begin(), where.params.end());
         }
@@ -270,20 +276,25 @@ public:
             if (!conditions.isEmpty()) {
                 sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
             }
-            sql += QStringLiteral(" ORDER BY ") + (forward ? orderSql : reverseSql) + QStringLiteral(" LIMIT ?");
+            sql += QStringLiteral(" ORDER BY ") + (forward ? orderSql : reverseSql);
+            if (limited) {
+                sql += QStringLiteral(" LIMIT ?");
+            }
             built = sql.toStdString();
             if (cached) {
                 *cached = built;
             }
         }
-        params.push_back(int64_t(limit));
+        if (limited) {
+            params.push_back(int64_t(limit));
+        }
         Stmt s = c.Prepare(cached ? *cached : built);
         s.BindAll(params);
         out.clear();
         out.rowids.reserve(size_t(limit));
         out.byteStart.reserve(size_t(limit));
         out.cells.reserve(size_t(limit) * out.width);
-        while (s.Step()) {
+        while (int(out.size()) < limit && s.Step()) {
             ReadInto(out, s.get());
         }
     }
@@ -523,7 +534,8 @@ public:
     int FieldIndex(const QString& name) const
     {
         for (const NameSlot& slot : names) {
-            if (slot.index >= 0 && slot.name.size() == name.size() && slot.name == name) {
+            if (slot.index >= 0 && slot.name.size() == name.size() &&
+                std::equal(name.constData(), name.constData() + name.size(), slot.name.constData())) {
                 return slot.index;
             }
         }
@@ -575,7 +587,7 @@ public:
     void EndAdd()
     {
         if (addId != 0) {
-            conn->ForgetReservation(table->name, addId);
+            conn->ForgetReservation(table->key, addId);
             addId = 0;
         }
         if (addLock) {
@@ -665,8 +677,7 @@ public:
         if (mode == EditMode::Add) {
             QStringList cols;
             QStringList marks;
-            std::vector<Stored> params;
-            params.reserve(table->fields.size());
+            params.clear();
             for (size_t i = 0; i < table->fields.size(); ++i) {
                 if (!insertStmt) {
                     cols << QuoteIdentifier(table->fields[i].name);
@@ -806,7 +817,7 @@ public:
     std::vector<int> cellOf; // field index -> cell of a row (-1: long binary, not read ahead)
     QString selectSql;
     std::string rowSql;       // the row with a given row id
-    std::string plainSql[2];  // the first rows forward / backward, without key or condition
+    std::string plainSql[4];  // the first rows forward / backward, without and with LIMIT
     std::vector<Stored> params;
     struct NameSlot {
         QString name;

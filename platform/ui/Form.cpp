@@ -14,6 +14,34 @@ namespace platform::ui {
 namespace {
 QPointer<QMdiArea> registeredArea;
 
+// The sub-window of an MDI child form. Left to Qt, a sub-window deletes its widget from QWidget's
+// destructor, when it is no longer a QMdiSubWindow and its form would tear down against a
+// half-destroyed window; this one takes the form out and deletes it while it is still whole
+// (the MDI area or the main window going with forms open).
+class FormWindow final : public QMdiSubWindow {
+public:
+    ~FormWindow() override
+    {
+        if (QWidget* form = widget()) {
+            setWidget(nullptr);
+            delete form;
+        }
+    }
+};
+
+// The frame's MDI area: unregistered before it starts going, so that forms torn down with it
+// never find it half-destroyed.
+class FrameArea final : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    ~FrameArea() override
+    {
+        if (registeredArea == this) {
+            registeredArea = nullptr;
+        }
+    }
+};
+
 // Outer geometry of a window in pixels: a sub-window is its own frame; a top-level window
 // adds the decorations the window system gives it.
 QRect outerPixels(const QWidget* window)
@@ -55,12 +83,15 @@ Form::Form(const QString& formName, Placement placement) : formName_(formName), 
 
 Form::~Form()
 {
-    // The sub-window owns this widget; take it out first so deleting the sub-window does not
-    // delete this object a second time.
+    // Deleted first: take this widget out of its sub-window, so that deleting the sub-window does
+    // not delete it a second time. When the sub-window is the one going, it has already taken the
+    // form out (FormWindow) and deletes itself.
     if (QMdiSubWindow* sub = subWindow_.data()) {
         subWindow_ = nullptr;
-        setParent(nullptr);
-        delete sub;
+        if (sub->widget() == this) {
+            sub->setWidget(nullptr);
+            delete sub;
+        }
     }
 }
 
@@ -73,7 +104,7 @@ void Form::ensureContainer()
     if (!area) {
         return; // shown as a top-level window
     }
-    auto* sub = new QMdiSubWindow;
+    auto* sub = new FormWindow;
     // Without WA_DeleteOnClose a closed sub-window only hides, so the form stays the stack's.
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWidget(this);
@@ -346,7 +377,7 @@ int Form::TextHeight(const QString& text) const
 MdiFrame::MdiFrame(const QString& formName) : formName_(formName)
 {
     setObjectName(formName);
-    area_ = new QMdiArea(this);
+    area_ = new FrameArea(this);
     area_->setObjectName(formName + "_client");
     setCentralWidget(area_);
     SetMdiArea(area_);
@@ -354,9 +385,14 @@ MdiFrame::MdiFrame(const QString& formName) : formName_(formName)
 
 MdiFrame::~MdiFrame()
 {
-    if (MdiArea() == area_) {
+    if (area_ && MdiArea() == area_) {
         SetMdiArea(nullptr);
     }
+}
+
+QMdiArea* MdiFrame::mdiArea() const
+{
+    return area_.data();
 }
 
 void MdiFrame::LoadForm()
@@ -454,12 +490,12 @@ void MdiFrame::Move(int left, int top)
 
 int MdiFrame::ScaleWidth() const
 {
-    return PixelsToTwips(area_->viewport()->width());
+    return area_ ? PixelsToTwips(area_->viewport()->width()) : 0;
 }
 
 int MdiFrame::ScaleHeight() const
 {
-    return PixelsToTwips(area_->viewport()->height());
+    return area_ ? PixelsToTwips(area_->viewport()->height()) : 0;
 }
 
 } // namespace platform::ui

@@ -118,7 +118,7 @@ public:
     ~MdiFrame() override;
 
     const QString& formName() const { return formName_; }
-    QMdiArea* mdiArea() const { return area_; }
+    QMdiArea* mdiArea() const; // nullptr once the area has been deleted
 
     virtual void Load() {}
     virtual void QueryUnload(bool& cancel) { (void)cancel; }
@@ -151,7 +151,7 @@ protected:
 
 private:
     QString formName_;
-    QMdiArea* area_ = nullptr;
+    QPointer<QMdiArea> area_;
     bool loaded_ = false;
     bool unloading_ = false;
 };

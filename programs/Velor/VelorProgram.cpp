@@ -1,9 +1,12 @@
 #include "programs/Velor/VelorProgram.h"
 
+#include "appraisaldb/Opening.h"
 #include "appshell/FormTable.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
 #include "programs/Velor/StartForms.h"
+#include "programs/Velor/VelorFormTable.h"
+#include "settings/SettingsUpgrade.h"
 
 namespace velor {
 
@@ -17,11 +20,16 @@ void InstallVelorTables()
 {
     // Forms arrive here with their own subsystems ("frmLogins", "frmIntro", "frmMain", ...).
     AddStartForms(VelorForms());
+    AddWorkflowForms(VelorForms());
     appshell::SetFormFactory(VelorForms().factory());
     appshell::ClearParentContinuations();
     InstallStartContinuations();
+    InstallWorkflowContinuations();
+    appshell::SetDeleteTempPictures(DeleteVelorTempPictures);
     appshell::SetProgramName(QStringLiteral("Velor"));
     appshell::SetStartRoutine(appshell::StartMainWindow);
+    appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
+    settings::InstallSettingsUpgrade();
 }
 
 } // namespace velor

@@ -1,3 +1,4 @@
+#include "appshell/FormTable.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modSrvMain.h"
 #include "programs/Velor/VelorProgram.h"
@@ -19,8 +20,8 @@ int main(int argc, char** argv)
     velor::InstallVelorTables();
     appshell::SubMain();
     // The main window can already have gone while the welcome sequence ran.
-    if (ended) {
-        return 0;
-    }
-    return QApplication::exec();
+    const int result = ended ? 0 : QApplication::exec();
+    // Forms must go while the application still exists.
+    velor::VelorForms().clear();
+    return result;
 }

@@ -1,12 +1,15 @@
 #include "tests/appshell/ShellFixture.h"
 
+#include "appshell/CommonDialogs.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -137,6 +140,84 @@ TEST_F(MainWindowTest, YesClosesEveryStackedForm)
     EXPECT_EQ(frmStack.top, -1);
     EXPECT_EQ(MDIMain(), nullptr);
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(MainWindowTest, LoadedMainWindowIsTheProgressPanel)
+{
+    ASSERT_EQ(SetProgressSink(nullptr), nullptr);
+    frmMDIMain* main = CreateMDIMain();
+    ShowProgressBar(); // not loaded yet: no panel
+    EXPECT_FALSE(main->ProgressVisible());
+    EXPECT_EQ(ProgressBarValue(), 0);
+
+    main->Show();
+    main->SetProgressValue(70);
+    ShowProgressBar();
+    EXPECT_TRUE(main->ProgressVisible());
+    EXPECT_EQ(main->ProgressValue(), 0);
+    EXPECT_EQ(platform::ui::CurrentMousePointer(), platform::ui::MousePointer::Hourglass);
+    SetProgressBarValue(140);
+    EXPECT_EQ(main->ProgressValue(), 100);
+    SetProgressBarValue(35);
+    EXPECT_EQ(ProgressBarValue(), 35);
+    HideProgressBar();
+    EXPECT_FALSE(main->ProgressVisible());
+    EXPECT_EQ(platform::ui::CurrentMousePointer(), platform::ui::MousePointer::Default);
+
+    // Unloaded, it no longer answers (and is deleted later).
+    EXPECT_TRUE(main->UnloadForm());
+    EXPECT_EQ(ProgressBarValue(), 0);
+    ShowProgressBar();
+    HideProgressBar();
+    EXPECT_EQ(SetProgressSink(nullptr), nullptr);
+}
+
+TEST_F(MainWindowTest, DeletedMainWindowLeavesNoPanelBehindAndKeepsAnother)
+{
+    struct Panel : ProgressSink {
+        bool visible = false;
+        int value = 0;
+        void SetProgressVisible(bool v) override { visible = v; }
+        void SetProgressValue(int percent) override { value = percent; }
+        int ProgressValue() const override { return value; }
+    } panel;
+
+    // Deleted without unloading: the services no longer reach it.
+    delete showMainWindow();
+    ShowProgressBar();
+    SetProgressBarValue(20);
+    EXPECT_EQ(ProgressBarValue(), 0);
+    HideProgressBar();
+
+    // A panel registered after the window loaded stays when the window goes.
+    frmMDIMain* main = showMainWindow();
+    SetProgressSink(&panel);
+    EXPECT_TRUE(main->UnloadForm());
+    SetProgressBarValue(20);
+    EXPECT_EQ(panel.value, 20);
+    EXPECT_EQ(SetProgressSink(nullptr), &panel);
+}
+
+TEST_F(MainWindowTest, DeletingTheMainWindowWithFormsStillStacked)
+{
+    addForms({"frmLogins", "frmIntro", "frmMain"});
+    frmMDIMain* main = showMainWindow();
+    PushAndShowForm(QStringLiteral("frmLogins"));
+    CallForm(QStringLiteral("frmIntro"), 0);
+    GoToForm(QStringLiteral("frmMain"), 1);
+    ASSERT_EQ(frmStack.top, 2);
+    const QPointer<platform::ui::Form> forms[] = {form("frmLogins"), form("frmIntro"), form("frmMain")};
+    journal.clear();
+    delete main; // no unload: the forms go with their sub-windows, each once
+    EXPECT_EQ(MDIMain(), nullptr);
+    for (const auto& stacked : forms) {
+        EXPECT_TRUE(stacked.isNull());
+    }
+    for (int i = 0; i <= 2; ++i) {
+        EXPECT_EQ(StackedForm(i), nullptr);
+    }
+    EXPECT_TRUE(journal.isEmpty()); // deleting is not unloading
+    EXPECT_EQ(table.existing(QStringLiteral("frmMain")), nullptr);
 }
 
 } // namespace

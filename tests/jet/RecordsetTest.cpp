@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 namespace jettest {
 namespace {
 
@@ -131,6 +133,37 @@ TEST_F(RecordsetTest, ListWithFilterAndSortWalksInOrderWithItsCountKnownAtOnce)
         back.prepend(list.Field("txtDesc").ToText());
     }
     EXPECT_EQ(back, seen);
+}
+
+// The count of a list is taken once; rows another program adds afterwards must still be walked, in
+// order and each once, across the pages the set reads them in.
+TEST_F(RecordsetTest, ListOutgrowingItsCountIsWalkedWholeInOrderAcrossPages)
+{
+    for (int i = 0; i < 3; ++i) {
+        AddJewelry(5, QString("row %1").arg(i % 7));
+    }
+    Recordset list = db.OpenRecordset("2Jewelry", "numClient_Id = 5", "txtDesc Desc, numJewelry_Id");
+    ASSERT_EQ(list.RecordCount(), 3);
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other,
+                               "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
+                               "INSERT INTO \"2Jewelry\" (numClient_Id, txtDesc) SELECT 5, 'row ' || (i % 7) FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    std::vector<std::pair<QString, int32_t>> seen;
+    for (list.MoveFirst(); !list.IsEOF(); list.MoveNext()) {
+        seen.emplace_back(list.Field("txtDesc").ToText(), list.Field("numJewelry_Id").ToInt32());
+    }
+    ASSERT_EQ(seen.size(), 1200u);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const bool ordered = seen[i - 1].first > seen[i].first ||
+                             (seen[i - 1].first == seen[i].first && seen[i - 1].second < seen[i].second);
+        ASSERT_TRUE(ordered) << "row " << i;
+    }
 }
 
 TEST_F(RecordsetTest, EditingAndDeletingWhileWalkingVisitsEveryRowOnce)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace platform::system;
 
 namespace {
@@ -66,7 +68,10 @@ TEST_F(SystemTest, FileLengthAndFreeSpace)
     const auto free = FreeDiskSpace(home.path());
     ASSERT_TRUE(free.has_value());
     EXPECT_GT(*free, 0);
-    EXPECT_EQ(FreeDiskSpace(home.filePath("not/yet/there.mdb")), free.value()); // the same file system
+    // The same file system (other programs may write to it in between, hence the margin).
+    const auto notYetThere = FreeDiskSpace(home.filePath("not/yet/there.mdb"));
+    ASSERT_TRUE(notYetThere.has_value());
+    EXPECT_LT(std::llabs(*notYetThere - *free), 512LL * 1024 * 1024);
     EXPECT_EQ(FreeDiskSpace(""), std::nullopt);
 }
 

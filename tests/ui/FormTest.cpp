@@ -4,6 +4,9 @@
 
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -180,6 +183,91 @@ TEST_F(FormTest, DeletingAFormRemovesItsSubWindow)
     ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
     delete form;
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+// Teardown in every order: each form is destroyed exactly once (ASan sees a second delete), and
+// a form's destructor still finds its sub-window whole or already gone, never half-destroyed.
+class frmTeardown : public frmProbe {
+public:
+    explicit frmTeardown(QStringList* journal, Placement placement = Placement::MdiChild)
+        : frmProbe(placement), journal_(journal)
+    {
+    }
+    ~frmTeardown() override
+    {
+        QMdiSubWindow* sub = subWindow();
+        journal_->append(sub && qobject_cast<QMdiSubWindow*>(static_cast<QObject*>(sub)) ? "window" : "none");
+    }
+
+private:
+    QStringList* journal_;
+};
+
+TEST_F(FormTest, DeletingTheSubWindowDeletesItsFormOnce)
+{
+    QStringList journal;
+    QPointer<Form> form = new frmTeardown(&journal);
+    form->Show();
+    delete form->subWindow();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(journal, QStringList({"window"}));
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(FormTest, DeletingTheMdiAreaDeletesEveryFormInIt)
+{
+    QStringList journal;
+    QPointer<Form> shown = new frmTeardown(&journal);
+    QPointer<Form> hidden = new frmTeardown(&journal);
+    shown->Show();
+    hidden->LoadForm();
+    delete main->mdiArea();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(hidden.isNull());
+    EXPECT_EQ(journal, QStringList({"window", "window"}));
+    EXPECT_EQ(main->mdiArea(), nullptr);
+    EXPECT_EQ(MdiArea(), nullptr);
+}
+
+TEST_F(FormTest, DeletingTheMainWindowWithFormsStillOpen)
+{
+    QStringList journal;
+    QPointer<Form> first = new frmTeardown(&journal);
+    QPointer<Form> second = new frmTeardown(&journal);
+    QPointer<Form> unloaded = new frmTeardown(&journal);
+    auto topLevel = std::make_unique<frmTeardown>(&journal, Form::Placement::TopLevel);
+    first->Show();
+    second->Show();
+    unloaded->Show();
+    ASSERT_TRUE(unloaded->UnloadForm());
+    topLevel->Show();
+    second->setWindowStateValue(WindowState::Maximized);
+    main.reset();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(unloaded.isNull());
+    EXPECT_EQ(journal, QStringList({"window", "window", "window"}));
+    // A top-level form is not the main window's; it stays usable.
+    EXPECT_TRUE(topLevel->Visible());
+    topLevel.reset();
+    EXPECT_EQ(journal.last(), "none");
+}
+
+TEST_F(FormTest, DeletingAFormFirstLeavesTheOthers)
+{
+    QStringList journal;
+    auto* gone = new frmTeardown(&journal);
+    QPointer<Form> kept = new frmTeardown(&journal);
+    gone->Show();
+    kept->Show();
+    delete gone;
+    EXPECT_EQ(journal, QStringList({"window"})); // its sub-window was still whole in its destructor
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(kept->Visible());
+    main.reset();
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_EQ(journal, QStringList({"window", "window"}));
 }
 
 TEST_F(FormTest, WithoutAnAreaAnMdiChildFallsBackToATopLevelWindow)

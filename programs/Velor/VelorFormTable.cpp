@@ -1,0 +1,124 @@
+#include "programs/Velor/VelorFormTable.h"
+
+#include "appshell/FormTable.h"
+#include "appshell/frmIconDial.h"
+#include "appshell/modDispatch.h"
+#include "platform/ui/Form.h"
+#include "programs/Velor/VelorProgram.h"
+#include "workflow/MainSteps.h"
+#include "workflow/TempPictures.h"
+#include "workflow/frmMain.h"
+#include "workflow/navigation/StepChains.h"
+
+namespace velor {
+
+namespace {
+
+struct FormRow {
+    const char* name;
+    appshell::FormTable::Creator creator;
+};
+
+// Row markers: registered by the start forms, or not built yet.
+const appshell::FormTable::Creator StartForm;
+const appshell::FormTable::Creator NotBuiltYet;
+
+template <class F> appshell::FormTable::Creator Make()
+{
+    return [] { return new F; };
+}
+
+// Adding a form is replacing its NotBuiltYet with Make<...>().
+const std::vector<FormRow>& Rows()
+{
+    static const std::vector<FormRow> rows{
+        {"frmIntro", StartForm},
+        {"frmClients", NotBuiltYet},
+        {"frmClient", NotBuiltYet},
+        {"frmDB", NotBuiltYet},
+        {"frmMain", Make<workflow::frmMain>()},
+        {"frmCertype", NotBuiltYet},
+        {"frmDetails", NotBuiltYet},
+        {"frmIconDial", Make<appshell::frmIconDial>()},
+        {"frmJewelrys", NotBuiltYet},
+        {"frmJewelry", NotBuiltYet},
+        {"frmJPhotos", NotBuiltYet},
+        {"frmMets", NotBuiltYet},
+        {"frmMetal", NotBuiltYet},
+        {"frmMetalPrc", NotBuiltYet},
+        {"frmMetalWeight", NotBuiltYet},
+        {"frmGemStone", NotBuiltYet},
+        {"frmColored", NotBuiltYet},
+        {"frmDiamond", NotBuiltYet},
+        {"frmDiaCut", NotBuiltYet},
+        {"frmEnhance", NotBuiltYet},
+        {"frmInclusions", NotBuiltYet},
+        {"frmShapeDiamond", NotBuiltYet},
+        {"frmShapeGemstone", NotBuiltYet},
+        {"frmStone", NotBuiltYet},
+        {"frmGemPrice", NotBuiltYet},
+        {"frmGemWeight", NotBuiltYet},
+        {"frmPers", NotBuiltYet},
+        {"frmPearl", NotBuiltYet},
+        {"frmPearlPrc", NotBuiltYet},
+        {"frmPearlSize", NotBuiltYet},
+        {"frmWatch", NotBuiltYet},
+        {"frmWatched", NotBuiltYet},
+        {"frmWatchColors", NotBuiltYet},
+        {"frmWatchFeatures", NotBuiltYet},
+        {"frmWatchPrc", NotBuiltYet},
+        {"frmMiscs", NotBuiltYet},
+        {"frmMiscItem", NotBuiltYet},
+        {"frmMiscPrc", NotBuiltYet},
+        {"frmAbout", StartForm},
+        {"frmInstruments", NotBuiltYet},
+        {"frmPrint", NotBuiltYet},
+        {"frmLogins", StartForm},
+        {"frmLogin", StartForm}, // the login editor, class frmlogin
+        {"frmJewelrySearch", NotBuiltYet},
+        {"frmListSearch", NotBuiltYet},
+    };
+    return rows;
+}
+
+} // namespace
+
+QStringList VelorFormNames()
+{
+    QStringList names;
+    for (const FormRow& row : Rows()) {
+        names << QString::fromLatin1(row.name);
+    }
+    return names;
+}
+
+void AddWorkflowForms(appshell::FormTable& table)
+{
+    for (const FormRow& row : Rows()) {
+        if (row.creator) {
+            table.add(QString::fromLatin1(row.name), row.creator);
+        }
+    }
+}
+
+void InstallWorkflowContinuations()
+{
+    appshell::SetParentContinuation(QStringLiteral("frmMain"), workflow::ContinueMainSteps);
+    appshell::SetParentContinuation(QStringLiteral("frmJewelrys"), workflow::ContinueJewelrys);
+    appshell::SetParentContinuation(QStringLiteral("frmMets"), workflow::ContinueMetalSteps);
+    appshell::SetParentContinuation(QStringLiteral("frmGemStone"), workflow::ContinueGemStoneSteps);
+    appshell::SetParentContinuation(QStringLiteral("frmPers"), workflow::ContinuePearlSteps);
+    appshell::SetParentContinuation(QStringLiteral("frmMiscs"), workflow::ContinueMiscSteps);
+    appshell::SetParentContinuation(QStringLiteral("frmWatch"), workflow::ContinueWatchSteps);
+}
+
+void DeleteVelorTempPictures()
+{
+    if (platform::ui::Form* pictures = VelorForms().existing(QStringLiteral("frmGemPic"))) {
+        pictures->UnloadForm();
+    }
+    workflow::DeleteWorkflowPictures();
+    workflow::DeletePreviewPages();
+}
+
+} // namespace velor
