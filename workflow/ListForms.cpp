@@ -59,8 +59,7 @@ int ListColumnWidth(int currentWidth, int textWidth, int width)
     return currentWidth;
 }
 
-void SetListCell(platform::ui::FlexGrid* grid, const platform::ui::Form* form, int col, const QString& text,
-                 int width)
+void SetListCell(platform::ui::FlexGrid* grid, const platform::ui::Form* form, int col, const QString& text, int width)
 {
     grid->setTextMatrix(grid->Row(), col, text);
     if (width == 0) {

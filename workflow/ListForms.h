@@ -22,8 +22,7 @@ namespace workflow {
 // width is taken as it stands, 0 leaves the column alone.
 int ListColumnWidth(int currentWidth, int textWidth, int width);
 // Writes text into the grid's current row at col and applies the width rule with the form's font.
-void SetListCell(platform::ui::FlexGrid* grid, const platform::ui::Form* form, int col, const QString& text,
-                 int width);
+void SetListCell(platform::ui::FlexGrid* grid, const platform::ui::Form* form, int col, const QString& text, int width);
 
 // The picture that marks the current row: the main window's imgPointR, or a drawn arrow while
 // there is no main window.

@@ -78,9 +78,8 @@ frmClient::frmClient() : Form(kFormName)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     PlaceAt(lblTitle, kMargin, 120, 3000, 255);
     for (int i = 0; i <= 1; ++i) {
-        auto* label = lblProcess_Mode.add(i, new QLabel(i == 0 ? QStringLiteral("NEW CLIENT")
-                                                               : QStringLiteral("CLIENT UPDATE"),
-                                                        this));
+        auto* label = lblProcess_Mode.add(
+            i, new QLabel(i == 0 ? QStringLiteral("NEW CLIENT") : QStringLiteral("CLIENT UPDATE"), this));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         PlaceAt(label, 3240, 120, kFieldsWidth - 3120, 255);
         label->setVisible(false);
@@ -92,8 +91,8 @@ frmClient::frmClient() : Form(kFormName)
         platform::ui::SetMaxLength(box, maxLength);
         platform::ui::SetSelectAllOnFocus(box);
     };
-    auto makeRow = [&](QWidget* parent, QLineEdit*& box, const char* name, const char* caption, int maxLength,
-                       int left, int top, int boxWidth) {
+    auto makeRow = [&](QWidget* parent, QLineEdit*& box, const char* name, const char* caption, int maxLength, int left,
+                       int top, int boxWidth) {
         auto* label = new QLabel(QString::fromLatin1(caption), parent);
         label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3));
         PlaceAt(label, left, top + 30, kLabelWidth, 255);

@@ -202,9 +202,12 @@ frmClients::frmClients() : Form(kFormName)
 
 std::vector<frmClients::SearchField> frmClients::SearchFields() const
 {
-    return {{txtLast, "txtLast", "Last Name"},       {txtFirst, "txtFirst", "First Name"},
-            {txtTelephone, "txtTelephone", "Telephone"}, {txtCustomer_Id, "txtCustomer_Id", "Customer Id."},
-            {txtEmail, "txtEmail", "eMail"},          {txtMobile, "txtMobile", "Mobile"}};
+    return {{txtLast, "txtLast", "Last Name"},
+            {txtFirst, "txtFirst", "First Name"},
+            {txtTelephone, "txtTelephone", "Telephone"},
+            {txtCustomer_Id, "txtCustomer_Id", "Customer Id."},
+            {txtEmail, "txtEmail", "eMail"},
+            {txtMobile, "txtMobile", "Mobile"}};
 }
 
 void frmClients::Load()
@@ -226,9 +229,9 @@ void frmClients::SetClientsGridHeaders()
 {
     appshell::InitFlexGrid(grdClients, kGridColumns);
     grdClients->setCellPicture(0, 0, ListIconPicture());
-    static const char* const headers[kGridColumns] = {"",        "Last Name", "First Name", "MI",    "Street",
-                                                      "City",    "State",     "Zip Code",   "Telephone",
-                                                      "Id.",     "eMail",     "Mobile",     "Comm",  "Date"};
+    static const char* const headers[kGridColumns] = {"",      "Last Name", "First Name", "MI",        "Street",
+                                                      "City",  "State",     "Zip Code",   "Telephone", "Id.",
+                                                      "eMail", "Mobile",    "Comm",       "Date"};
     grdClients->setRow(0);
     for (int col = 1; col < kGridColumns; ++col) {
         const QString header = QString::fromLatin1(headers[col]);
@@ -329,9 +332,8 @@ void frmClients::cmdFind_Click()
     numFoundClients = found;
     lblFound->setText(platform::basic::Str(int64_t{found}));
     if (found > 0 && limit < found) {
-        appshell::ShowWarning(QStringLiteral("DB5"),
-                              platform::basic::Str(int64_t{found}) + QLatin1Char(':') +
-                                  platform::basic::Str(int64_t{limit}));
+        appshell::ShowWarning(QStringLiteral("DB5"), platform::basic::Str(int64_t{found}) + QLatin1Char(':') +
+                                                         platform::basic::Str(int64_t{limit}));
         numFoundClients = limit;
     }
     if (found == 0) {
@@ -428,8 +430,8 @@ void frmClients::cmdDelete_Click()
     if (row < 1 || row > numFoundClients) {
         return;
     }
-    QString question = appshell::GetLabelText(QStringLiteral("16")) + QLatin1Char(' ') + QString::number(row) +
-                       QStringLiteral(": ");
+    QString question =
+        appshell::GetLabelText(QStringLiteral("16")) + QLatin1Char(' ') + QString::number(row) + QStringLiteral(": ");
     for (int col : {2, 3, 1}) {
         const QString text = grdClients->TextMatrix(row, col);
         if (!text.isEmpty()) {
@@ -514,8 +516,8 @@ void frmClients::Form_Resize()
     fraSpace->resize(TwipsToPixels(panelWidth), fraSpace->height());
     pnlCommands->resize(TwipsToPixels(panelWidth), pnlCommands->height());
     if (listed) {
-        const int panelHeight = std::max(kGridTop + 600, PixelsToTwips(height()) - TopOf(pnlClients) -
-                                                             HeightOf(pnlCommands));
+        const int panelHeight =
+            std::max(kGridTop + 600, PixelsToTwips(height()) - TopOf(pnlClients) - HeightOf(pnlCommands));
         pnlClients->resize(pnlClients->width(), TwipsToPixels(panelHeight));
         pnlCommands->move(pnlCommands->x(), TwipsToPixels(TopOf(pnlClients) + panelHeight));
     }

@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace workflow {
 
 namespace {
@@ -95,6 +97,8 @@ frmMain::frmMain() : Form(kFormName)
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         PlaceAt(label, 240, top, 4455, height);
+        // The substituted font can run wider than the design's: let a wrapped line show whole.
+        label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
         return label;
     };
     auto makeCaptionLine = [this](const QString& name, int top) {
@@ -110,8 +114,8 @@ frmMain::frmMain() : Form(kFormName)
     };
 
     cmdJewelrySearch = makeButton(kSearchButton, QStringLiteral("&Search"), QStyle::SP_FileDialogContentsView, 120);
-    Label0_10 = makeLabel(QStringLiteral("Label0_10"), QStringLiteral("Search: Appraisals advanced search tool."), 405,
-                          195);
+    Label0_10 =
+        makeLabel(QStringLiteral("Label0_10"), QStringLiteral("Search: Appraisals advanced search tool."), 405, 195);
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
@@ -119,34 +123,34 @@ frmMain::frmMain() : Form(kFormName)
     PlaceAt(Line1, 240, 1125, 6240, 30);
 
     cmdClient = makeButton(kClientButton, QStringLiteral("&Client"), QStyle::SP_DirHomeIcon, 1320);
-    lblClient = makeLabel(kClientLabel,
-                          QStringLiteral("Client: Client's information as it will appear on the appraisal certificate."),
-                          1380, 495);
+    lblClient = makeLabel(
+        kClientLabel, QStringLiteral("Client: Client's information as it will appear on the appraisal certificate."),
+        1380, 495);
     lblCurrClient = makeCaptionLine(QStringLiteral("lblCurrClient"), 1920);
 
     cmdJewelry = makeButton(kJewelryButton, QStringLiteral("&Jewelry"), QStyle::SP_FileDialogNewFolder, 2220);
-    lblJewelry = makeLabel(kJewelryLabel, QStringLiteral("Jewelry: Description of the jewelry to be appraised."), 2280,
-                           255);
+    lblJewelry =
+        makeLabel(kJewelryLabel, QStringLiteral("Jewelry: Description of the jewelry to be appraised."), 2280, 255);
     lblCurrJewelry = makeCaptionLine(QStringLiteral("lblCurrJewelry"), 2760);
 
     cmdDetails = makeButton(kDetailsButton, QStringLiteral("&Details"), QStyle::SP_FileDialogDetailedView, 3120);
-    lblDetails = makeLabel(kDetailsLabel, QStringLiteral("Details: Jewelry details used to appraise its value."),
-                           3180, 255);
+    lblDetails =
+        makeLabel(kDetailsLabel, QStringLiteral("Details: Jewelry details used to appraise its value."), 3180, 255);
 
     cmdCertificate = makeButton(kPrintButton, QStringLiteral("&Print"), QStyle::SP_DialogSaveButton, 4020);
     lblCertificate = makeLabel(kPrintLabel, QStringLiteral("Print: Produce the appraisal certificate."), 4080, 255);
 
     cmdNext = makeButton(kFinishButton, QStringLiteral("&Finish"), QStyle::SP_DialogApplyButton, 4920);
-    lblNext = makeLabel(kFinishLabel,
-                        QStringLiteral("Finish: End current client/jewelry process and return to main menu."), 4980,
-                        495);
+    lblNext = makeLabel(
+        kFinishLabel, QStringLiteral("Finish: End current client/jewelry process and return to main menu."), 4980, 495);
 
     imgPointL = new QLabel(this);
     imgPointL->setObjectName(kPointer);
     imgPointL->setScaledContents(true);
     imgPointL->setPixmap(PointerPicture(TwipsToPixels(375)));
     PlaceAt(imgPointL, 6480, 1320, 375, 375);
-    imgPointL->setEnabled(false);
+    // Not clickable, but drawn in its colours (a disabled picture would be greyed).
+    imgPointL->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     for (QWidget* closed : {static_cast<QWidget*>(cmdJewelry), static_cast<QWidget*>(lblJewelry),
                             static_cast<QWidget*>(cmdDetails), static_cast<QWidget*>(lblDetails),
@@ -184,7 +188,7 @@ void frmMain::FocusCurrentStep()
     if (at(kFinishButton) || at(kPrintButton) || at(kDetailsButton)) {
         client = appshell::FormatClientName();
         jewelry = appraisaldb::curJewelry.txtDesc;
-        focus = at(kFinishButton) ? static_cast<QWidget*>(cmdNext)
+        focus = at(kFinishButton)  ? static_cast<QWidget*>(cmdNext)
                 : at(kPrintButton) ? static_cast<QWidget*>(cmdCertificate)
                                    : static_cast<QWidget*>(cmdDetails);
     } else if (at(kJewelryButton)) {

@@ -203,6 +203,7 @@ void Connection::Close()
     all_.clear();
     pool_.clear();
     tables_.clear();
+    sparePages_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     lock_.Release();
@@ -224,6 +225,28 @@ Stmt Connection::Prepare(const std::string& sql)
     }
     all_.insert(s);
     return Stmt(this, s);
+}
+
+Page Connection::TakePage()
+{
+    if (sparePages_.empty()) {
+        return Page();
+    }
+    Page page = std::move(sparePages_.back());
+    sparePages_.pop_back();
+    return page;
+}
+
+void Connection::GiveBackPage(Page&& page)
+{
+    // A few, and none that grew large on long texts.
+    constexpr size_t kKeep = 4;
+    constexpr size_t kLargest = size_t(1) << 20;
+    page.clear();
+    if (sparePages_.size() < kKeep && page.bytes.capacity() <= kLargest &&
+        page.cells.capacity() * sizeof(Cell) <= kLargest) {
+        sparePages_.push_back(std::move(page));
+    }
 }
 
 void Connection::ReturnToPool(sqlite3_stmt* stmt)

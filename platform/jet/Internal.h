@@ -84,6 +84,42 @@ struct TableInfo {
     }
 };
 
+// A column of a row read ahead, as SQLite gave it: a number as it is, a text as UTF-8 bytes in the row's
+// byte buffer. The Value (and its QString) is made only when the field is read.
+struct Cell {
+    enum Tag : uint8_t { Null, Integer, Real, Text };
+    union {
+        int64_t integer;
+        double real;
+    };
+    uint32_t offset; // Text: into the row's bytes
+    uint32_t length;
+    Tag tag;
+};
+
+// The rows one statement read, flat: `width` cells a row, the texts of all rows in one byte buffer.
+// A record set keeps its pages and reuses them, so moving through a list allocates nothing per row.
+struct Page {
+    size_t width = 0;
+    std::vector<int64_t> rowids;
+    std::vector<Cell> cells;
+    std::vector<size_t> byteStart; // where each row's texts begin in bytes
+    std::string bytes;
+    size_t next = 0; // the first row not yet made current
+
+    size_t size() const { return rowids.size(); }
+    bool empty() const { return rowids.empty(); }
+    bool exhausted() const { return next >= rowids.size(); }
+    void clear()
+    {
+        rowids.clear();
+        cells.clear();
+        byteStart.clear();
+        bytes.clear();
+        next = 0;
+    }
+};
+
 class RecordsetImpl;
 void DetachRecordset(RecordsetImpl* recordset);
 
@@ -144,6 +180,11 @@ public:
     // keysOff: foreign-key enforcement must be off during it (table rebuilds).
     template <typename F> void Atomic(F&& work, bool keysOff = false);
 
+    // Pages of record sets that have gone, kept with their capacity so that the next list reads into
+    // memory already there (a list opened and dropped over and over allocates nothing for its rows).
+    Page TakePage();
+    void GiveBackPage(Page&& page);
+
     void Register(RecordsetImpl* recordset) { recordsets_.insert(recordset); }
     void Unregister(RecordsetImpl* recordset) { recordsets_.erase(recordset); }
 
@@ -166,6 +207,7 @@ private:
     std::set<sqlite3_stmt*> all_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     std::set<RecordsetImpl*> recordsets_;
+    std::vector<Page> sparePages_;
     uint64_t dataVersion_ = 1;
     int depth_ = 0;
     bool schemaTransaction_ = false;

@@ -11,42 +11,6 @@ namespace platform::jet {
 
 namespace detail {
 
-// A column of a row read ahead, as SQLite gave it: a number as it is, a text as UTF-8 bytes in the row's
-// byte buffer. The Value (and its QString) is made only when the field is read.
-struct Cell {
-    enum Tag : uint8_t { Null, Integer, Real, Text };
-    union {
-        int64_t integer;
-        double real;
-    };
-    uint32_t offset; // Text: into the row's bytes
-    uint32_t length;
-    Tag tag;
-};
-
-// The rows one statement read, flat: `width` cells a row, the texts of all rows in one byte buffer.
-// A record set keeps its pages and reuses them, so moving through a list allocates nothing per row.
-struct Page {
-    size_t width = 0;
-    std::vector<int64_t> rowids;
-    std::vector<Cell> cells;
-    std::vector<size_t> byteStart; // where each row's texts begin in bytes
-    std::string bytes;
-    size_t next = 0; // the first row not yet made current
-
-    size_t size() const { return rowids.size(); }
-    bool empty() const { return rowids.empty(); }
-    bool exhausted() const { return next >= rowids.size(); }
-    void clear()
-    {
-        rowids.clear();
-        cells.clear();
-        byteStart.clear();
-        bytes.clear();
-        next = 0;
-    }
-};
-
 // The current row, a copy of its own so that reading the next page leaves it alone.
 struct Row {
     int64_t rowid = 0;
@@ -74,6 +38,7 @@ public:
         for (size_t i = 0; i < selected.size(); ++i) {
             cellOf[size_t(selected[i])] = int(i);
         }
+        ahead = conn->TakePage();
         ahead.width = scratch.width = selected.size();
         QStringList order;
         QStringList reverse;
@@ -102,6 +67,7 @@ public:
         }
         mode = EditMode::None;
         insertStmt.Release();
+        conn->GiveBackPage(std::move(ahead));
         conn->Unregister(this);
         conn.reset();
     }

@@ -7,6 +7,12 @@
 #include "programs/Velor/VelorProgram.h"
 #include "workflow/MainSteps.h"
 #include "workflow/TempPictures.h"
+#include "workflow/frmClient.h"
+#include "workflow/frmClients.h"
+#include "workflow/frmJewelrys.h"
+#include "workflow/frmCertype.h"
+#include "workflow/frmJewelry.h"
+#include "workflow/frmJPhotos.h"
 #include "workflow/frmMain.h"
 #include "workflow/navigation/StepChains.h"
 
@@ -33,16 +39,16 @@ const std::vector<FormRow>& Rows()
 {
     static const std::vector<FormRow> rows{
         {"frmIntro", StartForm},
-        {"frmClients", NotBuiltYet},
-        {"frmClient", NotBuiltYet},
+        {"frmClients", Make<workflow::frmClients>()},
+        {"frmClient", Make<workflow::frmClient>()},
         {"frmDB", NotBuiltYet},
         {"frmMain", Make<workflow::frmMain>()},
-        {"frmCertype", NotBuiltYet},
+        {"frmCertype", Make<workflow::frmCertype>()},
         {"frmDetails", NotBuiltYet},
         {"frmIconDial", Make<appshell::frmIconDial>()},
-        {"frmJewelrys", NotBuiltYet},
-        {"frmJewelry", NotBuiltYet},
-        {"frmJPhotos", NotBuiltYet},
+        {"frmJewelrys", Make<workflow::frmJewelrys>()},
+        {"frmJewelry", Make<workflow::frmJewelry>()},
+        {"frmJPhotos", Make<workflow::frmJPhotos>()},
         {"frmMets", NotBuiltYet},
         {"frmMetal", NotBuiltYet},
         {"frmMetalPrc", NotBuiltYet},

@@ -13,16 +13,15 @@ protected:
     {
         StackTest::SetUp();
         for (const char* name :
-             {"frmDetails", "frmStone", "frmShapeDiamond", "frmShapeGemstone", "frmGemWeight", "frmDiamond", "frmDiaCut",
-              "frmColored", "frmEnhance", "frmInclusions", "frmGemPrice", "frmMetal", "frmMetalWeight", "frmMetalPrc",
-              "frmPearlSize", "frmPearl", "frmPearlPrc", "frmMiscItem", "frmMiscPrc", "frmWatched", "frmWatchColors",
-              "frmWatchFeatures", "frmWatchPrc"})
+             {"frmDetails",     "frmStone",    "frmShapeDiamond", "frmShapeGemstone", "frmGemWeight", "frmDiamond",
+              "frmDiaCut",      "frmColored",  "frmEnhance",      "frmInclusions",    "frmGemPrice",  "frmMetal",
+              "frmMetalWeight", "frmMetalPrc", "frmPearlSize",    "frmPearl",         "frmPearlPrc",  "frmMiscItem",
+              "frmMiscPrc",     "frmWatched",  "frmWatchColors",  "frmWatchFeatures", "frmWatchPrc"})
             stub(QString::fromLatin1(name));
         for (const StepHub* hub : {&GemStoneHub(), &MetalHub(), &PearlHub(), &MiscHub(), &WatchHub()}) {
             table.add(hub->formName, [hub] { return new HubStub(*hub); });
-            appshell::SetParentContinuation(hub->formName, [hub](platform::ui::Form* form, int16_t code) {
-                ContinueHubSteps(*hub, form, code);
-            });
+            appshell::SetParentContinuation(
+                hub->formName, [hub](platform::ui::Form* form, int16_t code) { ContinueHubSteps(*hub, form, code); });
         }
         appraisaldb::curGem = appraisaldb::GemRecord{};
         appshell::PushAndShowForm(QStringLiteral("frmDetails"));

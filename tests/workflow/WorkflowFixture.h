@@ -106,9 +106,10 @@ protected:
                    ? QString()
                    : appshell::frmStack.entries[static_cast<std::size_t>(appshell::frmStack.top)].txtFormName;
     }
-    int16_t topCode() const
+    // The code the form below the top stored when it opened the top.
+    int16_t parentCode() const
     {
-        return appshell::frmStack.entries[static_cast<std::size_t>(appshell::frmStack.top)].numReturnCode;
+        return appshell::frmStack.entries[static_cast<std::size_t>(appshell::frmStack.top - 1)].numReturnCode;
     }
     QStringList shownKeys() const
     {

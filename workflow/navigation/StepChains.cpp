@@ -20,9 +20,8 @@ std::function<QString()> ByStoneKind(const char* diamond, const char* coloured)
 {
     const QString forDiamond = QString::fromLatin1(diamond);
     const QString forColoured = QString::fromLatin1(coloured);
-    return [forDiamond, forColoured] {
-        return appraisaldb::curGem.numStone == kDiamondStone ? forDiamond : forColoured;
-    };
+    return
+        [forDiamond, forColoured] { return appraisaldb::curGem.numStone == kDiamondStone ? forDiamond : forColoured; };
 }
 
 HubStep Step(const char* button, const char* label, std::function<QString()> form)
@@ -138,7 +137,8 @@ void ContinueHubSteps(const StepHub& hub, platform::ui::Form* form, int16_t code
         if (k < n) {
             if (ok) {
                 EnableAndPoint(hub, form, static_cast<int16_t>(k + 1));
-                appshell::CallForm(hub.stepForm(static_cast<int16_t>(k + 1)), hub.walkCode(static_cast<int16_t>(k + 1)));
+                appshell::CallForm(hub.stepForm(static_cast<int16_t>(k + 1)),
+                                   hub.walkCode(static_cast<int16_t>(k + 1)));
                 return;
             }
             EndStepChain();
