@@ -110,10 +110,18 @@ frmCertype::frmCertype() : Form(kFormName)
     columns->addLayout(right, 1);
 
     // Appraisal types.
-    static const std::array<const char*, kTypeCount> captions = {
-        "Appraisal",           "Comparison Appraisal", "Estate Appraisal",  "Insurance Appraisal",
-        "Liquidation Appraisal", "Replacement Estimate", "Collateral Appraisal", "Diamond Report",
-        "Gemstone Report",     "other (specify)",      "Certificate of Sale", "Fair Market Value"};
+    static const std::array<const char*, kTypeCount> captions = {"Appraisal",
+                                                                 "Comparison Appraisal",
+                                                                 "Estate Appraisal",
+                                                                 "Insurance Appraisal",
+                                                                 "Liquidation Appraisal",
+                                                                 "Replacement Estimate",
+                                                                 "Collateral Appraisal",
+                                                                 "Diamond Report",
+                                                                 "Gemstone Report",
+                                                                 "other (specify)",
+                                                                 "Certificate of Sale",
+                                                                 "Fair Market Value"};
     fraType = new QGroupBox(QStringLiteral("Appraisal Type:"), this);
     fraType->setObjectName(QStringLiteral("fraType"));
     auto* typeLayout = new QVBoxLayout(fraType);
@@ -123,7 +131,8 @@ frmCertype::frmCertype() : Form(kFormName)
     txtAppraisalType->hide();
     std::array<QRadioButton*, kTypeCount> types{};
     for (int i = 0; i < kTypeCount; ++i) {
-        types[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromLatin1(captions[static_cast<std::size_t>(i)]), fraType);
+        types[static_cast<std::size_t>(i)] =
+            new QRadioButton(QString::fromLatin1(captions[static_cast<std::size_t>(i)]), fraType);
         btnAppraisalType->add(types[static_cast<std::size_t>(i)], static_cast<int16_t>(i));
     }
     platform::ui::SetTag(types[kEstateType], QStringLiteral("estate"));
@@ -147,7 +156,8 @@ frmCertype::frmCertype() : Form(kFormName)
     static const std::array<const char*, 5> components = {"Cover Letter", "Limiting Conditions", "Appendix",
                                                           "Certificate", "Mini Certificate"};
     for (int i = 0; i < 5; ++i) {
-        chkPrintedComponent.add(i, new QCheckBox(QString::fromLatin1(components[static_cast<std::size_t>(i)]), fraComponents));
+        chkPrintedComponent.add(
+            i, new QCheckBox(QString::fromLatin1(components[static_cast<std::size_t>(i)]), fraComponents));
     }
     for (int i : {0, 1, 3, 2}) {
         componentLayout->addWidget(chkPrintedComponent[i]);
@@ -282,8 +292,7 @@ void frmCertype::Load()
 
 bool frmCertype::OtherTypeChosen() const
 {
-    return numTypeIndex >= 0 &&
-           platform::ui::Tag(btnAppraisalType->option(numTypeIndex)) == QLatin1String("other");
+    return numTypeIndex >= 0 && platform::ui::Tag(btnAppraisalType->option(numTypeIndex)) == QLatin1String("other");
 }
 
 void frmCertype::SetDisclaimersVisible(bool visible)
@@ -332,11 +341,13 @@ void frmCertype::LoadCertypeForm()
     if (numTypeIndex < 0) {
         tickFromLayout();
         const int32_t number = appraisaldb::GetNextCertificateNumber(kFlagTrue);
-        txtCertNo->setText(appshell::FormatCertificateNumber(settings::txtCertNoPrefix, number, settings::txtCertNoSuffix));
+        txtCertNo->setText(
+            appshell::FormatCertificateNumber(settings::txtCertNoPrefix, number, settings::txtCertNoSuffix));
     } else {
         for (int i = 0; i < 5; ++i) {
             platform::ui::SetCheckValue(chkPrintedComponent[i],
-                                        FlagIsSet(curJewelry.arrPrintedComponents[static_cast<std::size_t>(i)]) ? 1 : 0);
+                                        FlagIsSet(curJewelry.arrPrintedComponents[static_cast<std::size_t>(i)]) ? 1
+                                                                                                                : 0);
         }
         txtCertNo->setText(curJewelry.txtCertNo);
     }
@@ -363,7 +374,8 @@ void frmCertype::LoadTodaysPrices()
     }
     try {
         txtPMTodayGold->setText(settings::TextOrEmpty(settings::rsSettings.Field(QStringLiteral("Today_Gold"))));
-        txtPMTodayPlatinum->setText(settings::TextOrEmpty(settings::rsSettings.Field(QStringLiteral("Today_Platinum"))));
+        txtPMTodayPlatinum->setText(
+            settings::TextOrEmpty(settings::rsSettings.Field(QStringLiteral("Today_Platinum"))));
         txtPMTodaySilver->setText(settings::TextOrEmpty(settings::rsSettings.Field(QStringLiteral("Today_Silver"))));
         lblPMTodayDate->setText(settings::TextOrEmpty(settings::rsSettings.Field(QStringLiteral("Today_Date"))));
     } catch (const platform::jet::JetError& error) {

@@ -94,7 +94,8 @@ frmJPhotos::frmJPhotos() : Form(kFormName)
     lblDisclaimer =
         MakeLabel(this, QStringLiteral("Click ADD to add photo and description,"), 4200, kDisclaimerTop, 4200, 255);
     lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
-    Label1.add(0, MakeLabel(this, QStringLiteral("UPDATE, DELETE, UnDELETE operate on an item,"), 4200, 375, 4200, 255));
+    Label1.add(0,
+               MakeLabel(this, QStringLiteral("UPDATE, DELETE, UnDELETE operate on an item,"), 4200, 375, 4200, 255));
     Label1.add(1, MakeLabel(this, QStringLiteral("CANCEL, NEXT when done."), 4200, 630, 4200, 255));
     lblClient = MakeLabel(this, QString(), 120, 420, 3900, 255);
     lblClient->setObjectName(QStringLiteral("lblClient"));
@@ -215,10 +216,9 @@ void frmJPhotos::CreatePhotoRow(int n)
     if (!fraPicture.contains(n)) {
         MakeBand(n);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{fraPicture[n], lblId[n], ImageMan1[n], imgStretched[n],
-                                                      lblPicture[n], txtPicture[n], lblDesc[n], txtDesc[n],
-                                                      lblHiddenNotes[n], txtHiddenNotes[n], cmdAdd[n], cmdSelect[n],
-                                                      cmdDelete[n]}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             fraPicture[n], lblId[n], ImageMan1[n], imgStretched[n], lblPicture[n], txtPicture[n], lblDesc[n],
+             txtDesc[n], lblHiddenNotes[n], txtHiddenNotes[n], cmdAdd[n], cmdSelect[n], cmdDelete[n]}) {
         w->setVisible(true);
         w->raise();
     }

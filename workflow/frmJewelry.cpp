@@ -89,9 +89,8 @@ frmJewelry::frmJewelry() : Form(kFormName)
     static const std::array<const char*, kTypeButtonCount> captions = {"Bracelet", "Brooch", "Earrings", "Gems",
                                                                        "Necklace", "Ring",   "Watch",    "other..."};
     static const std::array<QStyle::StandardPixmap, kTypeButtonCount - 1> pictures = {
-        QStyle::SP_DialogResetButton, QStyle::SP_DialogApplyButton, QStyle::SP_DialogYesButton,
-        QStyle::SP_DriveCDIcon,       QStyle::SP_BrowserReload,     QStyle::SP_DialogNoButton,
-        QStyle::SP_BrowserStop};
+        QStyle::SP_DialogResetButton, QStyle::SP_DialogApplyButton, QStyle::SP_DialogYesButton, QStyle::SP_DriveCDIcon,
+        QStyle::SP_BrowserReload,     QStyle::SP_DialogNoButton,    QStyle::SP_BrowserStop};
     for (int i = 0; i < kTypeButtonCount; ++i) {
         auto* button = pnlJewel.add(i, new QToolButton(this));
         button->setText(QString::fromLatin1(captions[static_cast<std::size_t>(i)]));
@@ -169,17 +168,27 @@ frmJewelry::frmJewelry() : Form(kFormName)
     lstInsert = new QListWidget(fraNoPrint);
     lstInsert->setObjectName(QStringLiteral("lstInsert"));
     workpad->addWidget(lstInsert, 1);
-    auto* library = new QLabel(QStringLiteral("The phrase library is built in the customization program Marvane."),
-                               fraNoPrint);
+    auto* library =
+        new QLabel(QStringLiteral("The phrase library is built in the customization program Marvane."), fraNoPrint);
     library->setWordWrap(true);
     workpad->addWidget(library);
     connect(cmdInsert, &QPushButton::clicked, this, &frmJewelry::cmdInsert_Click);
     connect(lstInsert, &QListWidget::itemDoubleClicked, this, [this] { cmdInsert_Click(); });
 
-    static const std::array<const char*, kWorkflowCount> marks = {
-        "None",   "To be Exported",         "Imported",        "Edits Required", "Review Required",
-        "Pending Client", "Client Hold",    "Urgent",          "Call Client to pick up", "other (specify)",
-        "Appraiser Hold", "Follow up required", "Do not Change", "Picked Up"};
+    static const std::array<const char*, kWorkflowCount> marks = {"None",
+                                                                  "To be Exported",
+                                                                  "Imported",
+                                                                  "Edits Required",
+                                                                  "Review Required",
+                                                                  "Pending Client",
+                                                                  "Client Hold",
+                                                                  "Urgent",
+                                                                  "Call Client to pick up",
+                                                                  "other (specify)",
+                                                                  "Appraiser Hold",
+                                                                  "Follow up required",
+                                                                  "Do not Change",
+                                                                  "Picked Up"};
     fraWorkflow = new QGroupBox(QStringLiteral("Appraisal Workflow/Mark for:"), fraNoPrint);
     fraWorkflow->setObjectName(QStringLiteral("fraWorkflow"));
     auto* workflowLayout = new QVBoxLayout(fraWorkflow);
@@ -192,7 +201,8 @@ frmJewelry::frmJewelry() : Form(kFormName)
     txtWorkflow->hide();
     std::array<QRadioButton*, kWorkflowCount> options{};
     for (int i = 0; i < kWorkflowCount; ++i) {
-        options[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromLatin1(marks[static_cast<std::size_t>(i)]), fraWorkflow);
+        options[static_cast<std::size_t>(i)] =
+            new QRadioButton(QString::fromLatin1(marks[static_cast<std::size_t>(i)]), fraWorkflow);
         btnWorkflow->add(options[static_cast<std::size_t>(i)], static_cast<int16_t>(i));
     }
     platform::ui::SetTag(options[kOtherWorkflow], QStringLiteral("other"));
@@ -239,8 +249,7 @@ void frmJewelry::Load()
 
 bool frmJewelry::OtherWorkflowChosen() const
 {
-    return numWorkflowIndex >= 0 &&
-           platform::ui::Tag(btnWorkflow->option(numWorkflowIndex)) == QLatin1String("other");
+    return numWorkflowIndex >= 0 && platform::ui::Tag(btnWorkflow->option(numWorkflowIndex)) == QLatin1String("other");
 }
 
 QString frmJewelry::JewelText() const

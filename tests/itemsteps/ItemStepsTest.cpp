@@ -24,17 +24,17 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QToolButton>
 #include <QCoreApplication>
-#include <QListWidget>
-#include <QMouseEvent>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -93,11 +93,11 @@ protected:
         for (int i = 0; i < 90; ++i) {
             settings::arrPrtLabels << QStringLiteral("Label%1 ").arg(i);
         }
-        settings::arrJewelryTypes = QStringList{"Bracelet", "Brooch", "Earrings", "Gems", "Necklace", "Ring", "Watch",
-                                                "other..."};
+        settings::arrJewelryTypes =
+            QStringList{"Bracelet", "Brooch", "Earrings", "Gems", "Necklace", "Ring", "Watch", "other..."};
         settings::arrPhrases.fill(QString());
-        previousDecider = appshell::SetSpellDecider(
-            [](platform::spell::SpellChecker&, const platform::spell::Misspelling&) {
+        previousDecider =
+            appshell::SetSpellDecider([](platform::spell::SpellChecker&, const platform::spell::Misspelling&) {
                 return platform::spell::SpellDecision::Ignore();
             });
 
