@@ -50,7 +50,7 @@ struct Search {
 const Search kSearches[] = {
     {"last name, broad (2,500 matches)", "txtLast", "Mill"},
     {"last name, one client", "txtLast", "Miller01240"},
-    {"telephone, 10 matches", "txtTelephone", "555-0123"},
+    {"telephone, 10 matches", "txtTelephone", "555-000123"},
     {"last and first name", "txtLast", "Sm"}, // with txtFirst below
 };
 constexpr int kCombined = 3;

@@ -1,5 +1,8 @@
 #include "platform/ui/Form.h"
 
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Twips.h"
 
@@ -104,6 +107,8 @@ void Form::ensureContainer()
     if (!area) {
         return; // shown as a top-level window
     }
+    // A form built before it is loaded has its size already; the sub-window must hold it.
+    const QSize inner = testAttribute(Qt::WA_Resized) ? size() : QSize();
     auto* sub = new FormWindow;
     // Without WA_DeleteOnClose a closed sub-window only hides, so the form stays the stack's.
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -113,6 +118,13 @@ void Form::ensureContainer()
     sub->hide();
     subWindow_ = sub;
     applyFlags();
+    if (inner.isValid() && !inner.isEmpty()) {
+        QStyleOptionTitleBar option;
+        option.initFrom(sub);
+        const int titleHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub);
+        const int frameWidth = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        sub->resize(inner.width() + 2 * frameWidth, inner.height() + titleHeight + frameWidth);
+    }
 }
 
 void Form::applyFlags()

@@ -94,6 +94,17 @@ TEST_F(FormTest, MdiChildLoadsOnceIntoASubWindowOfTheRegisteredArea)
     EXPECT_FALSE(form.Visible());
 }
 
+TEST_F(FormTest, AFormSizedBeforeItLoadsKeepsItsSizeInTheSubWindow)
+{
+    frmProbe form;
+    form.resize(400, 300); // forms built without layouts size themselves in their constructor
+    form.LoadForm();
+    form.Show();
+    ASSERT_NE(form.subWindow(), nullptr);
+    EXPECT_EQ(form.size(), QSize(400, 300));
+    EXPECT_GE(form.subWindow()->height(), 300);
+}
+
 TEST_F(FormTest, GeometryIsInTwipsOfTheOuterWindow)
 {
     frmProbe form;
