@@ -187,6 +187,41 @@ bool ParseDateLiteral(const QString& text, double* serial)
     return false;
 }
 
+// The NOCASE range [lo, hi) that holds every text a Like pattern can match, from the pattern's literal start.
+// NOCASE folds ASCII letters only, so a start with other characters gets no range. jet_like's folding also
+// takes the Kelvin sign to "k" and the long s to "s", so the start ends before either letter; control
+// characters end it too. False when nothing usable is left.
+bool LikePrefixRange(const QString& pattern, QString* lo, QString* hi)
+{
+    QString prefix;
+    for (const QChar c : pattern) {
+        if (c == '*' || c == '?' || c == '#' || c == '[') {
+            break;
+        }
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+        prefix += c;
+    }
+    qsizetype end = 0;
+    for (; end < prefix.size(); ++end) {
+        const char16_t u = prefix[end].toLower().unicode();
+        if (u < 0x20 || u == 'k' || u == 's') {
+            break;
+        }
+    }
+    prefix.truncate(end);
+    if (prefix.isEmpty()) {
+        return false;
+    }
+    // Lower case: NOCASE compares folded to lower, so "Z" + 1 would be "[", below "z".
+    *lo = prefix.toLower();
+    *hi = *lo;
+    const qsizetype last = hi->size() - 1;
+    (*hi)[last] = QChar(char16_t((*hi)[last].unicode() + 1));
+    return true;
+}
+
 // An operand: a column, a literal, or (for nested parentheses) handled by the parser.
 struct Operand {
     enum Kind { Column, Number, Text, Date, Boolean, Null } kind = Null;
@@ -447,6 +482,17 @@ private:
                 throw JetError(err::InvalidPattern, QStringLiteral("Invalid pattern string \"%1\"").arg(p.text));
             }
             const QString lhs = Side(left, nullptr, params);
+            QString lo;
+            QString hi;
+            if (!negate && leftField && (leftField->type == dbText || leftField->type == dbMemo) &&
+                LikePrefixRange(p.text, &lo, &hi)) {
+                // The range lets SQLite search the column's index; jet_like still decides each row.
+                params.push_back(lo);
+                params.push_back(hi);
+                params.push_back(p.text);
+                return '(' + lhs + QStringLiteral(" COLLATE NOCASE >= ? AND ") + lhs +
+                       QStringLiteral(" COLLATE NOCASE < ? AND jet_like(") + lhs + QStringLiteral(", ?))");
+            }
             params.push_back(p.text);
             const QString sql = QStringLiteral("jet_like(%1, ?)").arg(lhs);
             return negate ? QStringLiteral("(NOT ") + sql + ')' : sql;

@@ -6,7 +6,8 @@
 namespace platform::profile {
 
 // The [Intl] values the programs format with. Each comes from the system locale unless the
-// program folder's appraise.ini has an [Intl] section that sets it; read afresh on every call.
+// program folder's appraise.ini has an [Intl] section that sets it. The ini's values are kept
+// between calls and read again when the file's path, modification time or size changes.
 QString Currency();       // sCurrency, default "$"
 QString DecimalSymbol();  // sDecimal, default "."
 QString ThousandSymbol(); // sThousand, default ","

@@ -3,6 +3,7 @@
 #include "platform/profile/Profile.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -55,4 +56,51 @@ TEST_F(LocaleTest, Windows1252IniCurrency)
     out.close();
     EXPECT_EQ(Currency(), QString::fromUtf8("\u20ac"));
     EXPECT_EQ(DecimalSymbol(), "."); // an empty value does not override
+}
+
+namespace {
+// Stamps the file an hour back so the values read from it are trusted and kept.
+void BackdateFile(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+} // namespace
+
+TEST_F(LocaleTest, ChangedOverrideIsSeenAtOnce)
+{
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+
+    // Rewritten within the same second with the same length: only the freshness rule catches it.
+    ASSERT_TRUE(WriteProfileString(ini, "Intl", "sCurrency", "EUR"));
+    EXPECT_EQ(Currency(), "EUR");
+    ASSERT_TRUE(WriteProfileString(ini, "Intl", "sCurrency", "CHF"));
+    EXPECT_EQ(Currency(), "CHF");
+
+    // An old file is cached; a new size with the same stamp is still a change.
+    BackdateFile(ini, hourAgo);
+    EXPECT_EQ(Currency(), "CHF");
+    ASSERT_TRUE(WriteProfileString(ini, "Intl", "sCurrency", "GBPX"));
+    BackdateFile(ini, hourAgo);
+    EXPECT_EQ(Currency(), "GBPX");
+
+    // Same size, new stamp.
+    ASSERT_TRUE(WriteProfileString(ini, "Intl", "sCurrency", "USDX"));
+    BackdateFile(ini, hourAgo.addSecs(60));
+    EXPECT_EQ(Currency(), "USDX");
+
+    // Another program folder has its own ini.
+    {
+        testsupport::TempProgramFolder other;
+        EXPECT_EQ(Currency(), "$");
+        ASSERT_TRUE(WriteProfileString(other.filePath("appraise.ini"), "Intl", "sCurrency", "JPY"));
+        BackdateFile(other.filePath("appraise.ini"), hourAgo);
+        EXPECT_EQ(Currency(), "JPY");
+    }
+    EXPECT_EQ(Currency(), "USDX");
+
+    // A removed file no longer overrides.
+    ASSERT_TRUE(QFile::remove(ini));
+    EXPECT_EQ(Currency(), "$");
 }
