@@ -60,7 +60,7 @@ constexpr Column T(const char* name, int16_t size)
 {
     return {name, FieldType::Text, size};
 }
-// Texts whose width the Parts leave open: as wide as a Text column goes, so whatever an editor accepts
+// Texts with no width of their own: as wide as a Text column goes, so whatever an editor accepts
 // or the program writes fits.
 constexpr Column W(const char* name)
 {

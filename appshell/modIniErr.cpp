@@ -41,7 +41,7 @@ double RealTimeOfDay()
 
 TimeOfDayClock pauseClock;
 
-// Separators of both systems; the Parts' paths were written with backslashes.
+// Separators of both systems; paths written on Windows use backslashes.
 int LastSeparator(const QString& path)
 {
     return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
