@@ -1,4 +1,5 @@
 #include "workflow/frmCertype.h"
+#include "workflow/StepButtons.h"
 
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/records/CurrentRecords.h"
@@ -270,16 +271,7 @@ frmCertype::frmCertype() : Form(kFormName)
     right->addWidget(fraReference);
     right->addStretch(1);
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdOK = new QPushButton(QStringLiteral("&Next >>"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdOK);
-    root->addLayout(buttons);
+    AddStepButtons(this, root, cmdCancel, cmdOK);
     connect(cmdCancel, &QPushButton::clicked, this, &frmCertype::cmdCancel_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmCertype::cmdOK_Click);
 }

@@ -1,4 +1,5 @@
 #include "workflow/frmJewelry.h"
+#include "workflow/StepButtons.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/InputRoutines.h"
@@ -222,16 +223,7 @@ frmJewelry::frmJewelry() : Form(kFormName)
     platform::ui::SetMaxLength(txtSpellCheckMe, 50);
     txtSpellCheckMe->hide();
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdOK = new QPushButton(QStringLiteral("&Next >>"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdOK);
-    root->addLayout(buttons);
+    AddStepButtons(this, root, cmdCancel, cmdOK);
     connect(cmdCancel, &QPushButton::clicked, this, &frmJewelry::cmdCancel_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmJewelry::cmdOK_Click);
 }
