@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -368,6 +369,10 @@ int main(int argc, char** argv)
     QFile ini(Folder().filePath(QStringLiteral("appraise.ini")));
     if (ini.open(QIODevice::WriteOnly)) {
         ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n");
+        ini.close();
+        // A file written moments ago is read again on every use; this one has long been in place.
+        ini.open(QIODevice::ReadWrite);
+        ini.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
         ini.close();
     }
     for (int i = 1; i <= 5; ++i) {

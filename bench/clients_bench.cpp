@@ -2,17 +2,19 @@
 // 10,000 items of other clients), through the row routines, against the same queries with raw prepared
 // SQLite statements on the same file. The finder counts the matches, then reads at most the MEM limit
 // (1,000) rows in name order, as the form fills its grid; the item list counts, then reads every row.
-// The query plans of the raw statements are printed before the runs.
+// The query plans of the raw statements and of the engine layer's own are printed before the runs.
 
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "platform/jet/Internal.h"
 #include "platform/jet/Recordset.h"
 #include "settings/values/SettingsValues.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -397,8 +399,30 @@ void PrintPlans()
         const RawQuery q = ItemQuery(sortIndex);
         PrintPlan(db, "SELECT * FROM \"2Jewelry\" WHERE " + q.where + " " + q.order);
     }
-    std::printf("The engine layer's form of the Like (a function call in SQL):\n");
-    PrintPlan(db, std::string("SELECT * FROM \"1Clients\" WHERE jet_like(\"txtLast\", ?) ") + kClientSort);
+    // The statements the engine layer makes of the finder's conditions, planned with their own values.
+    platform::jet::detail::TableInfo info;
+    info.name = QStringLiteral("1Clients");
+    const platform::jet::TableDef clients = AppraisalTableDef(info.name);
+    for (const platform::jet::FieldDef& field : clients.Fields()) {
+        info.byName.insert(field.name.toLower(), int(info.fields.size()));
+        info.byExact.insert(field.name, int(info.fields.size()));
+        info.fields.push_back(field);
+    }
+    std::printf("The engine layer's statements:\n");
+    for (int i = 0; i < int(std::size(kSearches)); ++i) {
+        const platform::jet::detail::SqlPart part = platform::jet::detail::ParseCondition(info, FinderFilter(i));
+        const std::string sql = "SELECT * FROM \"1Clients\" WHERE " + part.sql.toStdString() + " " + kClientSort;
+        sqlite3_stmt* probe = Prepare(db, "EXPLAIN QUERY PLAN " + sql);
+        for (size_t v = 0; v < part.params.size(); ++v) {
+            const QByteArray text = std::get<QString>(part.params[v]).toUtf8();
+            sqlite3_bind_text(probe, int(v) + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        std::printf("  [%s] %s\n", kSearches[i].name, sql.c_str());
+        while (sqlite3_step(probe) == SQLITE_ROW) {
+            std::printf("    %s\n", reinterpret_cast<const char*>(sqlite3_column_text(probe, 3)));
+        }
+        sqlite3_finalize(probe);
+    }
     sqlite3_close(db);
     std::fflush(stdout);
 }
@@ -416,6 +440,10 @@ int main(int argc, char** argv)
     QFile ini(Folder().filePath(QStringLiteral("appraise.ini")));
     if (ini.open(QIODevice::WriteOnly)) {
         ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n");
+        ini.close();
+        // A file written moments ago is read again on every use; this one has long been in place.
+        ini.open(QIODevice::ReadWrite);
+        ini.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
         ini.close();
     }
     QCoreApplication app(argc, argv);

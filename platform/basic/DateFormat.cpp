@@ -577,31 +577,46 @@ QDateTime Read(const Format& format, const QString& input, const QLocale& locale
     return QDateTime(date, time);
 }
 
+// The last format read, kept: lists format a date per row, always with the same format.
+template <Format (*Reader)(const QString&)>
+const Format& Cached(const QString& text)
+{
+    thread_local QString last;
+    thread_local Format format;
+    thread_local bool filled = false;
+    if (!filled || text != last) {
+        format = Reader(text);
+        last = text;
+        filled = true;
+    }
+    return format;
+}
+
 } // namespace
 
 QString FormatDatePicture(const QDateTime& moment, const QString& picture, const QLocale& locale)
 {
-    return Write(ReadPicture(picture), moment.date(), moment.time(), locale);
+    return Write(Cached<ReadPicture>(picture), moment.date(), moment.time(), locale);
 }
 
 QString FormatDatePicture(const QDate& date, const QString& picture, const QLocale& locale)
 {
-    return Write(ReadPicture(picture), date, QTime(0, 0), locale);
+    return Write(Cached<ReadPicture>(picture), date, QTime(0, 0), locale);
 }
 
 QString FormatDateQt(const QDateTime& moment, const QString& format, const QLocale& locale)
 {
-    return Write(ReadQtFormat(format), moment.date(), moment.time(), locale);
+    return Write(Cached<ReadQtFormat>(format), moment.date(), moment.time(), locale);
 }
 
 QString FormatDateQt(const QDate& date, const QString& format, const QLocale& locale)
 {
-    return Write(ReadQtFormat(format), date, QTime(0, 0), locale);
+    return Write(Cached<ReadQtFormat>(format), date, QTime(0, 0), locale);
 }
 
 QDateTime ParseDateTimePicture(const QString& text, const QString& picture, const QLocale& locale)
 {
-    return Read(ReadPicture(picture), text, locale);
+    return Read(Cached<ReadPicture>(picture), text, locale);
 }
 
 QDate ParseDatePicture(const QString& text, const QString& picture, const QLocale& locale)
@@ -611,7 +626,7 @@ QDate ParseDatePicture(const QString& text, const QString& picture, const QLocal
 
 QDateTime ParseDateTimeQt(const QString& text, const QString& format, const QLocale& locale)
 {
-    return Read(ReadQtFormat(format), text, locale);
+    return Read(Cached<ReadQtFormat>(format), text, locale);
 }
 
 QDate ParseDateQt(const QString& text, const QString& format, const QLocale& locale)

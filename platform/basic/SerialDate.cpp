@@ -14,12 +14,17 @@ double SerialFromDate(const QDate& date)
     return static_cast<double>(SerialEpoch().daysTo(date));
 }
 
-double SerialFromDateTime(const QDateTime& dateTime)
+double SerialFromDateAndTime(const QDate& date, const QTime& time)
 {
-    const double days = SerialFromDate(dateTime.date());
-    const double fraction = dateTime.time().msecsSinceStartOfDay() / 86400000.0;
+    const double days = SerialFromDate(date);
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
     // Before the epoch the day counts down but the time still counts up (-1.25 is 29 Dec 1899, 06:00).
     return days >= 0 ? days + fraction : days - fraction;
+}
+
+double SerialFromDateTime(const QDateTime& dateTime)
+{
+    return SerialFromDateAndTime(dateTime.date(), dateTime.time());
 }
 
 QDate DateFromSerial(double serial)
@@ -27,16 +32,26 @@ QDate DateFromSerial(double serial)
     return SerialEpoch().addDays(static_cast<qint64>(std::trunc(serial)));
 }
 
-QDateTime DateTimeFromSerial(double serial)
+void SplitSerial(double serial, QDate* date, QTime* time)
 {
     const double whole = std::trunc(serial);
     const double fraction = std::fabs(serial - whole);
     const auto msecs = static_cast<int>(std::llround(fraction * 86400000.0));
-    QDate date = DateFromSerial(whole);
+    *date = DateFromSerial(whole);
     if (msecs >= 86400000) {
-        return QDateTime(date.addDays(1), QTime(0, 0));
+        *date = date->addDays(1);
+        *time = QTime(0, 0);
+        return;
     }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs));
+    *time = QTime::fromMSecsSinceStartOfDay(msecs);
+}
+
+QDateTime DateTimeFromSerial(double serial)
+{
+    QDate date;
+    QTime time;
+    SplitSerial(serial, &date, &time);
+    return QDateTime(date, time);
 }
 
 } // namespace platform::basic

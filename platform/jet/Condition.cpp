@@ -21,6 +21,7 @@ struct Token {
     double number = 0;
     bool integral = false;
     int position = 0;
+    int ordinal = -1; // numbers: which number of the text this is
 };
 
 [[noreturn]] void Syntax(const QString& text, int position, const QString& why)
@@ -157,6 +158,12 @@ std::vector<Token> Tokenize(const QString& s)
     Token end;
     end.position = n;
     out.push_back(end);
+    int numbers = 0;
+    for (Token& t : out) {
+        if (t.kind == Tok::Number) {
+            t.ordinal = numbers++;
+        }
+    }
     return out;
 }
 
@@ -188,9 +195,9 @@ bool ParseDateLiteral(const QString& text, double* serial)
 }
 
 // The NOCASE range [lo, hi) that holds every text a Like pattern can match, from the pattern's literal start.
-// NOCASE folds ASCII letters only, so a start with other characters gets no range. jet_like's folding also
-// takes the Kelvin sign to "k" and the long s to "s", so the start ends before either letter; control
-// characters end it too. False when nothing usable is left.
+// NOCASE folds ASCII letters only, so a start with other characters gets no range (jet_like's folding keeps
+// every other character apart from ASCII, see LikeFold); control characters end it. False when nothing
+// usable is left.
 bool LikePrefixRange(const QString& pattern, QString* lo, QString* hi)
 {
     QString prefix;
@@ -205,8 +212,7 @@ bool LikePrefixRange(const QString& pattern, QString* lo, QString* hi)
     }
     qsizetype end = 0;
     for (; end < prefix.size(); ++end) {
-        const char16_t u = prefix[end].toLower().unicode();
-        if (u < 0x20 || u == 'k' || u == 's') {
+        if (prefix[end].unicode() < 0x20) {
             break;
         }
     }
@@ -230,11 +236,44 @@ struct Operand {
     bool integral = false;
     QString text;
     double serial = 0;
+    int literal = -1; // a number of the text: its ordinal
 };
+
+} // namespace
+
+// Where a bound value of a parsed condition comes from: a number of the text, or a fixed value.
+struct ParamSource {
+    int literal = -1;
+    bool negative = false;
+    int field = -1; // the column the number is compared with, -1 for none
+    Stored constant;
+};
+
+struct ConditionTemplate {
+    QString sql;
+    std::vector<ParamSource> sources;
+};
+
+namespace {
+
+// A whole number compared with a column, in the column's stored form (as LiteralFor makes it).
+Stored IntegralFor(int64_t value, const FieldDef* f)
+{
+    if (f && f->type == dbDate) {
+        return SerialToIso(double(value));
+    }
+    return value;
+}
 
 class Parser {
 public:
-    Parser(const TableInfo& table, const QString& text) : table_(table), text_(text), tokens_(Tokenize(text)) {}
+    Parser(const TableInfo& table, const QString& text, std::vector<ParamSource>* sources = nullptr)
+        : table_(table), text_(text), tokens_(Tokenize(text)), sources_(sources)
+    {
+    }
+
+    // False when the SQL depends on the value of a number, not only on where it stands.
+    bool ShapeOnly() const { return shapeOnly_; }
 
     SqlPart Parse()
     {
@@ -342,6 +381,7 @@ private:
             o.kind = Operand::Number;
             o.number = t.number;
             o.integral = t.integral;
+            o.literal = t.ordinal;
             return o;
         case Tok::Op:
             if (t.text == "-" && peek().kind == Tok::Number) {
@@ -349,6 +389,7 @@ private:
                 o.kind = Operand::Number;
                 o.number = -num.number;
                 o.integral = num.integral;
+                o.literal = num.ordinal;
                 return o;
             }
             Syntax(text_, t.position, QStringLiteral("operand expected"));
@@ -437,13 +478,36 @@ private:
 
     QString Column(int field) const { return QuoteIdentifier(table_.fields[size_t(field)].name); }
 
-    QString Side(const Operand& o, const FieldDef* other, std::vector<Stored>& params) const
+    QString Side(const Operand& o, const FieldDef* other, std::vector<Stored>& params)
     {
         if (o.kind == Operand::Column) {
             return Column(o.field);
         }
         params.push_back(LiteralFor(o, other));
+        if (sources_) {
+            ParamSource source;
+            if (o.kind == Operand::Number && o.integral && o.literal >= 0) {
+                source.literal = o.literal;
+                source.negative = o.number < 0;
+                source.field = other ? int(other - table_.fields.data()) : -1;
+            } else if (o.kind == Operand::Number) {
+                shapeOnly_ = false;
+            } else {
+                source.constant = params.back();
+            }
+            sources_->push_back(source);
+        }
         return QStringLiteral("?");
+    }
+
+    void Constant(std::vector<Stored>& params, const Stored& value)
+    {
+        params.push_back(value);
+        if (sources_) {
+            ParamSource source;
+            source.constant = value;
+            sources_->push_back(source);
+        }
     }
 
     QString Predicate(std::vector<Stored>& params)
@@ -487,13 +551,13 @@ private:
             if (!negate && leftField && (leftField->type == dbText || leftField->type == dbMemo) &&
                 LikePrefixRange(p.text, &lo, &hi)) {
                 // The range lets SQLite search the column's index; jet_like still decides each row.
-                params.push_back(lo);
-                params.push_back(hi);
-                params.push_back(p.text);
+                Constant(params, lo);
+                Constant(params, hi);
+                Constant(params, p.text);
                 return '(' + lhs + QStringLiteral(" COLLATE NOCASE >= ? AND ") + lhs +
                        QStringLiteral(" COLLATE NOCASE < ? AND jet_like(") + lhs + QStringLiteral(", ?))");
             }
-            params.push_back(p.text);
+            Constant(params, p.text);
             const QString sql = QStringLiteral("jet_like(%1, ?)").arg(lhs);
             return negate ? QStringLiteral("(NOT ") + sql + ')' : sql;
         }
@@ -544,6 +608,7 @@ private:
             return '(' + Column(left.field) + QStringLiteral(" <> 0)");
         }
         if (left.kind == Operand::Boolean || left.kind == Operand::Number) {
+            shapeOnly_ = false;
             return left.number != 0 ? QStringLiteral("(1)") : QStringLiteral("(0)");
         }
         Syntax(text_, t.position, QStringLiteral("operator expected"));
@@ -553,13 +618,66 @@ private:
     QString text_;
     std::vector<Token> tokens_;
     int pos_ = 0;
+    std::vector<ParamSource>* sources_;
+    bool shapeOnly_ = true;
 };
+
+// The text with its whole numbers taken out, when it is made only of names, whole numbers, spaces,
+// comparisons and parentheses (the key conditions programs build row after row). Those texts parse
+// to the same SQL whatever the numbers are, so one parse serves them all.
+bool NumberShape(const QString& text, QString* shape, std::vector<int64_t>* numbers)
+{
+    const qsizetype n = text.size();
+    shape->reserve(n);
+    const auto isNameChar = [](char16_t c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = text[i].unicode();
+        if (c >= '0' && c <= '9' && (i == 0 || !isNameChar(text[i - 1].unicode()))) {
+            qsizetype j = i;
+            int64_t value = 0;
+            while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
+                value = value * 10 + (text[j].unicode() - '0');
+                ++j;
+            }
+            if (j - i > 15 || (j < n && (isNameChar(text[j].unicode()) || text[j] == '.'))) {
+                return false;
+            }
+            numbers->push_back(value);
+            *shape += QChar('#');
+            i = j;
+            continue;
+        }
+        if (!isNameChar(c) && c != ' ' && c != '=' && c != '<' && c != '>' && c != '(' && c != ')' && c != ',' &&
+            c != '-') {
+            return false;
+        }
+        *shape += QChar(c);
+        ++i;
+    }
+    return true;
+}
 
 // ---- Like patterns ----
 
+// Case folding for Like. The Kelvin sign and the long s would fold onto "k" and "s"; they stay letters of
+// their own, so that every match of an ASCII start lies in its NOCASE range and the index serves it.
+QChar LikeFold(QChar c)
+{
+    if (c.unicode() < 0x80) {
+        return c >= 'A' && c <= 'Z' ? QChar(char16_t(c.unicode() + 32)) : c;
+    }
+    if (c.unicode() == 0x212A || c.unicode() == 0x017F) {
+        return c;
+    }
+    return c.toCaseFolded();
+}
+
 struct PatternItem {
     enum Kind { Literal, Any, One, Digit, Set } kind = Literal;
-    QString chars; // Literal: one folded char; Set: pairs of range ends (folded)
+    QChar literal;  // Literal: the folded char
+    QString chars;  // Set: pairs of range ends
     bool negate = false;
 };
 
@@ -604,7 +722,7 @@ bool CompilePattern(const QString& pattern, std::vector<PatternItem>* out)
                 item.chars += to;
             }
         } else {
-            item.chars = QString(c).toCaseFolded();
+            item.literal = LikeFold(c);
         }
         if (out) {
             out->push_back(item);
@@ -637,7 +755,7 @@ bool MatchOne(const PatternItem& item, QChar c)
     case PatternItem::Set:
         return InSet(item, c);
     case PatternItem::Literal:
-        return QString(c).toCaseFolded() == item.chars;
+        return LikeFold(c) == item.literal;
     default:
         return false;
     }
@@ -724,7 +842,38 @@ void RegisterFunctions(sqlite3* db)
 
 SqlPart ParseCondition(const TableInfo& table, const QString& text)
 {
-    return Parser(table, text).Parse();
+    QString shape;
+    std::vector<int64_t> numbers;
+    if (!NumberShape(text, &shape, &numbers)) {
+        return Parser(table, text).Parse();
+    }
+    if (const auto found = table.conditions.constFind(shape); found != table.conditions.constEnd()) {
+        const ConditionTemplate& cached = **found;
+        SqlPart out;
+        out.sql = cached.sql;
+        out.params.reserve(cached.sources.size());
+        for (const ParamSource& source : cached.sources) {
+            if (source.literal < 0) {
+                out.params.push_back(source.constant);
+                continue;
+            }
+            const int64_t value = numbers[size_t(source.literal)];
+            out.params.push_back(IntegralFor(source.negative ? -value : value,
+                                             source.field >= 0 ? &table.fields[size_t(source.field)] : nullptr));
+        }
+        return out;
+    }
+    auto made = std::make_shared<ConditionTemplate>();
+    Parser parser(table, text, &made->sources);
+    SqlPart out = parser.Parse();
+    if (parser.ShapeOnly()) {
+        if (table.conditions.size() >= 512) {
+            table.conditions.clear();
+        }
+        made->sql = out.sql;
+        table.conditions.insert(shape, std::move(made));
+    }
+    return out;
 }
 
 std::vector<SortKey> ParseSort(const TableInfo& table, const QString& text)

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -63,6 +65,9 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+struct SqlPart;
+struct ConditionTemplate;
+
 // A table's fields as the layer knows them.
 struct TableInfo {
     QString name;
@@ -82,6 +87,34 @@ struct TableInfo {
         auto it = byName.constFind(fieldName.toLower());
         return it == byName.constEnd() ? -1 : it.value();
     }
+
+    // Find for the names a program reads row after row: a direct-mapped cache in front of the hashes.
+    int FindCached(const QString& fieldName) const
+    {
+        const qsizetype n = fieldName.size();
+        const ushort* d = fieldName.utf16();
+        const size_t h = n == 0 ? 0 : (size_t(n) * 31u + d[0] + d[n / 2] * 7u + d[n - 1] * 13u) % nameSlots.size();
+        NameSlot& slot = nameSlots[h];
+        if (slot.index >= 0 && slot.name.size() == n && std::equal(d, d + n, slot.name.utf16())) {
+            return slot.index;
+        }
+        const int i = Find(fieldName);
+        if (i >= 0) {
+            slot.name = QString(fieldName.constData(), n); // a copy of its own, never the caller's data
+            slot.index = i;
+        }
+        return i;
+    }
+
+    // Conditions already parsed, by their text with the whole numbers taken out (see Condition.cpp).
+    mutable QHash<QString, std::shared_ptr<const ConditionTemplate>> conditions;
+
+private:
+    struct NameSlot {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<NameSlot, 256> nameSlots;
 };
 
 // A column of a row read ahead, as SQLite gave it: a number as it is, a text as UTF-8 bytes in the row's

@@ -495,23 +495,13 @@ public:
         return current;
     }
 
-    // Field names as callers spell them, remembered per record set: the same few names are asked for
-    // on every row.
+    // The same names are asked for on every row; the table remembers them as callers spell them.
     int FieldIndex(const QString& name) const
     {
-        for (const NameSlot& slot : names) {
-            if (slot.index >= 0 && slot.name.size() == name.size() &&
-                std::equal(name.constData(), name.constData() + name.size(), slot.name.constData())) {
-                return slot.index;
-            }
-        }
-        const int i = table->Find(name);
+        const int i = table->FindCached(name);
         if (i < 0) {
             throw JetError(err::ItemNotFound, QStringLiteral("Item not found: no field \"%1\" in \"%2\"").arg(name, table->name));
         }
-        NameSlot& slot = names[nextName++ % names.size()];
-        slot.name = QString(name.constData(), name.size()); // a copy of its own, never raw data of the caller's
-        slot.index = i;
         return i;
     }
 
@@ -758,6 +748,15 @@ public:
     int32_t RecordCount()
     {
         Connection& c = C();
+        if (!count && !started && mode == EditMode::None) {
+            // A short list is read whole by its first page, which then gives the count.
+            MoveFirst();
+            if (eof && bof) {
+                count = 0;
+            } else if (aheadComplete) {
+                count = int32_t(ahead.size());
+            }
+        }
         if (!count) {
             QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(table->name));
             if (!where.empty()) {
@@ -785,12 +784,6 @@ public:
     std::string rowSql;       // the row with a given row id
     std::string plainSql[4];  // the first rows forward / backward, without and with LIMIT
     std::vector<Stored> params;
-    struct NameSlot {
-        QString name;
-        int index = -1;
-    };
-    mutable std::array<NameSlot, 8> names;
-    mutable size_t nextName = 0;
     QString orderSql;
     QString reverseSql;
     Stmt insertStmt;

@@ -68,28 +68,58 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
 
 QString SerialToIso(double serial)
 {
-    const QDateTime dt = basic::DateTimeFromSerial(serial);
-    const QDate d = dt.date();
-    const QTime t = dt.time();
+    QDate d;
+    QTime t;
+    basic::SplitSerial(serial, &d, &t);
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
                              t.second());
 }
 
+namespace {
+
+// The number of `count` digits at `at`, or -1.
+int Digits(const QString& s, qsizetype at, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s[at + i].unicode();
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+// "yyyy-MM-dd", with "THH:mm:ss" or " HH:mm:ss" after it: read by hand, since a date-time parser of the
+// library would consult the local time zone on every row (and refuse times a clock change skips).
 bool IsoToSerial(const QString& text, double* serial)
 {
     const QString s = text.trimmed();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!dt.isValid()) {
-        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const qsizetype n = s.size();
+    if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-') {
+        return false;
     }
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid()) {
+    const QDate date(Digits(s, 0, 4), Digits(s, 5, 2), Digits(s, 8, 2));
+    if (Digits(s, 0, 4) < 0 || Digits(s, 5, 2) < 0 || Digits(s, 8, 2) < 0 || !date.isValid()) {
+        return false;
+    }
+    QTime time(0, 0);
+    if (n == 19) {
+        if ((s[10] != 'T' && s[10] != ' ') || s[13] != ':' || s[16] != ':') {
             return false;
         }
-        dt = QDateTime(d, QTime(0, 0));
+        const int h = Digits(s, 11, 2);
+        const int m = Digits(s, 14, 2);
+        const int sec = Digits(s, 17, 2);
+        if (h < 0 || m < 0 || sec < 0 || !QTime::isValid(h, m, sec)) {
+            return false;
+        }
+        time = QTime(h, m, sec);
     }
-    *serial = basic::SerialFromDateTime(dt);
+    *serial = basic::SerialFromDateAndTime(date, time);
     return true;
 }
 

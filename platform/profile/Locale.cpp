@@ -5,11 +5,14 @@
 #include "platform/system/ProgramFolder.h"
 
 #include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace platform::profile {
 namespace {
@@ -52,6 +55,9 @@ struct PinnedCache {
     bool exists = false;
     qint64 modifiedMs = 0;
     qint64 size = -1;
+    bool trusted = false; // the last look found the file settled (not written moments ago)
+    uint64_t writes = 0;  // this program's profile writes at the last look
+    std::chrono::steady_clock::time_point lookedAt;
     IntlValues pinned;
 };
 
@@ -59,21 +65,32 @@ struct PinnedCache {
 // file touched this recently (or stamped in the future) is read again rather than trusted.
 constexpr qint64 kUntrustedWindowMs = 2000;
 
+std::mutex cacheMutex;
+PinnedCache cache;
+std::chrono::milliseconds checkInterval{500};
+
 IntlValues PinnedValues()
 {
-    static std::mutex mutex;
-    static PinnedCache cache;
-
     const QString path = platform::system::ProgramFile(QStringLiteral("appraise.ini"));
-    const QFileInfo info(path);
-    const bool exists = info.exists();
-    const qint64 modifiedMs = exists ? info.lastModified().toMSecsSinceEpoch() : 0;
-    const qint64 size = exists ? info.size() : -1;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(cacheMutex);
+    // Between looks at a settled file only this program's own writes can be known of at once; another
+    // program's edit is seen at the next look.
+    if (cache.filled && cache.trusted && cache.path == path && cache.writes == ProfileWrites() &&
+        now - cache.lookedAt < checkInterval) {
+        return cache.pinned;
+    }
+    // A plain stat: the file-information class would convert the time to local time on every call.
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    const qint64 modifiedMs = exists ? qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000 : 0;
+    const qint64 size = exists ? qint64(st.st_size) : -1;
     const bool recent = exists && modifiedMs > QDateTime::currentMSecsSinceEpoch() - kUntrustedWindowMs;
-
-    std::lock_guard lock(mutex);
+    const uint64_t writes = ProfileWrites();
+    cache.trusted = !recent;
+    cache.lookedAt = now;
     if (cache.filled && !recent && cache.path == path && cache.exists == exists && cache.modifiedMs == modifiedMs
-        && cache.size == size) {
+        && cache.size == size && cache.writes == writes) {
         return cache.pinned;
     }
     IntlValues pinned;
@@ -89,6 +106,7 @@ IntlValues PinnedValues()
     cache.exists = exists;
     cache.modifiedMs = modifiedMs;
     cache.size = size;
+    cache.writes = writes;
     cache.pinned = pinned;
     return pinned;
 }
@@ -103,6 +121,12 @@ QString Pick(const QString& pinned, const QString& fromLocale, const QString& fa
 }
 
 } // namespace
+
+void SetIniCheckInterval(std::chrono::milliseconds interval)
+{
+    std::lock_guard lock(cacheMutex);
+    checkInterval = interval;
+}
 
 QString Currency()
 {

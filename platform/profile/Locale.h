@@ -3,11 +3,15 @@
 #include <QDate>
 #include <QString>
 
+#include <chrono>
+
 namespace platform::profile {
 
 // The [Intl] values the programs format with. Each comes from the system locale unless the
 // program folder's appraise.ini has an [Intl] section that sets it. The ini's values are kept
-// between calls and read again when the file's path, modification time or size changes.
+// between calls and read again when the file's path, modification time or size changes. The file
+// is looked at again at most every check interval (half a second), at once after this program
+// writes a profile file or when the program folder changes.
 QString Currency();       // sCurrency, default "$"
 QString DecimalSymbol();  // sDecimal, default "."
 QString ThousandSymbol(); // sThousand, default ","
@@ -17,5 +21,8 @@ QString ShortDateFormat();
 QString FormatShortDate(const QDate& date);
 // An invalid QDate when the text does not match the short-date format.
 QDate ParseShortDate(const QString& text);
+
+// How long a looked-at appraise.ini is trusted; zero looks on every call.
+void SetIniCheckInterval(std::chrono::milliseconds interval);
 
 } // namespace platform::profile

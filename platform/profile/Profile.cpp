@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include <atomic>
+
 namespace platform::profile {
 namespace {
 
@@ -145,6 +147,10 @@ QString ReadProfileString(const QString& file, const QString& section, const QSt
     return EntryOf(ini.lines[line])->value;
 }
 
+namespace {
+std::atomic<uint64_t> writes{0};
+} // namespace
+
 bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     const QString sectionName = section.trimmed();
@@ -207,7 +213,14 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
         return false;
     }
     out.write(bytes);
-    return out.commit();
+    const bool written = out.commit();
+    ++writes; // even a failed commit may have touched the file
+    return written;
+}
+
+uint64_t ProfileWrites()
+{
+    return writes.load();
 }
 
 } // namespace platform::profile

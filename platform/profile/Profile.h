@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace platform::profile {
 
 // INI files read and written the way the Windows profile functions do: sections and keys match
@@ -17,5 +19,8 @@ QString ReadProfileString(const QString& file, const QString& section, const QSt
 // of the file when missing (the file too). Every other line, comment and the order stay as they were,
 // in the file's own encoding and line ends. False when the file cannot be written.
 bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
+
+// How many writes this program has made, so that values kept from a file know when to look again.
+uint64_t ProfileWrites();
 
 } // namespace platform::profile

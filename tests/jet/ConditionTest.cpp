@@ -89,6 +89,38 @@ TEST_F(ConditionTest, ConditionsSelectTheRowsTheEngineWould)
     }
 }
 
+// Conditions that differ only in their numbers share one parse; each must still get its own values.
+TEST_F(ConditionTest, ConditionsOfOneShapeKeepTheirOwnNumbers)
+{
+    const struct {
+        const char* condition;
+        QList<int> ids;
+    } cases[] = {
+        {"numClient_ID = 9 AND numJewelry_ID = 1", {1}},
+        {"numClient_ID = 9 AND numJewelry_ID = 3", {3}},
+        {"numClient_ID = 8 AND numJewelry_ID = 3", {}},
+        {"numWorkflow = -1", {4}},
+        {"numWorkflow = 1", {2}},
+        {"numWorkflow In (1, 3)", {2, 5}},
+        {"numWorkflow In (0, 2)", {1, 3}},
+        {"numWorkflow Between 1 And 2", {2, 3}},
+        {"numWorkflow Between 2 And 3", {3, 5}},
+        {"txtU_Date > 45351 AND txtU_Date < 45353", {1, 2}},
+        {"txtU_Date > 45352 AND txtU_Date < 45354", {3}},
+        {"1", {1, 2, 3, 4, 5}},
+        {"0", {}},
+        {"numFlag = 0 AND 1", {2, 4, 5}},
+        {"numFlag = 0 AND 0", {}},
+        {"numJewelry_ID = 2e0", {2}},
+        {"numJewelry_ID = 2.0", {2}},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(Ids(QString::fromUtf8(c.condition)), c.ids) << c.condition;
+        }
+    }
+}
+
 TEST_F(ConditionTest, TextsThatAreNotConditionsAreErrorsAndNeverReachSql)
 {
     const struct {

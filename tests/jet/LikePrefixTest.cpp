@@ -10,7 +10,7 @@ namespace jettest {
 namespace {
 
 // Names on an indexed text column, chosen around the edges of a prefix range: case, the characters just
-// past "z" and "~", non-ASCII letters, and the two non-ASCII letters the pattern folding takes to ASCII.
+// past "z" and "~", non-ASCII letters, and the two non-ASCII letters that case folding would take to ASCII.
 const char* const kNames[] = {"Miller", "MILLS",  "mill",     "Milk",  "Mil",   "mil_x", "Mi",     "Müller",
                               "Zed",    "zz top", "Z{",       "Zebra", "ZZ",    "a~b",   "A~",     "a\x7f",
                               "a@b",    "aA",     "a{",       "Sam",   "\xc5\xbf" "am", "\xe2\x84\xaa" "elvin",
@@ -121,9 +121,11 @@ TEST_F(LikePrefixTest, RangeNeverChangesTheRowsAPatternMatches)
         {"a~*", true, {"a~b", "A~"}},
         {"A@*", true, {"a@b"}},
         {"a*", true, {"a~b", "A~", "a\x7f", "a@b", "aA", "a{"}},
-        {"S*", false, {"Sam", "\xc5\xbf" "am"}},
-        {"sA*", false, {"Sam", "\xc5\xbf" "am"}},
-        {"kel*", false, {"\xe2\x84\xaa" "elvin", "Kelly"}},
+        {"S*", true, {"Sam"}},
+        {"sA*", true, {"Sam"}},
+        {"kel*", true, {"Kelly"}},
+        {"\xc5\xbf" "*", false, {"\xc5\xbf" "am"}},
+        {"\xe2\x84\xaa" "ELVIN", false, {"\xe2\x84\xaa" "elvin"}},
         {"ÉMILE*", false, {"émile", "Émile"}},
         {"emile", true, {"emile"}},
         {"M*r", true, {"Miller", "Müller", "Mi11er"}},

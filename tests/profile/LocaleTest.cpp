@@ -13,6 +13,10 @@ using namespace platform::profile;
 namespace {
 class LocaleTest : public testsupport::ProgramFolderTest {
 protected:
+    void TearDown() override
+    {
+        SetIniCheckInterval(std::chrono::milliseconds(500));
+    }
     QString ini = home.filePath("appraise.ini");
 };
 } // namespace
@@ -70,6 +74,7 @@ void BackdateFile(const QString& path, const QDateTime& when)
 
 TEST_F(LocaleTest, ChangedOverrideIsSeenAtOnce)
 {
+    SetIniCheckInterval(std::chrono::milliseconds(0));
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
 
     // Rewritten within the same second with the same length: only the freshness rule catches it.
@@ -103,4 +108,30 @@ TEST_F(LocaleTest, ChangedOverrideIsSeenAtOnce)
     // A removed file no longer overrides.
     ASSERT_TRUE(QFile::remove(ini));
     EXPECT_EQ(Currency(), "$");
+}
+
+// Between looks a settled file is trusted: another program's edit waits for the next look, this
+// program's own write and a change of program folder do not.
+TEST_F(LocaleTest, SettledFileIsTrustedUntilTheNextLook)
+{
+    SetIniCheckInterval(std::chrono::hours(1));
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    ASSERT_TRUE(WriteProfileString(ini, "Intl", "sCurrency", "EUR"));
+    BackdateFile(ini, hourAgo);
+    EXPECT_EQ(Currency(), "EUR");
+
+    QFile out(ini);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[Intl]\r\nsCurrency=CHF\r\n");
+    out.close();
+    BackdateFile(ini, hourAgo.addSecs(60));
+    EXPECT_EQ(Currency(), "EUR");
+
+    ASSERT_TRUE(WriteProfileString(ini, "Intl", "sDecimal", ","));
+    EXPECT_EQ(Currency(), "CHF");
+    EXPECT_EQ(DecimalSymbol(), ",");
+    {
+        testsupport::TempProgramFolder other;
+        EXPECT_EQ(Currency(), "$");
+    }
 }
