@@ -38,6 +38,22 @@ using platform::ui::PixelsToTwips;
 using platform::ui::SetMousePointer;
 using platform::ui::TwipsToPixels;
 
+// The listed item with all its parts. False, with the user told, when the engine cannot read it or
+// another program has removed it since the list was read.
+bool LoadListedItem()
+{
+    try {
+        if (appraisaldb::LoadAppraisal(appshell::txtPhotosPath)) {
+            return true;
+        }
+        appshell::ShowInfo(QStringLiteral("DB40"), QString());
+    } catch (const platform::jet::JetError& error) {
+        appshell::ShowInfo(QStringLiteral("DB40"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
+    }
+    SetMousePointer(MousePointer::Default);
+    return false;
+}
+
 void PlaceAt(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
@@ -285,7 +301,9 @@ void frmJewelrys::cmdUpdate_Click()
     }
     SetMousePointer(MousePointer::Hourglass);
     curJewelry = Entry(row);
-    appraisaldb::LoadAppraisal(appshell::txtPhotosPath);
+    if (!LoadListedItem()) {
+        return;
+    }
     appshell::GoToForm(QStringLiteral("frmCertype"), -1);
 }
 
@@ -335,7 +353,9 @@ void frmJewelrys::cmdCopy_Click(int index)
         return;
     }
     curJewelry = Entry(row);
-    appraisaldb::LoadAppraisal(appshell::txtPhotosPath);
+    if (!LoadListedItem()) {
+        return;
+    }
     appraisaldb::numProcessMode = 1;
     appshell::GoToForm(QStringLiteral("frmClients"), static_cast<int16_t>(index));
 }
@@ -412,7 +432,9 @@ void frmJewelrys::PrintMarkedJewelrys()
     }
     if (appraisaldb::numJewelryCount == 1) {
         curJewelry = Entry(first);
-        appraisaldb::LoadAppraisal(appshell::txtPhotosPath);
+        if (!LoadListedItem()) {
+            return;
+        }
         numClosing = true;
         appshell::CloseFormOK();
         return;

@@ -1,5 +1,7 @@
 #include "ClientsFixture.h"
 
+#include <functional>
+
 namespace clientstest {
 namespace {
 
@@ -147,6 +149,30 @@ TEST_F(ClientItemsTest, QuickPrintClosesWithTheItemLoaded)
     EXPECT_EQ(topName(), QStringLiteral("frmMain"));
     EXPECT_EQ(numJewelryCount, 1);
     EXPECT_EQ(curJewelry.numJewelry_ID, last);
+}
+
+// Another program removed the item after the list was read: Select, Copy and Quick Print say so and
+// the list stays.
+TEST_F(ClientItemsTest, ItemGoneSinceTheListWasReadIsReported)
+{
+    workflow::frmJewelrys* items = openItems();
+    ASSERT_NE(items, nullptr);
+    {
+        platform::jet::Recordset gone = dbAppraise.OpenRecordset(
+            QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = ") + QString::number(pendant), QString());
+        ASSERT_FALSE(gone.IsEOF());
+        gone.Delete();
+    }
+    const std::function<void()> commands[] = {[&] { items->cmdUpdate->click(); },
+                                              [&] { items->cmdCopy[1]->click(); },
+                                              [&] { items->cmdQuickPrint->click(); }};
+    for (const auto& command : commands) {
+        items->grdJewelrys->setRow(2);
+        ui->messages.answer(MsgResult::OK);
+        command();
+        EXPECT_EQ(shownKeys().last(), QStringLiteral("DB40"));
+        EXPECT_EQ(topName(), QStringLiteral("frmJewelrys"));
+    }
 }
 
 } // namespace
