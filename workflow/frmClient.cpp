@@ -60,8 +60,8 @@ constexpr int kMargin = 120;
 constexpr int kFieldsWidth = 5535;
 constexpr int kPhotoLeft = 5820;
 constexpr int kPhotoWidth = 3000;
-constexpr int kLabelWidth = 1260;
-constexpr int kBoxLeft = 1440;
+constexpr int kLabelWidth = 1560;
+constexpr int kBoxLeft = 1740;
 constexpr int kRowHeight = 315;
 
 } // namespace
@@ -81,7 +81,7 @@ frmClient::frmClient() : Form(kFormName)
         auto* label = lblProcess_Mode.add(
             i, new QLabel(i == 0 ? QStringLiteral("NEW CLIENT") : QStringLiteral("CLIENT UPDATE"), this));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        PlaceAt(label, 3240, 120, kFieldsWidth - 3120, 255);
+        PlaceAt(label, 3240, 120, kFieldsWidth - 3240, 255);
         label->setVisible(false);
     }
 
@@ -104,26 +104,26 @@ frmClient::frmClient() : Form(kFormName)
     fraName->setObjectName(QStringLiteral("fraName"));
     PlaceAt(fraName, kMargin, 480, kFieldsWidth, 1395);
     makeRow(fraName, txtSalut, "txtSalut", "Salutation:", 20, kMargin, 270, 1500);
-    makeRow(fraName, txtFirst, "txtFirst", "First:", 80, kMargin, 630, 2400);
+    makeRow(fraName, txtFirst, "txtFirst", "First:", 80, kMargin, 630, 2100);
     auto* lblMI = new QLabel(QStringLiteral("M.I.:"), fraName);
     lblMI->setObjectName(QStringLiteral("lblMI"));
     PlaceAt(lblMI, 3960, 660, 480, 255);
     makeBox(fraName, txtMI, "txtMI", 1);
     PlaceAt(txtMI, 4440, 630, 375, kRowHeight);
-    makeRow(fraName, txtLast, "txtLast", "Last:", 80, kMargin, 990, 3975);
+    makeRow(fraName, txtLast, "txtLast", "Last:", 80, kMargin, 990, 3675);
 
     fraAddress = new QGroupBox(QStringLiteral("Address:"), this);
     fraAddress->setObjectName(QStringLiteral("fraAddress"));
     PlaceAt(fraAddress, kMargin, 1980, kFieldsWidth, 2115);
-    makeRow(fraAddress, txtStreet, "txtStreet", "Street:", 80, kMargin, 270, 3975);
-    makeRow(fraAddress, txtCity, "txtCity", "City:", 80, kMargin, 630, 3975);
+    makeRow(fraAddress, txtStreet, "txtStreet", "Street:", 80, kMargin, 270, 3675);
+    makeRow(fraAddress, txtCity, "txtCity", "City:", 80, kMargin, 630, 3675);
     makeRow(fraAddress, txtState, "txtState", "State/Province:", 40, kMargin, 990, 2400);
     makeRow(fraAddress, txtZip, "txtZip", "Zip/Postal Code:", 10, kMargin, 1350, 1500);
     makeRow(fraAddress, txtTelephone, "txtTelephone", "Telephone:", 30, kMargin, 1710, 2400);
 
-    makeRow(this, txtEmail, "txtEmail", "eMail:", 50, 2 * kMargin, 4200, 3855);
+    makeRow(this, txtEmail, "txtEmail", "eMail:", 50, 2 * kMargin, 4200, 3555);
     makeRow(this, txtMobile, "txtMobile", "Mobile:", 30, 2 * kMargin, 4560, 2400);
-    makeRow(this, txtComm, "txtComm", "Comm:", 255, 2 * kMargin, 4920, 3855);
+    makeRow(this, txtComm, "txtComm", "Comm:", 255, 2 * kMargin, 4920, 3555);
     makeRow(this, txtCustomer_Id, "txtCustomer_Id", "Customer Id.:", 20, 2 * kMargin, 5280, 2400);
 
     fraComments = new QGroupBox(QStringLiteral("Comments:"), this);

@@ -57,8 +57,8 @@ int HeightOf(const QWidget* widget)
 constexpr int kMargin = 120;
 constexpr int kPanelWidth = 8775;
 constexpr int kSpaceTop = 360;
-constexpr int kSpaceHeight = 1935;
-constexpr int kClientsTop = 2400;
+constexpr int kSpaceHeight = 2235;
+constexpr int kClientsTop = 2700;
 constexpr int kClientsHeight = 2880;
 constexpr int kGridTop = 480;
 constexpr int kCommandsHeight = 615;
@@ -145,9 +145,9 @@ frmClients::frmClients() : Form(kFormName)
     for (const Field& f : fields) {
         const QString name = QString::fromLatin1(f.name);
         f.label = MakeLabel(fraSpace, QStringLiteral("lbl") + name.mid(3), QString::fromLatin1(f.caption));
-        PlaceAt(f.label, f.left, f.top + 30, 1140, 255);
+        PlaceAt(f.label, f.left, f.top + 30, 1260, 255);
         f.box = MakeSearchBox(fraSpace, name, f.maxLength);
-        PlaceAt(f.box, f.left + 1170, f.top, 2280, 315);
+        PlaceAt(f.box, f.left + 1290, f.top, 2160, 315);
     }
 
     cmdFind = MakeButton(fraSpace, QStringLiteral("cmdFind"), QStringLiteral("&Find Now"));
@@ -160,20 +160,20 @@ frmClients::frmClients() : Form(kFormName)
                                            "of the last name), multiple criteria can be used, then click Find Now "
                                            "command."));
     lblFindHint->setWordWrap(true);
-    PlaceAt(lblFindHint, 120, 1440, 5400, 435);
+    PlaceAt(lblFindHint, 120, 1440, 5400, 735);
     lblAddHint = MakeLabel(fraSpace, QStringLiteral("lblAddHint"),
                            QStringLiteral("To add a new client click on the New command."));
     lblAddHint->setWordWrap(true);
-    PlaceAt(lblAddHint, 5640, 1440, 3015, 435);
+    PlaceAt(lblAddHint, 5640, 1440, 3015, 735);
 
     pnlClients = new QFrame(this);
     pnlClients->setObjectName(QStringLiteral("pnlClients"));
     PlaceAt(pnlClients, kMargin, kClientsTop, kPanelWidth, kClientsHeight);
     lblClientsTitle = MakeLabel(pnlClients, QStringLiteral("lblClientsTitle"),
                                 QStringLiteral("Select client and function. Clients found:"));
-    PlaceAt(lblClientsTitle, kMargin, 90, 3360, 255);
+    PlaceAt(lblClientsTitle, kMargin, 90, 3960, 255);
     lblFound = MakeLabel(pnlClients, QStringLiteral("lblFound"), QStringLiteral("0"));
-    PlaceAt(lblFound, 3480, 90, 1200, 255);
+    PlaceAt(lblFound, 4140, 90, 1200, 255);
     cmdUpdate = MakeButton(pnlClients, QStringLiteral("cmdUpdate"), QStringLiteral("&Select"));
     cmdDelete = MakeButton(pnlClients, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     grdClients = new platform::ui::FlexGrid(pnlClients);
@@ -196,7 +196,7 @@ frmClients::frmClients() : Form(kFormName)
     connect(grdClients, &QTableWidget::cellClicked, this, [this] { grdClients_Click(); });
     connect(grdClients, &QTableWidget::cellDoubleClicked, this, [this] { cmdUpdate_Click(); });
 
-    resize(TwipsToPixels(9035), TwipsToPixels(5600));
+    resize(TwipsToPixels(9035), TwipsToPixels(5900));
     Form_Resize();
 }
 
