@@ -748,15 +748,6 @@ public:
     int32_t RecordCount()
     {
         Connection& c = C();
-        if (!count && !started && mode == EditMode::None) {
-            // A short list is read whole by its first page, which then gives the count.
-            MoveFirst();
-            if (eof && bof) {
-                count = 0;
-            } else if (aheadComplete) {
-                count = int32_t(ahead.size());
-            }
-        }
         if (!count) {
             QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(table->name));
             if (!where.empty()) {
