@@ -363,13 +363,14 @@ void PlanOnlyLike(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_int(context, 1);
 }
 
-void PrintPlan(sqlite3* db, const std::string& sql)
+// The plan of one statement with its values bound as texts (unbound ones are Null).
+void PrintPlan(sqlite3* db, const std::string& label, const std::string& sql, const std::vector<std::string>& values)
 {
     sqlite3_stmt* s = Prepare(db, "EXPLAIN QUERY PLAN " + sql);
-    std::printf("  %s\n", sql.c_str());
-    for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
-        sqlite3_bind_text(s, i, "Mill%", -1, SQLITE_STATIC);
+    for (size_t v = 0; v < values.size(); ++v) {
+        sqlite3_bind_text(s, int(v) + 1, values[v].c_str(), int(values[v].size()), SQLITE_TRANSIENT);
     }
+    std::printf("  %s%s\n", label.empty() ? "" : ("[" + label + "] ").c_str(), sql.c_str());
     while (sqlite3_step(s) == SQLITE_ROW) {
         std::printf("    %s\n", reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
     }
@@ -385,19 +386,11 @@ void PrintPlans()
     std::printf("Raw query plans (patterns bound as their values):\n");
     for (int i = 0; i < int(std::size(kSearches)); ++i) {
         const RawQuery q = FinderQuery(i);
-        sqlite3_stmt* probe = Prepare(db, "EXPLAIN QUERY PLAN SELECT * FROM \"1Clients\" WHERE " + q.where + " " + q.order);
-        for (size_t v = 0; v < q.values.size(); ++v) {
-            sqlite3_bind_text(probe, int(v) + 1, q.values[v].c_str(), -1, SQLITE_STATIC);
-        }
-        std::printf("  [%s] SELECT * FROM 1Clients WHERE %s %s\n", kSearches[i].name, q.where.c_str(), q.order.c_str());
-        while (sqlite3_step(probe) == SQLITE_ROW) {
-            std::printf("    %s\n", reinterpret_cast<const char*>(sqlite3_column_text(probe, 3)));
-        }
-        sqlite3_finalize(probe);
+        PrintPlan(db, kSearches[i].name, "SELECT * FROM \"1Clients\" WHERE " + q.where + " " + q.order, q.values);
     }
     for (int sortIndex : {0, 1}) {
         const RawQuery q = ItemQuery(sortIndex);
-        PrintPlan(db, "SELECT * FROM \"2Jewelry\" WHERE " + q.where + " " + q.order);
+        PrintPlan(db, std::string(), "SELECT * FROM \"2Jewelry\" WHERE " + q.where + " " + q.order, {});
     }
     // The statements the engine layer makes of the finder's conditions, planned with their own values.
     platform::jet::detail::TableInfo info;
@@ -411,17 +404,12 @@ void PrintPlans()
     std::printf("The engine layer's statements:\n");
     for (int i = 0; i < int(std::size(kSearches)); ++i) {
         const platform::jet::detail::SqlPart part = platform::jet::detail::ParseCondition(info, FinderFilter(i));
-        const std::string sql = "SELECT * FROM \"1Clients\" WHERE " + part.sql.toStdString() + " " + kClientSort;
-        sqlite3_stmt* probe = Prepare(db, "EXPLAIN QUERY PLAN " + sql);
-        for (size_t v = 0; v < part.params.size(); ++v) {
-            const QByteArray text = std::get<QString>(part.params[v]).toUtf8();
-            sqlite3_bind_text(probe, int(v) + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        std::vector<std::string> values;
+        for (const auto& value : part.params) {
+            values.push_back(std::get<QString>(value).toStdString());
         }
-        std::printf("  [%s] %s\n", kSearches[i].name, sql.c_str());
-        while (sqlite3_step(probe) == SQLITE_ROW) {
-            std::printf("    %s\n", reinterpret_cast<const char*>(sqlite3_column_text(probe, 3)));
-        }
-        sqlite3_finalize(probe);
+        PrintPlan(db, kSearches[i].name,
+                  "SELECT * FROM \"1Clients\" WHERE " + part.sql.toStdString() + " " + kClientSort, values);
     }
     sqlite3_close(db);
     std::fflush(stdout);

@@ -256,13 +256,72 @@ struct ConditionTemplate {
 
 namespace {
 
-// A whole number compared with a column, in the column's stored form (as LiteralFor makes it).
-Stored IntegralFor(int64_t value, const FieldDef* f)
+[[noreturn]] void Mismatch(const QString& text, const FieldDef& f)
 {
-    if (f && f->type == dbDate) {
-        return SerialToIso(double(value));
+    throw JetError(err::CriteriaTypeMismatch,
+                   QStringLiteral("Data type mismatch in expression \"%1\" (field \"%2\")").arg(text, f.name));
+}
+
+// A literal in the stored form of the column it is compared with.
+Stored LiteralFor(const Operand& o, const FieldDef* f, const QString& text)
+{
+    if (o.kind == Operand::Null) {
+        return std::monostate{};
     }
-    return value;
+    if (!f) {
+        switch (o.kind) {
+        case Operand::Number:
+        case Operand::Boolean:
+            return o.integral || o.kind == Operand::Boolean ? Stored(int64_t(o.number)) : Stored(o.number);
+        case Operand::Text:
+            return o.text;
+        case Operand::Date:
+            return SerialToIso(o.serial);
+        default:
+            return std::monostate{};
+        }
+    }
+    switch (f->type) {
+    case dbBoolean:
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+        if (o.kind == Operand::Number || o.kind == Operand::Boolean) {
+            if (o.kind == Operand::Boolean || o.integral) {
+                return int64_t(o.number);
+            }
+            return o.number;
+        }
+        if (o.kind == Operand::Date) {
+            return o.serial;
+        }
+        Mismatch(text, *f);
+    case dbDate:
+        if (o.kind == Operand::Number) {
+            return SerialToIso(o.number);
+        }
+        if (o.kind == Operand::Date) {
+            return SerialToIso(o.serial);
+        }
+        if (o.kind == Operand::Text) {
+            double serial = 0;
+            if (ParseDateLiteral(o.text, &serial)) {
+                return SerialToIso(serial);
+            }
+        }
+        Mismatch(text, *f);
+    case dbText:
+    case dbMemo:
+        if (o.kind == Operand::Text) {
+            return o.text;
+        }
+        Mismatch(text, *f);
+    default:
+        Mismatch(text, *f);
+    }
 }
 
 class Parser {
@@ -408,74 +467,6 @@ private:
         }
     }
 
-    [[noreturn]] void Mismatch(const FieldDef& f) const
-    {
-        throw JetError(err::CriteriaTypeMismatch,
-                       QStringLiteral("Data type mismatch in expression \"%1\" (field \"%2\")").arg(text_, f.name));
-    }
-
-    // A literal in the stored form of the column it is compared with.
-    Stored LiteralFor(const Operand& o, const FieldDef* f) const
-    {
-        if (o.kind == Operand::Null) {
-            return std::monostate{};
-        }
-        if (!f) {
-            switch (o.kind) {
-            case Operand::Number:
-            case Operand::Boolean:
-                return o.integral || o.kind == Operand::Boolean ? Stored(int64_t(o.number)) : Stored(o.number);
-            case Operand::Text:
-                return o.text;
-            case Operand::Date:
-                return SerialToIso(o.serial);
-            default:
-                return std::monostate{};
-            }
-        }
-        switch (f->type) {
-        case dbBoolean:
-        case dbByte:
-        case dbInteger:
-        case dbLong:
-        case dbCurrency:
-        case dbSingle:
-        case dbDouble:
-            if (o.kind == Operand::Number || o.kind == Operand::Boolean) {
-                if (o.kind == Operand::Boolean || o.integral) {
-                    return int64_t(o.number);
-                }
-                return o.number;
-            }
-            if (o.kind == Operand::Date) {
-                return o.serial;
-            }
-            Mismatch(*f);
-        case dbDate:
-            if (o.kind == Operand::Number) {
-                return SerialToIso(o.number);
-            }
-            if (o.kind == Operand::Date) {
-                return SerialToIso(o.serial);
-            }
-            if (o.kind == Operand::Text) {
-                double serial = 0;
-                if (ParseDateLiteral(o.text, &serial)) {
-                    return SerialToIso(serial);
-                }
-            }
-            Mismatch(*f);
-        case dbText:
-        case dbMemo:
-            if (o.kind == Operand::Text) {
-                return o.text;
-            }
-            Mismatch(*f);
-        default:
-            Mismatch(*f);
-        }
-    }
-
     QString Column(int field) const { return QuoteIdentifier(table_.fields[size_t(field)].name); }
 
     QString Side(const Operand& o, const FieldDef* other, std::vector<Stored>& params)
@@ -483,7 +474,7 @@ private:
         if (o.kind == Operand::Column) {
             return Column(o.field);
         }
-        params.push_back(LiteralFor(o, other));
+        params.push_back(LiteralFor(o, other, text_));
         if (sources_) {
             ParamSource source;
             if (o.kind == Operand::Number && o.integral && o.literal >= 0) {
@@ -857,9 +848,12 @@ SqlPart ParseCondition(const TableInfo& table, const QString& text)
                 out.params.push_back(source.constant);
                 continue;
             }
-            const int64_t value = numbers[size_t(source.literal)];
-            out.params.push_back(IntegralFor(source.negative ? -value : value,
-                                             source.field >= 0 ? &table.fields[size_t(source.field)] : nullptr));
+            Operand number;
+            number.kind = Operand::Number;
+            number.integral = true;
+            number.number = double(source.negative ? -numbers[size_t(source.literal)] : numbers[size_t(source.literal)]);
+            out.params.push_back(
+                LiteralFor(number, source.field >= 0 ? &table.fields[size_t(source.field)] : nullptr, text));
         }
         return out;
     }

@@ -65,7 +65,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-struct SqlPart;
 struct ConditionTemplate;
 
 // A table's fields as the layer knows them.

@@ -2,7 +2,8 @@
 
 #include "platform/basic/SerialDate.h"
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QFile>
 
 #include <cmath>
@@ -102,8 +103,10 @@ bool IsoToSerial(const QString& text, double* serial)
     if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-') {
         return false;
     }
-    const QDate date(Digits(s, 0, 4), Digits(s, 5, 2), Digits(s, 8, 2));
-    if (Digits(s, 0, 4) < 0 || Digits(s, 5, 2) < 0 || Digits(s, 8, 2) < 0 || !date.isValid()) {
+    const int y = Digits(s, 0, 4);
+    const int mo = Digits(s, 5, 2);
+    const int d = Digits(s, 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d)) {
         return false;
     }
     QTime time(0, 0);
@@ -119,7 +122,7 @@ bool IsoToSerial(const QString& text, double* serial)
         }
         time = QTime(h, m, sec);
     }
-    *serial = basic::SerialFromDateAndTime(date, time);
+    *serial = basic::SerialFromDateAndTime(QDate(y, mo, d), time);
     return true;
 }
 
