@@ -1,0 +1,255 @@
+#include "platform/printer/Printer.h"
+
+#include "platform/printer/PainterTarget.h"
+#include "platform/printer/TextMetrics.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+namespace platform::printer {
+
+// The Qt printer as a target: the painter begins with the first page and takes each next page's
+// orientation just before that page begins.
+class QtPrinterTarget : public PainterTarget {
+public:
+    explicit QtPrinterTarget(QPrinter* printer) : printer_(printer) {}
+
+    void BeginPage(const PaperGeometry& paper) override
+    {
+        const auto orientation = paper.orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+        if (!painter_.isActive()) {
+            printer_->setPageOrientation(orientation);
+            failed_ = !painter_.begin(printer_);
+        } else {
+            printer_->setPageOrientation(orientation);
+            failed_ = failed_ || !printer_->newPage();
+        }
+        if (painter_.isActive()) {
+            SetUpPainter(printer_->resolution(), QPointF(0, 0));
+        }
+    }
+    void EndPage() override {}
+    bool EndDocument() override
+    {
+        const bool ok = painter_.isActive() && !failed_;
+        if (painter_.isActive()) {
+            painter_.end();
+        }
+        failed_ = false;
+        return ok;
+    }
+    void AbortDocument() override
+    {
+        const bool pdf = printer_->outputFormat() == QPrinter::PdfFormat;
+        if (painter_.isActive()) {
+            if (!pdf) {
+                printer_->abort();
+            }
+            painter_.end();
+        }
+        if (pdf && !printer_->outputFileName().isEmpty()) {
+            QFile::remove(printer_->outputFileName());
+        }
+        failed_ = false;
+    }
+
+private:
+    QPrinter* printer_;
+    bool failed_ = false;
+};
+
+namespace {
+
+int ToTwips(double points)
+{
+    return static_cast<int>(std::lround(points * kTwipsPerPoint));
+}
+
+} // namespace
+
+PaperGeometry PaperOf(const QPrinter& printer, int orientation)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QRectF full = layout.fullRectPoints();
+    const QRectF paint = layout.paintRectPoints();
+    PaperGeometry paper;
+    paper.width = ToTwips(full.width());
+    paper.height = ToTwips(full.height());
+    paper.offsetX = ToTwips(paint.left() - full.left());
+    paper.offsetY = ToTwips(paint.top() - full.top());
+    paper.orientation = orientation == kLandscape ? kLandscape : kPortrait;
+    return paper;
+}
+
+PaperGeometry Oriented(const PaperGeometry& portrait, int orientation)
+{
+    PaperGeometry paper = portrait;
+    paper.orientation = orientation == kLandscape ? kLandscape : kPortrait;
+    if (paper.orientation == kLandscape) {
+        std::swap(paper.width, paper.height);
+        std::swap(paper.offsetX, paper.offsetY);
+    }
+    return paper;
+}
+
+Printer::Printer() : PrintSurface(nullptr, nullptr), ownMetrics_(std::make_unique<QtTextMetrics>())
+{
+    SetMetrics(ownMetrics_.get());
+    UsePdfPrinter();
+}
+
+Printer::~Printer() = default;
+
+Printer& Printer::Program()
+{
+    static Printer printer;
+    static const bool chosen = (printer.UseInstalledPrinter(), true);
+    (void)chosen;
+    return printer;
+}
+
+void Printer::AdoptQtPrinter(std::unique_ptr<QPrinter> printer)
+{
+    if (DocumentStarted()) {
+        KillDoc();
+    }
+    qprinter_ = std::move(printer);
+    qtTarget_ = std::make_unique<QtPrinterTarget>(qprinter_.get());
+    recording_ = nullptr;
+    orientation_ = qprinter_->pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    SetTarget(qtTarget_.get());
+}
+
+void Printer::UseInstalledPrinter()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull() || QPrinterInfo::availablePrinterNames().isEmpty()) {
+        UsePdfPrinter();
+        return;
+    }
+    AdoptQtPrinter(std::make_unique<QPrinter>(info, QPrinter::HighResolution));
+}
+
+void Printer::UsePdfPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    const double margin = static_cast<double>(kPdfMarginTwips) / kTwipsPerPoint;
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
+    AdoptQtPrinter(std::move(printer));
+}
+
+void Printer::UseRecording(PrintTarget* target, const PaperGeometry& portraitPaper, bool makesCopies)
+{
+    if (DocumentStarted()) {
+        KillDoc();
+    }
+    recording_ = target;
+    recordingPaper_ = portraitPaper;
+    recordingPaper_.orientation = kPortrait;
+    recordingMakesCopies_ = makesCopies;
+    recordingCopies_ = 1;
+    orientation_ = kPortrait;
+    SetTarget(target);
+}
+
+QPrinter* Printer::QtPrinter() const
+{
+    return recording_ ? nullptr : qprinter_.get();
+}
+
+bool Printer::PrintsToPdf() const
+{
+    return !recording_ && qprinter_->outputFormat() == QPrinter::PdfFormat;
+}
+
+QString Printer::PdfFile() const
+{
+    return recording_ ? QString() : qprinter_->outputFileName();
+}
+
+void Printer::SetPdfFile(const QString& path)
+{
+    if (!recording_) {
+        qprinter_->setOutputFileName(path);
+    }
+}
+
+QString Printer::DeviceName() const
+{
+    if (recording_) {
+        return QStringLiteral("Recording");
+    }
+    return PrintsToPdf() ? QStringLiteral("PDF") : qprinter_->printerName();
+}
+
+int Printer::Orientation() const
+{
+    if (!recording_ && !DocumentStarted()) {
+        // The printer set-up may have turned the paper since.
+        return qprinter_->pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    }
+    return orientation_;
+}
+
+void Printer::SetOrientation(int orientation)
+{
+    orientation_ = orientation == kLandscape ? kLandscape : kPortrait;
+    if (!recording_ && !DocumentStarted()) {
+        qprinter_->setPageOrientation(orientation_ == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+}
+
+PaperGeometry Printer::Paper() const
+{
+    const int orientation = Orientation();
+    return recording_ ? Oriented(recordingPaper_, orientation) : PaperOf(*qprinter_, orientation);
+}
+
+int Printer::Width() const
+{
+    return Paper().width;
+}
+
+int Printer::Height() const
+{
+    return Paper().height;
+}
+
+int Printer::Copies() const
+{
+    if (recording_) {
+        return recordingMakesCopies_ ? recordingCopies_ : 1;
+    }
+    if (PrintsToPdf() || !qprinter_->supportsMultipleCopies()) {
+        return 1;
+    }
+    return qprinter_->copyCount();
+}
+
+void Printer::SetCopies(int copies)
+{
+    const int count = copies < 1 ? 1 : copies;
+    if (recording_) {
+        recordingCopies_ = count;
+    } else {
+        qprinter_->setCopyCount(count);
+    }
+}
+
+void Printer::DocumentClosed()
+{
+    // The orientation asked for during the job now holds for the printer itself.
+    if (!recording_) {
+        qprinter_->setPageOrientation(orientation_ == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+}
+
+} // namespace platform::printer

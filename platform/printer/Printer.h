@@ -1,0 +1,82 @@
+#pragma once
+
+// The printer object: one per program (Program()), keeping the printer, its paper, the orientation and
+// the copies for the whole session. It is a print surface (see PrintSurface.h) whose target is the Qt
+// printer (an installed printer, or a PDF file that the user names) or, in tests, a recording.
+//
+// Width and Height are the paper in twips in the orientation set; an orientation set while a document
+// is being printed takes effect at the next page, so a job is never ended in its middle.
+
+#include "platform/printer/PrintSurface.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+
+namespace platform::printer {
+
+class QtPrinterTarget;
+class QtTextMetrics;
+
+// With no printer installed the program prints into a PDF file on Letter paper whose printable area
+// lies this far in from every edge.
+inline constexpr int kPdfMarginTwips = 360; // a quarter inch
+
+class Printer : public PrintSurface {
+public:
+    Printer(); // a PDF printer on Letter paper
+    ~Printer() override;
+
+    // The one printer object of the program (created on first use; needs the Qt application).
+    static Printer& Program();
+
+    // The system's default printer; a PDF printer on Letter paper when none is installed.
+    void UseInstalledPrinter();
+    // A PDF file on Letter paper with the fixed margins; the file is named with SetPdfFile.
+    void UsePdfPrinter();
+    // Tests: draw onto target (not owned) on paper given in portrait; makesCopies tells whether the
+    // device makes copies itself (else Copies reads back 1).
+    void UseRecording(PrintTarget* target, const PaperGeometry& portraitPaper, bool makesCopies = true);
+    bool Recording() const { return recording_ != nullptr; }
+
+    // The Qt printer of the printer set-up dialog; null while recording.
+    QPrinter* QtPrinter() const;
+    bool PrintsToPdf() const;
+    QString PdfFile() const;
+    void SetPdfFile(const QString& path);
+    QString DeviceName() const;
+
+    int Width() const;           // twips
+    int Height() const;          // twips
+    PaperGeometry Paper() const; // the paper of the next page
+    int Orientation() const;     // kPortrait or kLandscape
+    void SetOrientation(int orientation);
+    // The copies the device makes itself: what was set when it can, else 1.
+    int Copies() const;
+    void SetCopies(int copies);
+
+protected:
+    PaperGeometry NextPagePaper() const override { return Paper(); }
+    void DocumentClosed() override;
+
+private:
+    void AdoptQtPrinter(std::unique_ptr<QPrinter> printer);
+
+    std::unique_ptr<QtTextMetrics> ownMetrics_;
+    std::unique_ptr<QPrinter> qprinter_;
+    std::unique_ptr<QtPrinterTarget> qtTarget_;
+    PrintTarget* recording_ = nullptr;
+    PaperGeometry recordingPaper_;
+    bool recordingMakesCopies_ = true;
+    int recordingCopies_ = 1;
+    int orientation_ = kPortrait;
+};
+
+// Paper of a Qt printer in the given orientation.
+PaperGeometry PaperOf(const QPrinter& printer, int orientation);
+// The same paper turned to the orientation (width and height, and the printable offsets, swapped).
+PaperGeometry Oriented(const PaperGeometry& portrait, int orientation);
+
+} // namespace platform::printer
