@@ -98,7 +98,10 @@ PaperGeometry Oriented(const PaperGeometry& portrait, int orientation)
     return paper;
 }
 
-Printer::Printer() : PrintSurface(nullptr, nullptr), ownMetrics_(std::make_unique<QtTextMetrics>())
+Printer::Printer()
+    : PrintSurface(nullptr, nullptr), ownMetrics_(std::make_unique<QtTextMetrics>()),
+      qprinter_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      qtTarget_(std::make_unique<QtPrinterTarget>(qprinter_.get()))
 {
     SetMetrics(ownMetrics_.get());
     UsePdfPrinter();
@@ -114,13 +117,11 @@ Printer& Printer::Program()
     return printer;
 }
 
-void Printer::AdoptQtPrinter(std::unique_ptr<QPrinter> printer)
+void Printer::UseQtPrinter()
 {
     if (DocumentStarted()) {
         KillDoc();
     }
-    qprinter_ = std::move(printer);
-    qtTarget_ = std::make_unique<QtPrinterTarget>(qprinter_.get());
     recording_ = nullptr;
     orientation_ = qprinter_->pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
     SetTarget(qtTarget_.get());
@@ -133,17 +134,19 @@ void Printer::UseInstalledPrinter()
         UsePdfPrinter();
         return;
     }
-    AdoptQtPrinter(std::make_unique<QPrinter>(info, QPrinter::HighResolution));
+    qprinter_->setOutputFileName(QString());
+    qprinter_->setPrinterName(info.printerName());
+    qprinter_->setOutputFormat(QPrinter::NativeFormat);
+    UseQtPrinter();
 }
 
 void Printer::UsePdfPrinter()
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
+    qprinter_->setOutputFormat(QPrinter::PdfFormat);
     const double margin = static_cast<double>(kPdfMarginTwips) / kTwipsPerPoint;
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                       QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
-    AdoptQtPrinter(std::move(printer));
+    qprinter_->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                         QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
+    UseQtPrinter();
 }
 
 void Printer::UseRecording(PrintTarget* target, const PaperGeometry& portraitPaper, bool makesCopies)

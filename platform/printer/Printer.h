@@ -41,7 +41,7 @@ public:
     void UseRecording(PrintTarget* target, const PaperGeometry& portraitPaper, bool makesCopies = true);
     bool Recording() const { return recording_ != nullptr; }
 
-    // The Qt printer of the printer set-up dialog; null while recording.
+    // The Qt printer of the printer set-up dialog (one for the printer object's life); null while recording.
     QPrinter* QtPrinter() const;
     bool PrintsToPdf() const;
     QString PdfFile() const;
@@ -62,7 +62,7 @@ protected:
     void DocumentClosed() override;
 
 private:
-    void AdoptQtPrinter(std::unique_ptr<QPrinter> printer);
+    void UseQtPrinter();
 
     std::unique_ptr<QtTextMetrics> ownMetrics_;
     std::unique_ptr<QPrinter> qprinter_;

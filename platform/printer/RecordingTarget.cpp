@@ -105,7 +105,7 @@ void RecordingTarget::Clear()
     pages.clear();
     documentsEnded = 0;
     documentsAborted = 0;
-    page_ = 0;
+    // Drawing may go on on the page being drawn; a new document numbers its pages from 1 again.
 }
 
 } // namespace platform::printer

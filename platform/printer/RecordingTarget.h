@@ -49,7 +49,7 @@ public:
     QStringList Texts(int page = 0) const;
     const Drawn* FindText(const QString& text, int occurrence = 0) const;
     int PageCount() const { return static_cast<int>(pages.size()); }
-    void Clear();
+    void Clear(); // forgets what was drawn
 
 private:
     int page_ = 0;

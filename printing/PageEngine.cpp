@@ -1,0 +1,887 @@
+#include "printing/PageEngine.h"
+
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modService.h"
+#include "platform/basic/Numbers.h"
+#include "platform/printer/PrintTypes.h"
+#include "platform/printer/Printer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace printing {
+
+using platform::printer::Printer;
+using platform::printer::PrintSurface;
+using settings::PrintItem;
+
+PrintSurface* objPrintTarget = nullptr;
+
+int16_t numPrintComponent = 0;
+int16_t numPageNumber = 0;
+int16_t numPageCount = 0;
+int16_t numSkipCertNoOnBreak = 0;
+
+int16_t numUnitTwips = 0;
+int16_t numTopY = 0;
+int16_t numBottomY = 0;
+int16_t numFooterHeight = 0;
+int16_t numLeftX = 0;
+int16_t numRightX = 0;
+int16_t numSubTitleX = 0;
+int16_t numSummaryX = 0;
+int16_t numBorderInset = 0;
+int16_t numDisclaimerGap = 0;
+int16_t numGapX = 0;
+float numLineHeight = 0;
+float numTextWidth = 0;
+int16_t numPictureX = 0;
+int16_t numPictureTop = 0;
+int16_t numPictureHeight = 0;
+int16_t numPicturePage = 0;
+int16_t numColumnX = -1;
+int16_t numValueX = 0;
+
+PictureHolder pic2BPrinted;
+std::array<PictureHolder, 5> picLogo;
+PictureHolder picSignature;
+
+namespace {
+
+Printer* enginePrinter = nullptr;
+
+// Positions are 16-bit twips: rounded halves to even, and held to the 16-bit range.
+int16_t Round16(double value)
+{
+    const double rounded = platform::basic::RoundHalfEven(value);
+    return static_cast<int16_t>(std::clamp(rounded, static_cast<double>(std::numeric_limits<int16_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int16_t>::max())));
+}
+
+PrintSurface& Target()
+{
+    return objPrintTarget ? *objPrintTarget : PrinterObject();
+}
+
+bool IsSet(int16_t flag)
+{
+    return flag != 0;
+}
+
+QString LeftTrimmed(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ') {
+        ++i;
+    }
+    return text.mid(i);
+}
+
+void SetFont(PrintSurface& surface, const PrintItem& item)
+{
+    surface.SetFontName(item.FontName); // a refused name leaves "Arial"
+    surface.SetFontSize(item.FontSize);
+    surface.SetFontBold(IsSet(item.FontBold));
+    surface.SetFontItalic(IsSet(item.FontItalic));
+    surface.SetFontUnderline(IsSet(item.FontUnderline));
+    surface.SetForeColor(item.FontColor);
+}
+
+void Measure(PrintSurface& surface, const QString& value)
+{
+    numLineHeight = static_cast<float>(surface.TextHeight(value));
+    double width = 0;
+    for (qsizetype start = 0; start < value.size(); start += 100) {
+        width += surface.TextWidth(value.mid(start, 100));
+    }
+    numTextWidth = static_cast<float>(width);
+}
+
+int32_t BlackColor()
+{
+    return 0;
+}
+
+void PrintValue(const QString& value)
+{
+    Target().Print(value);
+}
+
+// CR, LF and CR LF each end a line of a wrapped text (the program's own text boxes store LF alone).
+bool IsLineBreakAt(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    return c == u'\r' || (c == u'\n' && (i == 0 || text.at(i - 1) != u'\r'));
+}
+
+// The word wrap of running text from index from: a line ends at CR, LF or CR LF, or before the word
+// that would make it wider than available() (a word wider than a whole line is cut). printLine(line, end,
+// last) prints one line, end being the index after the characters it completes (its line break
+// included), and answers whether to go on.
+void WrapLines(const QString& text, qsizetype from, const std::function<double()>& available,
+               const std::function<bool(const QString&, qsizetype, bool)>& printLine)
+{
+    PrintSurface& target = Target();
+    QString line;
+    QString word;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            if (IsLineBreakAt(text, i)) {
+                const bool pair = c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
+                if (!printLine(line + word, pair ? i + 2 : i + 1, false)) {
+                    return;
+                }
+                line.clear();
+                word.clear();
+            }
+        } else if (c == u' ') {
+            line += word + u' ';
+            word.clear();
+        } else {
+            if (target.TextWidth(line + word + c) > available()) {
+                if (line.isEmpty()) {
+                    const QString cut = word;
+                    word.clear();
+                    if (!printLine(cut, i, false)) {
+                        return;
+                    }
+                } else {
+                    const QString done = line;
+                    line.clear();
+                    if (!printLine(done, i - word.size(), false)) {
+                        return;
+                    }
+                }
+            }
+            word += c;
+        }
+    }
+    if (!(line + word).isEmpty()) {
+        printLine(line + word, text.size(), true);
+    }
+}
+
+void DefaultPageHeader()
+{
+    numFooterHeight = 0;
+    Target().CurrentY = numTopY;
+}
+
+void DefaultSavePreviewPage()
+{
+    Target().NewPage();
+}
+
+PageFrameRoutines& Routines()
+{
+    static PageFrameRoutines routines;
+    return routines;
+}
+
+void Call(const std::function<void()>& routine)
+{
+    if (routine) {
+        routine();
+    }
+}
+
+} // namespace
+
+double PictureHolder::ScaleWidth() const
+{
+    return static_cast<double>(Picture.width()) * platform::printer::kTwipsPerPicturePixel;
+}
+
+double PictureHolder::ScaleHeight() const
+{
+    return static_cast<double>(Picture.height()) * platform::printer::kTwipsPerPicturePixel;
+}
+
+Printer& PrinterObject()
+{
+    return enginePrinter ? *enginePrinter : Printer::Program();
+}
+
+void UsePrinterObject(Printer* printer)
+{
+    enginePrinter = printer;
+}
+
+bool TargetIsPrinter()
+{
+    return &Target() == static_cast<PrintSurface*>(&PrinterObject());
+}
+
+PageFrameRoutines& PageFrame()
+{
+    static const bool initialised = (ResetPageFrame(), true);
+    (void)initialised;
+    return Routines();
+}
+
+void ResetPageFrame()
+{
+    PageFrameRoutines& routines = Routines();
+    routines = PageFrameRoutines{};
+    routines.PrintPageHeader = DefaultPageHeader;
+    routines.SavePreviewPage = DefaultSavePreviewPage;
+}
+
+// ---- Cursor and lines ----
+
+void SkipLines(float lines)
+{
+    Target().CurrentY += std::floor(static_cast<double>(numLineHeight) * lines);
+}
+
+void SkipLineFraction(int16_t divisor)
+{
+    if (divisor == 0) {
+        return;
+    }
+    Target().CurrentY += Round16(numLineHeight) / divisor; // integer division drops the fraction
+    Target().CurrentX = 0;
+}
+
+void PrintNewLine()
+{
+    Target().CurrentY += numLineHeight;
+    Target().CurrentX = 0;
+}
+
+int16_t AlignedX(const PrintItem& item)
+{
+    switch (item.Align) {
+    case 0:
+        return numLeftX;
+    case 1:
+        return Round16(numRightX - static_cast<double>(numTextWidth));
+    case 2:
+        return Round16((numRightX - numLeftX - static_cast<double>(numTextWidth)) / 2 + numLeftX);
+    default:
+        return Round16(Target().CurrentX);
+    }
+}
+
+int16_t AvailableWidth(bool twoThirds)
+{
+    const double x = Target().CurrentX;
+    if (twoThirds) {
+        return Round16(numRightX - numRightX / 3 - x);
+    }
+    if (TextBesidePicture()) {
+        return Round16(numPictureX - 2 * numGapX - x);
+    }
+    return Round16(numRightX - x);
+}
+
+// ---- Fonts ----
+
+void ApplyPrintFont(const PrintItem& item)
+{
+    PrintSurface& target = Target();
+    SetFont(target, item);
+    Measure(target, item.Value);
+    if (!TargetIsPrinter()) {
+        // The preview lays out with the printer's line heights and widths.
+        Printer& printer = PrinterObject();
+        SetFont(printer, item);
+        Measure(printer, item.Value);
+    }
+}
+
+// ---- Printing elements ----
+
+void PrintItemAligned(const PrintItem& item)
+{
+    ApplyPrintFont(item);
+    Target().CurrentX = AlignedX(item);
+    if (Target().CurrentY + numLineHeight > numBottomY - numFooterHeight) {
+        BreakPage();
+        ApplyPrintFont(item);
+    }
+    PrintValue(item.Value);
+}
+
+void PrintItemLineAbove(const PrintItem& item)
+{
+    ApplyPrintFont(item);
+    Target().CurrentX = AlignedX(item);
+    Target().CurrentY -= numLineHeight;
+    PrintValue(item.Value);
+}
+
+bool PrintItemIfFits(const PrintItem& item, int16_t limitY)
+{
+    ApplyPrintFont(item);
+    if (Target().CurrentY + numLineHeight > limitY) {
+        return false;
+    }
+    PrintValue(item.Value);
+    Target().CurrentY += numLineHeight;
+    return true;
+}
+
+void PrintLabeledLine(bool force, bool endLine)
+{
+    if (!force && settings::lyoText.Value.trimmed().isEmpty()) {
+        return;
+    }
+    settings::lyoLabel.Align = 0;
+    PrintItemAligned(settings::lyoLabel);
+    if (!settings::lyoLabel.Value.trimmed().isEmpty()) {
+        numValueX = Round16(Target().CurrentX);
+    }
+    if (Target().CurrentX < numSubTitleX) {
+        Target().CurrentX = numValueX;
+        if (Target().CurrentX < numSubTitleX) {
+            Target().CurrentX = numSubTitleX;
+        }
+    }
+    PrintItemAligned(settings::lyoText);
+    if (endLine) {
+        PrintNewLine();
+    }
+}
+
+void PrintLabelValueLine(const QString& label, const QString& text)
+{
+    settings::lyoLabel.Value = label;
+    settings::lyoText.Value = text;
+    if (text.trimmed().isEmpty()) {
+        return;
+    }
+    if (Target().CurrentX < numSubTitleX) {
+        Target().CurrentX = numSubTitleX;
+    } else if (IsSet(settings::CurrentPageSetup.SubTitle_New_Line)) {
+        PrintNewLine();
+        Target().CurrentX = numSubTitleX;
+    }
+    settings::lyoLabel.Align = 3;
+    PrintItemAligned(settings::lyoLabel);
+    PrintItemAligned(settings::lyoText);
+    PrintNewLine();
+}
+
+void PrintLabelValue(const QString& label, const QString& text)
+{
+    settings::lyoLabel.Value = label;
+    settings::lyoText.Value = text;
+    Target().CurrentX = numSubTitleX;
+    settings::lyoLabel.Align = 3;
+    PrintWrapped(false, true, numSubTitleX, 0);
+}
+
+void PrintSummaryColumn(const QString& label, const QString& text)
+{
+    settings::lyoLabel.Value = label;
+    settings::lyoText.Value = text;
+    settings::lyoLabel.Align = 3;
+    if (numColumnX < numSummaryX) {
+        numColumnX = numSummaryX;
+    }
+    PrintWrapped(false, true, numColumnX, 1);
+}
+
+void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
+{
+    // The text components print in their own element's font and alignment; everything else (the
+    // certificates, the summary and lists) in the Text element's.
+    PrintItem element = numPrintComponent >= 0 && numPrintComponent <= 2
+                            ? settings::lyoExtras[static_cast<std::size_t>(numPrintComponent)]
+                            : settings::lyoText;
+    QString text = LeftTrimmed(element.Value);
+    if (text.isEmpty()) {
+        if (skipEmpty) {
+            return;
+        }
+        text = QStringLiteral(" ");
+    }
+
+    PrintSurface& target = Target();
+    PrintItemAligned(settings::lyoLabel);
+    if (target.CurrentX < startX) {
+        target.CurrentX = startX;
+    }
+
+    element.Value = text;
+    ApplyPrintFont(element);
+    double wrapX = 0;
+    if (mode == 1) {
+        wrapX = target.CurrentX;
+    } else {
+        const int16_t aligned = AlignedX(element);
+        if (aligned <= startX) {
+            target.CurrentX = aligned;
+            wrapX = aligned;
+        } else {
+            wrapX = settings::lyoLabel.Align == 0 ? numLeftX : numSubTitleX;
+        }
+    }
+    int16_t available = AvailableWidth(mode != 0);
+
+    WrapLines(
+        text, 0, [&] { return static_cast<double>(available); },
+        [&](const QString& line, qsizetype, bool last) {
+            element.Value = line;
+            PrintItemAligned(element);
+            PrintNewLine();
+            if (!last) {
+                target.CurrentX = wrapX;
+                available = AvailableWidth(mode != 0);
+            }
+            return true;
+        });
+    if (extraLine) {
+        PrintNewLine();
+    }
+}
+
+void PrintPhotoDescription(int16_t width, int16_t limitY)
+{
+    appraisaldb::PhotoRecord& photo = appraisaldb::curPhoto;
+    const QString& text = photo.txtDesc;
+    PrintSurface& target = Target();
+    const double startX = target.CurrentX;
+    PrintItem element = settings::lyoText;
+    qsizetype done = std::clamp<qsizetype>(photo.numCaptionDone, 0, text.size());
+
+    element.Value = text.mid(done);
+    ApplyPrintFont(element);
+    // A line is printed when it fits above the limit; done then counts the characters it completes.
+    WrapLines(
+        text, done, [&] { return static_cast<double>(width); },
+        [&](const QString& line, qsizetype end, bool) {
+            element.Value = line;
+            if (!PrintItemIfFits(element, limitY)) {
+                return false;
+            }
+            target.CurrentX = startX;
+            done = end;
+            return true;
+        });
+    photo.numCaptionDone = static_cast<int16_t>(std::min<qsizetype>(done, std::numeric_limits<int16_t>::max()));
+    photo.numCaptionTop = Round16(target.CurrentY);
+}
+
+QString TruncateToWidth(const QString& text, int16_t width)
+{
+    ApplyPrintFont(settings::lyoText);
+    const QString trimmed = LeftTrimmed(text);
+    qsizetype length = 0;
+    while (length < trimmed.size() && Target().TextWidth(trimmed.left(length + 1)) <= width) {
+        ++length;
+    }
+    return trimmed.left(length);
+}
+
+int16_t PrintColumnTitle(const QString& text)
+{
+    settings::lyoLabel.Value = text;
+    settings::lyoLabel.Align = 3;
+    Target().CurrentX = numColumnX;
+    PrintItemAligned(settings::lyoLabel);
+    return Round16(numTextWidth);
+}
+
+void PrintListCell(const QString& text, int16_t width)
+{
+    settings::lyoText.Align = 3;
+    settings::lyoText.Value = TruncateToWidth(text, width);
+    Target().CurrentX = numColumnX;
+    PrintItemAligned(settings::lyoText);
+    numColumnX = static_cast<int16_t>(numColumnX + width);
+}
+
+// ---- Money values ----
+
+void PrintMoneyLine(float value, bool printLabel, float reference)
+{
+    MoveBelowPicture();
+    const int16_t type = appraisaldb::curJewelry.numAppraisal_Type;
+    QString label;
+    if (type >= 0 && type < settings::kAppraisalTypeCount) {
+        label = settings::arrPurposeLabel[static_cast<std::size_t>(type)];
+    }
+    if (label.isEmpty() && settings::arrPrtLabels.size() > 9) {
+        label = settings::arrPrtLabels[9];
+    }
+    settings::lyoLabel.Value = label;
+    settings::lyoLabel.Align = 3;
+
+    PrintSurface& target = Target();
+    target.CurrentX = (numRightX - numSubTitleX) / 2.0 + numSubTitleX;
+    if (printLabel) {
+        PrintItemAligned(settings::lyoLabel);
+    } else {
+        ApplyPrintFont(settings::lyoLabel);
+        target.CurrentX += numTextWidth;
+    }
+
+    settings::lyoText.Value = appshell::FormatMoney(value);
+    ApplyPrintFont(settings::lyoText);
+    // The value ends where a right-aligned reference value would begin.
+    const double referenceWidth = PrinterObject().TextWidth(appshell::FormatMoney(reference));
+    target.CurrentX = numRightX - referenceWidth - numTextWidth;
+    PrintItemAligned(settings::lyoText);
+}
+
+bool PrintComponentValue(float value)
+{
+    if (IsSet(appraisaldb::curJewelry.numJobGrandTotalOnly) || !(value > 0)) {
+        return false;
+    }
+    PrintMoneyLine(value, true, appraisaldb::curJewelry.numGrand_Total_Value);
+    return true;
+}
+
+int16_t CountValuationLines()
+{
+    using namespace appraisaldb;
+    int count = numDiamondCount + numGemstoneCount + numPearlCount + numMetalCount + numWatchCount + numMiscCount;
+    for (const float value : {curJewelry.numJewelry_Manual_Value, curJewelry.numAdditional_Costs,
+                              curJewelry.numDevaluation, curJewelry.numTax, curJewelry.numTax2}) {
+        if (value > 0) {
+            count += 2;
+        }
+    }
+    return static_cast<int16_t>(count);
+}
+
+// ---- Pictures beside text ----
+
+bool TextBesidePicture()
+{
+    return numPictureHeight > 0 && numPicturePage == numPageNumber &&
+           Target().CurrentY < numPictureTop + numPictureHeight;
+}
+
+void MoveBelowPicture()
+{
+    if (TextBesidePicture()) {
+        Target().CurrentY = numPictureTop + numPictureHeight + numGapX;
+    }
+}
+
+void ClearLeftPicture()
+{
+    if (numPictureX < numRightX / 3) {
+        MoveBelowPicture();
+    }
+}
+
+// ---- Pictures and frames ----
+
+namespace {
+
+// The x of a picture of width w by its alignment mode, moving the running x of a row as the mode says.
+int16_t PictureX(int16_t mode, int16_t w)
+{
+    const auto rightAligned = [&] {
+        numColumnX = static_cast<int16_t>(numRightX - w);
+        return numColumnX;
+    };
+    const auto leftRowStart = [&] {
+        numColumnX = static_cast<int16_t>(w + numGapX);
+        return numLeftX;
+    };
+    switch (mode) {
+    case 0:
+        return numLeftX;
+    case 1:
+        return rightAligned();
+    case 2:
+        return Round16(numLeftX + (numRightX - numLeftX - w) / 2.0);
+    case 3:
+    case 5:
+        return Round16(Target().CurrentX);
+    case 4:
+        if (numColumnX < 0) {
+            return rightAligned();
+        }
+        numColumnX = static_cast<int16_t>(numColumnX - numGapX - w);
+        return numColumnX;
+    case 6:
+        return leftRowStart();
+    case 7: {
+        if (numColumnX < 0) {
+            return leftRowStart();
+        }
+        const auto x = static_cast<int16_t>(numLeftX + numColumnX);
+        numColumnX = static_cast<int16_t>(numColumnX + w + numGapX);
+        return x;
+    }
+    default:
+        return 0;
+    }
+}
+
+void RecordPicture(int16_t x, int16_t y, int16_t h)
+{
+    numPictureX = x;
+    numPictureTop = y;
+    numPictureHeight = h;
+    numPicturePage = numPageNumber;
+}
+
+} // namespace
+
+void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& topY, int16_t size,
+                         const PrintItem& fontElement, int16_t frameStyle, bool logo)
+{
+    if (!holder.HasPicture()) {
+        return; // a picture that could not be loaded paints nothing
+    }
+    double targetHeight = size;
+    if (mode != 5) {
+        ApplyPrintFont(fontElement);
+        targetHeight = Round16(size * static_cast<double>(numLineHeight));
+    }
+    const double scaleHeight = holder.ScaleHeight();
+    const double factor = targetHeight == scaleHeight ? 1.0 : targetHeight / scaleHeight;
+    const int16_t h = Round16(Round16(factor * scaleHeight));
+    const int16_t w = Round16(Round16(factor * holder.ScaleWidth()));
+
+    if (topY + h > numBottomY - numFooterHeight) {
+        BreakPage();
+        topY = Round16(Target().CurrentY);
+    }
+    const int16_t x = PictureX(mode, w);
+    RecordPicture(x, topY, h);
+    if (logo && settings::numStockPaper == 1) {
+        return; // the paper carries the logo: its place stays empty
+    }
+    Target().PaintPicture(holder.Picture, x, topY, w, h);
+    DrawFrameStyle(frameStyle, 0, x, topY, static_cast<int16_t>(x + w), static_cast<int16_t>(topY + h));
+}
+
+void DrawFrameStyle(int16_t style, int16_t inset, int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+{
+    PrintSurface& target = Target();
+    const double x = target.CurrentX;
+    const double y = target.CurrentY;
+    const auto box = [&](double d) { target.Box(x1 - d, y1 - d, x2 + d, y2 + d, BlackColor()); };
+    switch (style) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        target.SetDrawWidth(style);
+        box(inset);
+        break;
+    case 5:
+        target.SetDrawWidth(1);
+        box(inset);
+        box(1.5 * inset);
+        break;
+    case 6:
+        target.SetDrawWidth(1);
+        box(0.5 * inset);
+        box(inset);
+        box(1.5 * inset);
+        break;
+    case 7:
+        target.SetDrawWidth(1);
+        box(inset);
+        target.SetDrawWidth(2);
+        box(1.5 * inset);
+        break;
+    default:
+        break;
+    }
+    target.CurrentX = x;
+    target.CurrentY = y;
+}
+
+void PaintPictureAt(const PictureHolder& holder, int16_t mode, int16_t y, int16_t width, int16_t height)
+{
+    const int16_t x = mode >= 0 && mode <= 5 ? PictureX(mode, width) : 0;
+    Target().PaintPicture(holder.Picture, x, y, width, height);
+    RecordPicture(x, y, height);
+}
+
+void BreakPageForPicture(int16_t y, int16_t lines)
+{
+    ApplyPrintFont(settings::lyoLabel);
+    const int16_t needed = Round16(lines * static_cast<double>(numLineHeight));
+    if (y + needed > numBottomY - numFooterHeight) {
+        BreakPage();
+    }
+}
+
+// ---- Rules, separators and page ends ----
+
+void PrintRuleLine(int16_t width)
+{
+    if (width <= 0) {
+        return;
+    }
+    PrintSurface& target = Target();
+    target.SetDrawWidth(width);
+    target.Line(numLeftX, target.CurrentY, numRightX, target.CurrentY, BlackColor());
+    SkipLineFraction(2);
+}
+
+void PrintFooterRule(int16_t width)
+{
+    if (width <= 0) {
+        return;
+    }
+    SkipLineFraction(-2);
+    PrintSurface& target = Target();
+    target.SetDrawWidth(width);
+    target.Line(numLeftX, target.CurrentY, numRightX, target.CurrentY, BlackColor());
+    SkipLineFraction(-2);
+}
+
+bool PrintItemSeparator()
+{
+    const int16_t separator = settings::numMISeparator;
+    if (separator == 5) {
+        MoveToFooter();
+        return true;
+    }
+    if (separator >= 1 && separator <= 4) {
+        PrintRuleLine(separator);
+    }
+    return false;
+}
+
+void MoveToFooter()
+{
+    Target().CurrentY = numBottomY - numFooterHeight + 1;
+}
+
+void EndPrintPage()
+{
+    if (TargetIsPrinter()) {
+        PrinterObject().NewPage();
+    } else {
+        Call(PageFrame().SavePreviewPage);
+    }
+    ++numPageNumber;
+}
+
+void BreakPage()
+{
+    PrintSurface& target = Target();
+    const double x = target.CurrentX;
+    EndPrintPage();
+    PageFrameRoutines& frame = PageFrame();
+    if (numPrintComponent == 5) {
+        Call(frame.PrintListPageHeader);
+    } else {
+        Call(frame.PrintLogo);
+        Call(frame.PrintPageHeader);
+        if (IsSet(settings::numPrtClientEveryPage)) {
+            const PrintItem label = settings::lyoLabel;
+            const PrintItem text = settings::lyoText;
+            settings::lyoLabel.Value.clear();
+            Call(frame.PrintCustomerLine);
+            Call(frame.PrintClientAddress);
+            PrintRuleLine(settings::numLineBeforeDesc);
+            settings::lyoLabel = label;
+            settings::lyoText = text;
+        } else {
+            Call(frame.PrintDateAndPageLines);
+        }
+    }
+    if (!IsSet(numSkipCertNoOnBreak)) {
+        PrintCertNoAfterBreak();
+    }
+    target.CurrentX = x;
+}
+
+void PrintCertNoAfterBreak()
+{
+    if (numPrintComponent == 3 || numPrintComponent == 7) {
+        const double x = Target().CurrentX;
+        Call(PageFrame().PrintCertificateNumberLine);
+        Target().CurrentX = x;
+    }
+}
+
+// ---- Geometry and printer ----
+
+void ComputePageLayout()
+{
+    const settings::PageSetup& setup = settings::CurrentPageSetup;
+    Printer& printer = PrinterObject();
+    numUnitTwips = setup.Print_Units == 0 ? 1440 : 567;
+    const double unit = numUnitTwips;
+    numTopY = Round16(unit * setup.Top_Margin);
+    numBottomY = Round16(printer.Height() - 2 * unit * setup.Bottom_Margin);
+    if (IsSet(settings::lyoDisclaimer.Printme)) {
+        ApplyPrintFont(settings::lyoDisclaimer);
+        numDisclaimerGap = Round16(numLineHeight * 0.1);
+        numBottomY = Round16(numBottomY - static_cast<double>(numLineHeight) - 2 * numDisclaimerGap);
+    }
+    numLeftX = Round16(unit * setup.Left_Margin);
+    numRightX = Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
+    if (numPrintComponent == 4) {
+        numSubTitleX = numLeftX;
+        numSummaryX = numLeftX;
+    } else {
+        numSubTitleX = Round16(unit * setup.SubTitle_Indent + numLeftX);
+        numSummaryX = Round16(unit * setup.Summary_Indent + numLeftX);
+    }
+    settings::lyoText.Value = QStringLiteral("x");
+    ApplyPrintFont(settings::lyoText);
+    numGapX = static_cast<int16_t>(Round16(numTextWidth) / 2);
+    if (setup.Frame_All_Around > 0) {
+        const int16_t inset = Round16(numTextWidth);
+        numLeftX = static_cast<int16_t>(numLeftX + inset);
+        numTopY = static_cast<int16_t>(numTopY + inset);
+        numSubTitleX = static_cast<int16_t>(numSubTitleX + inset);
+        numSummaryX = static_cast<int16_t>(numSummaryX + inset);
+        numRightX = static_cast<int16_t>(numRightX - inset);
+        numBottomY = static_cast<int16_t>(numBottomY - inset);
+        numBorderInset = inset;
+    }
+    numLineHeight = 0;
+}
+
+int16_t SetPrinterCopies(int16_t copies)
+{
+    Printer& printer = PrinterObject();
+    if (printer.Copies() != copies) {
+        printer.SetCopies(copies);
+    }
+    return static_cast<int16_t>(printer.Copies());
+}
+
+void ResetPageEngine()
+{
+    objPrintTarget = nullptr;
+    numPrintComponent = 0;
+    numPageNumber = 0;
+    numPageCount = 0;
+    numSkipCertNoOnBreak = 0;
+    numUnitTwips = 0;
+    numTopY = 0;
+    numBottomY = 0;
+    numFooterHeight = 0;
+    numLeftX = 0;
+    numRightX = 0;
+    numSubTitleX = 0;
+    numSummaryX = 0;
+    numBorderInset = 0;
+    numDisclaimerGap = 0;
+    numGapX = 0;
+    numLineHeight = 0;
+    numTextWidth = 0;
+    numPictureX = 0;
+    numPictureTop = 0;
+    numPictureHeight = 0;
+    numPicturePage = 0;
+    numColumnX = -1;
+    numValueX = 0;
+    pic2BPrinted = {};
+    picLogo = {};
+    picSignature = {};
+    ResetPageFrame();
+}
+
+} // namespace printing

@@ -1,0 +1,164 @@
+#pragma once
+
+// The page engine: the geometry of a print job, the fonts of the layout elements, the line cursor,
+// labelled, wrapped and money lines, pictures with their frames, rules, and the page end and page break.
+// Every printed component draws through these operations onto objPrintTarget, the printer object or the
+// preview picture; both measure with the printer's metrics, so preview and paper lay out alike.
+//
+// The page break prints the head of the next page through the certificate frame and hands finished
+// preview pages on through the routines in PageFrame(); until the frame is installed they do nothing
+// but put the cursor at the top of the text area.
+
+#include "settings/values/SettingsValues.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace platform::printer {
+class Printer;
+class PrintSurface;
+} // namespace platform::printer
+
+namespace printing {
+
+// ---- Print target and printer ----
+
+// The surface the job draws on: the printer object, or the preview picture.
+extern platform::printer::PrintSurface* objPrintTarget;
+// The printer object the engine measures with and prints on: the program's, unless a test set another.
+platform::printer::Printer& PrinterObject();
+void UsePrinterObject(platform::printer::Printer* printer); // nullptr: the program's printer again
+bool TargetIsPrinter();
+
+// ---- Job values the engine reads (the print job sets them) ----
+
+// 0 cover letter, 1 limiting conditions, 2 appendix, 3 certificate, 4 mini certificate, 5 list,
+// 6 multi-item summary, 7 multi-item certificate.
+extern int16_t numPrintComponent;
+extern int16_t numPageNumber;        // the page being drawn
+extern int16_t numPageCount;         // pages of the job, known after the first rendering
+extern int16_t numSkipCertNoOnBreak; // flag: a page break does not repeat the certificate number
+
+// ---- Page layout of the job (twips) ----
+
+extern int16_t numUnitTwips; // 1440 inches, 567 centimetres
+extern int16_t numTopY;
+extern int16_t numBottomY;
+extern int16_t numFooterHeight; // renewed by the page header on every page
+extern int16_t numLeftX;
+extern int16_t numRightX;
+extern int16_t numSubTitleX;
+extern int16_t numSummaryX;
+extern int16_t numBorderInset;
+extern int16_t numDisclaimerGap;
+extern int16_t numGapX;
+extern float numLineHeight; // of the element whose font was applied last
+extern float numTextWidth;  // of that element's value
+extern int16_t numPictureX; // the last picture painted; height 0: none
+extern int16_t numPictureTop;
+extern int16_t numPictureHeight;
+extern int16_t numPicturePage;
+extern int16_t numColumnX; // running column of list and summary lines, and of a row of pictures (-1 none)
+extern int16_t numValueX;  // where the value of the last labelled line began
+
+// ---- Picture holders ----
+
+// A picture loaded for printing: its kept image (what was drawn into it included) and its natural size,
+// 15 twips a pixel.
+struct PictureHolder {
+    QImage Picture;
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    bool HasPicture() const { return !Picture.isNull(); }
+};
+extern PictureHolder pic2BPrinted;           // the picture about to be painted
+extern std::array<PictureHolder, 5> picLogo; // the store logos of kinds 3 and 4
+extern PictureHolder picSignature;           // the appraiser's signature
+
+// ---- Frame and preview routines called by the page break and page end ----
+
+struct PageFrameRoutines {
+    std::function<void()> PrintLogo;
+    std::function<void()> PrintPageHeader; // also renews numFooterHeight
+    std::function<void()> PrintListPageHeader;
+    std::function<void()> PrintCustomerLine;
+    std::function<void()> PrintClientAddress;
+    std::function<void()> PrintDateAndPageLines;
+    std::function<void()> PrintCertificateNumberLine;
+    std::function<void()> SavePreviewPage; // the page end on the preview picture
+};
+PageFrameRoutines& PageFrame();
+// Back to the routines of a program without the frame: a page header that only clears the footer and
+// puts the cursor at the top of the text area, a preview page end that breaks the preview's page.
+void ResetPageFrame();
+
+// ---- Cursor and lines ----
+
+void SkipLines(float lines);
+void SkipLineFraction(int16_t divisor);
+void PrintNewLine();
+int16_t AlignedX(const settings::PrintItem& item);
+int16_t AvailableWidth(bool twoThirds);
+
+// ---- Fonts ----
+
+void ApplyPrintFont(const settings::PrintItem& item);
+
+// ---- Printing elements ----
+
+void PrintItemAligned(const settings::PrintItem& item);
+void PrintItemLineAbove(const settings::PrintItem& item);
+bool PrintItemIfFits(const settings::PrintItem& item, int16_t limitY);
+void PrintLabeledLine(bool force, bool endLine);
+void PrintLabelValueLine(const QString& label, const QString& text);
+void PrintLabelValue(const QString& label, const QString& text);
+void PrintSummaryColumn(const QString& label, const QString& text);
+void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode);
+void PrintPhotoDescription(int16_t width, int16_t limitY);
+QString TruncateToWidth(const QString& text, int16_t width);
+int16_t PrintColumnTitle(const QString& text);
+void PrintListCell(const QString& text, int16_t width);
+
+// ---- Money values ----
+
+void PrintMoneyLine(float value, bool printLabel, float reference);
+bool PrintComponentValue(float value);
+int16_t CountValuationLines();
+
+// ---- Pictures beside text ----
+
+bool TextBesidePicture();
+void MoveBelowPicture();
+void ClearLeftPicture();
+
+// ---- Pictures and frames ----
+
+void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& topY, int16_t size,
+                         const settings::PrintItem& fontElement, int16_t frameStyle, bool logo);
+void DrawFrameStyle(int16_t style, int16_t inset, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void PaintPictureAt(const PictureHolder& holder, int16_t mode, int16_t y, int16_t width, int16_t height);
+void BreakPageForPicture(int16_t y, int16_t lines);
+
+// ---- Rules, separators and page ends ----
+
+void PrintRuleLine(int16_t width);
+void PrintFooterRule(int16_t width);
+bool PrintItemSeparator();
+void MoveToFooter();
+void EndPrintPage();
+void BreakPage();
+void PrintCertNoAfterBreak();
+
+// ---- Geometry and printer ----
+
+void ComputePageLayout();
+int16_t SetPrinterCopies(int16_t copies);
+
+// Puts every value above back to its state at program start (tests).
+void ResetPageEngine();
+
+} // namespace printing

@@ -1,0 +1,271 @@
+#include "EngineFixture.h"
+
+using namespace printing;
+
+namespace printingtest {
+namespace {
+
+using Layout = std::array<int, 8>; // top, bottom, left, right, subtitle, summary, gap, border inset
+
+Layout CurrentLayout()
+{
+    return {numTopY, numBottomY, numLeftX, numRightX, numSubTitleX, numSummaryX, numGapX, numBorderInset};
+}
+
+TEST_F(EngineTest, PageLayoutFromTheSetupAndThePaper)
+{
+    EXPECT_EQ(CurrentLayout(), (Layout{1440, 14400, 1440, 10080, 3600, 4320, 60, 0}));
+    EXPECT_EQ(numLineHeight, 0);
+    EXPECT_EQ(settings::lyoText.Value, QStringLiteral("x"));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Layout expected;
+    } cases[] = {
+        {"centimetres, halves to even",
+         [] {
+             settings::CurrentPageSetup.Print_Units = 1;
+             settings::CurrentPageSetup.Top_Margin = 1.5F;
+         },
+         {850, 15273, 567, 11390, 1418, 1701, 60, 0}},
+        {"room for the disclaimer",
+         [] { settings::lyoDisclaimer.Printme = -1; }, // 10 points: a 200 line and gaps of 20
+         {1440, 14160, 1440, 10080, 3600, 4320, 60, 0}},
+        {"page frame inset by the width of x",
+         [] { settings::CurrentPageSetup.Frame_All_Around = 6; },
+         {1560, 14280, 1560, 9960, 3720, 4440, 60, 120}},
+        {"mini certificate values at the margin",
+         [] { numPrintComponent = 4; },
+         {1440, 14400, 1440, 10080, 1440, 1440, 60, 0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.change();
+        ComputePageLayout();
+        EXPECT_EQ(CurrentLayout(), c.expected) << c.name;
+    }
+    SetUp();
+    settings::lyoDisclaimer.Printme = -1;
+    ComputePageLayout();
+    EXPECT_EQ(numDisclaimerGap, 20);
+    // Landscape paper on the next page: the layout follows the printer's paper.
+    SetUp();
+    printer.SetOrientation(platform::printer::kLandscape);
+    ComputePageLayout();
+    EXPECT_EQ(numRightX, 15840 - 1440 - 720);
+    EXPECT_EQ(numBottomY, 12240 - 1440);
+}
+
+TEST_F(EngineTest, ElementsAtTheirAlignmentAndTheCursorAfterThem)
+{
+    settings::lyoText.Value = QStringLiteral("abc"); // 360 wide
+    const std::pair<int16_t, double> aligned[] = {{0, 1440}, {1, 9720}, {2, 5580}, {3, 2000}};
+    for (const auto& [align, x] : aligned) {
+        settings::lyoText.Align = align;
+        printer.CurrentX = 2000;
+        printer.CurrentY = 3000;
+        PrintItemAligned(settings::lyoText);
+        EXPECT_DOUBLE_EQ(printer.CurrentX, x + 360) << align;
+        EXPECT_DOUBLE_EQ(printer.CurrentY, 3000) << align;
+        EXPECT_EQ(Placements().back(), (Placed{QStringLiteral("abc"), x, 3000, 1})) << align;
+    }
+    EXPECT_FLOAT_EQ(numLineHeight, 240);
+    EXPECT_FLOAT_EQ(numTextWidth, 360);
+
+    SkipLines(1.5F);
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 3360);
+    SkipLines(0.3F); // 72
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 3432);
+    SkipLineFraction(-2);
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 3312);
+    EXPECT_DOUBLE_EQ(printer.CurrentX, 0);
+    SkipLineFraction(6);
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 3352);
+    printer.CurrentX = 1440;
+    EXPECT_EQ(AvailableWidth(true), 10080 - 3360 - 1440);
+    EXPECT_EQ(AvailableWidth(false), 10080 - 1440);
+    PrintNewLine();
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 3592);
+    EXPECT_DOUBLE_EQ(printer.CurrentX, 0);
+
+    // A long value is measured in pieces of 100 characters (each as wide as its widest line), and a
+    // value with line breaks measures as all its lines.
+    settings::lyoText.Value = QString(250, u'w') + QStringLiteral("\nline");
+    ApplyPrintFont(settings::lyoText);
+    EXPECT_FLOAT_EQ(numTextWidth, (100 + 100 + 50) * 120);
+    EXPECT_FLOAT_EQ(numLineHeight, 480);
+
+    // A refused font prints as Arial.
+    settings::lyoText.FontName = QStringLiteral("Fancy Script");
+    ApplyPrintFont(settings::lyoText);
+    EXPECT_EQ(printer.FontName(), QStringLiteral("Arial"));
+}
+
+TEST_F(EngineTest, WrappedValuesBreakAtBlanksAndLineBreaks)
+{
+    // The label stands at the value column; its value goes on after it and wraps to the value column.
+    PrintLabelValue(QStringLiteral("Desc: "),
+                    QStringLiteral("aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeeeeeeee ffffffffff"));
+    EXPECT_EQ(Placements(), (std::vector<Placed>{
+                                {QStringLiteral("Desc: "), 3600, 1440, 1},
+                                {QStringLiteral("aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd "), 4320, 1440, 1},
+                                {QStringLiteral("eeeeeeeeee ffffffffff"), 3600, 1680, 1},
+                            }));
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 1920);
+    EXPECT_DOUBLE_EQ(printer.CurrentX, 0);
+
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {"CR LF, LF and CR each break once",
+         QStringLiteral("one\r\ntwo\nthree\rfour"),
+         {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")}},
+        {"an empty line between breaks",
+         QStringLiteral("one\n\ntwo"),
+         {QStringLiteral("one"), QString(), QStringLiteral("two")}},
+        {"a word wider than the line is cut", QString(60, u'x'), {QString(48, u'x'), QString(12, u'x')}},
+        {"leading blanks are dropped", QStringLiteral("   trimmed"), {QStringLiteral("trimmed")}},
+    };
+    for (const Case& c : cases) {
+        recording.Clear();
+        printer.CurrentY = 1440;
+        PrintLabelValue(QStringLiteral("Desc: "), c.text);
+        QStringList lines = recording.Texts();
+        lines.removeFirst();        // the label
+        lines.removeAll(QString()); // empty lines draw nothing
+        QStringList expected = c.lines;
+        expected.removeAll(QString());
+        EXPECT_EQ(lines, expected) << c.name;
+        EXPECT_DOUBLE_EQ(printer.CurrentY, 1440 + 240.0 * c.lines.size()) << c.name;
+        const auto placed = Placements();
+        EXPECT_EQ(placed[1].x, 4320) << c.name; // the first line after the label
+        if (placed.size() > 2) {
+            EXPECT_EQ(placed[2].x, 3600) << c.name; // the next ones at the value column
+        }
+    }
+
+    // An empty value prints the label and a blank, unless empty values are skipped.
+    recording.Clear();
+    settings::lyoLabel.Value = QStringLiteral("Note: ");
+    settings::lyoText.Value.clear();
+    PrintWrapped(false, true, numSubTitleX, 0);
+    EXPECT_TRUE(recording.Texts().isEmpty());
+    PrintWrapped(false, false, numSubTitleX, 0);
+    EXPECT_EQ(recording.Texts(), (QStringList{QStringLiteral("Note: "), QStringLiteral(" ")}));
+
+    // A text component prints in its own element: the appendix centred.
+    recording.Clear();
+    numPrintComponent = 2;
+    settings::lyoExtras[2].Align = 2;
+    settings::lyoExtras[2].Value = QStringLiteral("abc\rdefg");
+    settings::lyoLabel.Value.clear();
+    settings::lyoLabel.Align = 0;
+    printer.CurrentY = 1440;
+    PrintWrapped(false, false, numLeftX, 0);
+    const auto text = Placements();
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_EQ(text[0], (Placed{QStringLiteral("abc"), 5580, 1440, 1}));
+    EXPECT_EQ(text[1], (Placed{QStringLiteral("defg"), 5520, 1680, 1}));
+}
+
+TEST_F(EngineTest, LabelledLinesLineUpTheirValues)
+{
+    const auto line = [](const char* label, const char* text) {
+        settings::lyoLabel.Value = QString::fromLatin1(label);
+        settings::lyoText.Value = QString::fromLatin1(text);
+        PrintLabeledLine(false, true);
+    };
+    line("Customer: ", "Jane");          // label ends at 2640: the value at the indent
+    line("Jewelry appraised: ", "Ring"); // label ends at 3720, right of the indent
+    line("", "more");                    // no label: under the previous value
+    line("Address: ", "   ");            // blank value: nothing
+    numValueX = 0;
+    line("", "reset");
+    EXPECT_EQ(Placements(), (std::vector<Placed>{
+                                {QStringLiteral("Customer: "), 1440, 1440, 1},
+                                {QStringLiteral("Jane"), 3600, 1440, 1},
+                                {QStringLiteral("Jewelry appraised: "), 1440, 1680, 1},
+                                {QStringLiteral("Ring"), 3720, 1680, 1},
+                                {QStringLiteral("more"), 3720, 1920, 1},
+                                {QStringLiteral("reset"), 3600, 2160, 1},
+                            }));
+
+    // A label and value line starts at the value column, or on a new line when the setup asks for it.
+    recording.Clear();
+    printer.CurrentX = 0;
+    printer.CurrentY = 5000;
+    PrintLabelValueLine(QStringLiteral("Cut: "), QStringLiteral("Round"));
+    printer.CurrentX = 6000;
+    printer.CurrentY = 6000;
+    PrintLabelValueLine(QStringLiteral("Cut: "), QStringLiteral("Oval"));
+    settings::CurrentPageSetup.SubTitle_New_Line = -1;
+    printer.CurrentX = 6000;
+    printer.CurrentY = 7000;
+    PrintLabelValueLine(QStringLiteral("Cut: "), QStringLiteral("Pear"));
+    PrintLabelValueLine(QStringLiteral("Cut: "), QString());
+    EXPECT_EQ(Placements(), (std::vector<Placed>{
+                                {QStringLiteral("Cut: "), 3600, 5000, 1},
+                                {QStringLiteral("Round"), 4200, 5000, 1},
+                                {QStringLiteral("Cut: "), 6000, 6000, 1},
+                                {QStringLiteral("Oval"), 6600, 6000, 1},
+                                {QStringLiteral("Cut: "), 3600, 7240, 1},
+                                {QStringLiteral("Pear"), 4200, 7240, 1},
+                            }));
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 7480);
+
+    // List columns: titles measured, cells cut to their width.
+    recording.Clear();
+    numColumnX = 1440;
+    EXPECT_EQ(PrintColumnTitle(QStringLiteral("Client")), 720);
+    EXPECT_EQ(TruncateToWidth(QStringLiteral("   abcdef"), 400), QStringLiteral("abc"));
+    PrintListCell(QStringLiteral("abcdefgh"), 600);
+    EXPECT_EQ(numColumnX, 2040);
+    EXPECT_EQ(Placements().back(), (Placed{QStringLiteral("abcde"), 1440, 7480, 1}));
+}
+
+TEST_F(EngineTest, MoneyLinesEndInOneColumn)
+{
+    // "$1,250" is 720 wide, the reference "$12,500" 840: values end at 10080 - 840.
+    PrintMoneyLine(1250, true, 12500);
+    PrintNewLine();
+    PrintMoneyLine(12500, false, 12500);
+    const auto placed = Placements();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0], (Placed{QStringLiteral("Value: "), 6840, 1440, 1})); // half way from the value column
+    EXPECT_EQ(placed[1], (Placed{QStringLiteral("$1,250"), 8520, 1440, 1}));
+    EXPECT_EQ(placed[2], (Placed{QStringLiteral("$12,500"), 8400, 1680, 1}));
+    EXPECT_DOUBLE_EQ(printer.CurrentX, 9240);
+
+    // The appraisal type's value label; a type outside the list takes printed label 9.
+    recording.Clear();
+    settings::arrPurposeLabel[1] = QStringLiteral("Insurance value: ");
+    appraisaldb::curJewelry.numAppraisal_Type = 1;
+    PrintMoneyLine(5, true, 5);
+    appraisaldb::curJewelry.numAppraisal_Type = 40;
+    PrintMoneyLine(5, true, 5);
+    EXPECT_EQ(recording.Texts(), (QStringList{QStringLiteral("Insurance value: "), QStringLiteral("$5"),
+                                              QStringLiteral("Value: "), QStringLiteral("$5")}));
+
+    // Component values: none while only the grand total prints, none for nothing.
+    recording.Clear();
+    appraisaldb::curJewelry.numGrand_Total_Value = 100;
+    EXPECT_FALSE(PrintComponentValue(0));
+    appraisaldb::curJewelry.numJobGrandTotalOnly = -1;
+    EXPECT_FALSE(PrintComponentValue(50));
+    EXPECT_TRUE(recording.Texts().isEmpty());
+    appraisaldb::curJewelry.numJobGrandTotalOnly = 0;
+    EXPECT_TRUE(PrintComponentValue(50));
+    EXPECT_EQ(recording.Texts().last(), QStringLiteral("$50"));
+
+    appraisaldb::numDiamondCount = 2;
+    appraisaldb::numMetalCount = 1;
+    appraisaldb::curJewelry.numTax = 5;
+    appraisaldb::curJewelry.numDevaluation = -1;
+    EXPECT_EQ(CountValuationLines(), 5);
+}
+
+} // namespace
+} // namespace printingtest
