@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -70,11 +71,17 @@ bool QtTextMetrics::AcceptsFont(const QString& name)
 
 const QFontMetricsF& QtTextMetrics::Metrics(const FontSpec& font)
 {
-    if (!cached_ || !(cachedSpec_ == font)) {
-        cached_ = std::make_unique<QFontMetricsF>(LayoutFont(font));
-        cachedSpec_ = font;
+    constexpr std::size_t kKept = 8;
+    auto found = std::find_if(cache_.begin(), cache_.end(), [&](const auto& entry) { return entry.first == font; });
+    if (found == cache_.end()) {
+        if (cache_.size() == kKept) {
+            cache_.pop_back();
+        }
+        cache_.emplace(cache_.begin(), font, std::make_unique<QFontMetricsF>(LayoutFont(font)));
+    } else if (found != cache_.begin()) {
+        std::rotate(cache_.begin(), found, found + 1);
     }
-    return *cached_;
+    return *cache_.front().second;
 }
 
 double QtTextMetrics::LineHeight(const FontSpec& font)

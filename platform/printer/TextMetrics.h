@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QFontMetricsF;
 
@@ -49,8 +51,8 @@ public:
 private:
     const QFontMetricsF& Metrics(const FontSpec& font);
     QSet<QString> families_; // lower case, read once
-    FontSpec cachedSpec_;
-    std::unique_ptr<QFontMetricsF> cached_;
+    // The fonts used lately (a job switches between a few: label, text, title), newest first.
+    std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache_;
 };
 
 // A measure with fixed, settable numbers, for tests: every character is charWidthPerPoint × size

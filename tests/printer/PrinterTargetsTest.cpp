@@ -4,6 +4,7 @@
 #include "platform/printer/TextMetrics.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -27,6 +28,18 @@ TEST(PdfPrinterTest, LetterPaperWithFixedMargins)
     EXPECT_EQ(printer.Orientation(), kLandscape);
     printer.SetCopies(2);
     EXPECT_EQ(printer.Copies(), 1); // a file holds one copy; the job repeats itself
+}
+
+TEST(PdfPrinterTest, WithoutAnInstalledPrinterThePdfPrinterServes)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed here";
+    }
+    Printer printer;
+    printer.UseInstalledPrinter();
+    EXPECT_TRUE(printer.PrintsToPdf());
+    EXPECT_EQ(printer.Paper(), (PaperGeometry{12240, 15840, kPdfMarginTwips, kPdfMarginTwips, kPortrait}));
+    EXPECT_EQ(printer.DeviceName(), QStringLiteral("PDF"));
 }
 
 TEST(QtTextMetricsTest, RealFontsAndTheirSubstitutes)
