@@ -5,6 +5,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/printer/PrintTypes.h"
 #include "platform/printer/Printer.h"
+#include "printing/PrinterChoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,12 +202,23 @@ double PictureHolder::ScaleHeight() const
 
 Printer& PrinterObject()
 {
-    return enginePrinter ? *enginePrinter : Printer::Program();
+    if (enginePrinter) {
+        return *enginePrinter;
+    }
+    // The first use hands the program's printer to the shell's printer set-up as well.
+    static const bool installed = (InstallProgramPrinter(), true);
+    (void)installed;
+    return Printer::Program();
 }
 
 void UsePrinterObject(Printer* printer)
 {
     enginePrinter = printer;
+}
+
+bool UsingProgramPrinter()
+{
+    return enginePrinter == nullptr;
 }
 
 bool TargetIsPrinter()

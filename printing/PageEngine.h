@@ -32,6 +32,7 @@ extern platform::printer::PrintSurface* objPrintTarget;
 // The printer object the engine measures with and prints on: the program's, unless a test set another.
 platform::printer::Printer& PrinterObject();
 void UsePrinterObject(platform::printer::Printer* printer); // nullptr: the program's printer again
+bool UsingProgramPrinter();
 bool TargetIsPrinter();
 
 // ---- Job values the engine reads (the print job sets them) ----

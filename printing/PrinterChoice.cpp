@@ -9,7 +9,8 @@ namespace printing {
 
 void InstallProgramPrinter()
 {
-    appshell::SetProgramPrinter(PrinterObject().QtPrinter());
+    appshell::SetProgramPrinter(UsingProgramPrinter() ? platform::printer::Printer::Program().QtPrinter()
+                                                      : PrinterObject().QtPrinter());
 }
 
 bool ChoosePrinterOutput(const QString& proposedName)
