@@ -3,6 +3,7 @@
 #include "platform/printer/PainterTarget.h"
 #include "platform/printer/TextMetrics.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -109,12 +110,22 @@ Printer::Printer()
 
 Printer::~Printer() = default;
 
+namespace {
+Printer* programPrinter = nullptr;
+}
+
 Printer& Printer::Program()
 {
-    static Printer printer;
-    static const bool chosen = (printer.UseInstalledPrinter(), true);
-    (void)chosen;
-    return printer;
+    if (!programPrinter) {
+        programPrinter = new Printer;
+        programPrinter->UseInstalledPrinter();
+        // Gone with the application, before Qt's printing support is.
+        qAddPostRoutine([] {
+            delete programPrinter;
+            programPrinter = nullptr;
+        });
+    }
+    return *programPrinter;
 }
 
 void Printer::UseQtPrinter()

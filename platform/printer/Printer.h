@@ -29,7 +29,7 @@ public:
     Printer(); // a PDF printer on Letter paper
     ~Printer() override;
 
-    // The one printer object of the program (created on first use; needs the Qt application).
+    // The one printer object of the program (created on first use, released with the Qt application).
     static Printer& Program();
 
     // The system's default printer; a PDF printer on Letter paper when none is installed.

@@ -40,6 +40,11 @@ TEST(PdfPrinterTest, WithoutAnInstalledPrinterThePdfPrinterServes)
     EXPECT_TRUE(printer.PrintsToPdf());
     EXPECT_EQ(printer.Paper(), (PaperGeometry{12240, 15840, kPdfMarginTwips, kPdfMarginTwips, kPortrait}));
     EXPECT_EQ(printer.DeviceName(), QStringLiteral("PDF"));
+
+    // The program's printer is one object, released with the application.
+    Printer& program = Printer::Program();
+    EXPECT_EQ(&program, &Printer::Program());
+    EXPECT_TRUE(program.PrintsToPdf());
 }
 
 TEST(QtTextMetricsTest, RealFontsAndTheirSubstitutes)
