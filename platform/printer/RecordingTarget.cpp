@@ -19,7 +19,7 @@ RecordingTarget::Drawn Make(RecordingTarget::Kind kind, int page, QPointF from, 
 void RecordingTarget::BeginPage(const PaperGeometry& paper)
 {
     pages.push_back(paper);
-    page_ = static_cast<int>(pages.size());
+    ++page_;
 }
 
 void RecordingTarget::EndPage() {}
@@ -27,12 +27,14 @@ void RecordingTarget::EndPage() {}
 bool RecordingTarget::EndDocument()
 {
     ++documentsEnded;
+    page_ = 0;
     return endResult;
 }
 
 void RecordingTarget::AbortDocument()
 {
     ++documentsAborted;
+    page_ = 0;
 }
 
 void RecordingTarget::DrawText(QPointF topLeft, double ascent, const FontSpec& font, QRgb colour, const QString& text)

@@ -39,7 +39,7 @@ public:
     void DrawPicture(const QImage& picture, const QRectF& place) override;
 
     std::vector<Drawn> drawn;
-    std::vector<PaperGeometry> pages; // the paper of each page begun
+    std::vector<PaperGeometry> pages; // the paper of each page begun since the last Clear
     int documentsEnded = 0;
     int documentsAborted = 0;
     bool endResult = true; // what EndDocument answers

@@ -77,6 +77,19 @@ TEST_F(EngineTest, PicturesScaleToTheirLinesAndStandByMode)
     EXPECT_EQ(PlaceOf(pictures[0]), QRectF(3000, 2000, 600, 300));
     EXPECT_EQ(PlaceOf(pictures[1]), QRectF(9580, 9000, 500, 700));
     EXPECT_EQ(numPictureHeight, 700);
+
+    // A picture that would pass the body's end goes to the next page, below that page's head.
+    recording.Clear();
+    called.clear();
+    y = 14000;
+    PaintPictureAligned(Picture(80, 40), 0, y, 3, settings::lyoLabel, 0, false);
+    EXPECT_EQ(y, 1440);
+    EXPECT_EQ(called.mid(0, 2), (QStringList{QStringLiteral("logo"), QStringLiteral("header")}));
+    pictures = recording.Of(Kind::Picture);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].page, 2);
+    EXPECT_EQ(PlaceOf(pictures[0]), QRectF(1440, 1440, 1440, 720));
+    EXPECT_EQ(numPicturePage, 2);
 }
 
 TEST_F(EngineTest, TextKeepsClearOfPictures)
