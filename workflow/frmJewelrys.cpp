@@ -3,6 +3,7 @@
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
@@ -214,12 +215,19 @@ void frmJewelrys::FillJewelrysGrid()
     arrClientJewelrys.assign(static_cast<std::size_t>(numClientJewelrys) + 1, appraisaldb::JewelryRecord{});
     grdJewelrys->setRows(numClientJewelrys + 2);
     int32_t i = 1;
-    for (; i <= numClientJewelrys && !appraisaldb::rsJewelryList.IsEOF(); ++i) {
-        appraisaldb::ReadAppraisalListRow();
-        curJewelry.numMultiMark = kFlagFalse;
-        Entry(i) = curJewelry;
-        ShowJewelryRow(i);
-        appraisaldb::rsJewelryList.MoveNext();
+    try {
+        for (; i <= numClientJewelrys && !appraisaldb::rsJewelryList.IsEOF(); ++i) {
+            appraisaldb::ReadAppraisalListRow();
+            curJewelry.numMultiMark = kFlagFalse;
+            Entry(i) = curJewelry;
+            ShowJewelryRow(i);
+            appraisaldb::rsJewelryList.MoveNext();
+        }
+    } catch (const platform::jet::JetError& error) {
+        // Another program holds the file: the list keeps the rows read so far.
+        if (!appshell::ReportIfDataInUse(error)) {
+            throw;
+        }
     }
     // Rows the list no longer had when it was read are not listed.
     if (i - 1 < numClientJewelrys) {

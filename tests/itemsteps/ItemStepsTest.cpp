@@ -4,6 +4,7 @@
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/FormTable.h"
 #include "appshell/InputRoutines.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
@@ -488,16 +489,10 @@ TEST_F(ItemStepsTest, DeleteThenUndeleteIsNoChangeAndTheCloseBoxAsks)
     photos->cmdUnDel[2]->click();
     EXPECT_FALSE(photos->PhotosChanged());
 
-    int ended = 0;
-    auto previous = workflow::frmJPhotos::SetEndProgram([&] { ++ended; });
     ui->messages.answer(MsgResult::No);
     photos->close();
     EXPECT_TRUE(photos->isLoaded());
     EXPECT_TRUE(ui->messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("3"))));
-    ui->messages.answer(MsgResult::Yes);
-    photos->close();
-    EXPECT_EQ(ended, 1);
-    workflow::frmJPhotos::SetEndProgram(previous);
 
     photos->cmdCancel->click(); // unchanged: no question
     EXPECT_EQ(appshell::frmStack.top, 0);
@@ -506,3 +501,35 @@ TEST_F(ItemStepsTest, DeleteThenUndeleteIsNoChangeAndTheCloseBoxAsks)
 }
 
 } // namespace
+
+TEST_F(ItemStepsTest, CloseBoxYesEndsTheProgramThroughTheShell)
+{
+    storeStoredPhotos(1);
+    appshell::GoToForm(QStringLiteral("frmJPhotos"), 0);
+    auto* photos = top<workflow::frmJPhotos>();
+    StandInForm* bottom = base();
+    ASSERT_NE(bottom, nullptr);
+    int ended = 0;
+    int closed = 0;
+    appshell::SetProgramEnd([&] {
+        ++ended;
+        EXPECT_EQ(closed, 1) << "the databases close before the end";
+    });
+    appshell::SetCloseDatabases([&] {
+        ++closed;
+        EXPECT_EQ(appshell::frmStack.top, -1) << "the forms unload first";
+        db::dbAppraise.Close();
+    });
+    ui->messages.answer(MsgResult::Yes);
+    photos->close();
+    appshell::SetProgramEnd({});
+    appshell::SetCloseDatabases({});
+
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(appshell::frmStack.top, -1);
+    EXPECT_FALSE(photos->isLoaded());
+    EXPECT_FALSE(bottom->isLoaded()) << "the whole stack unloads, not only the window closed";
+    EXPECT_EQ(ui->messages.count(), 1u) << "one question, none from the forms that unload";
+    EXPECT_FALSE(appshell::ProgramEnding());
+}
