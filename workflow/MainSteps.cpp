@@ -243,6 +243,10 @@ void ContinueJewelrys(platform::ui::Form* form, int16_t code)
             CopyAllItems();
         }
     }
+    // Whatever the copy came to, it leaves nothing to save: the menu's next step must not store
+    // the source item under the chosen client.
+    appraisaldb::numDataChanged = kFlagFalse;
+    numJewelryChanged = kFlagFalse;
     appshell::CloseFormAndResume();
 }
 
