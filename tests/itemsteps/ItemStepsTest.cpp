@@ -2,6 +2,7 @@
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/FormTable.h"
 #include "appshell/InputRoutines.h"
 #include "appshell/frmMDIMain.h"
@@ -16,6 +17,7 @@
 #include "settings/SettingsData.h"
 #include "settings/SettingsDb.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
 #include "workflow/frmCertype.h"
@@ -532,4 +534,37 @@ TEST_F(ItemStepsTest, CloseBoxYesEndsTheProgramThroughTheShell)
     EXPECT_FALSE(bottom->isLoaded()) << "the whole stack unloads, not only the window closed";
     EXPECT_EQ(ui->messages.count(), 1u) << "one question, none from the forms that unload";
     EXPECT_FALSE(appshell::ProgramEnding());
+}
+
+// Another program holds the appraisal file: the type step opens without a number and says so,
+// "Assign" says so again and keeps the box; once the file is free the counter's number comes.
+TEST_F(ItemStepsTest, CertificateNumberWhileAnotherProgramHoldsTheFile)
+{
+    db::SaveCertificateCounter(41);
+    const QString dbPath = db::dbAppraise.Path();
+    db::dbAppraise.Close();
+    platform::jet::SetLockWaitMilliseconds(50);
+    db::dbAppraise = platform::jet::Database::Open(dbPath);
+    workflow::frmCertype* type = nullptr;
+    {
+        testsupport::HeldLock other(dbPath);
+        ASSERT_TRUE(other.held());
+        ui->messages.answer(MsgResult::OK); // "DB60"
+        EXPECT_TRUE(appshell::RunReportingEngineErrors([] { appshell::GoToForm(QStringLiteral("frmCertype"), 0); }));
+        type = top<workflow::frmCertype>();
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(ui->messages.last().request.text.section(QChar(13), 0, 0), QStringLiteral("DB60"));
+        EXPECT_TRUE(type->txtCertNo->text().isEmpty());
+
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::OK}); // label "31", "DB60"
+        EXPECT_TRUE(appshell::RunReportingEngineErrors([&] { type->cmdAssignNewCertificate->click(); }));
+        EXPECT_EQ(ui->messages.last().request.text.section(QChar(13), 0, 0), QStringLiteral("DB60"));
+        EXPECT_TRUE(type->txtCertNo->text().isEmpty());
+        EXPECT_EQ(topName(), QStringLiteral("frmCertype"));
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    ui->messages.answer(MsgResult::Yes);
+    type->cmdAssignNewCertificate->click();
+    EXPECT_EQ(type->txtCertNo->text(), QStringLiteral("A-41"));
+    EXPECT_EQ(db::GetNextCertificateNumber(0), 42);
 }
