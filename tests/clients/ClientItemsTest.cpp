@@ -7,6 +7,8 @@
 #include "platform/ui/FatalExit.h"
 #include "tests/support/HeldLock.h"
 
+#include <QMouseEvent>
+
 #include <sqlite3.h>
 
 #include <functional>
@@ -248,6 +250,25 @@ TEST_F(ClientItemsTest, EscapedEngineErrorsAreReported)
         [] { throw platform::jet::JetError(platform::jet::err::RecordLocked, QStringLiteral("held")); }));
     EXPECT_EQ(shownKeys().last(), QStringLiteral("DB60"));
     EXPECT_EQ(programEnds, 0);
+
+    // Thrown from a button's handler, it comes back through the toolkit's own event delivery.
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, [] {
+        throw platform::jet::JetError(platform::jet::err::RecordLocked, QStringLiteral("held by a click"));
+    });
+    button.resize(40, 20);
+    button.show();
+    ui->messages.answer(MsgResult::OK);
+    EXPECT_FALSE(appshell::RunReportingEngineErrors([&] {
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(&button, &press);
+        QCoreApplication::sendEvent(&button, &release);
+    }));
+    EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("held by a click")));
 
     ui->messages.answer(MsgResult::OK);
     try {
