@@ -29,6 +29,15 @@ namespace {
 
 QPointer<frmMDIMain> instance;
 ProgramEndHandler programEnd;
+DatabaseCloser databaseCloser;
+bool ending = false;
+
+void CloseDatabases()
+{
+    if (databaseCloser) {
+        databaseCloser();
+    }
+}
 
 int Pixels(int twips)
 {
@@ -55,6 +64,37 @@ ProgramEndHandler SetProgramEnd(ProgramEndHandler handler)
     ProgramEndHandler previous = std::move(programEnd);
     programEnd = std::move(handler);
     return previous;
+}
+
+DatabaseCloser SetCloseDatabases(DatabaseCloser closer)
+{
+    DatabaseCloser previous = std::move(databaseCloser);
+    databaseCloser = std::move(closer);
+    return previous;
+}
+
+bool ProgramEnding()
+{
+    return ending;
+}
+
+void EndProgram()
+{
+    if (ending) {
+        return;
+    }
+    ending = true;
+    frmMDIMain* main = MDIMain();
+    if (main && main->isLoaded()) {
+        main->UnloadForm();
+    } else {
+        CloseAllForms();
+        CloseDatabases();
+        if (programEnd) {
+            programEnd();
+        }
+    }
+    ending = false;
 }
 
 WindowSize MainWindowSizing(int screenWidth, int screenHeight, int width, int height)
@@ -110,8 +150,13 @@ frmMDIMain::frmMDIMain() : platform::ui::MdiFrame(QStringLiteral("frmMDIMain"))
     StatPanel->setObjectName(QStringLiteral("StatPanel"));
     StatPanel->setFixedHeight(Pixels(kBarHeight));
     StatPanel->setSizeGripEnabled(false);
-    const QString fixed[] = {QString(), QString(), QStringLiteral("INS"), QStringLiteral("CAPS"),
-                             QStringLiteral("NUM"), QStringLiteral("SCRL"), QStringLiteral("Press F1 for help...")};
+    const QString fixed[] = {QString(),
+                             QString(),
+                             QStringLiteral("INS"),
+                             QStringLiteral("CAPS"),
+                             QStringLiteral("NUM"),
+                             QStringLiteral("SCRL"),
+                             QStringLiteral("Press F1 for help...")};
     for (int i = 0; i < 7; ++i) {
         auto* panel = new QLabel(fixed[i], StatPanel);
         panel->setObjectName(QStringLiteral("StatPanel_%1").arg(i + 1));
@@ -183,7 +228,7 @@ void frmMDIMain::Load()
 
 void frmMDIMain::QueryUnload(bool& cancel)
 {
-    if (HasOpenChildForms() && !ConfirmYesNo(GetLabelText(QStringLiteral("3")))) {
+    if (!ProgramEnding() && HasOpenChildForms() && !ConfirmYesNo(GetLabelText(QStringLiteral("3")))) {
         cancel = true;
     }
 }
@@ -191,6 +236,7 @@ void frmMDIMain::QueryUnload(bool& cancel)
 void frmMDIMain::Unload()
 {
     CloseAllForms();
+    CloseDatabases();
     clock_->stop();
     releaseProgressSink();
     CloseSpellChecker();

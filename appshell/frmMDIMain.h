@@ -84,4 +84,15 @@ frmMDIMain* CreateMDIMain();
 using ProgramEndHandler = std::function<void()>;
 ProgramEndHandler SetProgramEnd(ProgramEndHandler handler);
 
+// Closes the program's databases; run when the main window unloads, after the forms.
+using DatabaseCloser = std::function<void()>;
+DatabaseCloser SetCloseDatabases(DatabaseCloser closer);
+
+// The program's one orderly end, without a question and without saving: the main window unloads
+// (the form stack from the top down, the temporary pictures, the databases), then the end handler
+// runs. Without a main window the same steps run on their own. Nothing uncommitted is written.
+void EndProgram();
+// True while EndProgram runs: the forms' close questions are not asked then.
+bool ProgramEnding();
+
 } // namespace appshell

@@ -96,6 +96,16 @@ RepairRoutine SetRepairDatabaseFile(RepairRoutine routine)
     return previous;
 }
 
+void RepairDatabaseFiles()
+{
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    if (repairRoutine) {
+        repairRoutine(txtAppraiseDbFile);
+        repairRoutine(txtSettingsDbFile);
+    }
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+}
+
 bool IniVersionTooNew(const QString& iniVersion)
 {
     return platform::basic::Int(platform::basic::Val(iniVersion)) >
@@ -172,12 +182,7 @@ void StartMainWindow()
     if (txtCommandLine == QLatin1String("Repair")) {
         const QString question = GetLabelText(QStringLiteral("4")) + QStringLiteral("\r\n\r\n") + txtAppraiseDbFile;
         if (ConfirmYesNo(question)) {
-            platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
-            if (repairRoutine) {
-                repairRoutine(txtAppraiseDbFile);
-                repairRoutine(txtSettingsDbFile);
-            }
-            platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+            RepairDatabaseFiles();
         }
     }
 

@@ -55,5 +55,8 @@ void RunStartRoutine();
 // Repairs one database file (RepairDatabaseFile of the appraisal database); empty: no repair.
 using RepairRoutine = std::function<void(const QString& file)>;
 RepairRoutine SetRepairDatabaseFile(RepairRoutine routine);
+// Repairs the appraisal database, then the settings database, with the routine above (the files
+// must be closed); what "Repair" on the command line runs after its question.
+void RepairDatabaseFiles();
 
 } // namespace appshell

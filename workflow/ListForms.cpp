@@ -13,17 +13,10 @@
 #include <QStyle>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace workflow {
 
 namespace {
-
-ImmediateProgramEnd& ProgramEnd()
-{
-    static ImmediateProgramEnd end;
-    return end;
-}
 
 QPixmap DrawnPointer()
 {
@@ -91,31 +84,21 @@ QPixmap ListIconPicture()
 
 bool AllowWindowClose(const platform::ui::Form* form, bool closingItself)
 {
-    if (closingItself || !form->Visible()) {
+    if (closingItself || !form->Visible() || appshell::ProgramEnding()) {
         return true;
     }
     if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("3")))) {
         return false;
     }
     EndProgramNow();
-    return true;
-}
-
-ImmediateProgramEnd SetImmediateProgramEnd(ImmediateProgramEnd end)
-{
-    ImmediateProgramEnd previous = std::move(ProgramEnd());
-    ProgramEnd() = std::move(end);
-    return previous;
+    // The program's end has unloaded every form, this one too.
+    return false;
 }
 
 void EndProgramNow()
 {
-    if (ProgramEnd()) {
-        ProgramEnd()();
-        return;
-    }
     // Nothing is saved: what is not committed is not in the database.
-    std::_Exit(0);
+    appshell::EndProgram();
 }
 
 } // namespace workflow

@@ -31,14 +31,12 @@ QPixmap RowPointerPicture();
 QPixmap ListIconPicture();
 
 // Asked when a visible workflow window is closed through its close box and it did not close itself:
-// label "3"; Yes ends the program at once without saving. True when the window may close (never
-// reached on Yes outside tests), false when it must stay.
+// label "3"; Yes ends the program at once without saving. True when the window may close; false
+// when it must stay, or on Yes, when the program's end has already unloaded it.
 bool AllowWindowClose(const platform::ui::Form* form, bool closingItself);
 
-// Ends the program at once (no save, no question). Tests replace it; an empty function restores
-// the default, which ends the process.
-using ImmediateProgramEnd = std::function<void()>;
-ImmediateProgramEnd SetImmediateProgramEnd(ImmediateProgramEnd end);
+// Ends the program at once, without a question and without saving, through the shell's one exit
+// (the form stack unloads, the databases close).
 void EndProgramNow();
 
 } // namespace workflow

@@ -236,12 +236,15 @@ void ContinueJewelrys(platform::ui::Form* form, int16_t code)
         appshell::CloseFormAndResume();
         return;
     }
+    bool copied = false;
     if (SaveCurrentClient() != ClientSave::Failed) {
-        if (code == kCopyCurrentItem) {
-            CopyCurrentItem();
-        } else {
-            CopyAllItems();
-        }
+        copied = code == kCopyCurrentItem ? CopyCurrentItem() : CopyAllItems();
+    }
+    if (!copied) {
+        // A copy that failed leaves nothing to save: the menu's next step must not store the
+        // source item under the chosen client.
+        appraisaldb::numDataChanged = kFlagFalse;
+        numJewelryChanged = kFlagFalse;
     }
     appshell::CloseFormAndResume();
 }

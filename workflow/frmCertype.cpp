@@ -3,12 +3,14 @@
 
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
+#include "platform/jet/JetError.h"
 #include "platform/profile/Locale.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/OptionGroup.h"
@@ -332,9 +334,9 @@ void frmCertype::LoadCertypeForm()
     }
     if (numTypeIndex < 0) {
         tickFromLayout();
-        const int32_t number = appraisaldb::GetNextCertificateNumber(kFlagTrue);
-        txtCertNo->setText(
-            appshell::FormatCertificateNumber(settings::txtCertNoPrefix, number, settings::txtCertNoSuffix));
+        // Another program holding the file leaves the number empty; "Assign" can take one later.
+        txtCertNo->clear();
+        AssignNextCertificateNumber();
     } else {
         for (int i = 0; i < 5; ++i) {
             platform::ui::SetCheckValue(chkPrintedComponent[i],
@@ -421,8 +423,20 @@ void frmCertype::cmdAssignNewCertificate_Click()
     if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("31")))) {
         return;
     }
-    const int32_t number = appraisaldb::GetNextCertificateNumber(kFlagTrue);
-    txtCertNo->setText(appshell::FormatCertificateNumber(settings::txtCertNoPrefix, number, settings::txtCertNoSuffix));
+    AssignNextCertificateNumber();
+}
+
+void frmCertype::AssignNextCertificateNumber()
+{
+    try {
+        const int32_t number = appraisaldb::GetNextCertificateNumber(kFlagTrue);
+        txtCertNo->setText(
+            appshell::FormatCertificateNumber(settings::txtCertNoPrefix, number, settings::txtCertNoSuffix));
+    } catch (const platform::jet::JetError& error) {
+        if (!appshell::ReportIfDataInUse(error)) {
+            throw;
+        }
+    }
 }
 
 void frmCertype::cmdAssignTodays_Click()

@@ -96,6 +96,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The next number of the counter into txtCertNo; a file held by another program is said and
+    // leaves the box as it was.
+    void AssignNextCertificateNumber();
     // lblDisclaimer(0) covers the three identification captions while it shows.
     void SetDisclaimersVisible(bool visible);
     bool OtherTypeChosen() const;

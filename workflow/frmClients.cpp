@@ -3,6 +3,7 @@
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
@@ -410,8 +411,18 @@ void frmClients::cmdUpdate_Click()
         cmdAdd_Click();
         return;
     }
+    const appraisaldb::ClientRecord previous = curClient;
     curClient = arrFoundClients[static_cast<std::size_t>(row)];
-    appraisaldb::ReadClientPictureAndNotes(appshell::txtPhotosPath);
+    try {
+        appraisaldb::ReadClientPictureAndNotes(appshell::txtPhotosPath);
+    } catch (const platform::jet::JetError& error) {
+        // Another program holds the file: the finder stays, with the client it had.
+        curClient = previous;
+        if (!appshell::ReportIfDataInUse(error)) {
+            throw;
+        }
+        return;
+    }
     appshell::GoToForm(QStringLiteral("frmClient"), -1);
 }
 

@@ -2,12 +2,14 @@
 
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
+#include "workflow/ListForms.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -19,19 +21,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <cstdlib>
-
 namespace workflow {
 
 namespace {
 
 using platform::ui::TwipsToPixels;
-
-frmJPhotos::EndProgramHandler& EndProgramSlot()
-{
-    static frmJPhotos::EndProgramHandler handler;
-    return handler;
-}
 
 void PlaceAt(QWidget* widget, int left, int top, int width, int height)
 {
@@ -67,13 +61,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int w
 }
 
 } // namespace
-
-frmJPhotos::EndProgramHandler frmJPhotos::SetEndProgram(EndProgramHandler handler)
-{
-    EndProgramHandler previous = std::move(EndProgramSlot());
-    EndProgramSlot() = std::move(handler);
-    return previous;
-}
 
 int frmJPhotos::WindowHeightFor(int n)
 {
@@ -392,17 +379,13 @@ void frmJPhotos::cmdCancel_Click()
 
 void frmJPhotos::closeEvent(QCloseEvent* event)
 {
-    if (isLoaded() && !numClosing && Visible()) {
-        if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("3")))) {
-            event->ignore();
-            return;
+    if (isLoaded() && !numClosing && Visible() && !appshell::ProgramEnding()) {
+        if (AllowWindowClose(this, false)) {
+            Form::closeEvent(event);
+        } else {
+            event->ignore(); // kept, or already unloaded by the program's end
         }
-        if (EndProgramSlot()) {
-            EndProgramSlot()();
-            event->ignore();
-            return;
-        }
-        std::exit(0);
+        return;
     }
     Form::closeEvent(event);
 }

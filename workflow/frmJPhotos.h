@@ -57,10 +57,6 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-    // What a Yes to the close-box question does: ends the program without saving. Tests replace it.
-    using EndProgramHandler = std::function<void()>;
-    static EndProgramHandler SetEndProgram(EndProgramHandler handler);
-
     std::vector<appraisaldb::PhotoRecord> arrPhotoRows; // 1..numRowCount, element 0 spare
     int16_t numRowCount = 0;
     bool numClosing = false;

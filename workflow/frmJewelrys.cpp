@@ -3,6 +3,7 @@
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
@@ -170,7 +171,16 @@ void frmJewelrys::InitJewelrysForm()
     numBrowseMode = true;
     numPointerRow = -1;
     lblClient->setText(appshell::FormatClientName());
-    numClientJewelrys = appraisaldb::rsJewelryList.IsOpen() ? appraisaldb::rsJewelryList.RecordCount() : 0;
+    numClientJewelrys = 0;
+    try {
+        numClientJewelrys = appraisaldb::rsJewelryList.IsOpen() ? appraisaldb::rsJewelryList.RecordCount() : 0;
+    } catch (const platform::jet::JetError& error) {
+        // Another program holds the file: the list opens empty.
+        appraisaldb::CloseRecordset(appraisaldb::rsJewelryList);
+        if (!appshell::ReportIfDataInUse(error)) {
+            throw;
+        }
+    }
     SetJewelrysGridHeaders();
     FillJewelrysGrid();
     appraisaldb::CloseRecordset(appraisaldb::rsJewelryList);
@@ -213,17 +223,26 @@ void frmJewelrys::FillJewelrysGrid()
     }
     arrClientJewelrys.assign(static_cast<std::size_t>(numClientJewelrys) + 1, appraisaldb::JewelryRecord{});
     grdJewelrys->setRows(numClientJewelrys + 2);
-    int32_t i = 1;
-    for (; i <= numClientJewelrys && !appraisaldb::rsJewelryList.IsEOF(); ++i) {
-        appraisaldb::ReadAppraisalListRow();
-        curJewelry.numMultiMark = kFlagFalse;
-        Entry(i) = curJewelry;
-        ShowJewelryRow(i);
-        appraisaldb::rsJewelryList.MoveNext();
+    int32_t read = 0;
+    try {
+        while (read < numClientJewelrys && !appraisaldb::rsJewelryList.IsEOF()) {
+            appraisaldb::ReadAppraisalListRow();
+            curJewelry.numMultiMark = kFlagFalse;
+            Entry(read + 1) = curJewelry;
+            ShowJewelryRow(read + 1);
+            ++read;
+            appraisaldb::rsJewelryList.MoveNext();
+        }
+    } catch (const platform::jet::JetError& error) {
+        // Another program holds the file: the list keeps the rows read so far.
+        appraisaldb::CloseRecordset(appraisaldb::rsJewelryList);
+        if (!appshell::ReportIfDataInUse(error)) {
+            throw;
+        }
     }
-    // Rows the list no longer had when it was read are not listed.
-    if (i - 1 < numClientJewelrys) {
-        numClientJewelrys = i - 1;
+    // Rows the list no longer had (or could not read) are not listed.
+    if (read < numClientJewelrys) {
+        numClientJewelrys = read;
         arrClientJewelrys.resize(static_cast<std::size_t>(numClientJewelrys) + 1);
         grdJewelrys->setRows(numClientJewelrys + 2);
     }
@@ -370,6 +389,13 @@ void frmJewelrys::cmdQuickPrint_Click()
     numBrowseMode = false;
     ToggleJewelryMark();
     PrintMarkedJewelrys();
+    if (isLoaded() && !numClosing) {
+        // The item was not taken (it could not be read): the list goes back to browsing.
+        Entry(row).numMultiMark = kFlagFalse;
+        numBrowseMode = true;
+        grdJewelrys->setRow(row);
+        MoveJewelrysPointer();
+    }
 }
 
 void frmJewelrys::cmdMulti_Click()

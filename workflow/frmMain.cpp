@@ -3,10 +3,12 @@
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
+#include "platform/jet/JetError.h"
 #include "platform/ui/Twips.h"
 #include "workflow/MainSteps.h"
 #include "workflow/TempPictures.h"
@@ -258,8 +260,17 @@ void frmMain::cmdJewelry_Click()
     appraisaldb::numResetUpdateDate = kFlagFalse;
     appraisaldb::numProcessMode = 0;
 
-    appraisaldb::OpenAppraisalList(
-        QStringLiteral("numClient_ID = ") + QString::number(appraisaldb::curClient.numClient_ID), 0);
+    try {
+        appraisaldb::OpenAppraisalList(
+            QStringLiteral("numClient_ID = ") + QString::number(appraisaldb::curClient.numClient_ID), 0);
+    } catch (const platform::jet::JetError& error) {
+        // Another program holds the file: the menu stays where it was.
+        appraisaldb::CloseRecordset(appraisaldb::rsJewelryList);
+        if (!appshell::ReportIfDataInUse(error)) {
+            throw;
+        }
+        return;
+    }
     if (appraisaldb::rsJewelryList.RecordCount() > 0) {
         appraisaldb::numProcessMode = 1; // the list stays open for the item list
     } else {

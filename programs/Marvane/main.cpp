@@ -1,9 +1,10 @@
-#include <QApplication>
+#include "appshell/EngineErrors.h"
+
 #include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    appshell::ProgramApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle("Marvane");
     window.resize(1024, 720);

@@ -2,10 +2,12 @@
 
 #include "appraisaldb/Opening.h"
 #include "appshell/FormTable.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
+#include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
 
 namespace velor {
@@ -29,6 +31,10 @@ void InstallVelorTables()
     appshell::SetProgramName(QStringLiteral("Velor"));
     appshell::SetStartRoutine(appshell::StartMainWindow);
     appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
+    appshell::SetCloseDatabases([] {
+        appraisaldb::CloseAppraisalDatabase();
+        settings::CloseSettingsDb();
+    });
     settings::InstallSettingsUpgrade();
 }
 

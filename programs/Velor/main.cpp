@@ -1,13 +1,12 @@
+#include "appshell/EngineErrors.h"
 #include "appshell/FormTable.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modSrvMain.h"
 #include "programs/Velor/VelorProgram.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    appshell::ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velor"));
     // The program ends when its main window unloads, not when a window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);

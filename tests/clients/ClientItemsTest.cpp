@@ -1,5 +1,16 @@
 #include "ClientsFixture.h"
 
+#include "appraisaldb/Opening.h"
+#include "appshell/EngineErrors.h"
+#include "appshell/frmMDIMain.h"
+#include "appshell/modSrvMain.h"
+#include "platform/ui/FatalExit.h"
+#include "tests/support/HeldLock.h"
+
+#include <QMouseEvent>
+
+#include <sqlite3.h>
+
 #include <functional>
 
 namespace clientstest {
@@ -163,8 +174,7 @@ TEST_F(ClientItemsTest, ItemGoneSinceTheListWasReadIsReported)
         ASSERT_FALSE(gone.IsEOF());
         gone.Delete();
     }
-    const std::function<void()> commands[] = {[&] { items->cmdUpdate->click(); },
-                                              [&] { items->cmdCopy[1]->click(); },
+    const std::function<void()> commands[] = {[&] { items->cmdUpdate->click(); }, [&] { items->cmdCopy[1]->click(); },
                                               [&] { items->cmdQuickPrint->click(); }};
     for (const auto& command : commands) {
         items->grdJewelrys->setRow(2);
@@ -173,6 +183,256 @@ TEST_F(ClientItemsTest, ItemGoneSinceTheListWasReadIsReported)
         EXPECT_EQ(shownKeys().last(), QStringLiteral("DB40"));
         EXPECT_EQ(topName(), QStringLiteral("frmJewelrys"));
     }
+}
+
+// Another program holds the file past the wait: each of these handlers says so ("DB60"), and its
+// form stays as it was; nothing reaches the event loop.
+TEST_F(ClientItemsTest, FileHeldByAnotherProgramIsSaidAndTheFormStays)
+{
+    dbAppraise.Close();
+    platform::jet::SetLockWaitMilliseconds(50);
+    dbAppraise = platform::jet::Database::Open(dbPath);
+
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        QString formAfter;
+    };
+    workflow::frmClients* finder = nullptr;
+    const Case cases[] = {
+        {"items of the client (menu)", [] {}, [&] { menu->cmdJewelry_Click(); }, QStringLiteral("frmMain")},
+        {"client editor (finder)",
+         [&] {
+             finder = openFinder();
+             finder->txtLast->setText(QStringLiteral("Adams"));
+             finder->cmdFind->click();
+             finder->grdClients->setRow(1);
+         },
+         [&] { finder->cmdUpdate->click(); }, QStringLiteral("frmClients")},
+        {"item list (load)",
+         [&] {
+             curClient.numClient_ID = source;
+             OpenAppraisalList(QStringLiteral("numClient_ID = ") + QString::number(source), 0);
+         },
+         [&] { appshell::GoToForm(QStringLiteral("frmJewelrys"), 2); }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const int32_t clientBefore = curClient.numClient_ID;
+        const std::size_t shownBefore = ui->messages.count();
+        {
+            testsupport::HeldLock other(dbPath);
+            ASSERT_TRUE(other.held());
+            ui->messages.answer(MsgResult::OK);
+            EXPECT_TRUE(appshell::RunReportingEngineErrors(c.act)) << "handled where it happened";
+        }
+        ASSERT_EQ(ui->messages.count(), shownBefore + 1);
+        EXPECT_EQ(shownKeys().last(), QStringLiteral("DB60"));
+        EXPECT_EQ(topName(), c.formAfter.isEmpty() ? QStringLiteral("frmJewelrys") : c.formAfter);
+        EXPECT_EQ(curClient.numClient_ID, clientBefore);
+        EXPECT_FALSE(rsJewelryList.IsOpen());
+        appshell::InitFormStack();
+        appshell::PushAndShowForm(QStringLiteral("frmMain"));
+        menu = top<workflow::frmMain>();
+    }
+    EXPECT_EQ(programEnds, 0);
+    platform::jet::SetLockWaitMilliseconds(2000);
+}
+
+// An engine error that a handler does not take reaches the program's one report: busy goes on,
+// anything else is the fatal report "DB0".
+TEST_F(ClientItemsTest, EscapedEngineErrorsAreReported)
+{
+    ui->messages.answer(MsgResult::OK);
+    EXPECT_FALSE(appshell::RunReportingEngineErrors(
+        [] { throw platform::jet::JetError(platform::jet::err::RecordLocked, QStringLiteral("held")); }));
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("DB60"));
+    EXPECT_EQ(programEnds, 0);
+
+    // Thrown from a button's handler, it comes back through the toolkit's own event delivery.
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, [] {
+        throw platform::jet::JetError(platform::jet::err::RecordLocked, QStringLiteral("held by a click"));
+    });
+    button.resize(40, 20);
+    button.show();
+    ui->messages.answer(MsgResult::OK);
+    EXPECT_FALSE(appshell::RunReportingEngineErrors([&] {
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(&button, &press);
+        QCoreApplication::sendEvent(&button, &release);
+    }));
+    EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("held by a click")));
+
+    ui->messages.answer(MsgResult::OK);
+    try {
+        appshell::RunReportingEngineErrors(
+            [] { throw platform::jet::JetError(platform::jet::err::DuplicateKey, QStringLiteral("twice")); });
+        ADD_FAILURE() << "the fatal report ends the program";
+    } catch (const platform::ui::FatalErrorException& fatal) {
+        EXPECT_EQ(fatal.info().key, QStringLiteral("DB0"));
+        EXPECT_EQ(fatal.info().errorNumber, platform::jet::err::DuplicateKey);
+    }
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("DB0"));
+    EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("twice")));
+}
+
+// Quick Print of an item removed since the list was read: after "DB40" the list is back in its
+// normal mode (a click moves the pointer, a second Quick Print is tried again, not "Mul1").
+TEST_F(ClientItemsTest, QuickPrintOfAGoneItemLeavesTheListBrowsing)
+{
+    workflow::frmJewelrys* items = openItems();
+    ASSERT_NE(items, nullptr);
+    {
+        platform::jet::Recordset gone = dbAppraise.OpenRecordset(
+            QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = ") + QString::number(pendant), QString());
+        ASSERT_FALSE(gone.IsEOF());
+        gone.Delete();
+    }
+    items->grdJewelrys->setRow(2);
+    items->grdJewelrys_Click();
+    ui->messages.answer(MsgResult::OK);
+    items->cmdQuickPrint->click();
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("DB40"));
+    EXPECT_TRUE(items->numBrowseMode);
+    EXPECT_EQ(arrClientJewelrys[2].numMultiMark, 0);
+    EXPECT_EQ(items->numPointerRow, 2);
+
+    items->grdJewelrys->setRow(1);
+    items->grdJewelrys_Click();
+    EXPECT_EQ(items->numPointerRow, 1) << "a click moves the pointer";
+    EXPECT_EQ(arrClientJewelrys[1].numMultiMark, 0);
+    items->cmdQuickPrint->click();
+    EXPECT_EQ(topName(), QStringLiteral("frmMain")) << "the other item prints";
+    EXPECT_EQ(curJewelry.numJewelry_ID, ring);
+}
+
+// The chosen client was removed by another program before the copy: its write fails, and the
+// copy leaves nothing for the menu's next step to save (no item under the wrong client, no "DB0").
+TEST_F(ClientItemsTest, FailedWriteOfTheChosenClientLeavesNothingToSave)
+{
+    for (const int copy : {1, 2}) {
+        SCOPED_TRACE(copy);
+        workflow::frmJewelrys* items = openItems();
+        ASSERT_NE(items, nullptr);
+        items->grdJewelrys->setRow(1);
+        items->grdJewelrys_Click();
+        items->cmdCopy[copy]->click();
+        auto* finder = top<workflow::frmClients>();
+        ASSERT_NE(finder, nullptr);
+        finder->txtLast->setText(QStringLiteral("Zane"));
+        finder->cmdFind->click();
+        finder->cmdUpdate->click();
+        auto* editor = top<workflow::frmClient>();
+        ASSERT_NE(editor, nullptr);
+        numDataChanged = -1; // the editor was changed
+        {
+            platform::jet::Recordset gone = dbAppraise.OpenRecordset(
+                QStringLiteral("1Clients"), QStringLiteral("numClient_ID = ") + QString::number(target), QString());
+            ASSERT_FALSE(gone.IsEOF());
+            gone.Delete();
+        }
+        ui->messages.answer(MsgResult::OK); // "DB23"
+        const std::size_t before = ui->messages.count();
+        editor->cmdOK->click();
+        EXPECT_EQ(ui->messages.count(), before + 1) << shownKeys().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(shownKeys().last(), QStringLiteral("DB23"));
+        EXPECT_EQ(numDataChanged, 0);
+        EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 2) << "nothing copied, nothing saved";
+        EXPECT_EQ(CertNumbers(source), (QStringList{"100", "101"}));
+        // Put the target client back for the next round.
+        target = StoreClient({"Zane", "Zoe", "", "", "", ""});
+        curClient.numClient_ID = source;
+        ASSERT_TRUE(ReadClientPictureAndNotes(photos));
+    }
+    EXPECT_EQ(ui->messages.unexpectedCount(), 0u);
+}
+
+// Spoils the first page of a table in the file (not the file's first page, so it still opens).
+void DamageTable(const QString& path, const char* table)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const qint64 root = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const qint64 pageSize = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    ASSERT_GT(root, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((root - 1) * pageSize));
+    file.write(QByteArray(64, '\xA5'));
+}
+
+// A file damaged past its first page: the first list that reads the damaged page asks to repair
+// ("DB61"); either answer ends the program through its one exit, Yes repairs the files first.
+TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
+{
+    dbAppraise.Close();
+    DamageTable(dbPath, "2Jewelry");
+    appshell::txtAppraiseDbFile = dbPath;
+    appshell::txtSettingsDbFile = home.filePath(QStringLiteral("marvane.MDB"));
+    QStringList repaired;
+    auto previousRepair = appshell::SetRepairDatabaseFile([&](const QString& file) {
+        repaired << file;
+        if (file == dbPath) {
+            RepairDatabaseFile(file);
+        }
+    });
+    int closed = 0;
+    appshell::SetCloseDatabases([&] {
+        ++closed;
+        dbAppraise.Close();
+    });
+
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
+        dbAppraise = platform::jet::Database::Open(dbPath);
+        appshell::InitFormStack();
+        appshell::PushAndShowForm(QStringLiteral("frmMain"));
+        menu = top<workflow::frmMain>();
+        curClient.numClient_ID = source;
+        programEnds = 0;
+        closed = 0;
+        repaired.clear();
+        ui->messages.clear();
+        ui->messages.answer(answer);
+        if (answer == MsgResult::Yes) {
+            ui->messages.answer(MsgResult::OK); // "DB8"
+        }
+        EXPECT_FALSE(appshell::RunReportingEngineErrors([&] { menu->cmdJewelry_Click(); }));
+        ASSERT_GE(ui->messages.count(), 1u);
+        EXPECT_TRUE(ui->messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+        EXPECT_EQ(programEnds, 1);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(appshell::frmStack.top, -1);
+        if (answer == MsgResult::No) {
+            EXPECT_TRUE(repaired.isEmpty());
+            EXPECT_EQ(ui->messages.count(), 1u);
+        } else {
+            EXPECT_EQ(repaired, (QStringList{dbPath, appshell::txtSettingsDbFile}));
+            EXPECT_EQ(shownKeys().last(), QStringLiteral("DB8"));
+        }
+    }
+    // The repaired file lists the client's items again.
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    EXPECT_NO_THROW(CountRows(QStringLiteral("2Jewelry")));
+    appshell::SetCloseDatabases({});
+    appshell::SetRepairDatabaseFile(previousRepair);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/FormTable.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
@@ -70,7 +71,7 @@ protected:
         ClearCurrentClient();
         ClearCurrentJewelry();
         ui = std::make_unique<testsupport::ScriptedUi>();
-        workflow::SetImmediateProgramEnd([this] { ++programEnds; });
+        appshell::SetProgramEnd([this] { ++programEnds; });
 
         table.add(QStringLiteral("frmMain"), [] { return new workflow::frmMain; });
         table.add(QStringLiteral("frmClients"), [] { return new workflow::frmClients; });
@@ -93,7 +94,7 @@ protected:
         table.clear();
         appshell::SetFormFactory({});
         appshell::ClearParentContinuations();
-        workflow::SetImmediateProgramEnd({});
+        appshell::SetProgramEnd({});
         ui.reset();
         CloseRecordset(rsJewelryList);
         dbAppraise.Close();

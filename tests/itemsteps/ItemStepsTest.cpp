@@ -2,8 +2,10 @@
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/FormTable.h"
 #include "appshell/InputRoutines.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
@@ -15,6 +17,7 @@
 #include "settings/SettingsData.h"
 #include "settings/SettingsDb.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
 #include "workflow/frmCertype.h"
@@ -488,16 +491,10 @@ TEST_F(ItemStepsTest, DeleteThenUndeleteIsNoChangeAndTheCloseBoxAsks)
     photos->cmdUnDel[2]->click();
     EXPECT_FALSE(photos->PhotosChanged());
 
-    int ended = 0;
-    auto previous = workflow::frmJPhotos::SetEndProgram([&] { ++ended; });
     ui->messages.answer(MsgResult::No);
     photos->close();
     EXPECT_TRUE(photos->isLoaded());
     EXPECT_TRUE(ui->messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("3"))));
-    ui->messages.answer(MsgResult::Yes);
-    photos->close();
-    EXPECT_EQ(ended, 1);
-    workflow::frmJPhotos::SetEndProgram(previous);
 
     photos->cmdCancel->click(); // unchanged: no question
     EXPECT_EQ(appshell::frmStack.top, 0);
@@ -506,3 +503,68 @@ TEST_F(ItemStepsTest, DeleteThenUndeleteIsNoChangeAndTheCloseBoxAsks)
 }
 
 } // namespace
+
+TEST_F(ItemStepsTest, CloseBoxYesEndsTheProgramThroughTheShell)
+{
+    storeStoredPhotos(1);
+    appshell::GoToForm(QStringLiteral("frmJPhotos"), 0);
+    auto* photos = top<workflow::frmJPhotos>();
+    StandInForm* bottom = base();
+    ASSERT_NE(bottom, nullptr);
+    int ended = 0;
+    int closed = 0;
+    appshell::SetProgramEnd([&] {
+        ++ended;
+        EXPECT_EQ(closed, 1) << "the databases close before the end";
+    });
+    appshell::SetCloseDatabases([&] {
+        ++closed;
+        EXPECT_EQ(appshell::frmStack.top, -1) << "the forms unload first";
+        db::dbAppraise.Close();
+    });
+    ui->messages.answer(MsgResult::Yes);
+    photos->close();
+    appshell::SetProgramEnd({});
+    appshell::SetCloseDatabases({});
+
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(appshell::frmStack.top, -1);
+    EXPECT_FALSE(photos->isLoaded());
+    EXPECT_FALSE(bottom->isLoaded()) << "the whole stack unloads, not only the window closed";
+    EXPECT_EQ(ui->messages.count(), 1u) << "one question, none from the forms that unload";
+    EXPECT_FALSE(appshell::ProgramEnding());
+}
+
+// Another program holds the appraisal file: the type step opens without a number and says so,
+// "Assign" says so again and keeps the box; once the file is free the counter's number comes.
+TEST_F(ItemStepsTest, CertificateNumberWhileAnotherProgramHoldsTheFile)
+{
+    db::SaveCertificateCounter(41);
+    const QString dbPath = db::dbAppraise.Path();
+    db::dbAppraise.Close();
+    platform::jet::SetLockWaitMilliseconds(50);
+    db::dbAppraise = platform::jet::Database::Open(dbPath);
+    workflow::frmCertype* type = nullptr;
+    {
+        testsupport::HeldLock other(dbPath);
+        ASSERT_TRUE(other.held());
+        ui->messages.answer(MsgResult::OK); // "DB60"
+        EXPECT_TRUE(appshell::RunReportingEngineErrors([] { appshell::GoToForm(QStringLiteral("frmCertype"), 0); }));
+        type = top<workflow::frmCertype>();
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(ui->messages.last().request.text.section(QChar(13), 0, 0), QStringLiteral("DB60"));
+        EXPECT_TRUE(type->txtCertNo->text().isEmpty());
+
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::OK}); // label "31", "DB60"
+        EXPECT_TRUE(appshell::RunReportingEngineErrors([&] { type->cmdAssignNewCertificate->click(); }));
+        EXPECT_EQ(ui->messages.last().request.text.section(QChar(13), 0, 0), QStringLiteral("DB60"));
+        EXPECT_TRUE(type->txtCertNo->text().isEmpty());
+        EXPECT_EQ(topName(), QStringLiteral("frmCertype"));
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    ui->messages.answer(MsgResult::Yes);
+    type->cmdAssignNewCertificate->click();
+    EXPECT_EQ(type->txtCertNo->text(), QStringLiteral("A-41"));
+    EXPECT_EQ(db::GetNextCertificateNumber(0), 42);
+}
