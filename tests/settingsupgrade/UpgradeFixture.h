@@ -16,7 +16,7 @@
 #include "settings/SettingsData.h"
 #include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
-#include "settings/SettingsVersion3.h"
+#include "tests/settingsupgrade/SettingsVersion3.h"
 #include "settings/values/SettingsValues.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -54,7 +54,7 @@ inline QString FreshVersion24File()
 inline QString Version3File()
 {
     return CachedFile(QStringLiteral("v3.MDB"),
-                      [](const QString& path) { settings::BuildSettingsVersion3(path, DataFolder()); });
+                      [](const QString& path) { BuildSettingsVersion3(path, DataFolder()); });
 }
 
 // The clipboard as the converter and the system see it. The converter reacts as soon as the system
