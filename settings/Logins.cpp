@@ -1,6 +1,7 @@
 #include "settings/Logins.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Text.h"
@@ -121,7 +122,8 @@ bool WriteLoginFields(jet::Recordset& recordset)
             if (target.compare(curLogin.txtPicture, Qt::CaseInsensitive) != 0) {
                 QDir().mkpath(appshell::txtPhotosPath);
                 QFile::remove(target);
-                if (!QFile::copy(curLogin.txtPicture, target)) {
+                // Only a regular file is copied: a FIFO or device would block the copy.
+                if (!appshell::IsRegularFile(curLogin.txtPicture) || !QFile::copy(curLogin.txtPicture, target)) {
                     // A row must not name a file that is not there.
                     QFile::remove(target);
                     appshell::ShowWarning(QStringLiteral("Pic2"), curLogin.txtPicture);

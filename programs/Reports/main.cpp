@@ -1,9 +1,12 @@
+#include "appshell/CommonDialogs.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    appshell::InitPictureReading();
     QMainWindow window;
     window.setWindowTitle("Reports");
     window.resize(1024, 720);
