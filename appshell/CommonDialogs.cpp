@@ -15,8 +15,10 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace appshell {
@@ -170,18 +172,69 @@ int ProgressBarValue()
     return progressSink ? progressSink->ProgressValue() : 0;
 }
 
+void InitPictureReading()
+{
+    QImageReader::setAllocationLimit(kPictureAllocationLimitMB);
+}
+
+namespace {
+
+// A FIFO, socket or device would block the reader or never end; a link counts as what it names.
+bool IsRegular(const QString& existingFile)
+{
+    return !existingFile.isEmpty() && QFileInfo(existingFile).isFile();
+}
+
+} // namespace
+
+bool IsRegularFile(const QString& path)
+{
+    return IsRegular(ExistingFilePath(path));
+}
+
 QImage ReadPicture(const QString& path)
 {
+    return ReadPicture(path, QSize());
+}
+
+namespace {
+
+// ReadPicture, also telling the picture's own size (invalid when it cannot be read).
+QImage ReadPictureScaled(const QString& path, QSize largest, QSize& natural)
+{
+    natural = QSize();
     const QString file = ExistingFilePath(path);
-    if (file.isEmpty()) {
+    if (!IsRegular(file)) {
         return QImage();
     }
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
-    return reader.read();
+    natural = reader.size();
+    if (largest.isValid() && natural.isValid() &&
+        (natural.width() > largest.width() || natural.height() > largest.height())) {
+        // Decoded straight at the smaller size where the format can (JPEG), so a camera picture shown in a
+        // small box never needs its full size in memory.
+        reader.setScaledSize(natural.scaled(largest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    QImage picture = reader.read();
+    if (!natural.isValid()) {
+        natural = picture.size();
+    }
+    return picture;
 }
 
-bool LoadPictureFile(const QString& path, QImage& picture)
+} // namespace
+
+QImage ReadPicture(const QString& path, QSize largest)
+{
+    QSize natural;
+    return ReadPictureScaled(path, largest, natural);
+}
+
+namespace {
+
+// The retry questions of LoadPictureFile around one way of reading the picture.
+bool LoadPictureWithQuestions(const QString& path, QImage& picture, const std::function<QImage()>& read)
 {
     while (!FileExists(path)) {
         if (ConfirmYesNo(GetLabelText(QStringLiteral("36")) + kTwoBreaks + path)) {
@@ -190,7 +243,7 @@ bool LoadPictureFile(const QString& path, QImage& picture)
         platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     }
     for (;;) {
-        QImage image = ReadPicture(path);
+        QImage image = read();
         if (!image.isNull()) {
             picture = std::move(image);
             return true;
@@ -202,10 +255,22 @@ bool LoadPictureFile(const QString& path, QImage& picture)
     }
 }
 
+} // namespace
+
+bool LoadPictureFile(const QString& path, QImage& picture)
+{
+    return LoadPictureWithQuestions(path, picture, [&] { return ReadPicture(path); });
+}
+
 bool LoadPictureFile(const QString& path, QLabel* control)
 {
+    // Only shown: no larger than the screen can show.
+    QSize largest(kShownPictureSide, kShownPictureSide);
+    if (control && control->screen()) {
+        largest = largest.boundedTo(control->screen()->size());
+    }
     QImage picture;
-    if (!LoadPictureFile(path, picture)) {
+    if (!LoadPictureWithQuestions(path, picture, [&] { return ReadPicture(path, largest); })) {
         return false;
     }
     if (control) {
@@ -240,9 +305,14 @@ bool FitPictureToBox(const QString& path, QLabel* image, const QWidget* box)
     if (path.isEmpty() || !image) {
         return false;
     }
+    using platform::ui::PixelsToTwips;
+    using platform::ui::TwipsToPixels;
+    // The picture is only shown: it is read no larger than the box shows it.
+    const QSize largest = box ? QSize(std::max(1, box->width()), std::max(1, box->height())) : QSize();
     QImage picture;
+    QSize natural;
     for (;;) {
-        picture = ReadPicture(path);
+        picture = ReadPictureScaled(path, largest, natural);
         if (!picture.isNull()) {
             break;
         }
@@ -252,14 +322,14 @@ bool FitPictureToBox(const QString& path, QLabel* image, const QWidget* box)
         }
         platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     }
-    using platform::ui::PixelsToTwips;
-    using platform::ui::TwipsToPixels;
-    const QSizeF natural(PixelsToTwips(picture.width()), PixelsToTwips(picture.height()));
+    const QSizeF naturalTwips(PixelsToTwips(natural.width()), PixelsToTwips(natural.height()));
     const QSizeF fitted =
-        box ? FitPictureSize(natural, QSizeF(PixelsToTwips(box->width()), PixelsToTwips(box->height()))) : natural;
+        box ? FitPictureSize(naturalTwips, QSizeF(PixelsToTwips(box->width()), PixelsToTwips(box->height())))
+            : naturalTwips;
     const QSize pixels(std::max(1, TwipsToPixels(fitted.width())), std::max(1, TwipsToPixels(fitted.height())));
     image->setScaledContents(true);
-    image->setPixmap(QPixmap::fromImage(picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    image->setPixmap(QPixmap::fromImage(
+        picture.size() == pixels ? picture : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     image->resize(pixels);
     return true;
 }

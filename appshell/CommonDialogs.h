@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -61,14 +62,30 @@ int ProgressBarValue(); // 0 without a panel
 
 // ---- Pictures ----
 
-// The picture of a file; a file that is missing or cannot be decoded gives a null image. The name
-// is matched without regard to case, as the photo names are.
+// The largest picture any program reads (Qt's own default of 128 MB refuses a 45-megapixel camera
+// picture): 1024 MB, a 260-megapixel picture at 4 bytes a pixel. InitPictureReading sets it; every
+// program calls it once at start.
+inline constexpr int kPictureAllocationLimitMB = 1024;
+void InitPictureReading();
+
+// Whether the path (its name matched without regard to case) names a regular file; a link counts as
+// what it names. Only such files are read or copied as pictures: a FIFO, socket or device would block
+// the program.
+bool IsRegularFile(const QString& path);
+
+// The picture of a file; a file that is missing, not a regular file or cannot be decoded gives a null
+// image. The name is matched without regard to case, as the photo names are. With largest, a larger
+// picture is read scaled down to fit it, keeping its proportions (for pictures that are only shown).
 QImage ReadPicture(const QString& path);
+QImage ReadPicture(const QString& path, QSize largest);
 
 // Loads a picture with the retry questions: a missing file asks label "36" (Yes gives up, No looks
 // again), a file that cannot be read asks label "37" (Yes gives up, No tries again).
+// The control only shows the picture: one larger than its screen (and than kShownPictureSide pixels) is
+// read scaled down.
 bool LoadPictureFile(const QString& path, QImage& picture);
 bool LoadPictureFile(const QString& path, QLabel* control);
+inline constexpr int kShownPictureSide = 4096; // pixels
 
 // The size a picture of natural size takes in a box (all in twips): it keeps its size when it fits
 // into the box less a margin of 60; else the height and then the width shrink to fit, keeping the
@@ -78,7 +95,7 @@ inline constexpr int kPreviewMargin = 60; // twips
 
 // Shows the picture in image, sized by FitPictureSize within box; image keeps its position. An empty
 // path changes nothing (false); a picture that cannot be read asks label "37" (Yes empties image and
-// gives false, No tries again).
+// gives false, No tries again). The picture is read no larger than the box.
 bool FitPictureToBox(const QString& path, QLabel* image, const QWidget* box);
 
 // ---- Programs, disk space, file length ----

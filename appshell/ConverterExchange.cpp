@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <functional>
+#include <optional>
 
 namespace appshell {
 
@@ -62,23 +63,39 @@ ConverterClipboard& Clipboard()
 
 constexpr int kTries = 300;
 constexpr float kRetrySeconds = 3.0f;
+// A clipboard still failing after this many tries (about half a minute) is given up.
+constexpr int kClipboardTries = 10;
 
-// A clipboard that is busy gets the same operation again after a while.
-void UntilItWorks(const std::function<bool()>& operation)
+// Set when the clipboard was given up; the rest of the converter run (up to the next "Init") sends
+// nothing more, so a run over many pictures reports it once instead of once per picture.
+bool clipboardLost = false;
+
+// A clipboard that is busy gets the same operation again after a while, a bounded number of times;
+// false (with the message, once per run) when it never worked.
+bool UntilItWorks(const std::function<bool()>& operation, const QString& file)
 {
-    while (!operation())
+    for (int attempt = 1; !operation(); ++attempt) {
+        if (attempt >= kClipboardTries) {
+            if (!clipboardLost)
+                ShowWarning(QStringLiteral("Cnv1"), file);
+            clipboardLost = true;
+            return false;
+        }
         Pause(kRetrySeconds);
+    }
+    return true;
 }
 
-void PutOnClipboard(const QString& text)
+bool PutOnClipboard(const QString& text, const QString& file)
 {
-    UntilItWorks([&] { return Clipboard().Clear() && Clipboard().SetText(text); });
+    return UntilItWorks([&] { return Clipboard().Clear() && Clipboard().SetText(text); }, file);
 }
 
-QString ReadClipboard()
+std::optional<QString> ReadClipboard(const QString& file)
 {
     QString text;
-    UntilItWorks([&] { return Clipboard().ReadText(text); });
+    if (!UntilItWorks([&] { return Clipboard().ReadText(text); }, file))
+        return std::nullopt;
     return text;
 }
 
@@ -123,10 +140,17 @@ QString ConverterFolder()
 
 bool SendConverterCommand(const QString& command, const QString& file, const QString& caption)
 {
-    const QString commandText = kConverterPrefix + command + file;
-    PutOnClipboard(commandText);
+    const bool init = command == QLatin1String("Init");
+    if (init)
+        clipboardLost = false;
+    else if (clipboardLost)
+        return false;
 
-    if (command == QLatin1String("Init")) {
+    const QString commandText = kConverterPrefix + command + file;
+    if (!PutOnClipboard(commandText, file))
+        return false; // an "Init" that could not be written starts no converter
+
+    if (init) {
         // The converter takes the one folder it may read and write as its argument.
         platform::system::StartProgram(platform::system::FindProgram(ConverterProgramFile()), {ConverterFolder()});
         return false;
@@ -137,11 +161,20 @@ bool SendConverterCommand(const QString& command, const QString& file, const QSt
     const QString done = kConverterPrefix + QStringLiteral("Done");
     const QString error = kConverterPrefix + QStringLiteral("Eror");
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (ReadClipboard() == done)
+        std::optional<QString> answer = ReadClipboard(file);
+        if (answer && *answer == done)
             break;
-        if (ReadClipboard() == error) {
-            PutOnClipboard(commandText);
-            break;
+        if (answer)
+            answer = ReadClipboard(file);
+        if (answer && *answer == error) {
+            PutOnClipboard(commandText, file);
+            if (!clipboardLost)
+                break;
+        }
+        if (!answer || clipboardLost) {
+            // Without the clipboard there is no one to wait for; a picture already written still counts.
+            platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+            return FileExists(file);
         }
         Pause(1);
     }

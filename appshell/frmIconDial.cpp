@@ -9,6 +9,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -185,6 +186,11 @@ void frmIconDial::cmdOk_Click()
 {
     if (lblPicture->text().isEmpty()) {
         ShowWarning(QStringLiteral("Pic1"), QString());
+        return;
+    }
+    // A FIFO, device or folder would block or fail whoever copies or prints the picture later.
+    if (const QFileInfo chosen(lblPicture->text()); chosen.exists() && !chosen.isFile()) {
+        ShowWarning(QStringLiteral("Pic4"), lblPicture->text());
         return;
     }
     if (Changed() && !Validate()) {

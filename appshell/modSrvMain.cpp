@@ -20,6 +20,7 @@ QString txtSupportAddress = kDefaultSupportAddress;
 
 } // namespace appshell
 
+#include "appshell/CommonDialogs.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/frmVelorWelcome.h"
 #include "appshell/modDispatch.h"
@@ -123,6 +124,7 @@ void SetDataFolder(const QString& folder)
 
 void InitApplication()
 {
+    InitPictureReading();
     txtMessagesFile = platform::system::ProgramFile(QStringLiteral("APPRAISE.CMG"));
     txtHelpFile = platform::system::ProgramFile(QStringLiteral("APPRAISE.CHM"));
     if (!platform::system::ClaimSingleInstance(programName)) {

@@ -2,6 +2,7 @@
 
 #include "appraisaldb/LongBinary.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
 #include "platform/jet/JetError.h"
 #include "platform/system/ProgramFolder.h"
@@ -168,8 +169,8 @@ bool LoadLayoutLogo(int16_t kind, QImage& picture)
     const PrintItem& element = LayoutSets[kind][kPictureElement];
     if (element.Printme == 0)
         return false;
-    QImage loaded;
-    if (!loaded.load(LayoutLogoPath(KindDigit(kind), element.Value)))
+    QImage loaded = appshell::ReadPicture(LayoutLogoPath(KindDigit(kind), element.Value));
+    if (loaded.isNull())
         return false;
     picture = loaded;
     return true;

@@ -1,6 +1,7 @@
 #include "settings/Logins.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Text.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace settings {
 
@@ -50,23 +52,67 @@ bool IsLoginPictureFile(const QString& fileName, int32_t loginId)
 
 } // namespace
 
+void WipeText(QString& text)
+{
+    if (text.isDetached()) {
+        // Through a volatile pointer, so the stores are not dropped as dead before the release.
+        volatile char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            chars[i] = u'\0';
+    }
+    text = QString();
+}
+
+void WipeBytes(QByteArray& bytes)
+{
+    if (bytes.isDetached()) {
+        volatile char* data = bytes.data();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            data[i] = '\0';
+    }
+    bytes = QByteArray();
+}
+
+void ClearPasswordBox(QLineEdit* box)
+{
+    if (!box)
+        return;
+    QString held = box->text(); // shares the box's own buffer
+    // A text set from a literal lives in read-only memory and was never typed.
+    if (!held.isEmpty() && held.data_ptr().isMutable()) {
+        volatile char16_t* chars = reinterpret_cast<char16_t*>(const_cast<QChar*>(held.constData()));
+        for (qsizetype i = 0; i < held.size(); ++i)
+            chars[i] = u'\0';
+    }
+    held = QString();
+    box->setText(QString());
+}
+
 int32_t StringChecksum(const QString& text, int16_t base)
 {
     QString compact = text;
     compact.remove(QLatin1Char(' '));
-    const QByteArray codes = platform::basic::EncodeWindows1252(compact);
+    QByteArray codes = platform::basic::EncodeWindows1252(compact);
     int32_t sum = 0;
     for (int i = 0; i < codes.size(); ++i) {
         const int code = static_cast<unsigned char>(codes.at(i));
         const int64_t term = static_cast<int64_t>(i + 1) * CodeWeight(code, base) * code;
         sum = Wrap(static_cast<int64_t>(sum) + Wrap(term));
     }
+    // The text is often a password.
+    WipeText(compact);
+    WipeBytes(codes);
     return sum;
 }
 
 int32_t LoginChecksum(const QString& name, const QString& password)
 {
-    return StringChecksum(name + password.trimmed(), 13);
+    QString trimmed = password.trimmed();
+    QString joined = name + trimmed;
+    const int32_t sum = StringChecksum(joined, 13);
+    WipeText(joined);
+    WipeText(trimmed);
+    return sum;
 }
 
 QString LoginPictureName(int32_t loginId, const QString& picturePath)
@@ -121,7 +167,8 @@ bool WriteLoginFields(jet::Recordset& recordset)
             if (target.compare(curLogin.txtPicture, Qt::CaseInsensitive) != 0) {
                 QDir().mkpath(appshell::txtPhotosPath);
                 QFile::remove(target);
-                if (!QFile::copy(curLogin.txtPicture, target)) {
+                // Only a regular file is copied: a FIFO or device would block the copy.
+                if (!appshell::IsRegularFile(curLogin.txtPicture) || !QFile::copy(curLogin.txtPicture, target)) {
                     // A row must not name a file that is not there.
                     QFile::remove(target);
                     appshell::ShowWarning(QStringLiteral("Pic2"), curLogin.txtPicture);

@@ -9,13 +9,27 @@
 
 #include <cstdint>
 
+class QByteArray;
+class QLineEdit;
+
 namespace settings {
+
+// ---- Typed passwords: no copy is left in freed memory ----
+
+// Overwrites the characters of a text that holds its buffer alone, then empties it. A buffer shared with
+// another text is only released (that other text still needs it).
+void WipeText(QString& text);
+void WipeBytes(QByteArray& bytes);
+// Overwrites the text of a password box where the box itself keeps it, then empties the box (which also
+// drops its undo steps). Copies that still share the box's text read the overwritten characters too.
+void ClearPasswordBox(QLineEdit* box);
 
 // The checksum of a text without its blanks: the sum of position x weight x code (the code in the
 // Windows-1252 code page, "?" for characters outside it; weight base + 1 for digits, + 3 for lower-case
 // letters, + 7 for upper-case letters, + 11 for anything else), in 32-bit arithmetic that wraps around.
 int32_t StringChecksum(const QString& text, int16_t base);
-// The stored password checksum of a login: name directly followed by the trimmed password, base 13.
+// The stored password checksum of a login: name directly followed by the trimmed password, base 13. The
+// copies of the password made on the way are wiped.
 int32_t LoginChecksum(const QString& name, const QString& password);
 
 extern platform::jet::Recordset rsLogins; // the login list, open only while it is being read

@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,10 @@ void ShowStepReports(int16_t from)
             platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     }
 }
+
+// The logo the converter unpacked for the step to 5 before the step's transaction began; empty when
+// the step runs without one (it then unpacks the logo itself).
+std::optional<ArtworkConversion> preparedArtwork;
 
 SettingsStepProbe& StepProbe()
 {
@@ -324,18 +329,35 @@ void WriteReachedVersion(int16_t version)
 }
 
 // Runs the next step the file needs, in one transaction with the version it reaches; false when the file
-// is already at targetVersion.
+// is already at targetVersion. The step to 5 waits for the outside photo converter (minutes, and a
+// question to the user): that wait happens before the transaction, so the other programs can go on
+// writing the file meanwhile, and only the result is written inside it.
 bool RunNextStep(int16_t targetVersion)
 {
     jet::Workspace& workspace = dbSettings.GetWorkspace();
-    workspace.BeginSchemaTrans();
     int16_t from = 0;
-    try {
-        from = EffectiveVersion(ReadSettingsVersion());
-        if (from >= targetVersion) {
-            workspace.Rollback();
+    for (;;) {
+        const int16_t seen = EffectiveVersion(ReadSettingsVersion());
+        if (seen >= targetVersion)
             return false;
+        if (seen == 4)
+            preparedArtwork = UnpackArtworkPicture();
+        workspace.BeginSchemaTrans();
+        try {
+            from = EffectiveVersion(ReadSettingsVersion());
+        } catch (...) {
+            preparedArtwork.reset();
+            if (workspace.TransactionLevel() > 0)
+                workspace.Rollback();
+            throw;
         }
+        if (from == seen)
+            break;
+        // Another program upgraded the file meanwhile: look again.
+        preparedArtwork.reset();
+        workspace.Rollback();
+    }
+    try {
         BeginStepReports();
         inStepTransaction = true;
         RunSettingsUpgradeStep(from);
@@ -344,8 +366,10 @@ bool RunNextStep(int16_t targetVersion)
         WriteReachedVersion(static_cast<int16_t>(from + 1));
         workspace.CommitTrans();
         inStepTransaction = false;
+        preparedArtwork.reset();
     } catch (...) {
         inStepTransaction = false;
+        preparedArtwork.reset();
         rsSettings.Close();
         if (workspace.TransactionLevel() > 0)
             workspace.Rollback();
@@ -504,18 +528,17 @@ void UpgradeSettings4To5()
     for (const auto& [table, column] : textColumns)
         dbSettings.SetAllowZeroLength(QString::fromLatin1(table), QString::fromLatin1(column), true);
 
-    appshell::SendConverterCommand(QStringLiteral("Init"), QString(), QString());
-    appshell::ShowProgressBar();
+    // Run on its own, the step unpacks the logo itself; in its transaction it finds it unpacked already.
+    const ArtworkConversion conversion =
+        preparedArtwork ? *std::exchange(preparedArtwork, std::nullopt) : UnpackArtworkPicture();
     int artworkRows = 0;
     bool failed = false;
     OpenSettingsTable(QStringLiteral("10Art"));
     if (FindSettingsRow(QStringLiteral("Artwork"))) {
-        failed = !ConvertArtworkPicture();
+        failed = !ConvertArtworkPicture(conversion);
         artworkRows = 1;
     }
     CloseSettingsTable();
-    appshell::SendConverterCommand(QStringLiteral("Shut"), QString(), QString());
-    appshell::HideProgressBar();
 
     Report(Count(1), Count(artworkRows), QStringLiteral(" ArtWork records. "));
     if (failed) {
@@ -524,26 +547,53 @@ void UpgradeSettings4To5()
     }
 }
 
-bool ConvertArtworkPicture()
+ArtworkConversion UnpackArtworkPicture()
+{
+    const QString column = QStringLiteral("picPicture");
+    ArtworkConversion conversion;
+    appshell::SendConverterCommand(QStringLiteral("Init"), QString(), QString());
+    appshell::ShowProgressBar();
+    const QString base = LogoWorkFile();
+    OpenSettingsTable(QStringLiteral("10Art"));
+    if (FindSettingsRow(QStringLiteral("Artwork")) && Engine([&] { return rsSettings.FieldSize(column); }) > 0) {
+        conversion.compressed = Engine([&] { return rsSettings.Field(column).ToBytes(); });
+        // A picture left from an earlier run must not pass for the converter's answer.
+        QFile::remove(base);
+        Engine([&] { return appraisaldb::ExportFieldToFile(rsSettings, column, base + QStringLiteral(".cmp")); });
+    }
+    // Nothing of the file stays open while the converter works.
+    CloseSettingsTable();
+    if (!conversion.compressed.isEmpty()) {
+        if (appshell::SendConverterCommand(QStringLiteral("Conv"), base, QStringLiteral("Store Logo, ArtWork"))) {
+            QFile unpacked(base);
+            if (unpacked.open(QIODevice::ReadOnly)) {
+                conversion.picture = unpacked.readAll();
+                conversion.unpacked = true;
+            }
+            unpacked.close();
+            QFile::remove(base);
+        }
+        QFile::remove(base + QStringLiteral(".cmp"));
+    }
+    appshell::SendConverterCommand(QStringLiteral("Shut"), QString(), QString());
+    appshell::HideProgressBar();
+    return conversion;
+}
+
+bool ConvertArtworkPicture(const ArtworkConversion& conversion)
 {
     const QString column = QStringLiteral("picPicture");
     if (Engine([&] { return rsSettings.FieldSize(column); }) <= 0)
         return true;
-    bool result = true;
-    Engine([&] { rsSettings.Edit(); });
-    const QString base = LogoWorkFile();
-    // A picture left from an earlier run must not pass for the converter's answer.
-    QFile::remove(base);
-    Engine([&] { return appraisaldb::ExportFieldToFile(rsSettings, column, base + QStringLiteral(".cmp")); });
-    if (appshell::SendConverterCommand(QStringLiteral("Conv"), base, QStringLiteral("Store Logo, ArtWork"))) {
-        Engine([&] { appraisaldb::ImportFileToField(rsSettings, column, base); });
-        QFile::remove(base);
-    } else {
-        result = false;
-    }
-    QFile::remove(base + QStringLiteral(".cmp"));
-    Engine([&] { rsSettings.Update(); });
-    return result;
+    // The picture unpacked must be the one the row still holds.
+    if (!conversion.unpacked || Engine([&] { return rsSettings.Field(column).ToBytes(); }) != conversion.compressed)
+        return false;
+    Engine([&] {
+        rsSettings.Edit();
+        rsSettings.AppendChunk(column, conversion.picture);
+        rsSettings.Update();
+    });
+    return true;
 }
 
 void UpgradeSettings5To6()

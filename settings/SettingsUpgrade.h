@@ -10,10 +10,13 @@
 // fails (a missing row ends the program with "PM1"/"PM2", an engine refusal with the engine's report)
 // leaves the file at the last version completed, and the next open goes on from there. A step's "DB18"
 // reports are shown once its transaction has committed, so no report tells of changes that were undone.
+// The step to 5 has the outside converter unpack the old logo before its transaction begins, so the
+// other programs are not locked out of the file while the converter (and the user's answer) is awaited.
 
 #include "platform/jet/TableDef.h"
 #include "settings/values/SettingsValues.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -82,9 +85,23 @@ void AppendTextField(platform::jet::FieldDef& field, const QString& name, int16_
 // fills it with the 52 watch brands and the count row.
 void CreateWatchBrandsTable();
 
-// On the current row of rsSettings (10Art "Artwork"): has the converter unpack the old compressed logo
-// of picPicture in place; false when the converter produced nothing (the column keeps its data).
-bool ConvertArtworkPicture();
+// What the converter made of the old compressed logo of 10Art "Artwork" (picPicture).
+struct ArtworkConversion {
+    QByteArray compressed; // the logo as it was read; empty when there is no row or no logo
+    bool unpacked = false; // the converter delivered the picture
+    QByteArray picture;    // the unpacked picture
+};
+
+// Has the converter unpack the logo ("Init", "Conv" with the caption "Store Logo, ArtWork", "Shut",
+// the progress bar shown meanwhile). The table is read and closed again before the converter is asked,
+// so nothing of the file is locked while it works (up to minutes, and a question); the step to 5 calls
+// it before its transaction begins and writes the result inside it. The work files in BMPS are removed.
+ArtworkConversion UnpackArtworkPicture();
+
+// On the current row of rsSettings (10Art "Artwork"): the unpacked logo replaces the compressed one;
+// false when the converter produced nothing or the row no longer holds the logo that was unpacked (the
+// column keeps its data). A row without a logo is true, unchanged.
+bool ConvertArtworkPicture(const ArtworkConversion& conversion);
 
 // The layout rows of the files below version 14 (one set without the kind's digit) and their conversion
 // into one set per kind, through the current layout elements; rsSettings is open on 3Layout.

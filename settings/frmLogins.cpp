@@ -237,6 +237,11 @@ void frmLogins::grdLogins_Click(int row)
     grdLogins->setCellPicture(row, 0, pointerPicture_);
 }
 
+void frmLogins::Unload()
+{
+    ClearPasswordBox(txtcheckPass);
+}
+
 void frmLogins::grdLogins_DblClick()
 {
     cmdUpdate_Click();
@@ -253,7 +258,7 @@ void frmLogins::cmdUpdate_Click()
         return;
     curLogin = logins_[static_cast<std::size_t>(row)];
     if (LoginChecksum(curLogin.txtName, txtcheckPass->text()) == curLogin.numPassword) {
-        txtcheckPass->clear();
+        ClearPasswordBox(txtcheckPass);
         appshell::GoToForm(QStringLiteral("frmIntro"), 0);
         return;
     }

@@ -27,6 +27,8 @@ public:
 
     void Load() override;
     void Activate() override;
+    // The typed password goes from its box, overwritten.
+    void Unload() override;
 
     void cmdUpdate_Click(); // Select
     void cmdAdd_Click();

@@ -196,6 +196,12 @@ void frmlogin::Activate()
         txtPicture->setText(curPhoto.txtPicture);
 }
 
+void frmlogin::Unload()
+{
+    ClearPasswordBox(txtPassword);
+    WipeText(curLogin.txtPassword);
+}
+
 void frmlogin::FitWidth()
 {
     setWidth(platform::basic::ToFlag(appshell::IsChecked(chkPicture)) != 0 ? kWideWidth : kNarrowWidth);
@@ -261,7 +267,7 @@ bool frmlogin::SaveLogin()
     const appraisaldb::LoginRecord before = curLogin;
     curLogin.txtName = txtName->text().trimmed();
     curLogin.numPassword = LoginChecksum(curLogin.txtName, txtPassword->text());
-    curLogin.txtPassword.clear();
+    WipeText(curLogin.txtPassword);
     curLogin.numPicture = platform::basic::ToFlag(appshell::IsChecked(chkPicture));
     curLogin.txtPicture = curLogin.numPicture != 0 ? txtPicture->text() : QString();
     curLogin.txtComments = txtComments->toPlainText();
@@ -286,7 +292,7 @@ void frmlogin::cmdOK_Click()
             return;
         }
         // The typed password is not kept anywhere once its checksum is stored.
-        txtPassword->clear();
+        ClearPasswordBox(txtPassword);
     }
     appshell::CloseFormOK();
 }

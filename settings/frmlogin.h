@@ -25,6 +25,8 @@ public:
 
     void Load() override;
     void Activate() override;
+    // The typed password goes from the box and from curLogin, overwritten.
+    void Unload() override;
 
     void chkPicture_Click();
     void cmdPicture_Click();

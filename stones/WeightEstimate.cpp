@@ -1,5 +1,7 @@
 #include "stones/WeightEstimate.h"
 
+#include "appshell/modService.h"
+#include "settings/values/SettingsValues.h"
 #include "stones/StoneCodeTests.h"
 
 #include <algorithm>
@@ -107,12 +109,11 @@ float EstimateStoneWeightUnrounded(int16_t kind, int16_t shape, float length, fl
 }
 
 float EstimateStoneWeight(int16_t kind, int16_t shape, float length, float width, float width2, float depth,
-                          int16_t girdlePercent, int16_t bulgePercent, int16_t cutMethod, int16_t curvature,
-                          int16_t caratRoundingCode, PrecisionRounding roundToPrecision)
+                          int16_t girdlePercent, int16_t bulgePercent, int16_t cutMethod, int16_t curvature)
 {
     const float weight = EstimateStoneWeightUnrounded(kind, shape, length, width, width2, depth, girdlePercent,
                                                       bulgePercent, cutMethod, curvature);
-    return roundToPrecision ? roundToPrecision(weight, caratRoundingCode) : weight;
+    return appshell::RoundToPrecision(weight, settings::numCaratRoundingFactor);
 }
 
 float ComputeDepthPercent(int16_t shape, float length, float width, float depth, float width2)

@@ -38,13 +38,9 @@ float GetWeightFactor(int16_t kind, int16_t shape, float length, float width, fl
 float EstimateStoneWeightUnrounded(int16_t kind, int16_t shape, float length, float width, float width2, float depth,
                                    int16_t girdlePercent, int16_t bulgePercent, int16_t cutMethod, int16_t curvature);
 
-// The rounding service (value, precision code) the estimate ends with.
-using PrecisionRounding = float (*)(float value, int16_t precisionCode);
-
-// The estimate rounded with the carat rounding code of the settings.
+// The estimate rounded with the carat rounding code of the loaded settings (numCaratRoundingFactor).
 float EstimateStoneWeight(int16_t kind, int16_t shape, float length, float width, float width2, float depth,
-                          int16_t girdlePercent, int16_t bulgePercent, int16_t cutMethod, int16_t curvature,
-                          int16_t caratRoundingCode, PrecisionRounding roundToPrecision);
+                          int16_t girdlePercent, int16_t bulgePercent, int16_t cutMethod, int16_t curvature);
 
 // Total depth as percent of the stone's diameter (round shapes), mean width (shape 7) or width; 0 when the
 // needed measurements are missing.

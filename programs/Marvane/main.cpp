@@ -1,3 +1,4 @@
+#include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
 
 #include <QMainWindow>
@@ -5,6 +6,7 @@
 int main(int argc, char** argv)
 {
     appshell::ProgramApplication app(argc, argv);
+    appshell::InitPictureReading();
     QMainWindow window;
     window.setWindowTitle("Marvane");
     window.resize(1024, 720);

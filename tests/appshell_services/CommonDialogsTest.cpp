@@ -19,6 +19,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace appshell;
 namespace DialogFlag = platform::ui::DialogFlag;
 using platform::ui::MsgResult;
@@ -110,6 +112,57 @@ TEST_F(CommonDialogsTest, FitPictureToBoxAsksAboutADamagedFile)
     EXPECT_EQ(messages.last().request.text,
               QuestionText(GetLabelText(QStringLiteral("37")) + QStringLiteral("\r\n\r\n") + damaged));
     EXPECT_TRUE(image.pixmap().isNull());
+}
+
+TEST_F(CommonDialogsTest, ACameraPictureAboveQtsDefaultLimitIsReadAndShownScaledDown)
+{
+    platform::ui::ScriptedMessages messages;
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes}); // a refused picture gives up instead of asking again
+    InitPictureReading();
+    // 6000 x 5700 pixels (34 megapixels, 137 MB decoded): one colour, so the file stays small.
+    QImage large(6000, 5700, QImage::Format_RGB32);
+    large.fill(QColor(120, 40, 200));
+    const QString path = home.filePath(QStringLiteral("camera.png"));
+    ASSERT_TRUE(large.save(path, "PNG", 90));
+    large = QImage();
+
+    QImage picture;
+    EXPECT_TRUE(LoadPictureFile(path, picture));
+    EXPECT_EQ(picture.size(), QSize(6000, 5700));
+    picture = QImage();
+
+    // Shown: read no larger than the box, which it fills at its width less the margin.
+    QWidget box;
+    box.resize(platform::ui::TwipsToPixels(6405), platform::ui::TwipsToPixels(3480));
+    QLabel image(&box);
+    EXPECT_TRUE(FitPictureToBox(path, &image, &box));
+    EXPECT_EQ(image.size(), QSize(240, 228)); // the height of the box less the margin, 3420 twips
+    EXPECT_EQ(image.pixmap().size(), image.size());
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(CommonDialogsTest, AFifoOrAFolderIsNoPictureAndIsNeverOpened)
+{
+    platform::ui::ScriptedMessages messages;
+    const QString fifo = home.filePath(QStringLiteral("Camera.JPG"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(home.path()).mkdir(QStringLiteral("folder.png"));
+    QWidget box;
+    box.resize(427, 232);
+    QLabel image(&box);
+    for (const QString& path :
+         {fifo, home.filePath(QStringLiteral("camera.jpg")), home.filePath(QStringLiteral("folder.png"))}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(IsRegularFile(path));
+        EXPECT_TRUE(ReadPicture(path).isNull());
+        messages.answer(MsgResult::Yes);
+        EXPECT_FALSE(FitPictureToBox(path, &image, &box));
+        messages.answer(MsgResult::Yes);
+        QImage picture;
+        EXPECT_FALSE(LoadPictureFile(path, picture));
+    }
+    EXPECT_EQ(messages.count(), 6u); // each asked and was given up, none waited on the FIFO
+    EXPECT_TRUE(IsRegularFile(writePicture(QStringLiteral("real.png"), 4, 4)));
 }
 
 TEST_F(CommonDialogsTest, LoadPictureFileRetriesAMissingFile)

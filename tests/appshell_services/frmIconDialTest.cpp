@@ -25,6 +25,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace appshell;
 using appraisaldb::curPhoto;
 using platform::spell::SpellDecision;
@@ -180,6 +182,24 @@ TEST_F(frmIconDialTest, NextWithoutAFileWarns)
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().request.text, MessageBoxText(QStringLiteral("Pic1"), QString()));
     EXPECT_TRUE(isOpen());
+}
+
+TEST_F(frmIconDialTest, NextRefusesAFifoChosenAsThePicture)
+{
+    platform::ui::ScriptedMessages messages;
+    platform::ui::ScriptedDialogs dialogs;
+    const QString fifo = home.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    open();
+    dialogs.answerPath(fifo);
+    messages.answer(MsgResult::Yes); // the preview cannot read it
+    dial->cmdPicture->click();
+    messages.pressEnter();
+    dial->cmdOk->click();
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_EQ(messages.last().request.text, MessageBoxText(QStringLiteral("Pic4"), fifo));
+    EXPECT_TRUE(isOpen());
+    EXPECT_TRUE(curPhoto.txtPicture.isEmpty());
 }
 
 TEST_F(frmIconDialTest, EnterInATextBoxIsANewLine)

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace loginstest {
@@ -199,6 +200,66 @@ TEST_F(LoginFormsTest, EditorValidatesAndCancelAsksOnlyAfterChanges)
     click(QStringLiteral("cmdCancel"));
     EXPECT_EQ(topName(), QStringLiteral("frmLogins"));
     EXPECT_EQ(loginRowCount(), 0);
+}
+
+TEST_F(LoginFormsTest, TheTypedPasswordIsOverwrittenWhenTheEditorOrTheListIsDone)
+{
+    settings::frmLogins* list = openList();
+    ASSERT_NE(list, nullptr);
+    for (const char* close : {"cmdOK", "cmdCancel"}) {
+        SCOPED_TRACE(close);
+        click(QStringLiteral("cmdAdd"));
+        ASSERT_EQ(topName(), QStringLiteral("frmLogin"));
+        QPointer<QLineEdit> box = editor()->txtPassword;
+        type(QStringLiteral("txtName"), QString::fromLatin1("Ann %1").arg(QString::fromLatin1(close)));
+        box->setText(QString::fromLatin1("s3cret word"));
+        // Shares the box's own buffer, as the memory the box frees would still hold it.
+        const QString typed = box->text();
+        if (QLatin1String(close) == QLatin1String("cmdCancel"))
+            ui.messages.answer(MsgResult::Yes); // discard the changes
+        click(QString::fromLatin1(close));
+        EXPECT_EQ(topName(), QStringLiteral("frmLogins"));
+        if (box) {
+            EXPECT_TRUE(box->text().isEmpty());
+        }
+        EXPECT_EQ(typed, QString(typed.size(), QChar(0)));
+        EXPECT_TRUE(appraisaldb::curLogin.txtPassword.isEmpty());
+    }
+    ASSERT_EQ(list->LoginCount(), 1);
+
+    // The list's password box: after the login, and when the list closes.
+    list->grdLogins_Click(1);
+    list->txtcheckPass->setText(QString::fromLatin1("wrong"));
+    const QString wrong = list->txtcheckPass->text();
+    ui.messages.answer(MsgResult::OK);
+    click(QStringLiteral("cmdUpdate"));
+    EXPECT_EQ(list->txtcheckPass->text(), QStringLiteral("wrong")); // stays for another try
+    list->UnloadForm();
+    EXPECT_TRUE(list->txtcheckPass->text().isEmpty());
+    EXPECT_EQ(wrong, QString(5, QChar(0)));
+}
+
+TEST(PasswordWipe, OwnCopiesAreOverwrittenSharedOnesOnlyReleased)
+{
+    QString own = QString::fromLatin1("secret");
+    const QChar* buffer = own.constData();
+    QString sharer = own; // a second owner: its text must stay
+    settings::WipeText(own);
+    EXPECT_TRUE(own.isEmpty());
+    EXPECT_EQ(sharer, QStringLiteral("secret"));
+    EXPECT_EQ(sharer.constData(), buffer);
+    settings::WipeText(sharer); // now the only owner
+    EXPECT_TRUE(sharer.isEmpty());
+    QString literal = QStringLiteral("not on the heap");
+    settings::WipeText(literal);
+    EXPECT_TRUE(literal.isEmpty());
+
+    QByteArray bytes("secret");
+    settings::WipeBytes(bytes);
+    EXPECT_TRUE(bytes.isEmpty());
+    // The checksum still sees the password although its copies are wiped.
+    EXPECT_EQ(settings::LoginChecksum(QStringLiteral("Ann"), QStringLiteral(" pa ss ")),
+              settings::StringChecksum(QStringLiteral("Annpass"), 13));
 }
 
 TEST_F(LoginFormsTest, SignaturePictureIsCopiedIntoPhotosUnderTheLoginNumber)

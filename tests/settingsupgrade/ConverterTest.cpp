@@ -109,6 +109,53 @@ TEST_F(ConverterExchangeTest, ABusyClipboardIsTriedAgainAfterThreeSeconds)
     EXPECT_NEAR(clockSeconds - start, 6, 1);
 }
 
+TEST_F(ConverterExchangeTest, AClipboardThatStaysBusyIsGivenUpWithOneMessageUntilTheNextInit)
+{
+    clipboard->failuresLeft = 1000;
+    const double start = clockSeconds;
+    EXPECT_FALSE(SendConverterCommand(QStringLiteral("Init"), QString(), QString()));
+    EXPECT_TRUE(started.isEmpty()); // a converter that never saw "Init" is not started
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.shown()[0].request.text, appshell::MessageBoxText(QStringLiteral("Cnv1"), QString()));
+    // Ten tries, three seconds apart.
+    EXPECT_NEAR(clockSeconds - start, 9 * 3, 5);
+
+    // The rest of the run sends nothing and waits for nothing.
+    clipboard->onRead = [](int) { ADD_FAILURE() << "no answer is awaited"; };
+    WriteCompressed("picture");
+    EXPECT_FALSE(SendConverterCommand(QStringLiteral("Conv"), Stem(), QStringLiteral("Client 3")));
+    EXPECT_FALSE(SendConverterCommand(QStringLiteral("Shut"), QString(), QString()));
+    EXPECT_EQ(messages.count(), 1u);
+    EXPECT_TRUE(clipboard->written.isEmpty());
+
+    // A new run tries the clipboard again.
+    clipboard->failuresLeft = 0;
+    clipboard->onRead = {};
+    EXPECT_FALSE(SendConverterCommand(QStringLiteral("Init"), QString(), QString()));
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_TRUE(SendConverterCommand(QStringLiteral("Conv"), Stem(), QStringLiteral("Client 3")));
+}
+
+TEST_F(ConverterExchangeTest, AClipboardThatCannotBeReadEndsTheWaitAndAPictureAlreadyWrittenCounts)
+{
+    WriteCompressed("picture");
+    clipboard->readFailuresLeft = 1000;
+    // The converter unpacks as soon as the command is written; its answer can never be read.
+    EXPECT_TRUE(SendConverterCommand(QStringLiteral("Conv"), Stem(), QStringLiteral("Client 3")));
+    EXPECT_EQ(Read(Stem()), QByteArray("picture"));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.shown()[0].request.text, appshell::MessageBoxText(QStringLiteral("Cnv1"), Stem()));
+
+    // Without the picture it is false at once: no round of checks, no question.
+    QFile::remove(Stem());
+    clipboard->converter = FakeClipboard::Converter::Silent;
+    EXPECT_FALSE(SendConverterCommand(QStringLiteral("Init"), QString(), QString()));
+    const double start = clockSeconds;
+    EXPECT_FALSE(SendConverterCommand(QStringLiteral("Conv"), Stem(), QStringLiteral("Client 3")));
+    EXPECT_LT(clockSeconds - start, 100);
+    EXPECT_EQ(messages.count(), 2u); // the new run's own message, no question
+}
+
 // ---- The converter's format and its handling of commands ----
 
 TEST(LzhFormat, PicturesComeBackExactlyAndDamagedDataAreRefused)

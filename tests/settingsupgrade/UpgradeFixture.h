@@ -16,7 +16,7 @@
 #include "settings/SettingsData.h"
 #include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
-#include "settings/SettingsVersion3.h"
+#include "tests/settingsupgrade/SettingsVersion3.h"
 #include "settings/values/SettingsValues.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -54,7 +54,7 @@ inline QString FreshVersion24File()
 inline QString Version3File()
 {
     return CachedFile(QStringLiteral("v3.MDB"),
-                      [](const QString& path) { settings::BuildSettingsVersion3(path, DataFolder()); });
+                      [](const QString& path) { BuildSettingsVersion3(path, DataFolder()); });
 }
 
 // The clipboard as the converter and the system see it. The converter reacts as soon as the system
@@ -78,6 +78,8 @@ public:
     {
         text = newText;
         written.append(newText);
+        if (onWrite)
+            onWrite(newText);
         if (converter != Converter::Silent && newText.startsWith(QLatin1String("VELORConv"))) {
             if (converter == Converter::Unpacks) {
                 QString answer;
@@ -93,6 +95,10 @@ public:
     }
     bool ReadText(QString& out) override
     {
+        if (readFailuresLeft > 0) {
+            --readFailuresLeft;
+            return false;
+        }
         ++reads;
         if (onRead)
             onRead(reads);
@@ -101,11 +107,13 @@ public:
     }
 
     Converter converter = Converter::Unpacks;
-    int failuresLeft = 0; // Clear fails this often first
+    int failuresLeft = 0;     // Clear fails this often first
+    int readFailuresLeft = 0; // ReadText fails this often first
     QString text;
     QStringList written;
     int reads = 0;
     std::function<void(int reads)> onRead;
+    std::function<void(const QString& text)> onWrite; // before the converter reacts
 
 private:
     lzh::ConverterSession session_;

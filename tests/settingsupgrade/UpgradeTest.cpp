@@ -307,6 +307,71 @@ TEST_F(UpgradeTest, ALogoTheConverterCannotUnpackStaysCompressedAndIsReported)
                   compressed);
 }
 
+TEST_F(UpgradeTest, OtherProgramsCanWriteTheFileWhileTheConverterUnpacksTheLogo)
+{
+    MakeFile(4);
+    const QByteArray logo = qUncompress(
+        Column(QStringLiteral("10Art"), QStringLiteral("Parameter_Id = 'Artwork'"), QStringLiteral("picPicture"))
+            .ToBytes());
+    ASSERT_FALSE(logo.isEmpty());
+    // While the converter is at work, a second program adds a login.
+    bool written = false;
+    clipboard->onWrite = [&](const QString& text) {
+        if (!text.startsWith(QLatin1String("VELORConv")))
+            return;
+        jet::SetLockWaitMilliseconds(100);
+        try {
+            Change([](jet::Database& db) {
+                jet::Recordset rs = db.OpenRecordset(QStringLiteral("11Logins"));
+                rs.AddNew();
+                rs.SetField(QStringLiteral("txtName"), QStringLiteral("Second Program"));
+                rs.SetField(QStringLiteral("numPassword"), 0);
+                rs.Update();
+            });
+            written = true;
+        } catch (const jet::JetError& error) {
+            ADD_FAILURE() << "the settings file is locked during the conversion: " << error.what();
+        }
+        jet::SetLockWaitMilliseconds(2000);
+    };
+    settings::dbSettings = jet::Database::Open(dbPath);
+    settings::RunSettingsUpgradeSteps(5);
+    settings::CloseSettingsDb();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(FileVersion(), 5);
+    EXPECT_EQ(Reports(), QStringList{QStringLiteral("DB18  1: 1 ArtWork records. ")});
+    EXPECT_EQ(Column(QStringLiteral("10Art"), QStringLiteral("Parameter_Id = 'Artwork'"), QStringLiteral("picPicture"))
+                  .ToBytes(),
+              logo);
+    EXPECT_TRUE(HasRow(QStringLiteral("11Logins"), QStringLiteral("txtName = 'Second Program'")));
+    EXPECT_EQ(clipboard->written,
+              (QStringList{"VELORInit", "VELORConv" + home.filePath(QStringLiteral("BMPS/logo")), "VELORShut"}));
+    for (const char* file : {"BMPS/logo", "BMPS/logo.cmp"})
+        EXPECT_FALSE(QFile::exists(home.filePath(QString::fromLatin1(file)))) << file;
+}
+
+TEST_F(UpgradeTest, ALogoChangedWhileTheConverterWorkedIsNotOverwritten)
+{
+    MakeFile(4);
+    clipboard->onWrite = [&](const QString& text) {
+        if (text.startsWith(QLatin1String("VELORConv"))) {
+            Change([](jet::Database& db) {
+                jet::Recordset rs = db.OpenRecordset(QStringLiteral("10Art"));
+                rs.Edit();
+                rs.SetField(QStringLiteral("picPicture"), QByteArray("another logo"));
+                rs.Update();
+            });
+        }
+    };
+    settings::dbSettings = jet::Database::Open(dbPath);
+    settings::RunSettingsUpgradeSteps(5);
+    settings::CloseSettingsDb();
+    EXPECT_EQ(Reports(), (QStringList{"DB18  1: 1 ArtWork records. ", "DB185  1: 1 ArtWork photos."}));
+    EXPECT_EQ(Column(QStringLiteral("10Art"), QStringLiteral("Parameter_Id = 'Artwork'"), QStringLiteral("picPicture"))
+                  .ToBytes(),
+              QByteArray("another logo"));
+}
+
 TEST_F(UpgradeTest, WithoutAnArtworkRowTheStepTo5CountsNoneAndConvertsNothing)
 {
     MakeFile(4, [](jet::Database& db) {

@@ -1,8 +1,9 @@
 #include "stones/WeightEstimate.h"
 
-#include <gtest/gtest.h>
+#include "appshell/modService.h"
+#include "settings/values/SettingsValues.h"
 
-#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace stones;
 
@@ -13,19 +14,22 @@ constexpr int16_t kAmethyst = 6; // gravity 2.65
 constexpr int16_t kEmerald = 21; // gravity 2.71
 constexpr int16_t kNoCut = -1;
 
-int16_t lastRoundingCode = 0;
-
-// Rounds to the code's decimals, as the carat rounding does for codes -1 to -3.
-float RoundDecimals(float value, int16_t code)
-{
-    lastRoundingCode = code;
-    const double scale = std::pow(10.0, -code);
-    return static_cast<float>(std::round(value * scale) / scale);
-}
-
+// The carat rounding of the settings at two decimals, in a locale with "." as decimal separator.
 class WeightEstimateTest : public ::testing::Test {
 protected:
-    void SetUp() override { InitWeightFactors(); }
+    void SetUp() override
+    {
+        InitWeightFactors();
+        settings::numCaratRoundingFactor = -2;
+        appshell::txtDecimalSep = QStringLiteral(".");
+        appshell::txtThousandSep = QStringLiteral(",");
+    }
+    void TearDown() override
+    {
+        settings::numCaratRoundingFactor = 0;
+        appshell::txtDecimalSep.clear();
+        appshell::txtThousandSep.clear();
+    }
 };
 
 struct EstimateCase {
@@ -61,16 +65,30 @@ TEST_F(WeightEstimateTest, EstimatesMatchTheWorkedValues)
                                                  c.bulge, c.cut, c.curvature),
                     c.unrounded, 1e-5);
         EXPECT_FLOAT_EQ(EstimateStoneWeight(c.kind, c.shape, c.length, c.width, c.width2, c.depth, c.girdle, c.bulge,
-                                            c.cut, c.curvature, -2, RoundDecimals),
+                                            c.cut, c.curvature),
                         c.rounded);
     }
 }
 
-TEST_F(WeightEstimateTest, RoundsWithTheGivenCaratCode)
+TEST_F(WeightEstimateTest, RoundsWithTheCaratCodeOfTheSettings)
 {
-    lastRoundingCode = 0;
-    EXPECT_FLOAT_EQ(EstimateStoneWeight(kDiamond, 0, 6.5f, 6.5f, 0, 4.0f, 0, 0, kNoCut, 0, -3, RoundDecimals), 1.031f);
-    EXPECT_EQ(lastRoundingCode, -3);
+    // 1.0309 ct (the round diamond of 6.5 x 6.5 x 4.0 mm) under each carat code of the settings.
+    const struct {
+        int16_t code;
+        float rounded;
+    } codes[] = {{-3, 1.031f}, {-2, 1.03f}, {-1, 1.0f}, {0, 1.0f}, {-4, 1.0309f}};
+    for (const auto& c : codes) {
+        settings::numCaratRoundingFactor = c.code;
+        EXPECT_NEAR(EstimateStoneWeight(kDiamond, 0, 6.5f, 6.5f, 0, 4.0f, 0, 0, kNoCut, 0), c.rounded, 1e-6)
+            << "code " << c.code;
+    }
+    // The rounding reads numbers in the locale's separators.
+    settings::numCaratRoundingFactor = -2;
+    appshell::txtDecimalSep = QStringLiteral(",");
+    appshell::txtThousandSep = QStringLiteral(".");
+    EXPECT_FLOAT_EQ(EstimateStoneWeight(kDiamond, 0, 6.5f, 6.5f, 0, 4.0f, 3, 0, kNoCut, 0), 1.06f);
+    // An estimate below the code's smallest step (0.05 at two decimals) is left as it is.
+    EXPECT_NEAR(EstimateStoneWeight(kDiamond, 0, 1, 1, 0, 0.5f, 0, 0, kNoCut, 0), 0.00305f, 1e-7);
 }
 
 TEST_F(WeightEstimateTest, SpecificGravityFromTheCatalogue)

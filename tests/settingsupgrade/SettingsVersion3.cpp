@@ -1,4 +1,4 @@
-#include "settings/SettingsVersion3.h"
+#include "tests/settingsupgrade/SettingsVersion3.h"
 
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
@@ -11,9 +11,12 @@
 
 #include <functional>
 
-namespace settings {
+namespace upgradetest {
 
 namespace jet = platform::jet;
+using settings::BuildSettingsDatabase;
+using settings::SettingsFieldDef;
+using settings::SettingsTableDef;
 
 namespace {
 
@@ -207,4 +210,4 @@ void BuildSettingsVersion3(const QString& path, const QString& dataFolder)
     fresh.Close();
 }
 
-} // namespace settings
+} // namespace upgradetest

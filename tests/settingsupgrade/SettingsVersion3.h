@@ -3,12 +3,13 @@
 // A settings file of schema version 3, as installations of that version held it, made from the shipped
 // data files: the tables and columns a version-3 file has (text columns refusing the empty text, one set
 // of layout rows without the kind's digit, the logo in the converter's compressed form in one column
-// picPicture, 11Logins without numLogin_Id), and the rows that later versions add left out. Test
-// fixtures build older files with it and bring them to any later version with the upgrade steps.
+// picPicture, 11Logins without numLogin_Id), and the rows that later versions add left out. The upgrade
+// tests build older files with it and bring them to any later version with the upgrade steps; no program
+// makes such a file.
 
 #include <QString>
 
-namespace settings {
+namespace upgradetest {
 
 // What the version-3 file holds where the shipped data have the upgrade's values.
 inline const QString kVersion3Prt53 = QStringLiteral("Blemishes");
@@ -19,4 +20,4 @@ inline const QString kVersion3Appendix = QStringLiteral("G.I.A. grading scales")
 // are (programs/lzh/LzhFormat.h). Throws what the engine or the data reader throws.
 void BuildSettingsVersion3(const QString& path, const QString& dataFolder);
 
-} // namespace settings
+} // namespace upgradetest
