@@ -236,7 +236,8 @@ struct Operand {
     bool integral = false;
     QString text;
     double serial = 0;
-    int literal = -1; // a number of the text: its ordinal
+    int literal = -1;     // a number of the text: its ordinal
+    bool negated = false; // written with a minus ("-0" too, whose value has no sign to show it)
 };
 
 } // namespace
@@ -365,28 +366,50 @@ private:
 
     QString Or(std::vector<Stored>& params)
     {
-        QString sql = And(params);
+        // One list, joined once: a long chain costs its length, not its square.
+        QStringList terms{And(params)};
         while (Accept("OR")) {
-            sql = '(' + sql + QStringLiteral(" OR ") + And(params) + ')';
+            terms << And(params);
         }
-        return sql;
+        return terms.size() == 1 ? terms.front() : '(' + terms.join(QStringLiteral(" OR ")) + ')';
     }
 
     QString And(std::vector<Stored>& params)
     {
-        QString sql = Not(params);
+        QStringList terms{Not(params)};
         while (Accept("AND")) {
-            sql = '(' + sql + QStringLiteral(" AND ") + Not(params) + ')';
+            terms << Not(params);
         }
-        return sql;
+        return terms.size() == 1 ? terms.front() : '(' + terms.join(QStringLiteral(" AND ")) + ')';
     }
 
     QString Not(std::vector<Stored>& params)
     {
-        if (Accept("NOT")) {
-            return QStringLiteral("(NOT ") + Not(params) + ')';
+        // NOT NOT ... is read in a loop: a long run of them must not use the stack.
+        int nots = 0;
+        while (Accept("NOT")) {
+            ++nots;
         }
-        return Predicate(params);
+        if (nots > 0) {
+            Deeper();
+        }
+        QString sql = Predicate(params);
+        if (nots > 0) {
+            --depth_;
+        }
+        // An even run cancels out; an odd one is one NOT.
+        return nots % 2 == 1 ? QStringLiteral("(NOT ") + sql + ')' : sql;
+    }
+
+    // Nested parentheses and NOTs are read recursively; a bound keeps a hostile text off the stack's end.
+    void Deeper()
+    {
+        if (++depth_ > kMaxDepth) {
+            throw JetError(err::QueryTooComplex,
+                           QStringLiteral("Expression too complex (nested more than %1 deep): \"%2\"")
+                               .arg(kMaxDepth)
+                               .arg(text_.left(200)));
+        }
     }
 
     bool StartsParenthesizedCondition() const
@@ -449,6 +472,7 @@ private:
                 o.number = -num.number;
                 o.integral = num.integral;
                 o.literal = num.ordinal;
+                o.negated = true;
                 return o;
             }
             Syntax(text_, t.position, QStringLiteral("operand expected"));
@@ -479,7 +503,7 @@ private:
             ParamSource source;
             if (o.kind == Operand::Number && o.integral && o.literal >= 0) {
                 source.literal = o.literal;
-                source.negative = o.number < 0;
+                source.negative = o.negated;
                 source.field = other ? int(other - table_.fields.data()) : -1;
             } else if (o.kind == Operand::Number) {
                 shapeOnly_ = false;
@@ -505,10 +529,12 @@ private:
     {
         if (StartsParenthesizedCondition()) {
             next();
+            Deeper();
             const QString inner = Or(params);
             if (next().kind != Tok::RParen) {
                 Syntax(text_, peek().position, QStringLiteral("missing )"));
             }
+            --depth_;
             return inner;
         }
         const Operand left = ReadOperand();
@@ -611,6 +637,8 @@ private:
     int pos_ = 0;
     std::vector<ParamSource>* sources_;
     bool shapeOnly_ = true;
+    static constexpr int kMaxDepth = 100;
+    int depth_ = 0;
 };
 
 // The text with its whole numbers taken out, when it is made only of names, whole numbers, spaces,
@@ -627,12 +655,18 @@ bool NumberShape(const QString& text, QString* shape, std::vector<int64_t>* numb
         const char16_t c = text[i].unicode();
         if (c >= '0' && c <= '9' && (i == 0 || !isNameChar(text[i - 1].unicode()))) {
             qsizetype j = i;
-            int64_t value = 0;
             while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
-                value = value * 10 + (text[j].unicode() - '0');
                 ++j;
             }
-            if (j - i > 15 || (j < n && (isNameChar(text[j].unicode()) || text[j] == '.'))) {
+            // A longer run is no whole number the parser keeps exact; it is parsed without the cache.
+            if (j - i > 15) {
+                return false;
+            }
+            int64_t value = 0;
+            for (qsizetype k = i; k < j; ++k) {
+                value = value * 10 + (text[k].unicode() - '0');
+            }
+            if ( (j < n && (isNameChar(text[j].unicode()) || text[j] == '.'))) {
                 return false;
             }
             numbers->push_back(value);

@@ -90,16 +90,19 @@ struct TableInfo {
     // Find for the names a program reads row after row: a direct-mapped cache in front of the hashes.
     int FindCached(const QString& fieldName) const
     {
+        // constData, never utf16(): utf16() copies a string made from a literal on every call.
         const qsizetype n = fieldName.size();
-        const ushort* d = fieldName.utf16();
-        const size_t h = n == 0 ? 0 : (size_t(n) * 31u + d[0] + d[n / 2] * 7u + d[n - 1] * 13u) % nameSlots.size();
+        const QChar* d = fieldName.constData();
+        const size_t h = n == 0 ? 0
+                                : (size_t(n) * 31u + d[0].unicode() + d[n / 2].unicode() * 7u + d[n - 1].unicode() * 13u) %
+                                      nameSlots.size();
         NameSlot& slot = nameSlots[h];
-        if (slot.index >= 0 && slot.name.size() == n && std::equal(d, d + n, slot.name.utf16())) {
+        if (slot.index >= 0 && QStringView(slot.name) == QStringView(d, n)) {
             return slot.index;
         }
         const int i = Find(fieldName);
         if (i >= 0) {
-            slot.name = QString(fieldName.constData(), n); // a copy of its own, never the caller's data
+            slot.name = QString(d, n); // a copy of its own, never the caller's data
             slot.index = i;
         }
         return i;
