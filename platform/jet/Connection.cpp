@@ -408,7 +408,7 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
 
 // ---- transactions ----
 
-void Connection::Begin(bool schema)
+void Connection::Begin(bool schema, bool read)
 {
     if (ownAddTransaction_) {
         throw JetError(err::InvalidArgument,
@@ -418,8 +418,9 @@ void Connection::Begin(bool schema)
         if (schema) {
             Exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         }
+        const bool deferred = read && !schema;
         try {
-            Exec(QStringLiteral("BEGIN IMMEDIATE"));
+            Exec(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"));
         } catch (...) {
             if (schema) {
                 sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -427,11 +428,31 @@ void Connection::Begin(bool schema)
             throw;
         }
         schemaTransaction_ = schema;
+        writeLocked_ = !deferred;
     } else {
         Exec(QStringLiteral("SAVEPOINT jet_level%1").arg(depth_));
     }
     ++depth_;
     Touch();
+}
+
+void Connection::EnsureWriteLock()
+{
+    if (depth_ == 0 || writeLocked_) {
+        return;
+    }
+    // SQLite has no statement that only takes the lock; writing the header's user version back
+    // unchanged is the smallest write there is.
+    Stmt read = Prepare(std::string("PRAGMA user_version"));
+    read.Step();
+    const int version = sqlite3_column_int(read.get(), 0);
+    read.Release();
+    const int rc = sqlite3_exec(db(), QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData(),
+                                nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        ThrowSqlite(db_, rc, QStringLiteral("taking the write lock of \"%1\"").arg(path_));
+    }
+    writeLocked_ = true;
 }
 
 void Connection::CheckKeysBeforeCommit()
@@ -496,6 +517,8 @@ void Connection::HoldAddLock()
     if (!InTransaction()) {
         Exec(QStringLiteral("BEGIN IMMEDIATE"));
         ownAddTransaction_ = true;
+    } else {
+        EnsureWriteLock();
     }
     ++addLocks_;
 }

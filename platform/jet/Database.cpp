@@ -702,13 +702,13 @@ Database Workspace::CreateDatabase(const QString& path)
 }
 
 namespace {
-void BeginAll(WorkspaceImpl& w, bool schema)
+void BeginAll(WorkspaceImpl& w, bool schema, bool read = false)
 {
     std::vector<std::shared_ptr<Connection>> begun;
     try {
         for (auto& c : w.Live()) {
             if (c->depth() == w.level) {
-                c->Begin(schema);
+                c->Begin(schema, read);
                 begun.push_back(c);
             }
         }
@@ -725,6 +725,11 @@ void BeginAll(WorkspaceImpl& w, bool schema)
 void Workspace::BeginTrans()
 {
     BeginAll(*impl_, false);
+}
+
+void Workspace::BeginReadTrans()
+{
+    BeginAll(*impl_, false, true);
 }
 
 void Workspace::BeginSchemaTrans()

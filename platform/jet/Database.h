@@ -91,8 +91,11 @@ private:
 };
 
 // Transactions span every database open in the workspace and nest (savepoints inside the outermost
-// transaction, which holds the write lock of each file from its start). Rollback undoes the innermost
-// level on every database that took part in it.
+// transaction). BeginTrans, for a save, holds the write lock of each file from its start; BeginReadTrans,
+// for a load, holds none: its reads see one state of each file, another program's write lock does not
+// make them fail, and the lock is taken only when something inside it writes (which then fails with
+// err::RecordLocked at once if another program is writing). Rollback undoes the innermost level on
+// every database that took part in it.
 class Workspace {
 public:
     Workspace();
@@ -104,6 +107,8 @@ public:
     Database CreateDatabase(const QString& path);
 
     void BeginTrans();
+    // A read transaction as the outermost level; nested inside another transaction it is a savepoint.
+    void BeginReadTrans();
     // The outermost transaction for schema changes that rebuild tables: foreign-key enforcement is off
     // on every database of the workspace for its length (so no rebuild cascades), and the keys are
     // checked before it commits (a violation rolls everything back and throws

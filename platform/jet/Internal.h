@@ -201,7 +201,11 @@ public:
     // Transactions.
     int depth() const { return depth_; }
     bool InTransaction() const { return depth_ > 0 || ownAddTransaction_; }
-    void Begin(bool schema);
+    // read: a deferred transaction that takes the write lock only when it first writes (a reader never
+    // blocks another program's save, and another program's write never makes a read fail).
+    void Begin(bool schema, bool read = false);
+    // Takes the write lock now inside a read transaction (the autonumber reservation counts on it).
+    void EnsureWriteLock();
     void CheckKeysBeforeCommit();
     void Commit();
     void Rollback();
@@ -246,6 +250,7 @@ private:
     uint64_t dataVersion_ = 1;
     int depth_ = 0;
     bool schemaTransaction_ = false;
+    bool writeLocked_ = false; // the outermost transaction holds the write lock
     int addLocks_ = 0;
     bool ownAddTransaction_ = false;
     QHash<QString, std::set<int64_t>> reserved_;
