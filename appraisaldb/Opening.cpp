@@ -62,23 +62,15 @@ struct BulkModeScope {
     BulkModeScope& operator=(const BulkModeScope&) = delete;
 };
 
-// Copies the file beside itself with the engine (never by copying an open file); the slot's handle is
-// closed for the copy and opened again.
+// Copies the file beside itself with the engine (never by copying an open file; a copy cut off part-way
+// leaves no file under the copy's name). The slot's handle stays open: the copy is a committed state.
 QString KeepCopy(const QString& path, int16_t version)
 {
     const QString copy = UpgradeBackupPath(path, version);
-    Database& slot = ActiveDatabase();
-    slot.Close();
-    slot = Database();
     try {
-        platform::jet::CompactDatabase(path, copy);
+        platform::jet::CopyDatabase(path, copy);
     } catch (const JetError& error) {
         appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), copy);
-    }
-    try {
-        slot = Database::Open(path);
-    } catch (const JetError& error) {
-        appshell::FatalError(QStringLiteral("DB10"), ErrorNumber(error.number()), path);
     }
     return copy;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QSet>
 
 #include <filesystem>
@@ -858,6 +859,109 @@ void SwapIn(const QString& fresh, const QString& path)
 }
 
 } // namespace
+
+void CopyDatabase(const QString& source, const QString& destination)
+{
+    if (QFileInfo::exists(destination)) {
+        throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
+    }
+    if (!QFileInfo(source).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(source));
+    }
+    // A copy cut off by a kill leaves only this name, which the next copy clears.
+    const QString partial = destination + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile::remove(partial + QStringLiteral("-journal"));
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    struct Closer {
+        sqlite3*& a;
+        sqlite3*& b;
+        ~Closer()
+        {
+            sqlite3_close_v2(a);
+            sqlite3_close_v2(b);
+        }
+    } closer{from, to};
+    int rc = sqlite3_open_v2(source.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        ThrowSqlite(nullptr, rc, source);
+    }
+    sqlite3_extended_result_codes(from, 1);
+    sqlite3_busy_timeout(from, LockWaitMilliseconds());
+    if (sqlite3_exec(from, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ThrowSqlite(from, sqlite3_errcode(from), QStringLiteral("copy of \"%1\"").arg(source));
+    }
+    rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        QFile::remove(partial);
+        throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(partial));
+    }
+    sqlite3_extended_result_codes(to, 1);
+    // The copy's commit syncs it to the disk before it gets its name.
+    sqlite3_exec(to, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(to));
+        sqlite3_close_v2(to);
+        to = nullptr;
+        QFile::remove(partial);
+        throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+    }
+    // All pages in one step: the copy is one state of the source. A writer's commit in progress is waited for.
+    for (int waited = 0;; waited += 50) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
+            break;
+        }
+        QThread::msleep(50);
+    }
+    sqlite3_backup_finish(backup);
+    const int finished = sqlite3_errcode(to);
+    const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(to);
+    to = nullptr;
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+        }
+        throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
+    }
+    SwapIn(partial, destination);
+}
+
+void RemoveDatabaseFile(const QString& path)
+{
+    FileLock lock;
+    ExclusiveOrThrow(lock, path);
+    for (const QString& file : {path, path + QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            throw JetError(err::DiskIo, QStringLiteral("Could not remove \"%1\"").arg(file));
+        }
+    }
+    QFile::remove(LockFilePath(path));
+}
+
+void MoveDatabaseFile(const QString& from, const QString& to)
+{
+    if (!QFileInfo(from).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(from));
+    }
+    FileLock lock;
+    ExclusiveOrThrow(lock, from);
+    if (QFileInfo::exists(to)) {
+        RemoveDatabaseFile(to);
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
+    if (ec) {
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not rename \"%1\": %2").arg(from, QString::fromStdString(ec.message())));
+    }
+    QFile::remove(LockFilePath(from));
+}
 
 void CompactDatabase(const QString& source, const QString& destination)
 {

@@ -135,6 +135,17 @@ void CompactDatabase(const QString& source, const QString& destination);
 // Compacts the file in place: a fresh copy beside it, swapped in by rename. Refused while open.
 void CompactDatabaseInPlace(const QString& path);
 
+// Copies a database file that may be open (here or in another program) with SQLite's backup API: the
+// copy is one committed state of the file. It is written under a temporary name beside destination and
+// renamed into place when complete, so a copy cut off part-way never leaves a file under destination.
+// An existing destination throws err::DatabaseExists; a missing source err::FileNotFound.
+void CopyDatabase(const QString& source, const QString& destination);
+// Removes a database file that no program has open, with the files the engine keeps beside it
+// (err::FileLocked while it is open). A missing file is no error.
+void RemoveDatabaseFile(const QString& path);
+// Puts a finished database file (closed) under another name, replacing a closed file there.
+void MoveDatabaseFile(const QString& from, const QString& to);
+
 struct RepairResult {
     bool wasDamaged = false; // the integrity check found faults
     int rowsLost = 0;        // rows that could not be read and are missing from the rebuilt file

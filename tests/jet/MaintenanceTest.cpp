@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace jettest {
 namespace {
 
@@ -46,6 +50,64 @@ TEST_F(MaintenanceTest, CompactIsRefusedWhileOpenAndKeepsEverythingAfterwards)
     EXPECT_EQ(Count("2Jewelry"), 299);
     EXPECT_EQ(db.GetTableDef("2Jewelry").FindField("numJewelry_Id")->attributes, dbAutoIncrField);
     EXPECT_EQ(AddJewelry(1, "after compact"), last + 1);
+}
+
+// The upgrades keep their copy of a file that is open, here and in another program, mid-write.
+TEST_F(MaintenanceTest, CopyOfAnOpenFileIsItsCommittedState)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM \"3Photos\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString copy = dir.filePath("APPRAISE.MDB.v16.bak");
+    QFile stale(copy + ".partial"); // left by a copy that was killed
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    CopyDatabase(path, copy);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    EXPECT_FALSE(QFile::exists(copy + ".partial"));
+    EXPECT_JET_ERROR(CopyDatabase(path, copy), err::DatabaseExists);
+    EXPECT_JET_ERROR(CopyDatabase(dir.filePath("nothing.MDB"), dir.filePath("nothing.bak")), err::FileNotFound);
+    EXPECT_FALSE(QFile::exists(dir.filePath("nothing.bak")));
+    Database kept = Database::Open(copy);
+    EXPECT_EQ(kept.OpenRecordset("3Photos", QString(), QString()).RecordCount(), 300);
+    EXPECT_EQ(kept.GetTableDef("2Jewelry").Fields().size(), 7);
+}
+
+// A copy killed at any moment leaves either no file under the copy's name or the whole copy.
+TEST_F(MaintenanceTest, AKilledCopyNeverLeavesAPartFileUnderItsName)
+{
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 4000; ++i) {
+        AddJewelry(1, QString(40, QChar('a' + i % 26)));
+    }
+    DefaultWorkspace().CommitTrans();
+    bool sawMissing = false;
+    for (int delayMicroseconds : {0, 500, 2000, 5000, 10000, 20000, 60000}) {
+        const QString copy = dir.filePath(QString("copy-%1.bak").arg(delayMicroseconds));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                CopyDatabase(path, copy);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        usleep(useconds_t(delayMicroseconds));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!QFile::exists(copy)) {
+            sawMissing = true;
+            continue;
+        }
+        Database kept = Database::Open(copy);
+        EXPECT_EQ(kept.OpenRecordset("2Jewelry", QString(), QString()).RecordCount(), 4300) << delayMicroseconds;
+        kept.Close();
+    }
+    EXPECT_TRUE(sawMissing);
 }
 
 TEST_F(MaintenanceTest, RepairOfASoundFileChangesNothing)
