@@ -204,12 +204,24 @@ void RepairDatabases()
 
 void RepairDatabaseFile(const QString& path)
 {
+    platform::jet::RepairResult result;
     try {
-        platform::jet::RepairDatabase(path);
+        result = platform::jet::RepairDatabase(path);
     } catch (const JetError& error) {
         appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);
     }
-    appshell::ShowInfo(QStringLiteral("DB8"), path);
+    if (result.rowsLost == 0) {
+        appshell::ShowInfo(QStringLiteral("DB8"), path);
+        return;
+    }
+    // A repair that lost rows says so: how many of which tables.
+    const QChar lineBreak(13);
+    QString extra = path + lineBreak + result.damagedCopy;
+    for (const platform::jet::TableLoss& loss : result.losses) {
+        extra += lineBreak + loss.table + QStringLiteral(": ") +
+                 platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
+    }
+    appshell::ShowWarning(QStringLiteral("DB81"), extra);
 }
 
 } // namespace appraisaldb

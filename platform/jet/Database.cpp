@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QMap>
 #include <QSet>
 
 #include <filesystem>
@@ -858,6 +859,247 @@ void SwapIn(const QString& fresh, const QString& path)
     }
 }
 
+
+// ---- repair ----
+
+// The damaged file as it was, beside it, before anything is rebuilt: a byte copy (no program has the file
+// open, and a page copy through SQLite would stop at the damage), complete before it gets its name.
+QString KeepDamagedCopy(const QString& path)
+{
+    QString copy = path + QStringLiteral(".damaged.bak");
+    for (int n = 2; QFileInfo::exists(copy); ++n) {
+        copy = path + QStringLiteral(".damaged-%1.bak").arg(n);
+    }
+    const QString partial = copy + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(path, partial)) {
+        QFile::remove(partial);
+        throw JetError(err::DiskIo, QStringLiteral("Could not keep a copy of \"%1\" before repairing it").arg(path));
+    }
+    SwapIn(partial, copy);
+    return copy;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QByteArray& sql) { ok_ = sqlite3_prepare_v2(db, sql.constData(), -1, &s_, nullptr) == SQLITE_OK; }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return ok_; }
+    sqlite3_stmt* get() const { return s_; }
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+    bool ok_ = false;
+};
+
+// Every row id an intact index of the table holds: the rows the table had, read around its own pages.
+// Empty when no index can be read whole.
+std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
+{
+    std::vector<int64_t> best;
+    Statement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1");
+    if (!names.ok()) {
+        return best;
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(names.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(names.get()) == SQLITE_ROW) {
+        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)));
+        Statement scan(db, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2")
+                               .arg(QuoteIdentifier(table), QuoteIdentifier(index))
+                               .toUtf8());
+        if (!scan.ok()) {
+            continue;
+        }
+        std::vector<int64_t> ids;
+        int rc;
+        while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(scan.get(), 0));
+        }
+        if (rc == SQLITE_DONE && ids.size() > best.size()) {
+            best = std::move(ids);
+        }
+    }
+    std::sort(best.begin(), best.end());
+    best.erase(std::unique(best.begin(), best.end()), best.end());
+    return best;
+}
+
+// Copies every row of the table that can be read into the rebuilt file, in row id order, reading past
+// damaged pages; returns how many rows could not be kept.
+int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok)
+{
+    QStringList columns;
+    {
+        Statement s(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+        if (s.ok()) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s.get()) == SQLITE_ROW) {
+                columns << QuoteIdentifier(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
+            }
+        }
+    }
+    if (columns.isEmpty()) {
+        return 0;
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) {
+        marks << QStringLiteral("?%1").arg(i + 2);
+    }
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(columns.join(", "), QuoteIdentifier(table));
+    Statement reader(db, (select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid")).toUtf8());
+    Statement single(db, (select + QStringLiteral("WHERE rowid = ?1")).toUtf8());
+    Statement writer(out, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
+                              .arg(QuoteIdentifier(table), columns.join(", "), marks.join(", "))
+                              .toUtf8());
+    if (!reader.ok() || !single.ok() || !writer.ok()) {
+        *ok = false;
+        return 0;
+    }
+    std::vector<int64_t> kept;
+    auto copy = [&](sqlite3_stmt* from) {
+        sqlite3_reset(writer.get());
+        for (int i = 0; i <= columns.size(); ++i) {
+            sqlite3_bind_value(writer.get(), i + 1, sqlite3_column_value(from, i));
+        }
+        if (sqlite3_step(writer.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
+            kept.push_back(sqlite3_column_int64(from, 0));
+        }
+    };
+    // Whether a read starting at id gets past the damage (a row or the end).
+    auto readable = [&](int64_t id) {
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, id);
+        const int rc = sqlite3_step(reader.get());
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    int64_t from = std::numeric_limits<int64_t>::min();
+    int stretches = 0;
+    int64_t estimated = 0; // rows between the ids read on either side of each damaged stretch
+    for (int guard = 0; guard < 100000; ++guard) {
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, from);
+        int rc;
+        bool atEnd = false;
+        while ((rc = sqlite3_step(reader.get())) == SQLITE_ROW) {
+            copy(reader.get());
+            const int64_t id = sqlite3_column_int64(reader.get(), 0);
+            if (id == kMax) {
+                atEnd = true;
+                break;
+            }
+            from = id + 1;
+        }
+        if (rc == SQLITE_DONE || atEnd) {
+            break;
+        }
+        // Damage at from: find the first id past it where reading works again, by doubling steps, then
+        // by halving back to the edge of the readable part.
+        ++stretches;
+        const int64_t before = kept.empty() ? 0 : kept.back();
+        const uint64_t remaining = uint64_t(kMax) - uint64_t(from);
+        uint64_t step = 1;
+        int64_t failed = from;
+        int64_t good = from;
+        bool found = false;
+        for (;;) {
+            const int64_t probe = step >= remaining ? kMax : int64_t(uint64_t(from) + step);
+            if (readable(probe)) {
+                good = probe;
+                found = true;
+                break;
+            }
+            failed = probe;
+            if (probe == kMax) {
+                break;
+            }
+            step = step > remaining / 2 ? remaining : step * 2;
+        }
+        if (!found) {
+            ++estimated;
+            break;
+        }
+        while (uint64_t(good) - uint64_t(failed) > 1) {
+            const int64_t middle = int64_t(uint64_t(failed) + (uint64_t(good) - uint64_t(failed)) / 2);
+            if (readable(middle)) {
+                good = middle;
+            } else {
+                failed = middle;
+            }
+        }
+        from = good;
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, from);
+        if (sqlite3_step(reader.get()) == SQLITE_ROW) {
+            const int64_t after = sqlite3_column_int64(reader.get(), 0);
+            estimated += std::max<int64_t>(1, after > before ? after - before - 1 : 1);
+        } else {
+            ++estimated;
+        }
+    }
+    // Rows an index knows of that the scan did not reach: each is tried on its own, and those on damaged
+    // pages are counted exactly.
+    const std::vector<int64_t> known = RowIdsFromIndexes(db, table);
+    std::sort(kept.begin(), kept.end());
+    int missing = 0;
+    for (const int64_t id : known) {
+        if (std::binary_search(kept.begin(), kept.end(), id)) {
+            continue;
+        }
+        sqlite3_reset(single.get());
+        sqlite3_bind_int64(single.get(), 1, id);
+        if (sqlite3_step(single.get()) == SQLITE_ROW) {
+            const size_t before = kept.size();
+            copy(single.get());
+            if (kept.size() > before) {
+                continue;
+            }
+        }
+        ++missing;
+    }
+    if (!known.empty() || stretches == 0) {
+        return missing;
+    }
+    return int(std::min<int64_t>(estimated, std::numeric_limits<int>::max()));
+}
+
+// Removes the rows whose related row did not survive (and then theirs), so that every relation holds.
+void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
+{
+    for (int round = 0; round < 32; ++round) {
+        std::vector<std::pair<QString, int64_t>> orphans;
+        {
+            Statement check(out, "PRAGMA foreign_key_check");
+            if (!check.ok()) {
+                return;
+            }
+            while (sqlite3_step(check.get()) == SQLITE_ROW) {
+                if (sqlite3_column_type(check.get(), 1) == SQLITE_NULL) {
+                    continue;
+                }
+                orphans.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))),
+                                     sqlite3_column_int64(check.get(), 1));
+            }
+        }
+        if (orphans.empty()) {
+            return;
+        }
+        for (const auto& [table, rowid] : orphans) {
+            Statement remove(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
+            sqlite3_bind_int64(remove.get(), 1, rowid);
+            if (remove.ok() && sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
+                TableLoss& loss = (*losses)[table];
+                loss.table = table;
+                ++loss.orphans;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void CopyDatabase(const QString& source, const QString& destination)
@@ -1052,13 +1294,20 @@ RepairResult RepairDatabase(const QString& path)
                                                   .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
         }
     }
+    result.damagedCopy = KeepDamagedCopy(path);
+
     const QString fresh = path + QStringLiteral(".repair");
     QFile::remove(fresh);
+    QFile::remove(fresh + QStringLiteral("-journal"));
     sqlite3* out = nullptr;
     if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(out);
         throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(fresh));
     }
+    struct OutCloser {
+        sqlite3*& db;
+        ~OutCloser() { sqlite3_close_v2(db); }
+    } outCloser{out};
     auto run = [&](sqlite3* handle, const QString& sql) {
         const QByteArray utf8 = sql.toUtf8();
         return sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -1069,81 +1318,23 @@ RepairResult RepairDatabase(const QString& path)
             ok = ok && run(out, e.sql);
         }
     }
+    QMap<QString, TableLoss> losses;
     for (const Entry& e : schema) {
         if (e.type != "table" || e.name.startsWith(QLatin1String("sqlite_"))) {
             continue;
         }
-        // Copy the rows in row id order, skipping past rows that cannot be read.
-        QStringList columns;
-        {
-            sqlite3_stmt* s = nullptr;
-            const QByteArray q = QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(QuoteIdentifier(e.name)).toUtf8();
-            q.isEmpty();
-            if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", -1, &s, nullptr) == SQLITE_OK) {
-                const QByteArray name = e.name.toUtf8();
-                sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-                while (sqlite3_step(s) == SQLITE_ROW) {
-                    columns << QuoteIdentifier(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
-                }
-            }
-            sqlite3_finalize(s);
+        const int unreadable = CopyReadableRows(db, out, e.name, &ok);
+        if (unreadable > 0) {
+            losses[e.name].table = e.name;
+            losses[e.name].unreadable = unreadable;
         }
-        if (columns.isEmpty()) {
-            continue;
-        }
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) {
-            marks << QStringLiteral("?%1").arg(i + 2);
-        }
-        const QByteArray readSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid")
-                                       .arg(columns.join(", "), QuoteIdentifier(e.name))
-                                       .toUtf8();
-        const QByteArray writeSql = QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
-                                        .arg(QuoteIdentifier(e.name), columns.join(", "), marks.join(", "))
-                                        .toUtf8();
-        sqlite3_stmt* reader = nullptr;
-        sqlite3_stmt* writer = nullptr;
-        if (sqlite3_prepare_v2(db, readSql.constData(), -1, &reader, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(out, writeSql.constData(), -1, &writer, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(reader);
-            sqlite3_finalize(writer);
-            ok = false;
-            continue;
-        }
-        int64_t last = std::numeric_limits<int64_t>::min();
-        int failures = 0;
-        for (;;) {
-            sqlite3_reset(reader);
-            sqlite3_bind_int64(reader, 1, last);
-            int rc;
-            while ((rc = sqlite3_step(reader)) == SQLITE_ROW) {
-                last = sqlite3_column_int64(reader, 0);
-                sqlite3_reset(writer);
-                for (int i = 0; i <= columns.size(); ++i) {
-                    sqlite3_bind_value(writer, i + 1, sqlite3_column_value(reader, i));
-                }
-                if (sqlite3_step(writer) != SQLITE_DONE) {
-                    ++result.rowsLost;
-                }
-            }
-            if (rc == SQLITE_DONE || ++failures > 1000) {
-                break;
-            }
-            // An unreadable stretch: count a lost row and try past it.
-            ++result.rowsLost;
-            if (last == std::numeric_limits<int64_t>::min()) {
-                last = 0;
-            }
-            ++last;
-        }
-        sqlite3_finalize(reader);
-        sqlite3_finalize(writer);
     }
     for (const Entry& e : schema) {
         if (e.type == "index" || e.type == "trigger" || e.type == "view") {
             run(out, e.sql); // an index the surviving rows violate is left out
         }
     }
+    RemoveOrphans(out, &losses);
     // Autonumbers keep counting from where they were.
     {
         sqlite3_stmt* s = nullptr;
@@ -1162,14 +1353,20 @@ RepairResult RepairDatabase(const QString& path)
     }
     ok = ok && run(out, QStringLiteral("COMMIT"));
     sqlite3_close_v2(out);
+    out = nullptr;
     if (!ok) {
         QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" could not be rebuilt").arg(path));
     }
     sqlite3_close_v2(db);
     closer.db = nullptr;
     QFile::remove(path + QStringLiteral("-journal"));
     SwapIn(fresh, path);
+    for (const TableLoss& loss : losses) {
+        result.losses.append(loss);
+        result.rowsLost += loss.unreadable + loss.orphans;
+    }
     return result;
 }
 

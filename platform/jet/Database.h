@@ -146,12 +146,23 @@ void RemoveDatabaseFile(const QString& path);
 // Puts a finished database file (closed) under another name, replacing a closed file there.
 void MoveDatabaseFile(const QString& from, const QString& to);
 
+// Rows of one table that a repair could not keep.
+struct TableLoss {
+    QString table;
+    int unreadable = 0; // rows on damaged pages
+    int orphans = 0;    // rows whose related row was lost, removed so that every relation holds
+};
 struct RepairResult {
     bool wasDamaged = false; // the integrity check found faults
-    int rowsLost = 0;        // rows that could not be read and are missing from the rebuilt file
+    int rowsLost = 0;        // every row missing from the rebuilt file (the sum of losses)
+    QString damagedCopy;     // the damaged file as it was, kept beside it
+    QList<TableLoss> losses; // the tables that lost rows, by name
 };
-// Checks the file and, when it is damaged, rebuilds it from what can be read (schema and readable rows)
-// and swaps the rebuilt file in. Refused with err::FileLocked while open; a file that is not a database
+// Checks the file and, when it is damaged, keeps the damaged file beside it ("<file>.damaged.bak",
+// numbered when taken), rebuilds it from everything that can be read (schema and every readable row,
+// read past damaged pages), removes the rows whose related row was lost, and swaps the rebuilt file in.
+// Rows on damaged pages are counted from the table's indexes where one is readable (else from the
+// row numbers on either side). Refused with err::FileLocked while open; a file that is not a database
 // or whose schema cannot be read throws err::NotADatabase and is left as it was.
 RepairResult RepairDatabase(const QString& path);
 
