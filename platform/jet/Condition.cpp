@@ -26,9 +26,8 @@ struct Token {
 
 [[noreturn]] void Syntax(const QString& text, int position, const QString& why)
 {
-    throw JetError(err::SyntaxError, QStringLiteral("Syntax error (%1) in expression \"%2\" at %3")
-                                         .arg(why, text)
-                                         .arg(position + 1));
+    throw JetError(err::SyntaxError,
+                   QStringLiteral("Syntax error (%1) in expression \"%2\" at %3").arg(why, text).arg(position + 1));
 }
 
 std::vector<Token> Tokenize(const QString& s)
@@ -172,8 +171,8 @@ bool ParseDateLiteral(const QString& text, double* serial)
     if (IsoToSerial(text, serial)) {
         return true;
     }
-    static const char* formats[] = {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy h:mm:ss AP",
-                                    "M/d/yyyy h:mm AP", "M/d/yy"};
+    static const char* formats[] = {
+        "M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yy"};
     for (const char* f : formats) {
         QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(f));
         if (!dt.isValid()) {
@@ -452,8 +451,9 @@ private:
             }
             const int field = table_.Find(name);
             if (field < 0) {
-                throw JetError(err::UnknownName, QStringLiteral("Unknown field \"%1\" in expression \"%2\" on table \"%3\"")
-                                                     .arg(name, text_, table_.name));
+                throw JetError(err::UnknownName,
+                               QStringLiteral("Unknown field \"%1\" in expression \"%2\" on table \"%3\"")
+                                   .arg(name, text_, table_.name));
             }
             o.kind = Operand::Column;
             o.field = field;
@@ -547,10 +547,12 @@ private:
             if (!Accept("NULL")) {
                 Syntax(text_, peek().position, QStringLiteral("Null expected after Is"));
             }
-            return '(' + Side(left, nullptr, params) + (negate ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+            return '(' + Side(left, nullptr, params) +
+                   (negate ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
         }
         bool negate = false;
-        if (IsKeyword(t, "NOT") && (IsKeyword(peek(1), "LIKE") || IsKeyword(peek(1), "BETWEEN") || IsKeyword(peek(1), "IN"))) {
+        if (IsKeyword(t, "NOT") &&
+            (IsKeyword(peek(1), "LIKE") || IsKeyword(peek(1), "BETWEEN") || IsKeyword(peek(1), "IN"))) {
             next();
             negate = true;
         }
@@ -593,7 +595,8 @@ private:
             if (next().kind != Tok::LParen) {
                 Syntax(text_, peek().position, QStringLiteral("( expected after In"));
             }
-            QString sql = '(' + Side(left, nullptr, params) + (negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+            QString sql =
+                '(' + Side(left, nullptr, params) + (negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
             bool first = true;
             for (;;) {
                 const Operand item = ReadOperand();
@@ -666,7 +669,7 @@ bool NumberShape(const QString& text, QString* shape, std::vector<int64_t>* numb
             for (qsizetype k = i; k < j; ++k) {
                 value = value * 10 + (text[k].unicode() - '0');
             }
-            if ( (j < n && (isNameChar(text[j].unicode()) || text[j] == '.'))) {
+            if ((j < n && (isNameChar(text[j].unicode()) || text[j] == '.'))) {
                 return false;
             }
             numbers->push_back(value);
@@ -701,8 +704,8 @@ QChar LikeFold(QChar c)
 
 struct PatternItem {
     enum Kind { Literal, Any, One, Digit, Set } kind = Literal;
-    QChar literal;  // Literal: the folded char
-    QString chars;  // Set: pairs of range ends
+    QChar literal; // Literal: the folded char
+    QString chars; // Set: pairs of range ends
     bool negate = false;
 };
 
@@ -827,8 +830,8 @@ void JetLike(sqlite3_context* context, int, sqlite3_value** argv)
     }
     auto* items = static_cast<std::vector<PatternItem>*>(sqlite3_get_auxdata(context, 1));
     if (!items) {
-        const QString pattern = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
-                                                  sqlite3_value_bytes(argv[1]));
+        const QString pattern =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]));
         auto compiled = std::make_unique<std::vector<PatternItem>>();
         if (!CompilePattern(pattern, compiled.get())) {
             sqlite3_result_error(context, "Invalid pattern string", -1);
@@ -847,8 +850,8 @@ void JetLike(sqlite3_context* context, int, sqlite3_value** argv)
             return;
         }
     }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                           sqlite3_value_bytes(argv[0]));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
     sqlite3_result_int(context, Match(*items, text) ? 1 : 0);
 }
 
@@ -885,7 +888,8 @@ SqlPart ParseCondition(const TableInfo& table, const QString& text)
             Operand number;
             number.kind = Operand::Number;
             number.integral = true;
-            number.number = double(source.negative ? -numbers[size_t(source.literal)] : numbers[size_t(source.literal)]);
+            number.number =
+                double(source.negative ? -numbers[size_t(source.literal)] : numbers[size_t(source.literal)]);
             out.params.push_back(
                 LiteralFor(number, source.field >= 0 ? &table.fields[size_t(source.field)] : nullptr, text));
         }
@@ -940,8 +944,9 @@ std::vector<SortKey> ParseSort(const TableInfo& table, const QString& text)
         }
         key.field = table.Find(name);
         if (key.field < 0) {
-            throw JetError(err::UnknownName,
-                           QStringLiteral("Unknown field \"%1\" in sort \"%2\" on table \"%3\"").arg(name, text, table.name));
+            throw JetError(
+                err::UnknownName,
+                QStringLiteral("Unknown field \"%1\" in sort \"%2\" on table \"%3\"").arg(name, text, table.name));
         }
         keys.push_back(key);
     }

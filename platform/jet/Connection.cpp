@@ -350,8 +350,9 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
 {
     *found = false;
     {
-        Stmt s = Prepare(std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
-                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\'"));
+        Stmt s = Prepare(
+            std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\'"));
         s.Bind(1, name);
         if (!s.Step()) {
             return;
@@ -362,8 +363,8 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
     *found = true;
     QHash<QString, FieldDef> catalogue;
     if (hasCatalogue) {
-        Stmt s = Prepare(std::string(
-            "SELECT fld, type, size, attributes, zerolength, required FROM _jet_fields WHERE tbl = ?1"));
+        Stmt s = Prepare(
+            std::string("SELECT fld, type, size, attributes, zerolength, required FROM _jet_fields WHERE tbl = ?1"));
         s.Bind(1, info->name);
         while (s.Step()) {
             FieldDef f;

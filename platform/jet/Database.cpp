@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QMap>
 #include <QSet>
+#include <QThread>
 
 #include <filesystem>
 
@@ -50,15 +50,18 @@ FieldDef Normalized(FieldDef f)
             f.size = 50;
         }
         if (f.size < 1 || f.size > 255) {
-            throw JetError(err::InvalidArgument,
-                           QStringLiteral("Field \"%1\": a Text size must be 1 to 255, not %2").arg(f.name).arg(f.size));
+            throw JetError(
+                err::InvalidArgument,
+                QStringLiteral("Field \"%1\": a Text size must be 1 to 255, not %2").arg(f.name).arg(f.size));
         }
         break;
     default:
-        throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\": unknown type code %2").arg(f.name).arg(f.type));
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("Field \"%1\": unknown type code %2").arg(f.name).arg(f.type));
     }
     if (f.IsAutoIncrement() && f.type != dbLong) {
-        throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\": only a Long field can be an autonumber").arg(f.name));
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("Field \"%1\": only a Long field can be an autonumber").arg(f.name));
     }
     if (f.type != dbText && f.type != dbMemo) {
         f.allowZeroLength = false;
@@ -70,8 +73,8 @@ void WriteCatalogueField(Connection& c, const QString& table, const FieldDef& f)
 {
     Stmt s = c.Prepare(std::string("INSERT OR REPLACE INTO _jet_fields (tbl, fld, type, size, attributes, zerolength, "
                                    "required) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
-    s.BindAll({table, f.name, int64_t(f.type), int64_t(f.size), int64_t(f.attributes), int64_t(f.allowZeroLength ? 1 : 0),
-               int64_t(f.required ? 1 : 0)});
+    s.BindAll({table, f.name, int64_t(f.type), int64_t(f.size), int64_t(f.attributes),
+               int64_t(f.allowZeroLength ? 1 : 0), int64_t(f.required ? 1 : 0)});
     s.Step();
 }
 
@@ -83,7 +86,9 @@ QList<RelationDef> ReadRelations(Connection& c)
     }
     Stmt s = c.Prepare(std::string("SELECT name, tbl, ftbl, attributes, fields FROM _jet_relations ORDER BY rowid"));
     while (s.Step()) {
-        auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), i))); };
+        auto text = [&](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), i)));
+        };
         RelationDef r(text(0), text(1), text(2), sqlite3_column_int(s.get(), 3));
         for (const QString& pair : text(4).split(';', Qt::SkipEmptyParts)) {
             r.AppendField(pair.section('=', 0, 0), pair.section('=', 1));
@@ -115,7 +120,8 @@ QString ForeignKeyClause(const RelationDef& r)
 QList<IndexDef> ReadIndexes(Connection& c, const QString& table)
 {
     QList<IndexDef> out;
-    Stmt s = c.Prepare(std::string("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c' ORDER BY seq DESC"));
+    Stmt s = c.Prepare(
+        std::string("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c' ORDER BY seq DESC"));
     s.Bind(1, table);
     while (s.Step()) {
         const QString sqlName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
@@ -165,7 +171,8 @@ void RebuildTable(Connection& c, const QString& table, const std::vector<FieldDe
     const QString temp = QStringLiteral("_jet_rebuild");
     std::vector<QString> indexSql;
     {
-        Stmt s = c.Prepare(std::string("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
+        Stmt s = c.Prepare(
+            std::string("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
         s.Bind(1, table);
         while (s.Step()) {
             indexSql.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
@@ -295,8 +302,9 @@ QStringList Database::TableNames() const
 {
     Connection& c = connection();
     QStringList out;
-    Stmt s = c.Prepare(std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-                                   "ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    Stmt s =
+        c.Prepare(std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                              "ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
     while (s.Step()) {
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
     }
@@ -328,7 +336,8 @@ void Database::AppendTableDef(const TableDef& tableDef)
     const QString name = tableDef.Name();
     if (name.trimmed().isEmpty() || name.startsWith(QLatin1String("_jet_"), Qt::CaseInsensitive) ||
         name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
-        throw JetError(err::InvalidArgument, QStringLiteral("\"%1\" is not a table name this engine accepts").arg(name));
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("\"%1\" is not a table name this engine accepts").arg(name));
     }
     if (c.FindTable(name)) {
         throw JetError(err::TableExists, QStringLiteral("Table \"%1\" already exists").arg(name));
@@ -371,8 +380,8 @@ void Database::AppendTableDef(const TableDef& tableDef)
                 cols << QuoteIdentifier(tableDef.FindField(f)->name);
             }
             c.Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdentifier(IndexSqlName(name, ix.name)),
-                            QuoteIdentifier(name), cols.join(", ")));
+                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                            QuoteIdentifier(IndexSqlName(name, ix.name)), QuoteIdentifier(name), cols.join(", ")));
         }
         c.SchemaChanged();
     });
@@ -408,11 +417,13 @@ void Database::AppendField(const QString& table, const FieldDef& field)
     auto info = c.Table(table);
     const FieldDef f = Normalized(field);
     if (info->Find(f.name) >= 0) {
-        throw JetError(err::FieldExists, QStringLiteral("Field \"%1\" is already in table \"%2\"").arg(f.name, info->name));
+        throw JetError(err::FieldExists,
+                       QStringLiteral("Field \"%1\" is already in table \"%2\"").arg(f.name, info->name));
     }
     if (f.IsAutoIncrement()) {
         if (info->autoIncrement >= 0) {
-            throw JetError(err::InvalidArgument, QStringLiteral("Table \"%1\" already has an autonumber field").arg(info->name));
+            throw JetError(err::InvalidArgument,
+                           QStringLiteral("Table \"%1\" already has an autonumber field").arg(info->name));
         }
         std::vector<FieldDef> fields(info->fields.begin(), info->fields.end());
         std::vector<QString> sources;
@@ -452,10 +463,12 @@ void Database::DeleteField(const QString& table, const QString& field)
     }
     for (const RelationDef& r : ReadRelations(c)) {
         for (const auto& p : r.fields) {
-            if ((r.table.compare(info->name, Qt::CaseInsensitive) == 0 && p.first.compare(name, Qt::CaseInsensitive) == 0) ||
+            if ((r.table.compare(info->name, Qt::CaseInsensitive) == 0 &&
+                 p.first.compare(name, Qt::CaseInsensitive) == 0) ||
                 (r.foreignTable.compare(info->name, Qt::CaseInsensitive) == 0 &&
                  p.second.compare(name, Qt::CaseInsensitive) == 0)) {
-                throw JetError(err::InRelationship, QStringLiteral("Field \"%1\" is part of relation \"%2\"").arg(name, r.name));
+                throw JetError(err::InRelationship,
+                               QStringLiteral("Field \"%1\" is part of relation \"%2\"").arg(name, r.name));
             }
         }
     }
@@ -496,7 +509,8 @@ void Database::SetFieldSize(const QString& table, const QString& field, int32_t 
     }
     FieldDef f = info->fields[size_t(index)];
     if (f.type != dbText) {
-        throw JetError(err::InvalidArgument, QStringLiteral("Only a Text field's size can change (\"%1\")").arg(f.name));
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("Only a Text field's size can change (\"%1\")").arg(f.name));
     }
     f.size = size;
     f = Normalized(f);
@@ -506,9 +520,9 @@ void Database::SetFieldSize(const QString& table, const QString& field, int32_t 
         s.Bind(1, int64_t(f.size));
         s.Step();
         if (sqlite3_column_int64(s.get(), 0) > 0) {
-            throw JetError(err::TextTooLong, QStringLiteral("Field \"%1\" holds texts longer than %2 characters")
-                                                 .arg(f.name)
-                                                 .arg(f.size));
+            throw JetError(
+                err::TextTooLong,
+                QStringLiteral("Field \"%1\" holds texts longer than %2 characters").arg(f.name).arg(f.size));
         }
         c.EnsureCatalogue();
         WriteCatalogueField(c, info->name, f);
@@ -545,7 +559,8 @@ void Database::CreateIndex(const QString& table, const IndexDef& index)
     }
     for (const IndexDef& ix : ReadIndexes(c, info->name)) {
         if (ix.name.compare(index.name, Qt::CaseInsensitive) == 0) {
-            throw JetError(err::IndexExists, QStringLiteral("Index \"%1\" already exists on \"%2\"").arg(index.name, info->name));
+            throw JetError(err::IndexExists,
+                           QStringLiteral("Index \"%1\" already exists on \"%2\"").arg(index.name, info->name));
         }
     }
     QStringList cols;
@@ -583,8 +598,10 @@ void Database::DeleteIndex(const QString& table, const QString& index)
         for (const auto& p : r.fields) {
             parentFields << p.first;
         }
-        if (found->unique && r.table.compare(info->name, Qt::CaseInsensitive) == 0 && SameFieldSet(parentFields, found->fields)) {
-            throw JetError(err::InRelationship, QStringLiteral("Index \"%1\" is needed by relation \"%2\"").arg(index, r.name));
+        if (found->unique && r.table.compare(info->name, Qt::CaseInsensitive) == 0 &&
+            SameFieldSet(parentFields, found->fields)) {
+            throw JetError(err::InRelationship,
+                           QStringLiteral("Index \"%1\" is needed by relation \"%2\"").arg(index, r.name));
         }
     }
     const QString sqlName = IndexSqlName(info->name, found->name);
@@ -615,8 +632,9 @@ void Database::AppendRelation(const RelationDef& relation)
         const int a = parent->Find(p.first);
         const int b = child->Find(p.second);
         if (a < 0 || b < 0) {
-            throw JetError(err::ItemNotFound, QStringLiteral("Relation \"%1\": no field \"%2\"")
-                                                  .arg(relation.name, a < 0 ? p.first : p.second));
+            throw JetError(
+                err::ItemNotFound,
+                QStringLiteral("Relation \"%1\": no field \"%2\"").arg(relation.name, a < 0 ? p.first : p.second));
         }
         r.AppendField(parent->fields[size_t(a)].name, child->fields[size_t(b)].name);
         parentFields << parent->fields[size_t(a)].name;
@@ -642,7 +660,8 @@ void Database::AppendRelation(const RelationDef& relation)
             for (const auto& p : r.fields) {
                 pairs << p.first + '=' + p.second;
             }
-            Stmt s = c.Prepare(std::string("INSERT INTO _jet_relations (name, tbl, ftbl, attributes, fields) VALUES (?1, ?2, ?3, ?4, ?5)"));
+            Stmt s = c.Prepare(std::string(
+                "INSERT INTO _jet_relations (name, tbl, ftbl, attributes, fields) VALUES (?1, ?2, ?3, ?4, ?5)"));
             s.BindAll({r.name, r.table, r.foreignTable, int64_t(r.attributes), pairs.join(';')});
             s.Step();
             RebuildWithRelations(c, *child, asChild);
@@ -822,7 +841,8 @@ sqlite3* OpenForMaintenance(const QString& path)
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);
-        throw JetError(err::NotADatabase, QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path, message));
+        throw JetError(err::NotADatabase,
+                       QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path, message));
     }
     return db;
 }
@@ -852,13 +872,14 @@ void VacuumInto(sqlite3* db, const QString& destination)
 void SwapIn(const QString& fresh, const QString& path)
 {
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(fresh.toStdU16String()), std::filesystem::path(path.toStdU16String()), ec);
+    std::filesystem::rename(std::filesystem::path(fresh.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                            ec);
     if (ec) {
         QFile::remove(fresh);
-        throw JetError(err::DiskIo, QStringLiteral("Could not replace \"%1\": %2").arg(path, QString::fromStdString(ec.message())));
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not replace \"%1\": %2").arg(path, QString::fromStdString(ec.message())));
     }
 }
-
 
 // ---- repair ----
 
@@ -882,7 +903,10 @@ QString KeepDamagedCopy(const QString& path)
 
 class Statement {
 public:
-    Statement(sqlite3* db, const QByteArray& sql) { ok_ = sqlite3_prepare_v2(db, sql.constData(), -1, &s_, nullptr) == SQLITE_OK; }
+    Statement(sqlite3* db, const QByteArray& sql)
+    {
+        ok_ = sqlite3_prepare_v2(db, sql.constData(), -1, &s_, nullptr) == SQLITE_OK;
+    }
     ~Statement() { sqlite3_finalize(s_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -938,7 +962,8 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok)
             const QByteArray name = table.toUtf8();
             sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
             while (sqlite3_step(s.get()) == SQLITE_ROW) {
-                columns << QuoteIdentifier(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
+                columns << QuoteIdentifier(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
             }
         }
     }
@@ -1081,15 +1106,17 @@ void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
                 if (sqlite3_column_type(check.get(), 1) == SQLITE_NULL) {
                     continue;
                 }
-                orphans.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))),
-                                     sqlite3_column_int64(check.get(), 1));
+                orphans.emplace_back(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))),
+                    sqlite3_column_int64(check.get(), 1));
             }
         }
         if (orphans.empty()) {
             return;
         }
         for (const auto& [table, rowid] : orphans) {
-            Statement remove(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
+            Statement remove(out,
+                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
             sqlite3_bind_int64(remove.get(), 1, rowid);
             if (remove.ok() && sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
                 TableLoss& loss = (*losses)[table];
@@ -1169,7 +1196,8 @@ void CopyDatabase(const QString& source, const QString& destination)
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
             throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
         }
-        throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
     }
     SwapIn(partial, destination);
 }
@@ -1197,7 +1225,8 @@ void MoveDatabaseFile(const QString& from, const QString& to)
         RemoveDatabaseFile(to);
     }
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            ec);
     if (ec) {
         throw JetError(err::DiskIo,
                        QStringLiteral("Could not rename \"%1\": %2").arg(from, QString::fromStdString(ec.message())));
@@ -1256,7 +1285,8 @@ RepairResult RepairDatabase(const QString& path)
     {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
-            throw JetError(err::NotADatabase, QStringLiteral("\"%1\" cannot be checked: %2").arg(path, sqlite3_errmsg(db)));
+            throw JetError(err::NotADatabase,
+                           QStringLiteral("\"%1\" cannot be checked: %2").arg(path, sqlite3_errmsg(db)));
         }
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -1279,13 +1309,15 @@ RepairResult RepairDatabase(const QString& path)
     std::vector<Entry> schema;
     {
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid", -1, &s,
-                                    nullptr);
+        int rc = sqlite3_prepare_v2(
+            db, "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid", -1, &s, nullptr);
         if (rc == SQLITE_OK) {
             rc = SQLITE_ROW;
         }
         while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-            auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
+            auto text = [&](int i) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+            };
             schema.push_back({text(0), text(1), text(2)});
         }
         sqlite3_finalize(s);
@@ -1300,7 +1332,8 @@ RepairResult RepairDatabase(const QString& path)
     QFile::remove(fresh);
     QFile::remove(fresh + QStringLiteral("-journal"));
     sqlite3* out = nullptr;
-    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close_v2(out);
         throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(fresh));
     }

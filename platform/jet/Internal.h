@@ -93,9 +93,10 @@ struct TableInfo {
         // constData, never utf16(): utf16() copies a string made from a literal on every call.
         const qsizetype n = fieldName.size();
         const QChar* d = fieldName.constData();
-        const size_t h = n == 0 ? 0
-                                : (size_t(n) * 31u + d[0].unicode() + d[n / 2].unicode() * 7u + d[n - 1].unicode() * 13u) %
-                                      nameSlots.size();
+        const size_t h = n == 0
+                             ? 0
+                             : (size_t(n) * 31u + d[0].unicode() + d[n / 2].unicode() * 7u + d[n - 1].unicode() * 13u) %
+                                   nameSlots.size();
         NameSlot& slot = nameSlots[h];
         if (slot.index >= 0 && QStringView(slot.name) == QStringView(d, n)) {
             return slot.index;
@@ -189,7 +190,7 @@ public:
     void Exec(const QString& sql);
     void ReturnToPool(sqlite3_stmt* stmt);
 
-    std::shared_ptr<const TableInfo> Table(const QString& name); // err::TableNotFound
+    std::shared_ptr<const TableInfo> Table(const QString& name);     // err::TableNotFound
     std::shared_ptr<const TableInfo> FindTable(const QString& name); // nullptr when absent
     void SchemaChanged();
 
@@ -237,7 +238,6 @@ public:
     void EnsureCatalogue();
 
 private:
-
     Workspace* workspace_;
     QString path_;
     sqlite3* db_ = nullptr;

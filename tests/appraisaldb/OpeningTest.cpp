@@ -340,8 +340,10 @@ TEST_F(OpeningTest, ARepairThatLostRowsSaysHowManyOfWhichTables)
         sqlite3* raw = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT pageno, ncell, pgsize FROM dbstat WHERE name = 'Items' AND pagetype = 'leaf' "
-                                "ORDER BY path LIMIT 1 OFFSET 2", -1, &s, nullptr);
+        sqlite3_prepare_v2(raw,
+                           "SELECT pageno, ncell, pgsize FROM dbstat WHERE name = 'Items' AND pagetype = 'leaf' "
+                           "ORDER BY path LIMIT 1 OFFSET 2",
+                           -1, &s, nullptr);
         ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
         page = sqlite3_column_int(s, 0);
         rows = sqlite3_column_int(s, 1);
@@ -360,7 +362,8 @@ TEST_F(OpeningTest, ARepairThatLostRowsSaysHowManyOfWhichTables)
     const QString text = messages.shown()[0].request.text;
     const QChar lineBreak(13);
     EXPECT_TRUE(text.endsWith(path + lineBreak + path + QStringLiteral(".damaged.bak") + lineBreak +
-                              QStringLiteral("Items: %1").arg(rows) + lineBreak + QStringLiteral("Notes: %1").arg(rows)))
+                              QStringLiteral("Items: %1").arg(rows) + lineBreak +
+                              QStringLiteral("Notes: %1").arg(rows)))
         << text.toStdString();
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged.bak")));
 

@@ -128,9 +128,12 @@ TEST_F(ConditionTest, TheCacheKeepsTheMinusOfEveryNumber)
         const char* condition;
         QList<int> ids;
     } cases[] = {
-        {"numWorkflow = -0", {1}},          {"numWorkflow = -1", {4}},
-        {"numWorkflow = -7", {}},           {"numWorkflow In (-0, 3)", {1, 5}},
-        {"numWorkflow In (-1, 3)", {4, 5}}, {"numWorkflow Between -0 And 1", {1, 2}},
+        {"numWorkflow = -0", {1}},
+        {"numWorkflow = -1", {4}},
+        {"numWorkflow = -7", {}},
+        {"numWorkflow In (-0, 3)", {1, 5}},
+        {"numWorkflow In (-1, 3)", {4, 5}},
+        {"numWorkflow Between -0 And 1", {1, 2}},
         {"numWorkflow Between -1 And 0", {1, 4}},
     };
     for (int round = 0; round < 2; ++round) {

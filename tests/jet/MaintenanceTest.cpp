@@ -128,7 +128,8 @@ TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexFromTheRows)
         sqlite3* raw = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE name = '2Jewelry|PrimaryKey'", -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE name = '2Jewelry|PrimaryKey'", -1, &s,
+                           nullptr);
         ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
         rootPage = sqlite3_column_int(s, 0);
         sqlite3_finalize(s);
@@ -184,8 +185,9 @@ TEST_F(MaintenanceTest, RepairKeepsEveryReadableRowAndSaysWhatWasLost)
         sqlite3_step(s);
         pageSize = sqlite3_column_int(s, 0);
         sqlite3_finalize(s);
-        sqlite3_prepare_v2(raw, "SELECT pageno, ncell FROM dbstat WHERE name = '2Jewelry' AND pagetype = 'leaf' ORDER BY path",
-                           -1, &s, nullptr);
+        sqlite3_prepare_v2(
+            raw, "SELECT pageno, ncell FROM dbstat WHERE name = '2Jewelry' AND pagetype = 'leaf' ORDER BY path", -1, &s,
+            nullptr);
         std::vector<std::pair<int, int>> leaves;
         while (sqlite3_step(s) == SQLITE_ROW) {
             leaves.emplace_back(sqlite3_column_int(s, 0), sqlite3_column_int(s, 1));
