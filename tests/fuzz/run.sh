@@ -14,6 +14,7 @@ fi
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_NOHASHDIR=1 # every build folder of these targets shares the cache
 fi
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
