@@ -62,23 +62,15 @@ struct BulkModeScope {
     BulkModeScope& operator=(const BulkModeScope&) = delete;
 };
 
-// Copies the file beside itself with the engine (never by copying an open file); the slot's handle is
-// closed for the copy and opened again.
+// Copies the file beside itself with the engine (never by copying an open file; a copy cut off part-way
+// leaves no file under the copy's name). The slot's handle stays open: the copy is a committed state.
 QString KeepCopy(const QString& path, int16_t version)
 {
     const QString copy = UpgradeBackupPath(path, version);
-    Database& slot = ActiveDatabase();
-    slot.Close();
-    slot = Database();
     try {
-        platform::jet::CompactDatabase(path, copy);
+        platform::jet::CopyDatabase(path, copy);
     } catch (const JetError& error) {
         appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), copy);
-    }
-    try {
-        slot = Database::Open(path);
-    } catch (const JetError& error) {
-        appshell::FatalError(QStringLiteral("DB10"), ErrorNumber(error.number()), path);
     }
     return copy;
 }
@@ -212,12 +204,24 @@ void RepairDatabases()
 
 void RepairDatabaseFile(const QString& path)
 {
+    platform::jet::RepairResult result;
     try {
-        platform::jet::RepairDatabase(path);
+        result = platform::jet::RepairDatabase(path);
     } catch (const JetError& error) {
         appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);
     }
-    appshell::ShowInfo(QStringLiteral("DB8"), path);
+    if (result.rowsLost == 0) {
+        appshell::ShowInfo(QStringLiteral("DB8"), path);
+        return;
+    }
+    // A repair that lost rows says so: how many of which tables.
+    const QChar lineBreak(13);
+    QString extra = path + lineBreak + result.damagedCopy;
+    for (const platform::jet::TableLoss& loss : result.losses) {
+        extra += lineBreak + loss.table + QStringLiteral(": ") +
+                 platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
+    }
+    appshell::ShowWarning(QStringLiteral("DB81"), extra);
 }
 
 } // namespace appraisaldb

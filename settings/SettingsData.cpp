@@ -276,8 +276,11 @@ void BuildSettingsDatabase(const QString& path, const QString& dataFolder)
         database.Close();
     } catch (...) {
         database.Close();
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral(".lock"));
+        try {
+            jet::RemoveDatabaseFile(path);
+        } catch (const jet::JetError&) {
+            // The build's own failure is the one to report.
+        }
         throw;
     }
 }

@@ -21,8 +21,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -278,32 +276,11 @@ QString LogoWorkFile()
 
 // ---- The copy kept before the first step ----
 
-// The open file copied through the engine's own reader (a consistent copy even while other programs have
-// the file open), never by copying its bytes.
+// The open file copied by the engine (one committed state even while other programs have the file open),
+// under a temporary name until it is complete, never by copying its bytes.
 void CopyDatabaseFile(const QString& source, const QString& destination)
 {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_stmt* statement = nullptr;
-        rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr);
-        if (rc == SQLITE_OK) {
-            const QByteArray target = destination.toUtf8();
-            sqlite3_bind_text(statement, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
-            rc = sqlite3_step(statement);
-            if (rc == SQLITE_DONE)
-                rc = SQLITE_OK;
-        }
-        sqlite3_finalize(statement);
-    }
-    const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    sqlite3_close_v2(db);
-    if (rc != SQLITE_OK) {
-        QFile::remove(destination);
-        throw jet::JetError(jet::err::DiskIo,
-                            QStringLiteral("Could not copy \"%1\" to \"%2\" (%3)").arg(source, destination, why));
-    }
+    jet::CopyDatabase(source, destination);
 }
 
 // ---- One step in its transaction ----

@@ -26,9 +26,8 @@ struct Token {
 
 [[noreturn]] void Syntax(const QString& text, int position, const QString& why)
 {
-    throw JetError(err::SyntaxError, QStringLiteral("Syntax error (%1) in expression \"%2\" at %3")
-                                         .arg(why, text)
-                                         .arg(position + 1));
+    throw JetError(err::SyntaxError,
+                   QStringLiteral("Syntax error (%1) in expression \"%2\" at %3").arg(why, text).arg(position + 1));
 }
 
 std::vector<Token> Tokenize(const QString& s)
@@ -172,8 +171,8 @@ bool ParseDateLiteral(const QString& text, double* serial)
     if (IsoToSerial(text, serial)) {
         return true;
     }
-    static const char* formats[] = {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy h:mm:ss AP",
-                                    "M/d/yyyy h:mm AP", "M/d/yy"};
+    static const char* formats[] = {
+        "M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yy"};
     for (const char* f : formats) {
         QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(f));
         if (!dt.isValid()) {
@@ -236,7 +235,8 @@ struct Operand {
     bool integral = false;
     QString text;
     double serial = 0;
-    int literal = -1; // a number of the text: its ordinal
+    int literal = -1;     // a number of the text: its ordinal
+    bool negated = false; // written with a minus ("-0" too, whose value has no sign to show it)
 };
 
 } // namespace
@@ -365,28 +365,50 @@ private:
 
     QString Or(std::vector<Stored>& params)
     {
-        QString sql = And(params);
+        // One list, joined once: a long chain costs its length, not its square.
+        QStringList terms{And(params)};
         while (Accept("OR")) {
-            sql = '(' + sql + QStringLiteral(" OR ") + And(params) + ')';
+            terms << And(params);
         }
-        return sql;
+        return terms.size() == 1 ? terms.front() : '(' + terms.join(QStringLiteral(" OR ")) + ')';
     }
 
     QString And(std::vector<Stored>& params)
     {
-        QString sql = Not(params);
+        QStringList terms{Not(params)};
         while (Accept("AND")) {
-            sql = '(' + sql + QStringLiteral(" AND ") + Not(params) + ')';
+            terms << Not(params);
         }
-        return sql;
+        return terms.size() == 1 ? terms.front() : '(' + terms.join(QStringLiteral(" AND ")) + ')';
     }
 
     QString Not(std::vector<Stored>& params)
     {
-        if (Accept("NOT")) {
-            return QStringLiteral("(NOT ") + Not(params) + ')';
+        // NOT NOT ... is read in a loop: a long run of them must not use the stack.
+        int nots = 0;
+        while (Accept("NOT")) {
+            ++nots;
         }
-        return Predicate(params);
+        if (nots > 0) {
+            Deeper();
+        }
+        QString sql = Predicate(params);
+        if (nots > 0) {
+            --depth_;
+        }
+        // An even run cancels out; an odd one is one NOT.
+        return nots % 2 == 1 ? QStringLiteral("(NOT ") + sql + ')' : sql;
+    }
+
+    // Nested parentheses and NOTs are read recursively; a bound keeps a hostile text off the stack's end.
+    void Deeper()
+    {
+        if (++depth_ > kMaxDepth) {
+            throw JetError(err::QueryTooComplex,
+                           QStringLiteral("Expression too complex (nested more than %1 deep): \"%2\"")
+                               .arg(kMaxDepth)
+                               .arg(text_.left(200)));
+        }
     }
 
     bool StartsParenthesizedCondition() const
@@ -429,8 +451,9 @@ private:
             }
             const int field = table_.Find(name);
             if (field < 0) {
-                throw JetError(err::UnknownName, QStringLiteral("Unknown field \"%1\" in expression \"%2\" on table \"%3\"")
-                                                     .arg(name, text_, table_.name));
+                throw JetError(err::UnknownName,
+                               QStringLiteral("Unknown field \"%1\" in expression \"%2\" on table \"%3\"")
+                                   .arg(name, text_, table_.name));
             }
             o.kind = Operand::Column;
             o.field = field;
@@ -449,6 +472,7 @@ private:
                 o.number = -num.number;
                 o.integral = num.integral;
                 o.literal = num.ordinal;
+                o.negated = true;
                 return o;
             }
             Syntax(text_, t.position, QStringLiteral("operand expected"));
@@ -479,7 +503,7 @@ private:
             ParamSource source;
             if (o.kind == Operand::Number && o.integral && o.literal >= 0) {
                 source.literal = o.literal;
-                source.negative = o.number < 0;
+                source.negative = o.negated;
                 source.field = other ? int(other - table_.fields.data()) : -1;
             } else if (o.kind == Operand::Number) {
                 shapeOnly_ = false;
@@ -505,10 +529,12 @@ private:
     {
         if (StartsParenthesizedCondition()) {
             next();
+            Deeper();
             const QString inner = Or(params);
             if (next().kind != Tok::RParen) {
                 Syntax(text_, peek().position, QStringLiteral("missing )"));
             }
+            --depth_;
             return inner;
         }
         const Operand left = ReadOperand();
@@ -521,10 +547,12 @@ private:
             if (!Accept("NULL")) {
                 Syntax(text_, peek().position, QStringLiteral("Null expected after Is"));
             }
-            return '(' + Side(left, nullptr, params) + (negate ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+            return '(' + Side(left, nullptr, params) +
+                   (negate ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
         }
         bool negate = false;
-        if (IsKeyword(t, "NOT") && (IsKeyword(peek(1), "LIKE") || IsKeyword(peek(1), "BETWEEN") || IsKeyword(peek(1), "IN"))) {
+        if (IsKeyword(t, "NOT") &&
+            (IsKeyword(peek(1), "LIKE") || IsKeyword(peek(1), "BETWEEN") || IsKeyword(peek(1), "IN"))) {
             next();
             negate = true;
         }
@@ -567,7 +595,8 @@ private:
             if (next().kind != Tok::LParen) {
                 Syntax(text_, peek().position, QStringLiteral("( expected after In"));
             }
-            QString sql = '(' + Side(left, nullptr, params) + (negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+            QString sql =
+                '(' + Side(left, nullptr, params) + (negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
             bool first = true;
             for (;;) {
                 const Operand item = ReadOperand();
@@ -611,6 +640,8 @@ private:
     int pos_ = 0;
     std::vector<ParamSource>* sources_;
     bool shapeOnly_ = true;
+    static constexpr int kMaxDepth = 100;
+    int depth_ = 0;
 };
 
 // The text with its whole numbers taken out, when it is made only of names, whole numbers, spaces,
@@ -627,12 +658,18 @@ bool NumberShape(const QString& text, QString* shape, std::vector<int64_t>* numb
         const char16_t c = text[i].unicode();
         if (c >= '0' && c <= '9' && (i == 0 || !isNameChar(text[i - 1].unicode()))) {
             qsizetype j = i;
-            int64_t value = 0;
             while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
-                value = value * 10 + (text[j].unicode() - '0');
                 ++j;
             }
-            if (j - i > 15 || (j < n && (isNameChar(text[j].unicode()) || text[j] == '.'))) {
+            // A longer run is no whole number the parser keeps exact; it is parsed without the cache.
+            if (j - i > 15) {
+                return false;
+            }
+            int64_t value = 0;
+            for (qsizetype k = i; k < j; ++k) {
+                value = value * 10 + (text[k].unicode() - '0');
+            }
+            if ((j < n && (isNameChar(text[j].unicode()) || text[j] == '.'))) {
                 return false;
             }
             numbers->push_back(value);
@@ -667,8 +704,8 @@ QChar LikeFold(QChar c)
 
 struct PatternItem {
     enum Kind { Literal, Any, One, Digit, Set } kind = Literal;
-    QChar literal;  // Literal: the folded char
-    QString chars;  // Set: pairs of range ends
+    QChar literal; // Literal: the folded char
+    QString chars; // Set: pairs of range ends
     bool negate = false;
 };
 
@@ -793,8 +830,8 @@ void JetLike(sqlite3_context* context, int, sqlite3_value** argv)
     }
     auto* items = static_cast<std::vector<PatternItem>*>(sqlite3_get_auxdata(context, 1));
     if (!items) {
-        const QString pattern = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
-                                                  sqlite3_value_bytes(argv[1]));
+        const QString pattern =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]));
         auto compiled = std::make_unique<std::vector<PatternItem>>();
         if (!CompilePattern(pattern, compiled.get())) {
             sqlite3_result_error(context, "Invalid pattern string", -1);
@@ -813,8 +850,8 @@ void JetLike(sqlite3_context* context, int, sqlite3_value** argv)
             return;
         }
     }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                           sqlite3_value_bytes(argv[0]));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
     sqlite3_result_int(context, Match(*items, text) ? 1 : 0);
 }
 
@@ -851,7 +888,8 @@ SqlPart ParseCondition(const TableInfo& table, const QString& text)
             Operand number;
             number.kind = Operand::Number;
             number.integral = true;
-            number.number = double(source.negative ? -numbers[size_t(source.literal)] : numbers[size_t(source.literal)]);
+            number.number =
+                double(source.negative ? -numbers[size_t(source.literal)] : numbers[size_t(source.literal)]);
             out.params.push_back(
                 LiteralFor(number, source.field >= 0 ? &table.fields[size_t(source.field)] : nullptr, text));
         }
@@ -906,8 +944,9 @@ std::vector<SortKey> ParseSort(const TableInfo& table, const QString& text)
         }
         key.field = table.Find(name);
         if (key.field < 0) {
-            throw JetError(err::UnknownName,
-                           QStringLiteral("Unknown field \"%1\" in sort \"%2\" on table \"%3\"").arg(name, text, table.name));
+            throw JetError(
+                err::UnknownName,
+                QStringLiteral("Unknown field \"%1\" in sort \"%2\" on table \"%3\"").arg(name, text, table.name));
         }
         keys.push_back(key);
     }

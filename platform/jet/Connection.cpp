@@ -350,8 +350,9 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
 {
     *found = false;
     {
-        Stmt s = Prepare(std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
-                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\'"));
+        Stmt s = Prepare(
+            std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\'"));
         s.Bind(1, name);
         if (!s.Step()) {
             return;
@@ -362,8 +363,8 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
     *found = true;
     QHash<QString, FieldDef> catalogue;
     if (hasCatalogue) {
-        Stmt s = Prepare(std::string(
-            "SELECT fld, type, size, attributes, zerolength, required FROM _jet_fields WHERE tbl = ?1"));
+        Stmt s = Prepare(
+            std::string("SELECT fld, type, size, attributes, zerolength, required FROM _jet_fields WHERE tbl = ?1"));
         s.Bind(1, info->name);
         while (s.Step()) {
             FieldDef f;
@@ -408,7 +409,7 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
 
 // ---- transactions ----
 
-void Connection::Begin(bool schema)
+void Connection::Begin(bool schema, bool read)
 {
     if (ownAddTransaction_) {
         throw JetError(err::InvalidArgument,
@@ -418,8 +419,9 @@ void Connection::Begin(bool schema)
         if (schema) {
             Exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         }
+        const bool deferred = read && !schema;
         try {
-            Exec(QStringLiteral("BEGIN IMMEDIATE"));
+            Exec(deferred ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE"));
         } catch (...) {
             if (schema) {
                 sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -427,11 +429,31 @@ void Connection::Begin(bool schema)
             throw;
         }
         schemaTransaction_ = schema;
+        writeLocked_ = !deferred;
     } else {
         Exec(QStringLiteral("SAVEPOINT jet_level%1").arg(depth_));
     }
     ++depth_;
     Touch();
+}
+
+void Connection::EnsureWriteLock()
+{
+    if (depth_ == 0 || writeLocked_) {
+        return;
+    }
+    // SQLite has no statement that only takes the lock; writing the header's user version back
+    // unchanged is the smallest write there is.
+    Stmt read = Prepare(std::string("PRAGMA user_version"));
+    read.Step();
+    const int version = sqlite3_column_int(read.get(), 0);
+    read.Release();
+    const int rc = sqlite3_exec(db(), QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData(),
+                                nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        ThrowSqlite(db_, rc, QStringLiteral("taking the write lock of \"%1\"").arg(path_));
+    }
+    writeLocked_ = true;
 }
 
 void Connection::CheckKeysBeforeCommit()
@@ -496,6 +518,8 @@ void Connection::HoldAddLock()
     if (!InTransaction()) {
         Exec(QStringLiteral("BEGIN IMMEDIATE"));
         ownAddTransaction_ = true;
+    } else {
+        EnsureWriteLock();
     }
     ++addLocks_;
 }

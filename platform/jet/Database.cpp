@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
+#include <QThread>
 
 #include <filesystem>
 
@@ -48,15 +50,18 @@ FieldDef Normalized(FieldDef f)
             f.size = 50;
         }
         if (f.size < 1 || f.size > 255) {
-            throw JetError(err::InvalidArgument,
-                           QStringLiteral("Field \"%1\": a Text size must be 1 to 255, not %2").arg(f.name).arg(f.size));
+            throw JetError(
+                err::InvalidArgument,
+                QStringLiteral("Field \"%1\": a Text size must be 1 to 255, not %2").arg(f.name).arg(f.size));
         }
         break;
     default:
-        throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\": unknown type code %2").arg(f.name).arg(f.type));
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("Field \"%1\": unknown type code %2").arg(f.name).arg(f.type));
     }
     if (f.IsAutoIncrement() && f.type != dbLong) {
-        throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\": only a Long field can be an autonumber").arg(f.name));
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("Field \"%1\": only a Long field can be an autonumber").arg(f.name));
     }
     if (f.type != dbText && f.type != dbMemo) {
         f.allowZeroLength = false;
@@ -68,8 +73,8 @@ void WriteCatalogueField(Connection& c, const QString& table, const FieldDef& f)
 {
     Stmt s = c.Prepare(std::string("INSERT OR REPLACE INTO _jet_fields (tbl, fld, type, size, attributes, zerolength, "
                                    "required) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
-    s.BindAll({table, f.name, int64_t(f.type), int64_t(f.size), int64_t(f.attributes), int64_t(f.allowZeroLength ? 1 : 0),
-               int64_t(f.required ? 1 : 0)});
+    s.BindAll({table, f.name, int64_t(f.type), int64_t(f.size), int64_t(f.attributes),
+               int64_t(f.allowZeroLength ? 1 : 0), int64_t(f.required ? 1 : 0)});
     s.Step();
 }
 
@@ -81,7 +86,9 @@ QList<RelationDef> ReadRelations(Connection& c)
     }
     Stmt s = c.Prepare(std::string("SELECT name, tbl, ftbl, attributes, fields FROM _jet_relations ORDER BY rowid"));
     while (s.Step()) {
-        auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), i))); };
+        auto text = [&](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), i)));
+        };
         RelationDef r(text(0), text(1), text(2), sqlite3_column_int(s.get(), 3));
         for (const QString& pair : text(4).split(';', Qt::SkipEmptyParts)) {
             r.AppendField(pair.section('=', 0, 0), pair.section('=', 1));
@@ -113,7 +120,8 @@ QString ForeignKeyClause(const RelationDef& r)
 QList<IndexDef> ReadIndexes(Connection& c, const QString& table)
 {
     QList<IndexDef> out;
-    Stmt s = c.Prepare(std::string("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c' ORDER BY seq DESC"));
+    Stmt s = c.Prepare(
+        std::string("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c' ORDER BY seq DESC"));
     s.Bind(1, table);
     while (s.Step()) {
         const QString sqlName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
@@ -163,7 +171,8 @@ void RebuildTable(Connection& c, const QString& table, const std::vector<FieldDe
     const QString temp = QStringLiteral("_jet_rebuild");
     std::vector<QString> indexSql;
     {
-        Stmt s = c.Prepare(std::string("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
+        Stmt s = c.Prepare(
+            std::string("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
         s.Bind(1, table);
         while (s.Step()) {
             indexSql.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
@@ -293,8 +302,9 @@ QStringList Database::TableNames() const
 {
     Connection& c = connection();
     QStringList out;
-    Stmt s = c.Prepare(std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-                                   "ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    Stmt s =
+        c.Prepare(std::string("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                              "ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
     while (s.Step()) {
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
     }
@@ -326,7 +336,8 @@ void Database::AppendTableDef(const TableDef& tableDef)
     const QString name = tableDef.Name();
     if (name.trimmed().isEmpty() || name.startsWith(QLatin1String("_jet_"), Qt::CaseInsensitive) ||
         name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
-        throw JetError(err::InvalidArgument, QStringLiteral("\"%1\" is not a table name this engine accepts").arg(name));
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("\"%1\" is not a table name this engine accepts").arg(name));
     }
     if (c.FindTable(name)) {
         throw JetError(err::TableExists, QStringLiteral("Table \"%1\" already exists").arg(name));
@@ -369,8 +380,8 @@ void Database::AppendTableDef(const TableDef& tableDef)
                 cols << QuoteIdentifier(tableDef.FindField(f)->name);
             }
             c.Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QuoteIdentifier(IndexSqlName(name, ix.name)),
-                            QuoteIdentifier(name), cols.join(", ")));
+                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                            QuoteIdentifier(IndexSqlName(name, ix.name)), QuoteIdentifier(name), cols.join(", ")));
         }
         c.SchemaChanged();
     });
@@ -406,11 +417,13 @@ void Database::AppendField(const QString& table, const FieldDef& field)
     auto info = c.Table(table);
     const FieldDef f = Normalized(field);
     if (info->Find(f.name) >= 0) {
-        throw JetError(err::FieldExists, QStringLiteral("Field \"%1\" is already in table \"%2\"").arg(f.name, info->name));
+        throw JetError(err::FieldExists,
+                       QStringLiteral("Field \"%1\" is already in table \"%2\"").arg(f.name, info->name));
     }
     if (f.IsAutoIncrement()) {
         if (info->autoIncrement >= 0) {
-            throw JetError(err::InvalidArgument, QStringLiteral("Table \"%1\" already has an autonumber field").arg(info->name));
+            throw JetError(err::InvalidArgument,
+                           QStringLiteral("Table \"%1\" already has an autonumber field").arg(info->name));
         }
         std::vector<FieldDef> fields(info->fields.begin(), info->fields.end());
         std::vector<QString> sources;
@@ -450,10 +463,12 @@ void Database::DeleteField(const QString& table, const QString& field)
     }
     for (const RelationDef& r : ReadRelations(c)) {
         for (const auto& p : r.fields) {
-            if ((r.table.compare(info->name, Qt::CaseInsensitive) == 0 && p.first.compare(name, Qt::CaseInsensitive) == 0) ||
+            if ((r.table.compare(info->name, Qt::CaseInsensitive) == 0 &&
+                 p.first.compare(name, Qt::CaseInsensitive) == 0) ||
                 (r.foreignTable.compare(info->name, Qt::CaseInsensitive) == 0 &&
                  p.second.compare(name, Qt::CaseInsensitive) == 0)) {
-                throw JetError(err::InRelationship, QStringLiteral("Field \"%1\" is part of relation \"%2\"").arg(name, r.name));
+                throw JetError(err::InRelationship,
+                               QStringLiteral("Field \"%1\" is part of relation \"%2\"").arg(name, r.name));
             }
         }
     }
@@ -494,7 +509,8 @@ void Database::SetFieldSize(const QString& table, const QString& field, int32_t 
     }
     FieldDef f = info->fields[size_t(index)];
     if (f.type != dbText) {
-        throw JetError(err::InvalidArgument, QStringLiteral("Only a Text field's size can change (\"%1\")").arg(f.name));
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("Only a Text field's size can change (\"%1\")").arg(f.name));
     }
     f.size = size;
     f = Normalized(f);
@@ -504,9 +520,9 @@ void Database::SetFieldSize(const QString& table, const QString& field, int32_t 
         s.Bind(1, int64_t(f.size));
         s.Step();
         if (sqlite3_column_int64(s.get(), 0) > 0) {
-            throw JetError(err::TextTooLong, QStringLiteral("Field \"%1\" holds texts longer than %2 characters")
-                                                 .arg(f.name)
-                                                 .arg(f.size));
+            throw JetError(
+                err::TextTooLong,
+                QStringLiteral("Field \"%1\" holds texts longer than %2 characters").arg(f.name).arg(f.size));
         }
         c.EnsureCatalogue();
         WriteCatalogueField(c, info->name, f);
@@ -543,7 +559,8 @@ void Database::CreateIndex(const QString& table, const IndexDef& index)
     }
     for (const IndexDef& ix : ReadIndexes(c, info->name)) {
         if (ix.name.compare(index.name, Qt::CaseInsensitive) == 0) {
-            throw JetError(err::IndexExists, QStringLiteral("Index \"%1\" already exists on \"%2\"").arg(index.name, info->name));
+            throw JetError(err::IndexExists,
+                           QStringLiteral("Index \"%1\" already exists on \"%2\"").arg(index.name, info->name));
         }
     }
     QStringList cols;
@@ -581,8 +598,10 @@ void Database::DeleteIndex(const QString& table, const QString& index)
         for (const auto& p : r.fields) {
             parentFields << p.first;
         }
-        if (found->unique && r.table.compare(info->name, Qt::CaseInsensitive) == 0 && SameFieldSet(parentFields, found->fields)) {
-            throw JetError(err::InRelationship, QStringLiteral("Index \"%1\" is needed by relation \"%2\"").arg(index, r.name));
+        if (found->unique && r.table.compare(info->name, Qt::CaseInsensitive) == 0 &&
+            SameFieldSet(parentFields, found->fields)) {
+            throw JetError(err::InRelationship,
+                           QStringLiteral("Index \"%1\" is needed by relation \"%2\"").arg(index, r.name));
         }
     }
     const QString sqlName = IndexSqlName(info->name, found->name);
@@ -613,8 +632,9 @@ void Database::AppendRelation(const RelationDef& relation)
         const int a = parent->Find(p.first);
         const int b = child->Find(p.second);
         if (a < 0 || b < 0) {
-            throw JetError(err::ItemNotFound, QStringLiteral("Relation \"%1\": no field \"%2\"")
-                                                  .arg(relation.name, a < 0 ? p.first : p.second));
+            throw JetError(
+                err::ItemNotFound,
+                QStringLiteral("Relation \"%1\": no field \"%2\"").arg(relation.name, a < 0 ? p.first : p.second));
         }
         r.AppendField(parent->fields[size_t(a)].name, child->fields[size_t(b)].name);
         parentFields << parent->fields[size_t(a)].name;
@@ -640,7 +660,8 @@ void Database::AppendRelation(const RelationDef& relation)
             for (const auto& p : r.fields) {
                 pairs << p.first + '=' + p.second;
             }
-            Stmt s = c.Prepare(std::string("INSERT INTO _jet_relations (name, tbl, ftbl, attributes, fields) VALUES (?1, ?2, ?3, ?4, ?5)"));
+            Stmt s = c.Prepare(std::string(
+                "INSERT INTO _jet_relations (name, tbl, ftbl, attributes, fields) VALUES (?1, ?2, ?3, ?4, ?5)"));
             s.BindAll({r.name, r.table, r.foreignTable, int64_t(r.attributes), pairs.join(';')});
             s.Step();
             RebuildWithRelations(c, *child, asChild);
@@ -702,13 +723,13 @@ Database Workspace::CreateDatabase(const QString& path)
 }
 
 namespace {
-void BeginAll(WorkspaceImpl& w, bool schema)
+void BeginAll(WorkspaceImpl& w, bool schema, bool read = false)
 {
     std::vector<std::shared_ptr<Connection>> begun;
     try {
         for (auto& c : w.Live()) {
             if (c->depth() == w.level) {
-                c->Begin(schema);
+                c->Begin(schema, read);
                 begun.push_back(c);
             }
         }
@@ -725,6 +746,11 @@ void BeginAll(WorkspaceImpl& w, bool schema)
 void Workspace::BeginTrans()
 {
     BeginAll(*impl_, false);
+}
+
+void Workspace::BeginReadTrans()
+{
+    BeginAll(*impl_, false, true);
 }
 
 void Workspace::BeginSchemaTrans()
@@ -815,7 +841,8 @@ sqlite3* OpenForMaintenance(const QString& path)
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);
-        throw JetError(err::NotADatabase, QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path, message));
+        throw JetError(err::NotADatabase,
+                       QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path, message));
     }
     return db;
 }
@@ -845,14 +872,367 @@ void VacuumInto(sqlite3* db, const QString& destination)
 void SwapIn(const QString& fresh, const QString& path)
 {
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(fresh.toStdU16String()), std::filesystem::path(path.toStdU16String()), ec);
+    std::filesystem::rename(std::filesystem::path(fresh.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                            ec);
     if (ec) {
         QFile::remove(fresh);
-        throw JetError(err::DiskIo, QStringLiteral("Could not replace \"%1\": %2").arg(path, QString::fromStdString(ec.message())));
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not replace \"%1\": %2").arg(path, QString::fromStdString(ec.message())));
+    }
+}
+
+// ---- repair ----
+
+// The damaged file as it was, beside it, before anything is rebuilt: a byte copy (no program has the file
+// open, and a page copy through SQLite would stop at the damage), complete before it gets its name.
+QString KeepDamagedCopy(const QString& path)
+{
+    QString copy = path + QStringLiteral(".damaged.bak");
+    for (int n = 2; QFileInfo::exists(copy); ++n) {
+        copy = path + QStringLiteral(".damaged-%1.bak").arg(n);
+    }
+    const QString partial = copy + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(path, partial)) {
+        QFile::remove(partial);
+        throw JetError(err::DiskIo, QStringLiteral("Could not keep a copy of \"%1\" before repairing it").arg(path));
+    }
+    SwapIn(partial, copy);
+    return copy;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QByteArray& sql)
+    {
+        ok_ = sqlite3_prepare_v2(db, sql.constData(), -1, &s_, nullptr) == SQLITE_OK;
+    }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return ok_; }
+    sqlite3_stmt* get() const { return s_; }
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+    bool ok_ = false;
+};
+
+// Every row id an intact index of the table holds: the rows the table had, read around its own pages.
+// Empty when no index can be read whole.
+std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
+{
+    std::vector<int64_t> best;
+    Statement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1");
+    if (!names.ok()) {
+        return best;
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(names.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(names.get()) == SQLITE_ROW) {
+        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)));
+        Statement scan(db, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2")
+                               .arg(QuoteIdentifier(table), QuoteIdentifier(index))
+                               .toUtf8());
+        if (!scan.ok()) {
+            continue;
+        }
+        std::vector<int64_t> ids;
+        int rc;
+        while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(scan.get(), 0));
+        }
+        if (rc == SQLITE_DONE && ids.size() > best.size()) {
+            best = std::move(ids);
+        }
+    }
+    std::sort(best.begin(), best.end());
+    best.erase(std::unique(best.begin(), best.end()), best.end());
+    return best;
+}
+
+// Copies every row of the table that can be read into the rebuilt file, in row id order, reading past
+// damaged pages; returns how many rows could not be kept.
+int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok)
+{
+    QStringList columns;
+    {
+        Statement s(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+        if (s.ok()) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s.get()) == SQLITE_ROW) {
+                columns << QuoteIdentifier(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
+            }
+        }
+    }
+    if (columns.isEmpty()) {
+        return 0;
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) {
+        marks << QStringLiteral("?%1").arg(i + 2);
+    }
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(columns.join(", "), QuoteIdentifier(table));
+    Statement reader(db, (select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid")).toUtf8());
+    Statement single(db, (select + QStringLiteral("WHERE rowid = ?1")).toUtf8());
+    Statement writer(out, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
+                              .arg(QuoteIdentifier(table), columns.join(", "), marks.join(", "))
+                              .toUtf8());
+    if (!reader.ok() || !single.ok() || !writer.ok()) {
+        *ok = false;
+        return 0;
+    }
+    std::vector<int64_t> kept;
+    auto copy = [&](sqlite3_stmt* from) {
+        sqlite3_reset(writer.get());
+        for (int i = 0; i <= columns.size(); ++i) {
+            sqlite3_bind_value(writer.get(), i + 1, sqlite3_column_value(from, i));
+        }
+        if (sqlite3_step(writer.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
+            kept.push_back(sqlite3_column_int64(from, 0));
+        }
+    };
+    // Whether a read starting at id gets past the damage (a row or the end).
+    auto readable = [&](int64_t id) {
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, id);
+        const int rc = sqlite3_step(reader.get());
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    int64_t from = std::numeric_limits<int64_t>::min();
+    int stretches = 0;
+    int64_t estimated = 0; // rows between the ids read on either side of each damaged stretch
+    for (int guard = 0; guard < 100000; ++guard) {
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, from);
+        int rc;
+        bool atEnd = false;
+        while ((rc = sqlite3_step(reader.get())) == SQLITE_ROW) {
+            copy(reader.get());
+            const int64_t id = sqlite3_column_int64(reader.get(), 0);
+            if (id == kMax) {
+                atEnd = true;
+                break;
+            }
+            from = id + 1;
+        }
+        if (rc == SQLITE_DONE || atEnd) {
+            break;
+        }
+        // Damage at from: find the first id past it where reading works again, by doubling steps, then
+        // by halving back to the edge of the readable part.
+        ++stretches;
+        const int64_t before = kept.empty() ? 0 : kept.back();
+        const uint64_t remaining = uint64_t(kMax) - uint64_t(from);
+        uint64_t step = 1;
+        int64_t failed = from;
+        int64_t good = from;
+        bool found = false;
+        for (;;) {
+            const int64_t probe = step >= remaining ? kMax : int64_t(uint64_t(from) + step);
+            if (readable(probe)) {
+                good = probe;
+                found = true;
+                break;
+            }
+            failed = probe;
+            if (probe == kMax) {
+                break;
+            }
+            step = step > remaining / 2 ? remaining : step * 2;
+        }
+        if (!found) {
+            ++estimated;
+            break;
+        }
+        while (uint64_t(good) - uint64_t(failed) > 1) {
+            const int64_t middle = int64_t(uint64_t(failed) + (uint64_t(good) - uint64_t(failed)) / 2);
+            if (readable(middle)) {
+                good = middle;
+            } else {
+                failed = middle;
+            }
+        }
+        from = good;
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, from);
+        if (sqlite3_step(reader.get()) == SQLITE_ROW) {
+            const int64_t after = sqlite3_column_int64(reader.get(), 0);
+            estimated += std::max<int64_t>(1, after > before ? after - before - 1 : 1);
+        } else {
+            ++estimated;
+        }
+    }
+    // Rows an index knows of that the scan did not reach: each is tried on its own, and those on damaged
+    // pages are counted exactly.
+    const std::vector<int64_t> known = RowIdsFromIndexes(db, table);
+    std::sort(kept.begin(), kept.end());
+    int missing = 0;
+    for (const int64_t id : known) {
+        if (std::binary_search(kept.begin(), kept.end(), id)) {
+            continue;
+        }
+        sqlite3_reset(single.get());
+        sqlite3_bind_int64(single.get(), 1, id);
+        if (sqlite3_step(single.get()) == SQLITE_ROW) {
+            const size_t before = kept.size();
+            copy(single.get());
+            if (kept.size() > before) {
+                continue;
+            }
+        }
+        ++missing;
+    }
+    if (!known.empty() || stretches == 0) {
+        return missing;
+    }
+    return int(std::min<int64_t>(estimated, std::numeric_limits<int>::max()));
+}
+
+// Removes the rows whose related row did not survive (and then theirs), so that every relation holds.
+void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
+{
+    for (int round = 0; round < 32; ++round) {
+        std::vector<std::pair<QString, int64_t>> orphans;
+        {
+            Statement check(out, "PRAGMA foreign_key_check");
+            if (!check.ok()) {
+                return;
+            }
+            while (sqlite3_step(check.get()) == SQLITE_ROW) {
+                if (sqlite3_column_type(check.get(), 1) == SQLITE_NULL) {
+                    continue;
+                }
+                orphans.emplace_back(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))),
+                    sqlite3_column_int64(check.get(), 1));
+            }
+        }
+        if (orphans.empty()) {
+            return;
+        }
+        for (const auto& [table, rowid] : orphans) {
+            Statement remove(out,
+                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
+            sqlite3_bind_int64(remove.get(), 1, rowid);
+            if (remove.ok() && sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
+                TableLoss& loss = (*losses)[table];
+                loss.table = table;
+                ++loss.orphans;
+            }
+        }
     }
 }
 
 } // namespace
+
+void CopyDatabase(const QString& source, const QString& destination)
+{
+    if (QFileInfo::exists(destination)) {
+        throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
+    }
+    if (!QFileInfo(source).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(source));
+    }
+    // A copy cut off by a kill leaves only this name, which the next copy clears.
+    const QString partial = destination + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile::remove(partial + QStringLiteral("-journal"));
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    struct Closer {
+        sqlite3*& a;
+        sqlite3*& b;
+        ~Closer()
+        {
+            sqlite3_close_v2(a);
+            sqlite3_close_v2(b);
+        }
+    } closer{from, to};
+    int rc = sqlite3_open_v2(source.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        ThrowSqlite(nullptr, rc, source);
+    }
+    sqlite3_extended_result_codes(from, 1);
+    sqlite3_busy_timeout(from, LockWaitMilliseconds());
+    if (sqlite3_exec(from, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ThrowSqlite(from, sqlite3_errcode(from), QStringLiteral("copy of \"%1\"").arg(source));
+    }
+    rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        QFile::remove(partial);
+        throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(partial));
+    }
+    sqlite3_extended_result_codes(to, 1);
+    // The copy's commit syncs it to the disk before it gets its name.
+    sqlite3_exec(to, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(to));
+        sqlite3_close_v2(to);
+        to = nullptr;
+        QFile::remove(partial);
+        throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+    }
+    // All pages in one step: the copy is one state of the source. A writer's commit in progress is waited for.
+    for (int waited = 0;; waited += 50) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
+            break;
+        }
+        QThread::msleep(50);
+    }
+    sqlite3_backup_finish(backup);
+    const int finished = sqlite3_errcode(to);
+    const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(to);
+    to = nullptr;
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+        }
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
+    }
+    SwapIn(partial, destination);
+}
+
+void RemoveDatabaseFile(const QString& path)
+{
+    FileLock lock;
+    ExclusiveOrThrow(lock, path);
+    for (const QString& file : {path, path + QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            throw JetError(err::DiskIo, QStringLiteral("Could not remove \"%1\"").arg(file));
+        }
+    }
+    QFile::remove(LockFilePath(path));
+}
+
+void MoveDatabaseFile(const QString& from, const QString& to)
+{
+    if (!QFileInfo(from).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(from));
+    }
+    FileLock lock;
+    ExclusiveOrThrow(lock, from);
+    if (QFileInfo::exists(to)) {
+        RemoveDatabaseFile(to);
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            ec);
+    if (ec) {
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not rename \"%1\": %2").arg(from, QString::fromStdString(ec.message())));
+    }
+    QFile::remove(LockFilePath(from));
+}
 
 void CompactDatabase(const QString& source, const QString& destination)
 {
@@ -905,7 +1285,8 @@ RepairResult RepairDatabase(const QString& path)
     {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
-            throw JetError(err::NotADatabase, QStringLiteral("\"%1\" cannot be checked: %2").arg(path, sqlite3_errmsg(db)));
+            throw JetError(err::NotADatabase,
+                           QStringLiteral("\"%1\" cannot be checked: %2").arg(path, sqlite3_errmsg(db)));
         }
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -928,13 +1309,15 @@ RepairResult RepairDatabase(const QString& path)
     std::vector<Entry> schema;
     {
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid", -1, &s,
-                                    nullptr);
+        int rc = sqlite3_prepare_v2(
+            db, "SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid", -1, &s, nullptr);
         if (rc == SQLITE_OK) {
             rc = SQLITE_ROW;
         }
         while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-            auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
+            auto text = [&](int i) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+            };
             schema.push_back({text(0), text(1), text(2)});
         }
         sqlite3_finalize(s);
@@ -943,13 +1326,21 @@ RepairResult RepairDatabase(const QString& path)
                                                   .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
         }
     }
+    result.damagedCopy = KeepDamagedCopy(path);
+
     const QString fresh = path + QStringLiteral(".repair");
     QFile::remove(fresh);
+    QFile::remove(fresh + QStringLiteral("-journal"));
     sqlite3* out = nullptr;
-    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close_v2(out);
         throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(fresh));
     }
+    struct OutCloser {
+        sqlite3*& db;
+        ~OutCloser() { sqlite3_close_v2(db); }
+    } outCloser{out};
     auto run = [&](sqlite3* handle, const QString& sql) {
         const QByteArray utf8 = sql.toUtf8();
         return sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -960,81 +1351,23 @@ RepairResult RepairDatabase(const QString& path)
             ok = ok && run(out, e.sql);
         }
     }
+    QMap<QString, TableLoss> losses;
     for (const Entry& e : schema) {
         if (e.type != "table" || e.name.startsWith(QLatin1String("sqlite_"))) {
             continue;
         }
-        // Copy the rows in row id order, skipping past rows that cannot be read.
-        QStringList columns;
-        {
-            sqlite3_stmt* s = nullptr;
-            const QByteArray q = QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(QuoteIdentifier(e.name)).toUtf8();
-            q.isEmpty();
-            if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", -1, &s, nullptr) == SQLITE_OK) {
-                const QByteArray name = e.name.toUtf8();
-                sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-                while (sqlite3_step(s) == SQLITE_ROW) {
-                    columns << QuoteIdentifier(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
-                }
-            }
-            sqlite3_finalize(s);
+        const int unreadable = CopyReadableRows(db, out, e.name, &ok);
+        if (unreadable > 0) {
+            losses[e.name].table = e.name;
+            losses[e.name].unreadable = unreadable;
         }
-        if (columns.isEmpty()) {
-            continue;
-        }
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) {
-            marks << QStringLiteral("?%1").arg(i + 2);
-        }
-        const QByteArray readSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid")
-                                       .arg(columns.join(", "), QuoteIdentifier(e.name))
-                                       .toUtf8();
-        const QByteArray writeSql = QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
-                                        .arg(QuoteIdentifier(e.name), columns.join(", "), marks.join(", "))
-                                        .toUtf8();
-        sqlite3_stmt* reader = nullptr;
-        sqlite3_stmt* writer = nullptr;
-        if (sqlite3_prepare_v2(db, readSql.constData(), -1, &reader, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(out, writeSql.constData(), -1, &writer, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(reader);
-            sqlite3_finalize(writer);
-            ok = false;
-            continue;
-        }
-        int64_t last = std::numeric_limits<int64_t>::min();
-        int failures = 0;
-        for (;;) {
-            sqlite3_reset(reader);
-            sqlite3_bind_int64(reader, 1, last);
-            int rc;
-            while ((rc = sqlite3_step(reader)) == SQLITE_ROW) {
-                last = sqlite3_column_int64(reader, 0);
-                sqlite3_reset(writer);
-                for (int i = 0; i <= columns.size(); ++i) {
-                    sqlite3_bind_value(writer, i + 1, sqlite3_column_value(reader, i));
-                }
-                if (sqlite3_step(writer) != SQLITE_DONE) {
-                    ++result.rowsLost;
-                }
-            }
-            if (rc == SQLITE_DONE || ++failures > 1000) {
-                break;
-            }
-            // An unreadable stretch: count a lost row and try past it.
-            ++result.rowsLost;
-            if (last == std::numeric_limits<int64_t>::min()) {
-                last = 0;
-            }
-            ++last;
-        }
-        sqlite3_finalize(reader);
-        sqlite3_finalize(writer);
     }
     for (const Entry& e : schema) {
         if (e.type == "index" || e.type == "trigger" || e.type == "view") {
             run(out, e.sql); // an index the surviving rows violate is left out
         }
     }
+    RemoveOrphans(out, &losses);
     // Autonumbers keep counting from where they were.
     {
         sqlite3_stmt* s = nullptr;
@@ -1053,14 +1386,20 @@ RepairResult RepairDatabase(const QString& path)
     }
     ok = ok && run(out, QStringLiteral("COMMIT"));
     sqlite3_close_v2(out);
+    out = nullptr;
     if (!ok) {
         QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" could not be rebuilt").arg(path));
     }
     sqlite3_close_v2(db);
     closer.db = nullptr;
     QFile::remove(path + QStringLiteral("-journal"));
     SwapIn(fresh, path);
+    for (const TableLoss& loss : losses) {
+        result.losses.append(loss);
+        result.rowsLost += loss.unreadable + loss.orphans;
+    }
     return result;
 }
 

@@ -91,8 +91,11 @@ private:
 };
 
 // Transactions span every database open in the workspace and nest (savepoints inside the outermost
-// transaction, which holds the write lock of each file from its start). Rollback undoes the innermost
-// level on every database that took part in it.
+// transaction). BeginTrans, for a save, holds the write lock of each file from its start; BeginReadTrans,
+// for a load, holds none: its reads see one state of each file, another program's write lock does not
+// make them fail, and the lock is taken only when something inside it writes (which then fails with
+// err::RecordLocked at once if another program is writing). Rollback undoes the innermost level on
+// every database that took part in it.
 class Workspace {
 public:
     Workspace();
@@ -104,6 +107,8 @@ public:
     Database CreateDatabase(const QString& path);
 
     void BeginTrans();
+    // A read transaction as the outermost level; nested inside another transaction it is a savepoint.
+    void BeginReadTrans();
     // The outermost transaction for schema changes that rebuild tables: foreign-key enforcement is off
     // on every database of the workspace for its length (so no rebuild cascades), and the keys are
     // checked before it commits (a violation rolls everything back and throws
@@ -130,12 +135,34 @@ void CompactDatabase(const QString& source, const QString& destination);
 // Compacts the file in place: a fresh copy beside it, swapped in by rename. Refused while open.
 void CompactDatabaseInPlace(const QString& path);
 
+// Copies a database file that may be open (here or in another program) with SQLite's backup API: the
+// copy is one committed state of the file. It is written under a temporary name beside destination and
+// renamed into place when complete, so a copy cut off part-way never leaves a file under destination.
+// An existing destination throws err::DatabaseExists; a missing source err::FileNotFound.
+void CopyDatabase(const QString& source, const QString& destination);
+// Removes a database file that no program has open, with the files the engine keeps beside it
+// (err::FileLocked while it is open). A missing file is no error.
+void RemoveDatabaseFile(const QString& path);
+// Puts a finished database file (closed) under another name, replacing a closed file there.
+void MoveDatabaseFile(const QString& from, const QString& to);
+
+// Rows of one table that a repair could not keep.
+struct TableLoss {
+    QString table;
+    int unreadable = 0; // rows on damaged pages
+    int orphans = 0;    // rows whose related row was lost, removed so that every relation holds
+};
 struct RepairResult {
     bool wasDamaged = false; // the integrity check found faults
-    int rowsLost = 0;        // rows that could not be read and are missing from the rebuilt file
+    int rowsLost = 0;        // every row missing from the rebuilt file (the sum of losses)
+    QString damagedCopy;     // the damaged file as it was, kept beside it
+    QList<TableLoss> losses; // the tables that lost rows, by name
 };
-// Checks the file and, when it is damaged, rebuilds it from what can be read (schema and readable rows)
-// and swaps the rebuilt file in. Refused with err::FileLocked while open; a file that is not a database
+// Checks the file and, when it is damaged, keeps the damaged file beside it ("<file>.damaged.bak",
+// numbered when taken), rebuilds it from everything that can be read (schema and every readable row,
+// read past damaged pages), removes the rows whose related row was lost, and swaps the rebuilt file in.
+// Rows on damaged pages are counted from the table's indexes where one is readable (else from the
+// row numbers on either side). Refused with err::FileLocked while open; a file that is not a database
 // or whose schema cannot be read throws err::NotADatabase and is left as it was.
 RepairResult RepairDatabase(const QString& path);
 

@@ -90,16 +90,20 @@ struct TableInfo {
     // Find for the names a program reads row after row: a direct-mapped cache in front of the hashes.
     int FindCached(const QString& fieldName) const
     {
+        // constData, never utf16(): utf16() copies a string made from a literal on every call.
         const qsizetype n = fieldName.size();
-        const ushort* d = fieldName.utf16();
-        const size_t h = n == 0 ? 0 : (size_t(n) * 31u + d[0] + d[n / 2] * 7u + d[n - 1] * 13u) % nameSlots.size();
+        const QChar* d = fieldName.constData();
+        const size_t h = n == 0
+                             ? 0
+                             : (size_t(n) * 31u + d[0].unicode() + d[n / 2].unicode() * 7u + d[n - 1].unicode() * 13u) %
+                                   nameSlots.size();
         NameSlot& slot = nameSlots[h];
-        if (slot.index >= 0 && slot.name.size() == n && std::equal(d, d + n, slot.name.utf16())) {
+        if (slot.index >= 0 && QStringView(slot.name) == QStringView(d, n)) {
             return slot.index;
         }
         const int i = Find(fieldName);
         if (i >= 0) {
-            slot.name = QString(fieldName.constData(), n); // a copy of its own, never the caller's data
+            slot.name = QString(d, n); // a copy of its own, never the caller's data
             slot.index = i;
         }
         return i;
@@ -186,7 +190,7 @@ public:
     void Exec(const QString& sql);
     void ReturnToPool(sqlite3_stmt* stmt);
 
-    std::shared_ptr<const TableInfo> Table(const QString& name); // err::TableNotFound
+    std::shared_ptr<const TableInfo> Table(const QString& name);     // err::TableNotFound
     std::shared_ptr<const TableInfo> FindTable(const QString& name); // nullptr when absent
     void SchemaChanged();
 
@@ -198,7 +202,11 @@ public:
     // Transactions.
     int depth() const { return depth_; }
     bool InTransaction() const { return depth_ > 0 || ownAddTransaction_; }
-    void Begin(bool schema);
+    // read: a deferred transaction that takes the write lock only when it first writes (a reader never
+    // blocks another program's save, and another program's write never makes a read fail).
+    void Begin(bool schema, bool read = false);
+    // Takes the write lock now inside a read transaction (the autonumber reservation counts on it).
+    void EnsureWriteLock();
     void CheckKeysBeforeCommit();
     void Commit();
     void Rollback();
@@ -230,7 +238,6 @@ public:
     void EnsureCatalogue();
 
 private:
-
     Workspace* workspace_;
     QString path_;
     sqlite3* db_ = nullptr;
@@ -243,6 +250,7 @@ private:
     uint64_t dataVersion_ = 1;
     int depth_ = 0;
     bool schemaTransaction_ = false;
+    bool writeLocked_ = false; // the outermost transaction holds the write lock
     int addLocks_ = 0;
     bool ownAddTransaction_ = false;
     QHash<QString, std::set<int64_t>> reserved_;

@@ -45,6 +45,7 @@ inline constexpr int InRelationship = 3303;         // a table or field that a r
 inline constexpr int RequiredNull = 3314;           // Null in a required field
 inline constexpr int CriteriaTypeMismatch = 3464;   // a condition compares a column with a value of another kind
 inline constexpr int SchemaChangeInTransaction = 3211; // a table rebuild inside a transaction that enforces keys
+inline constexpr int QueryTooComplex = 3360;        // a condition nested deeper than the parser reads
 } // namespace err
 
 // Every failure of the engine layer is thrown as a JetError: the number (above) and a text saying what

@@ -6,19 +6,39 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include <optional>
-
 #include <atomic>
+#include <optional>
+#include <vector>
 
 namespace platform::profile {
 namespace {
 
+// The file as lines. Each line keeps the bytes it was read from, so that a write gives back every line it
+// did not change exactly as it was (its encoding and its line end too). A file that is valid UTF-8 is
+// read as UTF-8; otherwise each line is read on its own: as UTF-8 when it is valid UTF-8, else as
+// Windows-1252 (a file edited by programs of both kinds).
 struct IniText {
     QStringList lines;
-    QString lineEnd = QStringLiteral("\n");
-    bool windows1252 = false;
+    std::vector<std::optional<QByteArray>> raw; // the bytes read; none for a line the write made or changed
+    std::vector<QByteArray> ends;               // each line's own end ("" for a last line without one)
+    QByteArray lineEnd = QByteArrayLiteral("\n");
+    bool utf8 = true;
     bool utf8Bom = false;
-    bool endsWithLineEnd = true;
+
+    void Set(qsizetype i, const QString& text)
+    {
+        lines[i] = text;
+        raw[size_t(i)].reset();
+    }
+    void Insert(qsizetype i, const QString& text)
+    {
+        // A file that ended without a line end still does.
+        const bool lastWithoutEnd = i == lines.size() && !ends.empty() && ends.back().isEmpty();
+        lines.insert(i, text);
+        raw.insert(raw.begin() + i, std::nullopt);
+        ends.insert(ends.begin() + i, lastWithoutEnd ? QByteArray() : lineEnd);
+    }
+    void Append(const QString& text) { Insert(lines.size(), text); }
 };
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -32,25 +52,74 @@ std::optional<QByteArray> ReadBytes(const QString& file)
     return in.readAll();
 }
 
-IniText Split(const QByteArray& bytes)
+QString DecodeLine(const QByteArray& bytes, bool utf8File)
+{
+    if (utf8File || platform::basic::IsValidUtf8(bytes)) {
+        return QString::fromUtf8(bytes);
+    }
+    return platform::basic::DecodeWindows1252(bytes);
+}
+
+// A line the write made, in bytes that the reader above turns back into the same text.
+QByteArray EncodeLine(const QString& text, bool utf8File)
+{
+    if (utf8File) {
+        return text.toUtf8();
+    }
+    const QByteArray cp1252 = platform::basic::EncodeWindows1252(text);
+    bool ascii = true;
+    for (const char c : cp1252) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    if (platform::basic::DecodeWindows1252(cp1252) == text && (ascii || !platform::basic::IsValidUtf8(cp1252))) {
+        return cp1252;
+    }
+    return text.toUtf8();
+}
+
+IniText Split(const QByteArray& fileBytes)
 {
     IniText ini;
-    ini.windows1252 = !platform::basic::IsValidUtf8(bytes);
-    ini.utf8Bom = !ini.windows1252 && bytes.startsWith(kUtf8Bom);
-    QString text = platform::basic::DecodeText(bytes);
-    if (text.contains(QLatin1String("\r\n"))) {
-        ini.lineEnd = QStringLiteral("\r\n");
+    ini.utf8Bom = fileBytes.startsWith(kUtf8Bom);
+    const QByteArray bytes = ini.utf8Bom ? fileBytes.mid(kUtf8Bom.size()) : fileBytes;
+    ini.utf8 = platform::basic::IsValidUtf8(bytes);
+    if (bytes.contains("\r\n")) {
+        ini.lineEnd = QByteArrayLiteral("\r\n");
     }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (text.isEmpty()) {
-        return ini;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype newline = bytes.indexOf('\n', start);
+        QByteArray end;
+        qsizetype stop = newline;
+        if (newline < 0) {
+            stop = bytes.size();
+        } else if (newline > start && bytes[newline - 1] == '\r') {
+            stop = newline - 1;
+            end = QByteArrayLiteral("\r\n");
+        } else {
+            end = QByteArrayLiteral("\n");
+        }
+        const QByteArray line = bytes.mid(start, stop - start);
+        ini.lines.append(DecodeLine(line, ini.utf8));
+        ini.raw.push_back(line);
+        ini.ends.push_back(end);
+        start = newline < 0 ? bytes.size() : newline + 1;
     }
-    ini.endsWithLineEnd = text.endsWith(QLatin1Char('\n'));
-    if (ini.endsWithLineEnd) {
-        text.chop(1);
-    }
-    ini.lines = text.split(QLatin1Char('\n'));
     return ini;
+}
+
+QByteArray Join(const IniText& ini)
+{
+    QByteArray out = ini.utf8Bom ? kUtf8Bom : QByteArray();
+    const qsizetype n = ini.lines.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto& raw = ini.raw[size_t(i)];
+        out += raw ? *raw : EncodeLine(ini.lines[i], ini.utf8);
+        const QByteArray& end = ini.ends[size_t(i)];
+        // A line that was last without an end gets one when lines follow it now.
+        out += end.isEmpty() && i + 1 < n ? ini.lineEnd : end;
+    }
+    return out;
 }
 
 // The section name of a "[name]" line, trimmed.
@@ -127,6 +196,20 @@ qsizetype FindKey(const QStringList& lines, const SectionRange& range, const QSt
     return -1;
 }
 
+// A name the file can hold so that it reads back as itself: a section name without "]", a key that is
+// no comment or section line and holds no "=", neither with a line break.
+bool WritableName(const QString& name, bool key)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n'))) {
+        return false;
+    }
+    if (key) {
+        return !name.contains(QLatin1Char('=')) && !name.startsWith(QLatin1Char(';')) &&
+               !name.startsWith(QLatin1Char('['));
+    }
+    return !name.contains(QLatin1Char(']'));
+}
+
 } // namespace
 
 QString ReadProfileString(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
@@ -155,7 +238,7 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
 {
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
-    if (sectionName.isEmpty() || keyName.isEmpty()) {
+    if (!WritableName(sectionName, false) || !WritableName(keyName, true)) {
         return false;
     }
     // A line break in a value would start new lines (even new sections) in the file.
@@ -173,10 +256,10 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
     const SectionRange range = FindSection(ini.lines, sectionName);
     if (range.header < 0) {
         if (!ini.lines.isEmpty() && !ini.lines.back().trimmed().isEmpty()) {
-            ini.lines.append(QString());
+            ini.Append(QString());
         }
-        ini.lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
-        ini.lines.append(keyName + QLatin1Char('=') + lineValue);
+        ini.Append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
+        ini.Append(keyName + QLatin1Char('=') + lineValue);
     } else {
         const qsizetype line = FindKey(ini.lines, range, keyName);
         if (line >= 0) {
@@ -187,27 +270,18 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
             while (indent < old.size() && old.at(indent).isSpace()) {
                 ++indent;
             }
-            ini.lines[line] = old.left(equals).trimmed().prepend(old.left(indent)) + QLatin1Char('=') + lineValue;
+            ini.Set(line, old.left(equals).trimmed().prepend(old.left(indent)) + QLatin1Char('=') + lineValue);
         } else {
             // After the section's last entry, before the blank lines that separate it from the next.
             qsizetype at = range.end;
             while (at > range.header + 1 && ini.lines[at - 1].trimmed().isEmpty()) {
                 --at;
             }
-            ini.lines.insert(at, keyName + QLatin1Char('=') + lineValue);
+            ini.Insert(at, keyName + QLatin1Char('=') + lineValue);
         }
     }
 
-    QString text = ini.lines.join(ini.lineEnd);
-    if (ini.endsWithLineEnd) {
-        text += ini.lineEnd;
-    }
-    QByteArray bytes;
-    if (ini.windows1252) {
-        bytes = platform::basic::EncodeWindows1252(text);
-    } else {
-        bytes = (ini.utf8Bom ? kUtf8Bom : QByteArray()) + text.toUtf8();
-    }
+    const QByteArray bytes = Join(ini);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         return false;

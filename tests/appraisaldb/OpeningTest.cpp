@@ -4,6 +4,7 @@
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 #include "platform/ui/Pointer.h"
 #include "tests/appraisaldb/Fixture.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -288,4 +291,83 @@ TEST_F(OpeningTest, RepairAsksOnceAndRepairsBothFiles)
     EXPECT_EQ(messages.count(), 2u);
     appshell::txtAppraiseDbFile.clear();
     appshell::txtSettingsDbFile.clear();
+}
+
+// A repair that could not keep every row says how many of which tables it lost, and where the damaged
+// file went.
+TEST_F(OpeningTest, ARepairThatLostRowsSaysHowManyOfWhichTables)
+{
+    using namespace platform::jet;
+    const QString path = dataPath(QStringLiteral("DAMAGED.MDB"));
+    {
+        Database db = Database::Create(path);
+        TableDef items(QStringLiteral("Items"));
+        FieldDef id(QStringLiteral("Id"), dbLong);
+        id.attributes = dbAutoIncrField;
+        items.AppendField(id);
+        FieldDef text(QStringLiteral("Text"), dbText, 100);
+        items.AppendField(text);
+        items.AppendIndex(IndexDef(QStringLiteral("PrimaryKey"), QStringLiteral("Id"), true));
+        db.AppendTableDef(items);
+        TableDef notes(QStringLiteral("Notes"));
+        notes.AppendField(FieldDef(QStringLiteral("Id"), dbLong));
+        notes.AppendField(text);
+        db.AppendTableDef(notes);
+        RelationDef relation(QStringLiteral("ItemsNotes"), QStringLiteral("Items"), QStringLiteral("Notes"),
+                             dbRelationDeleteCascade);
+        relation.AppendField(QStringLiteral("Id"));
+        db.AppendRelation(relation);
+        db.GetWorkspace().BeginTrans();
+        Recordset rsItems = db.OpenRecordset(QStringLiteral("Items"));
+        Recordset rsNotes = db.OpenRecordset(QStringLiteral("Notes"));
+        for (int i = 0; i < 400; ++i) {
+            rsItems.AddNew();
+            const int32_t item = rsItems.Field(QStringLiteral("Id")).ToInt32();
+            rsItems.SetField(QStringLiteral("Text"), QString(60, QChar('a' + i % 26)));
+            rsItems.Update();
+            rsNotes.AddNew();
+            rsNotes.SetField(QStringLiteral("Id"), item);
+            rsNotes.SetField(QStringLiteral("Text"), QStringLiteral("note"));
+            rsNotes.Update();
+        }
+        db.GetWorkspace().CommitTrans();
+        db.Close();
+    }
+    int page = 0;
+    int rows = 0;
+    int pageSize = 0;
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "SELECT pageno, ncell, pgsize FROM dbstat WHERE name = 'Items' AND pagetype = 'leaf' "
+                           "ORDER BY path LIMIT 1 OFFSET 2",
+                           -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        page = sqlite3_column_int(s, 0);
+        rows = sqlite3_column_int(s, 1);
+        pageSize = sqlite3_column_int(s, 2);
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(page - 1) * pageSize);
+        f.write(QByteArray(pageSize, char(0x55)));
+    }
+    RepairDatabaseFile(path);
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB81")});
+    const QString text = messages.shown()[0].request.text;
+    const QChar lineBreak(13);
+    EXPECT_TRUE(text.endsWith(path + lineBreak + path + QStringLiteral(".damaged.bak") + lineBreak +
+                              QStringLiteral("Items: %1").arg(rows) + lineBreak +
+                              QStringLiteral("Notes: %1").arg(rows)))
+        << text.toStdString();
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged.bak")));
+
+    messages.clear();
+    RepairDatabaseFile(path);
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB8")});
 }

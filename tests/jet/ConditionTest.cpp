@@ -121,6 +121,57 @@ TEST_F(ConditionTest, ConditionsOfOneShapeKeepTheirOwnNumbers)
     }
 }
 
+// "-0" has no sign in its value; the cached shape must still know the minus was there.
+TEST_F(ConditionTest, TheCacheKeepsTheMinusOfEveryNumber)
+{
+    const struct {
+        const char* condition;
+        QList<int> ids;
+    } cases[] = {
+        {"numWorkflow = -0", {1}},
+        {"numWorkflow = -1", {4}},
+        {"numWorkflow = -7", {}},
+        {"numWorkflow In (-0, 3)", {1, 5}},
+        {"numWorkflow In (-1, 3)", {4, 5}},
+        {"numWorkflow Between -0 And 1", {1, 2}},
+        {"numWorkflow Between -1 And 0", {1, 4}},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(Ids(QString::fromUtf8(c.condition)), c.ids) << c.condition << " round " << round;
+        }
+    }
+}
+
+// Long digit runs and deep nesting come from typed or hostile texts: no overflow, no exhausted stack.
+TEST_F(ConditionTest, LongNumbersAndDeepNestingAreReadSafely)
+{
+    const struct {
+        QString condition;
+        QList<int> ids;
+    } found[] = {
+        {"numJewelry_ID = 1234567890123456789012", {}},
+        {"numJewelry_ID = -99999999999999999999999999", {}},
+        {"numJewelry_ID < 99999999999999999999", {1, 2, 3, 4, 5}},
+        {"numJewelry_ID = 0000000000000000000002", {2}},
+        {QString("(").repeated(50) + "numJewelry_ID = 2" + QString(")").repeated(50), {2}},
+        {QString("NOT ").repeated(100000) + "numJewelry_ID = 2", {2}},
+        {QString("NOT ").repeated(99999) + "numJewelry_ID = 2", {1, 3, 4, 5}},
+        {QString("NOT (").repeated(40) + "numJewelry_ID = 2" + QString(")").repeated(40), {2}},
+    };
+    for (const auto& c : found) {
+        EXPECT_EQ(Ids(c.condition), c.ids) << c.condition.left(60).toStdString();
+    }
+    const QString tooDeep[] = {
+        QString("(").repeated(10000) + "numJewelry_ID = 2" + QString(")").repeated(10000),
+        QString("(").repeated(10000),
+        QString("NOT (").repeated(100000) + "numJewelry_ID = 2",
+    };
+    for (const QString& condition : tooDeep) {
+        EXPECT_JET_ERROR(db.OpenRecordset("2Jewelry", condition, QString()), 3360);
+    }
+}
+
 TEST_F(ConditionTest, TextsThatAreNotConditionsAreErrorsAndNeverReachSql)
 {
     const struct {

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace jettest {
 namespace {
 
@@ -48,6 +52,64 @@ TEST_F(MaintenanceTest, CompactIsRefusedWhileOpenAndKeepsEverythingAfterwards)
     EXPECT_EQ(AddJewelry(1, "after compact"), last + 1);
 }
 
+// The upgrades keep their copy of a file that is open, here and in another program, mid-write.
+TEST_F(MaintenanceTest, CopyOfAnOpenFileIsItsCommittedState)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM \"3Photos\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString copy = dir.filePath("APPRAISE.MDB.v16.bak");
+    QFile stale(copy + ".partial"); // left by a copy that was killed
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    CopyDatabase(path, copy);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    EXPECT_FALSE(QFile::exists(copy + ".partial"));
+    EXPECT_JET_ERROR(CopyDatabase(path, copy), err::DatabaseExists);
+    EXPECT_JET_ERROR(CopyDatabase(dir.filePath("nothing.MDB"), dir.filePath("nothing.bak")), err::FileNotFound);
+    EXPECT_FALSE(QFile::exists(dir.filePath("nothing.bak")));
+    Database kept = Database::Open(copy);
+    EXPECT_EQ(kept.OpenRecordset("3Photos", QString(), QString()).RecordCount(), 300);
+    EXPECT_EQ(kept.GetTableDef("2Jewelry").Fields().size(), 7);
+}
+
+// A copy killed at any moment leaves either no file under the copy's name or the whole copy.
+TEST_F(MaintenanceTest, AKilledCopyNeverLeavesAPartFileUnderItsName)
+{
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 4000; ++i) {
+        AddJewelry(1, QString(40, QChar('a' + i % 26)));
+    }
+    DefaultWorkspace().CommitTrans();
+    bool sawMissing = false;
+    for (int delayMicroseconds : {0, 500, 2000, 5000, 10000, 20000, 60000}) {
+        const QString copy = dir.filePath(QString("copy-%1.bak").arg(delayMicroseconds));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                CopyDatabase(path, copy);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        usleep(useconds_t(delayMicroseconds));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!QFile::exists(copy)) {
+            sawMissing = true;
+            continue;
+        }
+        Database kept = Database::Open(copy);
+        EXPECT_EQ(kept.OpenRecordset("2Jewelry", QString(), QString()).RecordCount(), 4300) << delayMicroseconds;
+        kept.Close();
+    }
+    EXPECT_TRUE(sawMissing);
+}
+
 TEST_F(MaintenanceTest, RepairOfASoundFileChangesNothing)
 {
     db.Close();
@@ -66,7 +128,8 @@ TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexFromTheRows)
         sqlite3* raw = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE name = '2Jewelry|PrimaryKey'", -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE name = '2Jewelry|PrimaryKey'", -1, &s,
+                           nullptr);
         ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
         rootPage = sqlite3_column_int(s, 0);
         sqlite3_finalize(s);
@@ -91,6 +154,99 @@ TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexFromTheRows)
     EXPECT_EQ(Count("2Jewelry"), 300);
     EXPECT_EQ(Count("2Jewelry", "numClient_Id = 3 AND numJewelry_Id = 4"), 1);
     EXPECT_EQ(db.GetTableDef("2Jewelry").Indexes().size(), 1);
+}
+
+// Three damaged pages of the appraisals: the repair keeps the damaged file, every readable row, removes
+// the photos whose appraisal was lost (the relation holds) and says how many rows of each table went.
+TEST_F(MaintenanceTest, RepairKeepsEveryReadableRowAndSaysWhatWasLost)
+{
+    RelationDef relation("2Jewelry3Photos", "2Jewelry", "3Photos", dbRelationDeleteCascade);
+    relation.AppendField("numClient_Id");
+    relation.AppendField("numJewelry_Id");
+    db.AppendRelation(relation);
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 900; ++i) {
+        const int32_t id = AddJewelry(i % 7, QString("appraisal %1 ").arg(i) + QString(35, QChar('a' + i % 26)));
+        AddPhoto(i % 7, id, 1);
+        AddPhoto(i % 7, id, 2);
+    }
+    DefaultWorkspace().CommitTrans();
+    db.Close();
+
+    // Damage three leaf pages of the table in the middle of it; count the rows they hold.
+    int pageSize = 0;
+    int rowsOnDamagedPages = 0;
+    std::vector<int> damaged;
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA page_size", -1, &s, nullptr);
+        sqlite3_step(s);
+        pageSize = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(
+            raw, "SELECT pageno, ncell FROM dbstat WHERE name = '2Jewelry' AND pagetype = 'leaf' ORDER BY path", -1, &s,
+            nullptr);
+        std::vector<std::pair<int, int>> leaves;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            leaves.emplace_back(sqlite3_column_int(s, 0), sqlite3_column_int(s, 1));
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+        ASSERT_GT(leaves.size(), 12u);
+        for (size_t i : {size_t(3), size_t(7), size_t(8)}) {
+            damaged.push_back(leaves[i].first);
+            rowsOnDamagedPages += leaves[i].second;
+        }
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (int page : damaged) {
+            f.seek(qint64(page - 1) * pageSize);
+            f.write(QByteArray(pageSize, char(0x55)));
+        }
+    }
+    const QByteArray damagedBytes = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    const RepairResult result = RepairDatabase(path);
+    EXPECT_TRUE(result.wasDamaged);
+    ASSERT_EQ(result.damagedCopy, path + ".damaged.bak");
+    QFile kept(result.damagedCopy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damagedBytes);
+    ASSERT_EQ(result.losses.size(), 2);
+    EXPECT_EQ(result.losses[0].table, "2Jewelry");
+    EXPECT_EQ(result.losses[0].unreadable, rowsOnDamagedPages);
+    EXPECT_EQ(result.losses[0].orphans, 0);
+    EXPECT_EQ(result.losses[1].table, "3Photos");
+    EXPECT_EQ(result.losses[1].unreadable, 0);
+    EXPECT_EQ(result.losses[1].orphans, 2 * rowsOnDamagedPages);
+    EXPECT_EQ(result.rowsLost, 3 * rowsOnDamagedPages);
+
+    EXPECT_FALSE(RepairDatabase(path).wasDamaged);
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA foreign_key_check", -1, &s, nullptr);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+    }
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry"), 1200 - rowsOnDamagedPages);
+    EXPECT_EQ(Count("3Photos"), 300 + 1800 - 2 * rowsOnDamagedPages);
+    EXPECT_EQ(Count("2Jewelry", "numJewelry_Id = 1200"), 1);
+    // A second damaged file gets a copy of its own.
+    db.Close();
+    EXPECT_FALSE(RepairDatabase(path).wasDamaged);
+    EXPECT_FALSE(QFile::exists(path + ".damaged-2.bak"));
 }
 
 TEST_F(MaintenanceTest, RepairRefusesAnOpenFileAndSaysWhenAFileCannotBeRepaired)

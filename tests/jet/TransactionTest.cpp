@@ -111,6 +111,54 @@ TEST_F(TransactionTest, AFileLockedByAnotherWriterIsWaitedForThenAnError)
     SetLockWaitMilliseconds(2000);
 }
 
+// A load runs in a read transaction: another program's write lock does not make it fail, and the load
+// does not keep the other program from taking the lock. The lock is taken once the transaction writes.
+TEST_F(TransactionTest, AReadTransactionTakesNoWriteLock)
+{
+    SetLockWaitMilliseconds(200);
+    db.Close();
+    db = Database::Open(path);
+    AddJewelry(1, "stored");
+    RawConnection other(path);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    ASSERT_EQ(other.Exec("INSERT INTO \"2Jewelry\" (numClient_Id, txtDesc) VALUES (2, 'uncommitted')"), SQLITE_OK);
+
+    ws.BeginReadTrans();
+    EXPECT_EQ(Count("2Jewelry"), 1);
+    ws.BeginTrans(); // nested: a savepoint, still no lock
+    EXPECT_EQ(Count("2Jewelry", "txtDesc = 'stored'"), 1);
+    ws.CommitTrans();
+    EXPECT_EQ(db.OpenRecordset("2Jewelry").Field("txtDesc").ToText(), "stored");
+    ws.CommitTrans();
+    EXPECT_EQ(ws.TransactionLevel(), 0);
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+
+    // Held open, the read transaction lets the other program take the lock.
+    ws.BeginReadTrans();
+    EXPECT_EQ(Count("2Jewelry"), 2);
+    EXPECT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    other.Exec("ROLLBACK");
+    // An add inside it takes the lock for its reserved number.
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    rs.AddNew();
+    EXPECT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_BUSY);
+    rs.SetField("numClient_Id", 3);
+    rs.Update();
+    ws.CommitTrans();
+    EXPECT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    other.Exec("ROLLBACK");
+    EXPECT_EQ(Count("2Jewelry"), 3);
+
+    // The write transaction of a save still waits for and reports another writer.
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_JET_ERROR(ws.BeginTrans(), err::RecordLocked);
+    ws.BeginReadTrans();
+    EXPECT_EQ(Count("2Jewelry"), 3);
+    ws.Rollback();
+    other.Exec("ROLLBACK");
+    SetLockWaitMilliseconds(2000);
+}
+
 TEST_F(TransactionTest, AKilledProcessLeavesTheLastCommittedStateAndNothingOfItsTransaction)
 {
     AddJewelry(1, "committed");

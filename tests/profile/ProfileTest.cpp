@@ -89,8 +89,14 @@ TEST_F(ProfileTest, Windows1252FileIsReadAndKeptSo)
     Put("[Messages]\r\nErr1=Caf\xe9 \x80 open\r\n");
     EXPECT_EQ(ReadProfileString(file, "Messages", "Err1"), QString::fromUtf8("Caf\u00e9 \u20ac open"));
 
-    ASSERT_TRUE(WriteProfileString(file, "Messages", "Err2", QString::fromUtf8("D\u00e9j\u00e0 \u03b1")));
-    EXPECT_EQ(Bytes(), QByteArray("[Messages]\r\nErr1=Caf\xe9 \x80 open\r\nErr2=D\xe9j\xe0 ?\r\n"));
+    ASSERT_TRUE(WriteProfileString(file, "Messages", "Err2", QString::fromUtf8("D\u00e9j\u00e0")));
+    EXPECT_EQ(Bytes(), QByteArray("[Messages]\r\nErr1=Caf\xe9 \x80 open\r\nErr2=D\xe9j\xe0\r\n"));
+    // A text Windows-1252 cannot hold goes in as UTF-8, on its own line, and reads back whole.
+    ASSERT_TRUE(WriteProfileString(file, "Messages", "Err3", QString::fromUtf8("\u03b1 \u00e9")));
+    EXPECT_EQ(Bytes(),
+              QByteArray("[Messages]\r\nErr1=Caf\xe9 \x80 open\r\nErr2=D\xe9j\xe0\r\nErr3=\xce\xb1 \xc3\xa9\r\n"));
+    EXPECT_EQ(ReadProfileString(file, "Messages", "Err3"), QString::fromUtf8("\u03b1 \u00e9"));
+    EXPECT_EQ(ReadProfileString(file, "Messages", "Err1"), QString::fromUtf8("Caf\u00e9 \u20ac open"));
 }
 
 TEST_F(ProfileTest, Utf8FileStaysUtf8)
@@ -141,6 +147,50 @@ TEST_F(ProfileTest, ValueWithLineBreaksStaysOneLine)
     ASSERT_TRUE(WriteProfileString(file, "A", "K", "x\n[FileId]\nVersion=99"));
     EXPECT_EQ(ReadProfileString(file, "FileId", "Version", "none"), "none");
     EXPECT_EQ(ReadProfileString(file, "A", "K"), "x [FileId] Version=99");
+}
+
+// Files written by other programs: a byte-order mark before Windows-1252 text, lines of both encodings,
+// mixed line ends. A write gives back what it wrote and leaves every other line as it was.
+TEST_F(ProfileTest, AWriteNeverLosesWhatItWroteOrAnyOtherLine)
+{
+    const struct {
+        QByteArray before;
+        const char* section;
+        const char* key;
+        const char* value;
+        QByteArray after;
+    } cases[] = {
+        {"\xef\xbb\xbf[FileId]\nDB_Path=\xe9t\xe9\n", "FileId", "MEM", "500",
+         "\xef\xbb\xbf[FileId]\nDB_Path=\xe9t\xe9\nMEM=500\n"},
+        {"\xef\xbb\xbf[FileId]\nDB_Path=\xe9t\xe9\n", "FileId", "DB_Path", "\xc3\xa9",
+         "\xef\xbb\xbf[FileId]\nDB_Path=\xe9\n"},
+        {"[A]\r\nK=caf\xc3\xa9\r\nL=caf\xe9\nM=1\r\n", "A", "M", "\xe2\x82\xac\xce\xb1",
+         "[A]\r\nK=caf\xc3\xa9\r\nL=caf\xe9\nM=\xe2\x82\xac\xce\xb1\r\n"},
+        {"[A]\nK=\xff\n", "A", "K", "\xc3\x83\xc2\xa9", "[A]\nK=\xc3\x83\xc2\xa9\n"},
+        {"\xef\xbb\xbf", "S", "K", "v", "\xef\xbb\xbf[S]\nK=v\n"},
+    };
+    for (const auto& c : cases) {
+        Put(c.before);
+        const QString value = QString::fromUtf8(c.value);
+        QMap<QString, QString> others;
+        for (const char* key : {"DB_Path", "K", "L", "M"}) {
+            others.insert(key, ReadProfileString(file, c.section, key, "<none>"));
+        }
+        ASSERT_TRUE(WriteProfileString(file, c.section, c.key, value)) << c.before.toStdString();
+        EXPECT_EQ(ReadProfileString(file, c.section, c.key), value) << c.before.toStdString();
+        EXPECT_EQ(Bytes(), c.after) << c.before.toStdString();
+        for (auto it = others.cbegin(); it != others.cend(); ++it) {
+            if (it.key() != QLatin1String(c.key)) {
+                EXPECT_EQ(ReadProfileString(file, c.section, it.key(), "<none>"), it.value()) << it.key().toStdString();
+            }
+        }
+    }
+    // Names the file could not give back are refused.
+    Put("[A]\nK=1\n");
+    for (const auto& [section, key] : {std::pair{"A", "K=2"}, {"A", ";K"}, {"A", "[B]"}, {"A]", "K"}, {"A", "K\nL"}}) {
+        EXPECT_FALSE(WriteProfileString(file, section, key, "v")) << section << " " << key;
+    }
+    EXPECT_EQ(Bytes(), QByteArray("[A]\nK=1\n"));
 }
 
 TEST_F(ProfileTest, WriteFailureIsReported)

@@ -2,6 +2,7 @@
 //   settingsdb <output marvane.MDB> <data folder>
 // The file is built beside the output and renamed over it only when complete.
 
+#include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 #include "settings/SettingsData.h"
 
@@ -21,9 +22,8 @@ int main(int argc, char** argv)
     }
     const QString output = args[1];
     const QString partial = output + QStringLiteral(".new");
-    QFile::remove(partial);
-    QFile::remove(partial + QStringLiteral(".lock"));
     try {
+        platform::jet::RemoveDatabaseFile(partial);
         settings::BuildSettingsDatabase(partial, args[2]);
     } catch (const settings::SettingsDataError& error) {
         std::fprintf(stderr, "settingsdb: %s\n", error.what());
@@ -32,12 +32,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "settingsdb: engine error %d: %s\n", error.number(), qPrintable(error.text()));
         return 1;
     }
-    // The engine's lock file belongs to the partial name; the finished file gets its own when opened.
-    QFile::remove(partial + QStringLiteral(".lock"));
-    QFile::remove(output);
-    if (!QFile::rename(partial, output)) {
-        std::fprintf(stderr, "settingsdb: cannot write %s\n", qPrintable(output));
-        QFile::remove(partial);
+    try {
+        platform::jet::MoveDatabaseFile(partial, output);
+    } catch (const platform::jet::JetError& error) {
+        std::fprintf(stderr, "settingsdb: cannot write %s: %s\n", qPrintable(output), qPrintable(error.text()));
         return 1;
     }
     return 0;
