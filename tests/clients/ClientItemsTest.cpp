@@ -412,7 +412,7 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
         ui->messages.clear();
         ui->messages.answer(answer);
         if (answer == MsgResult::Yes) {
-            ui->messages.answer(MsgResult::OK); // "DB8"
+            ui->messages.answer(MsgResult::OK); // the repair's report
         }
         EXPECT_FALSE(appshell::RunReportingEngineErrors([&] { menu->cmdJewelry_Click(); }));
         ASSERT_GE(ui->messages.count(), 1u);
@@ -425,7 +425,8 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
             EXPECT_EQ(ui->messages.count(), 1u);
         } else {
             EXPECT_EQ(repaired, (QStringList{dbPath, appshell::txtSettingsDbFile}));
-            EXPECT_EQ(shownKeys().last(), QStringLiteral("DB8"));
+            // A damaged page loses its rows; the repair says how many ("DB81").
+            EXPECT_EQ(shownKeys().last(), QStringLiteral("DB81"));
         }
     }
     // The repaired file lists the client's items again.
