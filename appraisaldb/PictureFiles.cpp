@@ -39,6 +39,9 @@ void CallHook(PictureSaveStage stage)
 
 QString WithSlash(const QString& folder)
 {
+    if (folder.isEmpty()) {
+        return folder; // names relative to the working folder, as the targets are
+    }
     return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')) ? folder : folder + QLatin1Char('/');
 }
 

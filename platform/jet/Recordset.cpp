@@ -259,7 +259,7 @@ public:
         Stmt s = c.Prepare(cached ? *cached : built);
         s.BindAll(params);
         out.clear();
-        const size_t expected = size_t(std::min(limit, 1025));
+        const size_t expected = size_t(std::min(limit, whole ? 64 : 1025)); // a whole list is short
         out.rowids.reserve(expected);
         out.byteStart.reserve(expected);
         out.cells.reserve(expected * out.width);

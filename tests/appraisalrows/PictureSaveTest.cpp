@@ -145,6 +145,22 @@ TEST_F(PictureSaveTest, NoCopyIsMadeWhileTheWriteLockIsHeld)
     EXPECT_TRUE(StagingFiles().isEmpty());
 }
 
+TEST_F(PictureSaveTest, OpeningRemovesTheLeftoversOfEndedSavesButNotTheCopiesOfARunningOne)
+{
+    QDir().mkpath(photos + QStringLiteral("~saving"));
+    Touch(photos + QStringLiteral("~saving/5e1f-1.tmp")); // a save that ended before its plan was written
+    {
+        PictureSave running(photos);
+        ASSERT_FALSE(running.Stage(MakePicture(QStringLiteral("a.jpg"))).isEmpty());
+        const QStringList copies = StagingFiles();
+        ASSERT_EQ(copies.size(), 3) << copies.join(' ').toStdString(); // the leftover, the lock, the copy
+        RecoverPictureSaves(photos);
+        EXPECT_EQ(StagingFiles().size(), 2) << "the running save keeps its lock and its copy";
+        EXPECT_FALSE(StagingFiles().contains(QStringLiteral("5e1f-1.tmp")));
+    }
+    EXPECT_TRUE(StagingFiles().isEmpty()) << "a save that never finished removes its copies";
+}
+
 TEST_F(PictureSaveTest, ARolledBackClientWriteLeavesEveryPictureAsItWas)
 {
     // A client whose picture is <id>.jpg.
