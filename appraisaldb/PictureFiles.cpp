@@ -74,6 +74,25 @@ bool CopyThroughTemporary(const QString& source, const QString& target)
     return out.commit();
 }
 
+// A copy under a name of the staging folder: nobody reads it before it is renamed into place, and an
+// unfinished one is removed with its save, so it needs no temporary name of its own.
+bool CopyPlain(const QString& source, const QString& target)
+{
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    constexpr qint64 kPiece = 256 * 1024;
+    while (!in.atEnd()) {
+        const QByteArray piece = in.read(kPiece);
+        if ((piece.isEmpty() && in.error() != QFileDevice::NoError) || out.write(piece) != piece.size()) {
+            return false;
+        }
+    }
+    return out.flush();
+}
+
 bool SameFile(const QString& source, const QString& target)
 {
     if (source.compare(target, Qt::CaseInsensitive) == 0) {
@@ -136,7 +155,7 @@ struct PictureSave::Staging {
     QString CopyIn(const QString& source)
     {
         const QString name = id + QLatin1Char('-') + QString::number(++copies) + QStringLiteral(".tmp");
-        if (!CopyThroughTemporary(source, folder + name)) {
+        if (!CopyPlain(source, folder + name)) {
             QFile::remove(folder + name);
             throw PictureCopyError(source, folder + name);
         }
