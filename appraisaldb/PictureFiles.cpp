@@ -130,7 +130,8 @@ void CarryOut(const QString& folder, const QString& stagingFolder, const std::ve
 // The files of one save in the staging folder: its lock, its plan and its copies.
 QStringList SessionFiles(const QDir& staging, const QString& id)
 {
-    return staging.entryList({id + QStringLiteral("-*"), id + kPlanSuffix}, QDir::Files | QDir::Hidden);
+    return staging.entryList({id + QStringLiteral("-*"), id + kPlanSuffix + QStringLiteral("*")},
+                             QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -289,10 +290,13 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
                                {QStringLiteral("condition"), condition},
                                {QStringLiteral("moves"), moves},
                                {QStringLiteral("delete"), QJsonArray::fromStringList(staging_->deletions)}};
-        QSaveFile file(staging_->PlanPath());
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QJsonDocument(plan).toJson(QJsonDocument::Compact));
-            staging_->prepared = file.commit();
+        // Written under another name and renamed, so that a plan is either whole or not there.
+        const QString path = staging_->PlanPath();
+        QFile file(path + QStringLiteral(".new"));
+        const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Compact);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() && file.flush()) {
+            file.close();
+            staging_->prepared = QFile::rename(path + QStringLiteral(".new"), path);
         }
     }
     CallHook(PictureSaveStage::BeforeCommit);
