@@ -279,13 +279,56 @@ bool LoadAppraisalRows(const QString& folder)
     LoadJewelryPhotos(folder);
     LoadPrintedComponents();
     LoadInstruments();
-    LoadDiamonds(folder);
-    LoadGemstones(folder);
+    LoadStones(folder); // the diamonds, then the coloured stones
     LoadPearls();
     LoadMetals();
     LoadWatches();
     LoadMiscs();
     return true;
+}
+
+// Copies every picture of the appraisal into the save's staging area before the transaction. A photo
+// whose file is gone is left out of the saved record (and reported after the save): no row names a
+// file that is not there.
+void StagePictures(PictureSave& pictures)
+{
+    std::vector<PhotoRecord> kept{PhotoRecord{}};
+    for (int16_t i = 1; i <= numPhotoCount && i < static_cast<int16_t>(arrJewelryPhotos.size()); ++i) {
+        const PhotoRecord& photo = arrJewelryPhotos[static_cast<std::size_t>(i)];
+        if (!pictures.Stage(photo.txtPicture).isEmpty()) {
+            kept.push_back(photo);
+        }
+    }
+    if (static_cast<int16_t>(kept.size() - 1) != numPhotoCount) {
+        numPhotoCount = static_cast<int16_t>(kept.size() - 1);
+        arrJewelryPhotos = std::move(kept);
+    }
+    for (auto [stones, count] :
+         {std::pair{&arrDiamonds, numDiamondCount}, std::pair{&arrGemstones, numGemstoneCount}}) {
+        for (int16_t i = 1; i <= count && i < static_cast<int16_t>(stones->size()); ++i) {
+            for (PhotoRecord& photo : (*stones)[static_cast<std::size_t>(i)].arrGemPhotos) {
+                if (!photo.txtPicture.isEmpty() && pictures.Stage(photo.txtPicture).isEmpty()) {
+                    photo = PhotoRecord{};
+                }
+            }
+        }
+    }
+}
+
+// A text column equal to text; the empty text also matches Null.
+QString TextEquals(const QString& column, const QString& text)
+{
+    const QString equal = column + QStringLiteral(" = ") + platform::jet::QuoteText(text);
+    return text.isEmpty() ? QStringLiteral("(%1 OR %2 Is Null)").arg(equal, column) : equal;
+}
+
+// Holds once the new row of curJewelry is committed. The certificate number and change log tell it from
+// a row that got the same id after this save was rolled back.
+QString CommittedCondition()
+{
+    return RowCondition(curClient.numClient_ID, curJewelry.numJewelry_ID) + QStringLiteral(" AND ") +
+           TextEquals(QStringLiteral("txtCertNo"), curJewelry.txtCertNo) + QStringLiteral(" AND ") +
+           TextEquals(QStringLiteral("txtChangeLog"), curJewelry.txtChangeLog);
 }
 
 } // namespace
@@ -394,19 +437,20 @@ void WriteAppraisalFields(RowWriter& row)
 bool SaveAppraisal(int32_t replacedJewelryId)
 {
     CurrentState before;
-    PictureSession pictures;
+    PictureSave pictures(appshell::txtPhotosPath);
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     bool begun = false;
-    bool replaced = false;
     auto undo = [&] {
         CloseSaveRecordsets();
         if (begun) {
             RollbackQuietly(workspace);
         }
-        pictures.RemoveCopies();
+        pictures.Abandon();
         before.Restore();
     };
     try {
+        // The copies are made before the transaction, so no other program waits for them.
+        StagePictures(pictures);
         workspace.BeginTrans();
         begun = true;
         WriteJewelryRow();
@@ -421,8 +465,14 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         SaveWatches();
         SaveMiscs();
         if (replacedJewelryId >= 0) {
-            replaced = DeleteJewelryRow(replacedJewelryId);
+            const QStringList replacedFiles = StoredPictureNames(curClient.numClient_ID, replacedJewelryId);
+            if (DeleteJewelryRow(replacedJewelryId)) {
+                for (const QString& name : replacedFiles) {
+                    pictures.DeleteAfterCommit(name);
+                }
+            }
         }
+        pictures.Prepare(kJewelry, CommittedCondition());
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
@@ -437,9 +487,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         undo();
         throw;
     }
-    if (replaced) {
-        DeletePictureFiles(replacedJewelryId);
-    }
+    pictures.Finish();
     pictures.ReportMissing();
     return true;
 }

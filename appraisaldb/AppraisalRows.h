@@ -31,15 +31,19 @@ void ReadAppraisalListRow();
 // row. Database failures reach the caller.
 bool LoadAppraisal(const QString& folder);
 
-// Writes curJewelry and all its components as new rows under curClient, in one transaction; the photos
-// are copied into txtPhotosPath under names built from the new ids. With replacedJewelryId 0 or more the
-// stored version of that id (of curClient) is deleted in the same transaction, and its photo files after
+// Writes curJewelry and all its components as new rows under curClient, in one transaction. The photos
+// are copied into the PHOTOS folder under temporary names before the transaction begins and put in
+// place under names built from the new ids after the commit (PictureSave): the write lock is never held
+// while pictures are copied, and a save that stops at any moment leaves the last committed version with
+// its pictures. With replacedJewelryId 0 or more the stored version of that id (of curClient) is deleted
+// in the same transaction, and its photo files (the names its rows hold, and the numbered names) after
 // the commit; copies and imports pass -1 and delete nothing.
 // True when committed: curJewelry.numJewelry_ID is the new id and the photo entries name the new files.
 // A refused row ends the program ("DB0" with the routine's set name). Any other failure (a picture that
 // exists but cannot be copied: "Pic2"; a table, delete or commit that fails: "DB23") rolls everything
-// back, removes the files copied under the new ids and restores the current records and arrays as they
-// were: false. Photos whose file is missing are saved by name and reported after the commit ("Pic3").
+// back, removes the copies and restores the current records and arrays as they were: false. A photo
+// whose file is gone is left out of the saved record and the arrays, and reported after the commit
+// ("Pic3").
 bool SaveAppraisal(int32_t replacedJewelryId = -1);
 // Writes curJewelry into the row being added, with update date, appraiser name and change-log entry
 // (kept from memory while numBulkMode is set).

@@ -57,18 +57,28 @@ const columns::ColumnMap<ClientRecord>& WrittenColumns()
 
 #undef CLIENT
 
+// The picture path names the client's own file in the photos folder (as ReadClientPictureAndNotes gives
+// it): nothing is copied.
+bool IsStoredPicture(const QString& picture)
+{
+    const QString name = QString::number(curClient.numClient_ID) + PictureExtension(picture);
+    return curClient.numClient_ID >= 0 && (appshell::txtPhotosPath + name).compare(picture, Qt::CaseInsensitive) == 0;
+}
+
 QString ClientCondition()
 {
     return KeyCondition({{"numClient_ID", curClient.numClient_ID}});
 }
 
-// Runs one client write in a transaction level of its own. Refused rows end the program inside write;
-// a picture that cannot be copied, or another failure outside the rows, rolls back and restores curClient.
+// Runs one client write in a transaction level of its own. The picture is copied before it begins and
+// put in place after its commit, so a rollback leaves every picture file as it was. Refused rows end the
+// program inside write; a picture that cannot be copied, or another failure outside the rows, rolls back
+// and restores curClient.
 template <class Write> bool RunClientWrite(Write write)
 {
     const ClientRecord before = curClient;
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
-    PictureSession pictures;
+    PictureSave pictures(appshell::txtPhotosPath);
     bool begun = false;
     auto undo = [&] {
         CloseRecordset(rsClients);
@@ -79,10 +89,13 @@ template <class Write> bool RunClientWrite(Write write)
                 // Nothing more can be undone.
             }
         }
-        pictures.RemoveCopies();
+        pictures.Abandon();
         curClient = before;
     };
     try {
+        if (curClient.numPicture != 0 && !IsStoredPicture(curClient.txtPicture)) {
+            pictures.Stage(curClient.txtPicture);
+        }
         workspace.BeginTrans();
         begun = true;
         if (!write()) {
@@ -90,6 +103,9 @@ template <class Write> bool RunClientWrite(Write write)
             appshell::ShowInfo(QStringLiteral("DB23"), QString());
             return false;
         }
+        pictures.Prepare(kClients, KeyCondition({{"numClient_ID", curClient.numClient_ID}}) +
+                                       QStringLiteral(" AND txtPicture = ") +
+                                       platform::jet::QuoteText(curClient.txtPicture));
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
@@ -103,6 +119,7 @@ template <class Write> bool RunClientWrite(Write write)
         undo();
         throw;
     }
+    pictures.Finish();
     pictures.ReportMissing();
     return true;
 }
@@ -162,8 +179,14 @@ void WriteClientFields(RowWriter& row)
     columns::WriteColumns(row, curClient, WrittenColumns());
     if (curClient.numPicture != 0) {
         const QString name = QString::number(curClient.numClient_ID) + PictureExtension(curClient.txtPicture);
-        PlacePictureFile(curClient.txtPicture, appshell::txtPhotosPath + name);
-        curClient.txtPicture = name;
+        if (PlacePictureFile(curClient.txtPicture, appshell::txtPhotosPath + name) == PlaceResult::SourceMissing) {
+            // The file is gone: the client is saved without a picture (and told so after the save).
+            curClient.numPicture = 0;
+            curClient.txtPicture.clear();
+            row.Set(QStringLiteral("numPicture"), Value(curClient.numPicture));
+        } else {
+            curClient.txtPicture = name;
+        }
     } else {
         curClient.txtPicture.clear();
     }

@@ -62,17 +62,6 @@ template <class Record> void WriteColumns(RowWriter& row, const Record& record, 
     }
 }
 
-// A flag list entry named by a stored number: ticked with the stored text. A number outside the list
-// names no entry and is skipped.
-template <std::size_t N> void TickEntry(std::array<ChoiceFlag, N>& list, int index, const QString& text)
-{
-    if (index < 0 || index >= static_cast<int>(N)) {
-        return;
-    }
-    list[static_cast<std::size_t>(index)].num = -1;
-    list[static_cast<std::size_t>(index)].txt = text;
-}
-
 template <std::size_t N> void ClearList(std::array<ChoiceFlag, N>& list)
 {
     for (ChoiceFlag& entry : list) {

@@ -1,6 +1,7 @@
 #include "appraisaldb/ComponentRows.h"
 
 #include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/ListRows.h"
 #include "appraisaldb/WatchRows.h"
 #include "appraisaldb/records/CurrentRecords.h"
 
@@ -129,72 +130,6 @@ const QString kMiscs = QStringLiteral("3Miscs");
 const QString kPearls = QStringLiteral("3Pearls");
 const QString kPearlEnhancements = QStringLiteral("4Pearl_Enhancements");
 
-QString AppraisalCondition()
-{
-    return KeyCondition({{"numClient_ID", curJewelry.numClient_Id}, {"numJewelry_ID", curJewelry.numJewelry_ID}});
-}
-
-void WriteAppraisalKeys(RowWriter& row)
-{
-    row.Set(QStringLiteral("numClient_Id"), Value(curClient.numClient_ID));
-    row.Set(QStringLiteral("numJewelry_Id"), Value(curJewelry.numJewelry_ID));
-}
-
-// Opens the table set, makes the appraisal's list in the order of sort, and hands back its row count.
-int16_t OpenAppraisalList(Recordset& table, Recordset& list, const QString& name, const QString& sort,
-                          const QString& moreCondition = QString())
-{
-    table = OpenTable(name);
-    table.SetFilter(AppraisalCondition() + moreCondition);
-    table.SetSort(sort);
-    list = table.OpenRecordset();
-    return columns::CountOf(list.RecordCount());
-}
-
-// The load of one component array: entries 1..n made new when there are rows, each read by readRow.
-template <class Record, class ReadRow>
-void LoadArray(Recordset& table, Recordset& list, const QString& name, const char* idColumn, std::vector<Record>& array,
-               int16_t& count, Record& working, ReadRow readRow)
-{
-    const int16_t n = OpenAppraisalList(table, list, name, QString::fromLatin1(idColumn));
-    count = n;
-    if (n > 0) {
-        array.assign(static_cast<std::size_t>(n) + 1, Record{});
-    }
-    int16_t loaded = 0;
-    for (int16_t i = 1; i <= n && !list.IsEOF(); ++i) {
-        readRow();
-        array[static_cast<std::size_t>(i)] = working;
-        loaded = i;
-        list.MoveNext();
-    }
-    count = loaded;
-    CloseRecordset(list);
-    CloseRecordset(table);
-}
-
-// The save of one component array: a new row per entry; newId reads the row's autonumber into the
-// working record (null: not read back); children then saves the entry's child rows.
-template <class Record, class Write, class Children>
-void SaveArray(Recordset& table, const QString& name, const char* setName, const std::vector<Record>& array,
-               int16_t count, Record& working, int32_t Record::*idField, const char* idColumn, Write write,
-               Children children)
-{
-    for (int16_t i = 1; i <= count && i < static_cast<int16_t>(array.size()); ++i) {
-        working = array[static_cast<std::size_t>(i)];
-        table = OpenTable(name);
-        RowWriter row(table, QString::fromLatin1(setName), {i, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0});
-        row.AddNew();
-        if (idField != nullptr) {
-            row.Step([&] { working.*idField = ReadLong(table, QString::fromLatin1(idColumn)); });
-        }
-        write(row);
-        row.Update();
-        CloseRecordset(table);
-        children();
-    }
-}
-
 } // namespace
 
 void OpenInstrumentsTable()
@@ -224,64 +159,78 @@ void OpenPearlEnhancementsTable()
 
 void LoadInstruments()
 {
-    OpenAppraisalList(rsInstruments, rsInstrumentList, kInstruments, QStringLiteral("numInstrument"));
+    rows::OpenAppraisalRows(rsInstruments, rsInstrumentList, kInstruments, QStringLiteral("numInstrument"));
     ClearInstrumentList();
-    while (!rsInstrumentList.IsEOF()) {
+    for (; !rsInstrumentList.IsEOF(); rsInstrumentList.MoveNext()) {
         ReadInstrument();
-        rsInstrumentList.MoveNext();
     }
-    CloseRecordset(rsInstrumentList);
-    CloseRecordset(rsInstruments);
+    rows::CloseRows(rsInstruments, rsInstrumentList);
 }
 
 void ReadInstrument()
 {
-    columns::TickEntry(curJewelry.arrInstruments, ReadInteger(rsInstrumentList, QStringLiteral("numInstrument")),
-                       ReadText(rsInstrumentList, QStringLiteral("txtInstrument")));
+    rows::TickRow(rsInstrumentList, QStringLiteral("numInstrument"), QStringLiteral("txtInstrument"),
+                  curJewelry.arrInstruments);
 }
 
 void SaveInstruments()
 {
-    for (int16_t n = 0; n < kInstrumentCount; ++n) {
-        if (curJewelry.arrInstruments[static_cast<std::size_t>(n)].num == 0) {
-            continue;
-        }
-        OpenInstrumentsTable();
-        RowWriter row(rsInstruments, QStringLiteral("Instruments_Set"),
-                      {n, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0});
-        row.AddNew();
-        WriteInstrumentFields(row, n);
-        row.Update();
-        CloseRecordset(rsInstruments);
-    }
+    rows::SaveFlags(rsInstruments, kInstruments, QStringLiteral("Instruments_Set"), curJewelry.arrInstruments,
+                    {0, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0},
+                    [](RowWriter& row, int16_t n) { WriteInstrumentFields(row, n); });
 }
 
 void WriteInstrumentFields(RowWriter& row, int16_t n)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     row.Set(QStringLiteral("numInstrument"), Value(n));
     row.Set(QStringLiteral("txtInstrument"), Value(curJewelry.arrInstruments[static_cast<std::size_t>(n)].txt));
 }
 
 void LoadMetals()
 {
-    LoadArray(rsMetals, rsMetalList, kMetals, "numMetal_Id", arrMetals, numMetalCount, curMetal, [] {
+    rows::OpenAppraisalRows(rsMetals, rsMetalList, kMetals, QStringLiteral("numMetal_Id"));
+    rows::LoadArray(rsMetalList, arrMetals, numMetalCount, curMetal, [] {
         ReadMetalFields(rsMetalList);
-        LoadPreciousMetals();
+        columns::ClearList(curMetal.arrPreciousMetals);
     });
+    rows::CloseRows(rsMetals, rsMetalList);
+    // The metal kinds of every metal with one read.
+    rows::LoadChildRows(rsPreciousMetals, rsPreciousMetalList, QStringLiteral("4Precious_Metals"),
+                        QStringLiteral("numMetal"), rows::Entries(arrMetals, numMetalCount), &MetalRecord::numMetal_Id,
+                        QStringLiteral("numMetal_Id"), [](MetalRecord& metal) {
+                            rows::TickRow(rsPreciousMetalList, QStringLiteral("numMetal"), QStringLiteral("txtMetal"),
+                                          metal.arrPreciousMetals);
+                        });
+    if (numMetalCount > 0) {
+        curMetal = arrMetals[static_cast<std::size_t>(numMetalCount)];
+    }
 }
 
 void LoadMiscs()
 {
-    LoadArray(rsMiscs, rsMiscList, kMiscs, "numMisc_Id", arrMiscs, numMiscCount, curMisc, [] { ReadMiscFields(); });
+    rows::OpenAppraisalRows(rsMiscs, rsMiscList, kMiscs, QStringLiteral("numMisc_Id"));
+    rows::LoadArray(rsMiscList, arrMiscs, numMiscCount, curMisc, [] { ReadMiscFields(); });
+    rows::CloseRows(rsMiscs, rsMiscList);
 }
 
 void LoadPearls()
 {
-    LoadArray(rsPearls, rsPearlList, kPearls, "numPearl_Id", arrPearls, numPearlCount, curPearl, [] {
+    rows::OpenAppraisalRows(rsPearls, rsPearlList, kPearls, QStringLiteral("numPearl_Id"));
+    rows::LoadArray(rsPearlList, arrPearls, numPearlCount, curPearl, [] {
         ReadPearlFields();
-        LoadPearlEnhancements();
+        ClearPearlEnhancements();
     });
+    rows::CloseRows(rsPearls, rsPearlList);
+    rows::LoadChildRows(rsPearlEnhancements, rsPearlEnhancementList, kPearlEnhancements,
+                        QStringLiteral("numEnhancement"), rows::Entries(arrPearls, numPearlCount),
+                        &PearlRecord::numPearl_Id, QStringLiteral("numPearl_Id"), [](PearlRecord& pearl) {
+                            rows::TickRow(rsPearlEnhancementList, QStringLiteral("numEnhancement"),
+                                          QStringLiteral("txtEnhancement"), pearl.arrPearlEnhancements);
+                        });
+    if (numPearlCount > 0) {
+        curPearl = arrPearls[static_cast<std::size_t>(numPearlCount)];
+    }
 }
 
 void ReadMetalFields(const Recordset& recordset)
@@ -304,82 +253,74 @@ void ReadPearlFields()
 
 void SaveMetals()
 {
-    SaveArray(
-        rsMetals, kMetals, "Metals_Set", arrMetals, numMetalCount, curMetal, &MetalRecord::numMetal_Id, "numMetal_Id",
-        [](RowWriter& row) { WriteMetalFields(row); }, [] { SavePreciousMetals(); });
+    rows::SaveArray(
+        rsMetals, kMetals, QStringLiteral("Metals_Set"), arrMetals, numMetalCount, curMetal, &MetalRecord::numMetal_Id,
+        QStringLiteral("numMetal_Id"), [](RowWriter& row, int16_t) { WriteMetalFields(row); },
+        [](int16_t) { SavePreciousMetals(); });
 }
 
 void SaveMiscs()
 {
-    SaveArray<MiscRecord>(
-        rsMiscs, kMiscs, "Miscs_Set", arrMiscs, numMiscCount, curMisc, nullptr, nullptr,
-        [](RowWriter& row) { WriteMiscFields(row); }, [] {});
+    rows::SaveArray<MiscRecord>(
+        rsMiscs, kMiscs, QStringLiteral("Miscs_Set"), arrMiscs, numMiscCount, curMisc, nullptr, QString(),
+        [](RowWriter& row, int16_t) { WriteMiscFields(row); }, [](int16_t) {});
 }
 
 void SavePearls()
 {
-    SaveArray(
-        rsPearls, kPearls, "Pearls_Set", arrPearls, numPearlCount, curPearl, &PearlRecord::numPearl_Id, "numPearl_Id",
-        [](RowWriter& row) { WritePearlFields(row); }, [] { SavePearlEnhancements(); });
+    rows::SaveArray(
+        rsPearls, kPearls, QStringLiteral("Pearls_Set"), arrPearls, numPearlCount, curPearl, &PearlRecord::numPearl_Id,
+        QStringLiteral("numPearl_Id"), [](RowWriter& row, int16_t) { WritePearlFields(row); },
+        [](int16_t) { SavePearlEnhancements(); });
 }
 
 void WriteMetalFields(RowWriter& row)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     columns::WriteColumns(row, curMetal, MetalColumns());
 }
 
 void WriteMiscFields(RowWriter& row)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     columns::WriteColumns(row, curMisc, MiscColumns());
 }
 
 void WritePearlFields(RowWriter& row)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     columns::WriteColumns(row, curPearl, PearlColumns());
 }
 
 void LoadPearlEnhancements()
 {
-    OpenAppraisalList(rsPearlEnhancements, rsPearlEnhancementList, kPearlEnhancements, QStringLiteral("numEnhancement"),
-                      QStringLiteral(" AND numPearl_Id = %1").arg(curPearl.numPearl_Id));
+    rows::OpenAppraisalRows(rsPearlEnhancements, rsPearlEnhancementList, kPearlEnhancements,
+                            QStringLiteral("numEnhancement"),
+                            QStringLiteral(" AND numPearl_Id = %1").arg(curPearl.numPearl_Id));
     ClearPearlEnhancements();
-    while (!rsPearlEnhancementList.IsEOF()) {
+    for (; !rsPearlEnhancementList.IsEOF(); rsPearlEnhancementList.MoveNext()) {
         ReadPearlEnhancement();
-        rsPearlEnhancementList.MoveNext();
     }
-    CloseRecordset(rsPearlEnhancementList);
-    CloseRecordset(rsPearlEnhancements);
+    rows::CloseRows(rsPearlEnhancements, rsPearlEnhancementList);
 }
 
 void ReadPearlEnhancement()
 {
-    columns::TickEntry(curPearl.arrPearlEnhancements,
-                       ReadInteger(rsPearlEnhancementList, QStringLiteral("numEnhancement")),
-                       ReadText(rsPearlEnhancementList, QStringLiteral("txtEnhancement")));
+    rows::TickRow(rsPearlEnhancementList, QStringLiteral("numEnhancement"), QStringLiteral("txtEnhancement"),
+                  curPearl.arrPearlEnhancements);
 }
 
 void SavePearlEnhancements()
 {
-    for (int16_t n = 0; n < kPearlEnhancementCount; ++n) {
-        if (curPearl.arrPearlEnhancements[static_cast<std::size_t>(n)].num == 0) {
-            continue;
-        }
-        OpenPearlEnhancementsTable();
-        RowWriter row(rsPearlEnhancements, QStringLiteral("Pearl_Enhancements_Set"),
-                      {n, curClient.numClient_ID, curJewelry.numJewelry_ID, curPearl.numPearl_Id, 0});
-        row.AddNew();
-        WritePearlEnhancementFields(row, n);
-        row.Update();
-        CloseRecordset(rsPearlEnhancements);
-    }
+    rows::SaveFlags(rsPearlEnhancements, kPearlEnhancements, QStringLiteral("Pearl_Enhancements_Set"),
+                    curPearl.arrPearlEnhancements,
+                    {0, curClient.numClient_ID, curJewelry.numJewelry_ID, curPearl.numPearl_Id, 0},
+                    [](RowWriter& row, int16_t n) { WritePearlEnhancementFields(row, n); });
 }
 
 void WritePearlEnhancementFields(RowWriter& row, int16_t n)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     row.Set(QStringLiteral("numPearl_Id"), Value(curPearl.numPearl_Id));
     row.Set(QStringLiteral("numEnhancement"), Value(n));
     row.Set(QStringLiteral("txtEnhancement"), Value(curPearl.arrPearlEnhancements[static_cast<std::size_t>(n)].txt));

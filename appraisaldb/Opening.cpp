@@ -1,6 +1,7 @@
 #include "appraisaldb/Opening.h"
 
 #include "appraisaldb/Parameters.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
@@ -154,6 +155,8 @@ void OpenAppraisalDatabase(const QString& path)
         appshell::FatalError(QStringLiteral("DB10"), ErrorNumber(error.number()), path);
     }
     if (version == kAppraisalDbVersion) {
+        // Saves of this database that stopped part-way are finished or dropped before anything reads it.
+        RecoverPictureSaves(QFileInfo(path).absolutePath() + QStringLiteral("/PHOTOS/"));
         return;
     }
     if (version > kAppraisalDbVersion) {

@@ -1,9 +1,12 @@
 #include "appraisaldb/PhotoRows.h"
 
 #include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/ListRows.h"
 #include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+
+#include <algorithm>
 
 namespace appraisaldb {
 
@@ -51,23 +54,59 @@ QString GemPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t gemId, int
            PictureExtension(source);
 }
 
+QStringList StoredPictureNames(int32_t clientId, int32_t jewelryId)
+{
+    const QString condition = KeyCondition({{"numClient_ID", clientId}, {"numJewelry_ID", jewelryId}});
+    QStringList names;
+    QStringList extensions;
+    const QString pictureColumn = QStringLiteral("txtPicture");
+    auto holdName = [&](const Recordset& list) {
+        const QString name = ReadText(list, pictureColumn);
+        if (name.isEmpty()) {
+            return;
+        }
+        names.append(name);
+        const QString extension = PictureExtension(name);
+        for (const QString& variant : {extension, extension.toLower(), extension.toUpper()}) {
+            if (!extensions.contains(variant)) {
+                extensions.append(variant);
+            }
+        }
+    };
+    int32_t lastPhoto = 0;
+    for (Recordset list = OpenList(kPhotos, condition, QString()); !list.IsEOF(); list.MoveNext()) {
+        holdName(list);
+        lastPhoto = std::max(lastPhoto, ReadLong(list, QStringLiteral("numPhoto_Id")));
+    }
+    for (Recordset list = OpenList(kGemPhotos, condition, QString()); !list.IsEOF(); list.MoveNext()) {
+        holdName(list);
+    }
+    if (extensions.isEmpty()) {
+        return names;
+    }
+    for (int32_t n = 1; n <= lastPhoto; ++n) {
+        for (const QString& extension : extensions) {
+            names.append(JewelryPhotoFileName(clientId, jewelryId, n, QStringLiteral("x") + extension));
+        }
+    }
+    for (Recordset list = OpenList(QStringLiteral("3GemStones"), condition, QString()); !list.IsEOF();
+         list.MoveNext()) {
+        const int32_t gemId = ReadLong(list, QStringLiteral("numGem_Id"));
+        for (int32_t n = 0; n < kGemPhotoCount; ++n) {
+            for (const QString& extension : extensions) {
+                names.append(GemPhotoFileName(clientId, jewelryId, gemId, n, QStringLiteral("x") + extension));
+            }
+        }
+    }
+    names.removeDuplicates();
+    return names;
+}
+
 void LoadJewelryPhotos(const QString& folder)
 {
-    OpenPhotoList(kPhotos, KeyCondition({{"numClient_ID", curJewelry.numClient_Id},
-                                         {"numJewelry_ID", curJewelry.numJewelry_ID}}));
-    numPhotoCount = columns::CountOf(rsPhotoList.RecordCount());
-    if (numPhotoCount > 0) {
-        arrJewelryPhotos.assign(static_cast<std::size_t>(numPhotoCount) + 1, PhotoRecord{});
-    }
-    int16_t loaded = 0;
-    for (int16_t i = 1; i <= numPhotoCount && !rsPhotoList.IsEOF(); ++i) {
-        ReadPhotoRow(folder);
-        arrJewelryPhotos[static_cast<std::size_t>(i)] = curPhoto;
-        loaded = i;
-        rsPhotoList.MoveNext();
-    }
-    numPhotoCount = loaded;
-    ClosePhotoList();
+    rows::OpenAppraisalRows(rsPhotos, rsPhotoList, kPhotos, kPhotoSort);
+    rows::LoadArray(rsPhotoList, arrJewelryPhotos, numPhotoCount, curPhoto, [&] { ReadPhotoRow(folder); });
+    rows::CloseRows(rsPhotos, rsPhotoList);
 }
 
 void LoadGemPhotos(const QString& folder)
@@ -122,18 +161,10 @@ void WritePhotoFields(const QString& table, const QString& folder, RowWriter& ro
 
 void SaveJewelryPhotos(const QString& folder)
 {
-    const int16_t count = numPhotoCount;
-    for (int16_t i = 1; i <= count && i < static_cast<int16_t>(arrJewelryPhotos.size()); ++i) {
-        curPhoto = arrJewelryPhotos[static_cast<std::size_t>(i)];
-        OpenPhotosTable(kPhotos);
-        RowWriter row(rsPhotos, QStringLiteral("Photos_Set"),
-                      {i, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0});
-        row.AddNew();
-        WritePhotoFields(kPhotos, folder, row, i);
-        row.Update();
-        arrJewelryPhotos[static_cast<std::size_t>(i)] = curPhoto;
-        CloseRecordset(rsPhotos);
-    }
+    rows::SaveArray<PhotoRecord>(
+        rsPhotos, kPhotos, QStringLiteral("Photos_Set"), arrJewelryPhotos, numPhotoCount, curPhoto, nullptr, QString(),
+        [&](RowWriter& row, int16_t i) { WritePhotoFields(kPhotos, folder, row, i); },
+        [](int16_t i) { arrJewelryPhotos[static_cast<std::size_t>(i)] = curPhoto; });
 }
 
 void SaveGemPhotos(const QString& folder)

@@ -8,6 +8,7 @@
 #include "platform/jet/Recordset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -24,6 +25,11 @@ void OpenPhotosTable(const QString& table);
 QString JewelryPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t photoNumber, const QString& source);
 QString GemPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t gemId, int32_t photoNumber,
                          const QString& source);
+
+// The picture files of a stored appraisal version, without folder: the names its photo rows hold, and the
+// numbered names the program gives its photos and its stones' pictures (with the extensions those rows
+// use), so that deleting them reaches the files of rows that were lost, without listing the folder.
+QStringList StoredPictureNames(int32_t clientId, int32_t jewelryId);
 
 // arrJewelryPhotos 1..numPhotoCount from the rows of curJewelry, by numPhoto_Id; the folder (ending with
 // "/") goes in front of every stored file name. With no rows only the count becomes 0.

@@ -1,12 +1,22 @@
 #pragma once
 
-// Picture files in the PHOTOS folder: copies under key-built names, and their deletion by prefix. The
-// database rows keep only the file names.
+// Picture files in the PHOTOS folder: copies under key-built names, and their deletion. The database rows
+// keep only the file names.
+//
+// A save never holds the write lock while it copies pictures: a PictureSave copies every source into the
+// folder's "~saving" subfolder before the transaction begins, the rows are written with the final names,
+// a plan (which temporary file becomes which name, which files of a replaced version go, and a condition
+// that holds only once the rows are committed) is written just before the commit, and after the commit
+// the temporary files are renamed into place. A save that stops at any moment leaves either its plan
+// undone (nothing committed: the temporary files are removed) or its rows committed (the plan is carried
+// out): RecoverPictureSaves does that at the next open of the database.
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace appraisaldb {
@@ -25,48 +35,82 @@ private:
 };
 
 enum class PlaceResult {
-    Copied,         // the target now holds a copy of the source
+    Copied,         // the target now holds a copy of the source (or will, once the running save commits)
     AlreadyInPlace, // source and target are one file: nothing deleted or copied
     SourceMissing,  // no source file: nothing deleted or copied
 };
 
-// Puts a copy of source at target: the copy is written under a temporary name in the target's folder
-// (made when missing) and renamed over the target, so a failed copy never leaves a half file or takes
-// an existing target away. Throws PictureCopyError when the source exists but cannot be copied. Every
-// copy and every missing source is noted in the running picture session, if any. File names are matched
-// without regard to case: a target present under another letter case is the file replaced, and a source
-// that is that very file is left alone.
+// The file a picture path names (exact path first, its name without regard to case only when that
+// fails); empty when there is none.
+QString ExistingPicture(const QString& path);
+
+// Puts a copy of source at target. With a PictureSave running, the copy it staged for source is put
+// there after the commit (a source it did not stage is copied now into its staging area); without one
+// the copy is written beside the target under a temporary name and renamed over it. A source that is
+// the target itself (compared without regard to case, or one file by another path) is left alone.
+// Throws PictureCopyError when the source exists but cannot be copied.
 PlaceResult PlacePictureFile(const QString& source, const QString& target);
 
 // The extension a target name takes from its source: that of the file-name part (".JPG", case kept).
 QString PictureExtension(const QString& source);
 
-// Notes what one save did with picture files, so a save that is rolled back can remove the copies it
-// made under the ids of rows that no longer exist, and the user can be told of photos with no file.
-// While one lives it is the running session of PlacePictureFile (sessions nest; the inner one wins).
-class PictureSession {
-public:
-    PictureSession();
-    ~PictureSession();
-    PictureSession(const PictureSession&) = delete;
-    PictureSession& operator=(const PictureSession&) = delete;
+// The moments of a save at which a test may stop the process.
+enum class PictureSaveStage {
+    BeforeCommit, // the pictures are copied, the rows written and the plan stands; nothing is committed
+    AfterCommit,  // the rows are committed; no picture is in place yet
+};
+// Called at each of those moments (tests only; empty by default).
+void SetPictureSaveHook(std::function<void(PictureSaveStage)> hook);
 
-    const QStringList& copied() const { return copied_; }
+// The pictures of one save. While one lives it is the running save of PlacePictureFile (saves nest; the
+// inner one wins). A save that is destroyed without Finish removes everything it copied and touches no
+// other file, so a rollback never takes away a picture that was there before.
+class PictureSave {
+public:
+    explicit PictureSave(const QString& photosFolder);
+    ~PictureSave();
+    PictureSave(const PictureSave&) = delete;
+    PictureSave& operator=(const PictureSave&) = delete;
+
+    // Copies the source into the staging area now (before the transaction). Returns the file the path
+    // named, or an empty text when there is none: the caller then saves the record without it and the
+    // path is noted for ReportMissing. A source that is already staged is not copied again. Throws
+    // PictureCopyError.
+    QString Stage(const QString& source);
+    // Notes a file of the folder (a bare name) to delete once the rows are committed.
+    void DeleteAfterCommit(const QString& name);
+    // Writes the plan, just before the commit. The committed rows are recognised by a row of table that
+    // meets condition (a condition text of the engine).
+    void Prepare(const QString& table, const QString& condition);
+    // After the commit: puts the pictures in place, deletes the noted files, removes the plan.
+    void Finish();
+    // After a rollback: removes the copies; nothing else is touched. Destroying the save does the same.
+    void Abandon();
+
     const QStringList& missing() const { return missing_; }
-    // Deletes every copy made in this session (after a rollback).
-    void RemoveCopies();
-    // Tells the user which pictures had no file ("Pic3"), once, when there were any.
+    // Tells the user which pictures had no file and were left out of the saved record ("Pic3"), once.
     void ReportMissing() const;
 
 private:
     friend PlaceResult PlacePictureFile(const QString& source, const QString& target);
-    QStringList copied_;
+    struct Staging;
+    Staging& staging();
+    QString folder_;
+    std::unique_ptr<Staging> staging_;
     QStringList missing_;
-    PictureSession* outer_ = nullptr;
+    PictureSave* outer_ = nullptr;
 };
 
+// Carries out or drops the plans of saves that stopped part-way (their process has ended) in the
+// PHOTOS folder, judging by the active slot's database whether their rows were committed, and removes
+// their temporary files. Failures are ignored; the saves of running programs are left alone.
+void RecoverPictureSaves(const QString& photosFolder);
+
 // Deletes every file directly in folder whose name begins with one of the prefixes (letter case ignored);
-// failures are ignored. Returns the number of files deleted.
+// failures are ignored. Returns the number of files deleted. Lists the folder.
 int DeleteFilesWithPrefix(const QString& folder, const QStringList& prefixes);
+// Deletes the named files of the folder (exact names, the names the program gives); failures and files
+// that are not there are ignored. Returns the number deleted.
+int DeleteNamedFiles(const QString& folder, const QStringList& names);
 
 } // namespace appraisaldb

@@ -1,6 +1,7 @@
 #include "appraisaldb/StoneDetailRows.h"
 
 #include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/ListRows.h"
 #include "appraisaldb/records/CurrentRecords.h"
 
 namespace appraisaldb {
@@ -140,24 +141,14 @@ void LoadGirdles()
 
 void ReadGirdle()
 {
-    columns::TickEntry(curGem.arrGirdles, ReadInteger(rsGirdleList, QStringLiteral("numGirdle")),
-                       ReadText(rsGirdleList, QStringLiteral("txtGirdle")));
+    rows::TickRow(rsGirdleList, QStringLiteral("numGirdle"), QStringLiteral("txtGirdle"), curGem.arrGirdles);
 }
 
 void SaveGirdles()
 {
-    for (int16_t n = 0; n < kGirdleCount; ++n) {
-        if (curGem.arrGirdles[static_cast<std::size_t>(n)].num == 0) {
-            continue;
-        }
-        OpenGirdlesTable();
-        RowWriter row(rsGirdles, QStringLiteral("Girdles_Set"),
-                      {n, curClient.numClient_ID, curJewelry.numJewelry_ID, curGem.numGem_Id, 0});
-        row.AddNew();
-        WriteGirdleFields(row, n);
-        row.Update();
-        CloseRecordset(rsGirdles);
-    }
+    rows::SaveFlags(rsGirdles, kGirdles, QStringLiteral("Girdles_Set"), curGem.arrGirdles,
+                    {0, curClient.numClient_ID, curJewelry.numJewelry_ID, curGem.numGem_Id, 0},
+                    [](RowWriter& row, int16_t n) { WriteGirdleFields(row, n); });
 }
 
 void WriteGirdleFields(RowWriter& row, int16_t n)

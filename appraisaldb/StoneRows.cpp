@@ -1,9 +1,12 @@
 #include "appraisaldb/StoneRows.h"
 
 #include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/ListRows.h"
 #include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/StoneDetailRows.h"
 #include "appraisaldb/records/CurrentRecords.h"
+
+#include <tuple>
 
 namespace appraisaldb {
 
@@ -167,56 +170,111 @@ StoneKind Gemstones()
     return {0, rsGemstones, rsGemstoneList, arrGemstones, numGemstoneCount, "Gemstones_Set"};
 }
 
-void LoadStones(const StoneKind& kind, const QString& folder)
-{
-    kind.table = OpenTable(kGemStones);
-    kind.table.SetFilter(KeyCondition({{"numClient_Id", curJewelry.numClient_Id},
-                                       {"numJewelry_Id", curJewelry.numJewelry_ID},
-                                       {"numDiamond_Rec", kind.flag}}));
-    kind.table.SetSort(QStringLiteral("numGem_Id"));
-    kind.list = kind.table.OpenRecordset();
-    const int16_t n = columns::CountOf(kind.list.RecordCount());
-    kind.count = n;
-    if (n > 0) {
-        kind.array.assign(static_cast<std::size_t>(n) + 1, GemRecord{});
-    }
-    int16_t loaded = 0;
-    for (int16_t i = 1; i <= n && !kind.list.IsEOF(); ++i) {
-        ReadGemFields(kind.list);
-        LoadGemEnhancements();
-        LoadInclusions();
-        LoadBlemishes();
-        LoadGirdles();
-        LoadGemPhotos(folder);
-        kind.array[static_cast<std::size_t>(i)] = curGem;
-        loaded = i;
-        kind.list.MoveNext();
-    }
-    kind.count = loaded;
-    CloseRecordset(kind.list);
-    CloseRecordset(kind.table);
-}
-
 void SaveStones(const StoneKind& kind, const QString& folder)
 {
-    const int16_t count = kind.count;
-    for (int16_t i = 1; i <= count && i < static_cast<int16_t>(kind.array.size()); ++i) {
-        curGem = kind.array[static_cast<std::size_t>(i)];
-        kind.table = OpenTable(kGemStones);
-        RowWriter row(kind.table, QString::fromLatin1(kind.setName),
-                      {i, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0});
-        row.AddNew();
-        curGem.numDiamond_Rec = kind.flag; // the kind follows the array
-        row.Step([&] { curGem.numGem_Id = ReadLong(kind.table, QStringLiteral("numGem_ID")); });
-        WriteGemFields(row);
-        row.Update();
-        CloseRecordset(kind.table);
-        SaveGemEnhancements();
-        SaveInclusions();
-        SaveBlemishes();
-        SaveGirdles();
-        SaveGemPhotos(folder);
-        kind.array[static_cast<std::size_t>(i)] = curGem;
+    rows::SaveArray(
+        kind.table, kGemStones, QString::fromLatin1(kind.setName), kind.array, kind.count, curGem,
+        &GemRecord::numGem_Id, QStringLiteral("numGem_ID"),
+        [&](RowWriter& row, int16_t) {
+            curGem.numDiamond_Rec = kind.flag; // the kind follows the array
+            WriteGemFields(row);
+        },
+        [&](int16_t i) {
+            SaveGemEnhancements();
+            SaveInclusions();
+            SaveBlemishes();
+            SaveGirdles();
+            SaveGemPhotos(folder);
+            kind.array[static_cast<std::size_t>(i)] = curGem;
+        });
+}
+
+// The stone a child row names, when it is of the row's kind.
+bool SameKind(const Recordset& list, const GemRecord& stone)
+{
+    return (ReadInteger(list, QStringLiteral("numDiamond_Rec")) != 0) == (stone.numDiamond_Rec != 0);
+}
+
+// The diamonds and coloured stones of curJewelry with every detail list, one read per table: the stone
+// rows in the order of their ids, then each detail table for all the stones at once.
+void LoadStoneRows(const QString& folder, bool diamonds, bool gemstones)
+{
+    QString kindCondition;
+    if (diamonds != gemstones) {
+        kindCondition = QStringLiteral(" AND numDiamond_Rec = %1").arg(diamonds ? -1 : 0);
+    }
+    rows::OpenAppraisalRows(rsDiamonds, rsDiamondList, kGemStones, QStringLiteral("numGem_Id"), kindCondition);
+    std::vector<GemRecord> loaded[2] = {std::vector<GemRecord>(1), std::vector<GemRecord>(1)};
+    for (; !rsDiamondList.IsEOF(); rsDiamondList.MoveNext()) {
+        ReadGemFields(rsDiamondList);
+        columns::ClearList(curGem.arrGemEnhancements);
+        columns::ClearList(curGem.arrGirdles);
+        ClearCurrentInclBlem();
+        curGem.arrInclusions.fill(curInclBlem);
+        curGem.arrBlemishes.fill(curInclBlem);
+        ClearStonePhotos();
+        std::vector<GemRecord>& stones = loaded[curGem.numDiamond_Rec != 0 ? 0 : 1];
+        if (stones.size() <= static_cast<std::size_t>(INT16_MAX)) {
+            stones.push_back(curGem);
+        }
+    }
+    rows::CloseRows(rsDiamonds, rsDiamondList);
+    std::vector<GemRecord*> all;
+    for (const auto& [wanted, array, count, index] : {std::tuple{diamonds, &arrDiamonds, &numDiamondCount, 0},
+                                                      std::tuple{gemstones, &arrGemstones, &numGemstoneCount, 1}}) {
+        if (!wanted) {
+            continue;
+        }
+        *count = static_cast<int16_t>(loaded[index].size() - 1);
+        if (*count > 0) {
+            *array = std::move(loaded[index]);
+            const std::vector<GemRecord*> entries = rows::Entries(*array, *count);
+            all.insert(all.end(), entries.begin(), entries.end());
+        }
+    }
+    const QString idColumn = QStringLiteral("numGem_Id");
+    rows::LoadChildRows(rsGemEnhancements, rsGemEnhancementList, kEnhancements, QStringLiteral("numEnhancement"), all,
+                        &GemRecord::numGem_Id, idColumn, [](GemRecord& stone) {
+                            if (SameKind(rsGemEnhancementList, stone)) {
+                                rows::TickRow(rsGemEnhancementList, QStringLiteral("numEnhancement"),
+                                              QStringLiteral("txtEnhancement"), stone.arrGemEnhancements);
+                            }
+                        });
+    rows::LoadChildRows(rsInclusions, rsInclusionList, QStringLiteral("4Incl_Blems"), QStringLiteral("numIncl_Blem"),
+                        all, &GemRecord::numGem_Id, idColumn, [](GemRecord& stone) {
+                            if (!SameKind(rsInclusionList, stone)) {
+                                return;
+                            }
+                            auto& marks = ReadInteger(rsInclusionList, QStringLiteral("numIncl_Rec")) != 0
+                                              ? stone.arrInclusions
+                                              : stone.arrBlemishes;
+                            for (InclBlemEntry& mark : marks) {
+                                if (mark.numIncl_Blem == -1) {
+                                    ReadInclBlemFields(rsInclusionList);
+                                    mark = curInclBlem;
+                                    break;
+                                }
+                            }
+                        });
+    rows::LoadChildRows(rsGirdles, rsGirdleList, QStringLiteral("4Girdles"), QStringLiteral("numGirdle"), all,
+                        &GemRecord::numGem_Id, idColumn, [](GemRecord& stone) {
+                            if (SameKind(rsGirdleList, stone)) {
+                                rows::TickRow(rsGirdleList, QStringLiteral("numGirdle"), QStringLiteral("txtGirdle"),
+                                              stone.arrGirdles);
+                            }
+                        });
+    rows::LoadChildRows(rsPhotos, rsPhotoList, QStringLiteral("3GemPhotos"), QStringLiteral("numPhoto_Id"), all,
+                        &GemRecord::numGem_Id, idColumn, [&](GemRecord& stone) {
+                            if (!SameKind(rsPhotoList, stone)) {
+                                return;
+                            }
+                            ReadPhotoRow(folder);
+                            if (curPhoto.numPhoto_Id >= 0 && curPhoto.numPhoto_Id < kGemPhotoCount) {
+                                stone.arrGemPhotos[static_cast<std::size_t>(curPhoto.numPhoto_Id)] = curPhoto;
+                            }
+                        });
+    if (!all.empty()) {
+        curGem = *all.back();
     }
 }
 
@@ -239,12 +297,17 @@ void OpenEnhancementsTable()
 
 void LoadDiamonds(const QString& folder)
 {
-    LoadStones(Diamonds(), folder);
+    LoadStoneRows(folder, true, false);
 }
 
 void LoadGemstones(const QString& folder)
 {
-    LoadStones(Gemstones(), folder);
+    LoadStoneRows(folder, false, true);
+}
+
+void LoadStones(const QString& folder)
+{
+    LoadStoneRows(folder, true, true);
 }
 
 void SaveDiamonds(const QString& folder)
@@ -298,24 +361,15 @@ void LoadGemEnhancements()
 
 void ReadGemEnhancement()
 {
-    columns::TickEntry(curGem.arrGemEnhancements, ReadInteger(rsGemEnhancementList, QStringLiteral("numEnhancement")),
-                       ReadText(rsGemEnhancementList, QStringLiteral("txtEnhancement")));
+    rows::TickRow(rsGemEnhancementList, QStringLiteral("numEnhancement"), QStringLiteral("txtEnhancement"),
+                  curGem.arrGemEnhancements);
 }
 
 void SaveGemEnhancements()
 {
-    for (int16_t n = 0; n < kGemEnhancementCount; ++n) {
-        if (curGem.arrGemEnhancements[static_cast<std::size_t>(n)].num == 0) {
-            continue;
-        }
-        OpenEnhancementsTable();
-        RowWriter row(rsGemEnhancements, QStringLiteral("Enhancements_Set"),
-                      {n, curClient.numClient_ID, curJewelry.numJewelry_ID, curGem.numGem_Id, 0});
-        row.AddNew();
-        WriteGemEnhancementFields(row, n);
-        row.Update();
-        CloseRecordset(rsGemEnhancements);
-    }
+    rows::SaveFlags(rsGemEnhancements, kEnhancements, QStringLiteral("Enhancements_Set"), curGem.arrGemEnhancements,
+                    {0, curClient.numClient_ID, curJewelry.numJewelry_ID, curGem.numGem_Id, 0},
+                    [](RowWriter& row, int16_t n) { WriteGemEnhancementFields(row, n); });
 }
 
 void WriteGemEnhancementFields(RowWriter& row, int16_t n)

@@ -30,6 +30,8 @@ void OpenEnhancementsTable();
 // With no rows only the count becomes 0. curGem is left holding the last stone read.
 void LoadDiamonds(const QString& folder);
 void LoadGemstones(const QString& folder);
+// Both at once, as the appraisal loader reads them: one statement per table for all the stones.
+void LoadStones(const QString& folder);
 // One new row per entry 1..count, as a diamond / a coloured stone whatever the entry held, then the
 // stone's detail rows and pictures under its new numGem_Id; each entry then carries its new key.
 void SaveDiamonds(const QString& folder);

@@ -1,6 +1,7 @@
 #include "appraisaldb/WatchRows.h"
 
 #include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/ListRows.h"
 #include "appraisaldb/records/CurrentRecords.h"
 
 #include <span>
@@ -50,36 +51,37 @@ const QString kWatchComponents = QStringLiteral("4Watch_Components");
 const QString kPreciousMetals = QStringLiteral("4Precious_Metals");
 const QString kPrintedComponents = QStringLiteral("3Printed_Components");
 
-QString AppraisalCondition()
-{
-    return KeyCondition({{"numClient_ID", curJewelry.numClient_Id}, {"numJewelry_ID", curJewelry.numJewelry_ID}});
-}
-
-void WriteAppraisalKeys(RowWriter& row)
-{
-    row.Set(QStringLiteral("numClient_Id"), Value(curClient.numClient_ID));
-    row.Set(QStringLiteral("numJewelry_Id"), Value(curJewelry.numJewelry_ID));
-}
-
-// The list of curWatch that a component type (1 to 6) names; empty for any other type.
-std::span<ChoiceFlag> WatchList(int type)
+// The list of a watch that a component type (1 to 6) names; empty for any other type.
+std::span<ChoiceFlag> WatchList(WatchRecord& watch, int type)
 {
     switch (type) {
     case 1:
-        return curWatch.arrWatchDisplays;
+        return watch.arrWatchDisplays;
     case 2:
-        return curWatch.arrWatchNumbering;
+        return watch.arrWatchNumbering;
     case 3:
-        return curWatch.arrWatchBands;
+        return watch.arrWatchBands;
     case 4:
-        return curWatch.arrWatchFeatures;
+        return watch.arrWatchFeatures;
     case 5:
-        return curWatch.arrWatchDiamonds;
+        return watch.arrWatchDiamonds;
     case 6:
-        return curWatch.arrWatchGemstones;
+        return watch.arrWatchGemstones;
     default:
         return {};
     }
+}
+
+std::span<ChoiceFlag> WatchList(int type)
+{
+    return WatchList(curWatch, type);
+}
+
+// Ticks the entry of the watch's list that the current row of rsWatchComponentList names.
+void ReadWatchComponent(WatchRecord& watch)
+{
+    rows::TickRow(rsWatchComponentList, QStringLiteral("numComponent"), QStringLiteral("txtComponent"),
+                  WatchList(watch, ReadInteger(rsWatchComponentList, QStringLiteral("numComponent_Type"))));
 }
 
 } // namespace
@@ -106,73 +108,55 @@ void OpenPrintedComponentsTable()
 
 void LoadWatches()
 {
-    OpenWatchesTable();
-    rsWatches.SetFilter(AppraisalCondition());
-    rsWatches.SetSort(QStringLiteral("numWatch_Id"));
-    rsWatchList = rsWatches.OpenRecordset();
-    const int16_t n = columns::CountOf(rsWatchList.RecordCount());
-    numWatchCount = n;
-    if (n > 0) {
-        arrWatches.assign(static_cast<std::size_t>(n) + 1, WatchRecord{});
-    }
-    int16_t loaded = 0;
-    for (int16_t i = 1; i <= n && !rsWatchList.IsEOF(); ++i) {
+    rows::OpenAppraisalRows(rsWatches, rsWatchList, kWatches, QStringLiteral("numWatch_Id"));
+    rows::LoadArray(rsWatchList, arrWatches, numWatchCount, curWatch, [] {
         ReadWatchFields(rsWatchList);
-        LoadWatchComponents();
-        arrWatches[static_cast<std::size_t>(i)] = curWatch;
-        loaded = i;
-        rsWatchList.MoveNext();
+        ClearWatchLists();
+    });
+    rows::CloseRows(rsWatches, rsWatchList);
+    // The components of every watch with one read; within a watch a row ticks the entry of its type.
+    rows::LoadChildRows(rsWatchComponents, rsWatchComponentList, kWatchComponents,
+                        QStringLiteral("numComponent_Type, numComponent"), rows::Entries(arrWatches, numWatchCount),
+                        &WatchRecord::numWatch_Id, QStringLiteral("numWatch_Id"),
+                        [](WatchRecord& watch) { ReadWatchComponent(watch); });
+    if (numWatchCount > 0) {
+        curWatch = arrWatches[static_cast<std::size_t>(numWatchCount)];
     }
-    numWatchCount = loaded;
-    CloseRecordset(rsWatchList);
-    CloseRecordset(rsWatches);
 }
 
 void LoadWatchComponents()
 {
-    OpenWatchComponentsTable();
-    rsWatchComponents.SetFilter(AppraisalCondition() +
-                                QStringLiteral(" AND numWatch_Id = %1").arg(curWatch.numWatch_Id));
-    rsWatchComponents.SetSort(QStringLiteral("numComponent_Type, numComponent"));
-    rsWatchComponentList = rsWatchComponents.OpenRecordset();
+    rows::OpenAppraisalRows(rsWatchComponents, rsWatchComponentList, kWatchComponents,
+                            QStringLiteral("numComponent_Type, numComponent"),
+                            QStringLiteral(" AND numWatch_Id = %1").arg(curWatch.numWatch_Id));
     ClearWatchLists();
-    while (!rsWatchComponentList.IsEOF()) {
+    for (; !rsWatchComponentList.IsEOF(); rsWatchComponentList.MoveNext()) {
         ReadWatchComponent();
-        rsWatchComponentList.MoveNext();
     }
-    CloseRecordset(rsWatchComponentList);
-    CloseRecordset(rsWatchComponents);
+    rows::CloseRows(rsWatchComponents, rsWatchComponentList);
 }
 
 void LoadPreciousMetals()
 {
-    OpenPreciousMetalsTable();
-    rsPreciousMetals.SetFilter(AppraisalCondition() +
-                               QStringLiteral(" AND numMetal_Id = %1").arg(curMetal.numMetal_Id));
-    rsPreciousMetals.SetSort(QStringLiteral("numMetal"));
-    rsPreciousMetalList = rsPreciousMetals.OpenRecordset();
+    rows::OpenAppraisalRows(rsPreciousMetals, rsPreciousMetalList, kPreciousMetals, QStringLiteral("numMetal"),
+                            QStringLiteral(" AND numMetal_Id = %1").arg(curMetal.numMetal_Id));
     columns::ClearList(curMetal.arrPreciousMetals);
-    while (!rsPreciousMetalList.IsEOF()) {
+    for (; !rsPreciousMetalList.IsEOF(); rsPreciousMetalList.MoveNext()) {
         ReadPreciousMetal();
-        rsPreciousMetalList.MoveNext();
     }
-    CloseRecordset(rsPreciousMetalList);
-    CloseRecordset(rsPreciousMetals);
+    rows::CloseRows(rsPreciousMetals, rsPreciousMetalList);
 }
 
 void LoadPrintedComponents()
 {
-    OpenPrintedComponentsTable();
-    rsPrintedComponents.SetFilter(AppraisalCondition());
-    rsPrintedComponents.SetSort(QStringLiteral("numPrinted_Component"));
-    rsPrintedComponentList = rsPrintedComponents.OpenRecordset();
+    rows::OpenAppraisalRows(rsPrintedComponents, rsPrintedComponentList, kPrintedComponents,
+                            QStringLiteral("numPrinted_Component"));
     ClearPrintedComponents();
     while (!rsPrintedComponentList.IsEOF()) {
         ReadPrintedComponent();
         rsPrintedComponentList.MoveNext();
     }
-    CloseRecordset(rsPrintedComponentList);
-    CloseRecordset(rsPrintedComponents);
+    rows::CloseRows(rsPrintedComponents, rsPrintedComponentList);
 }
 
 void ReadWatchFields(const Recordset& recordset)
@@ -183,20 +167,13 @@ void ReadWatchFields(const Recordset& recordset)
 
 void ReadWatchComponent()
 {
-    const std::span<ChoiceFlag> list =
-        WatchList(ReadInteger(rsWatchComponentList, QStringLiteral("numComponent_Type")));
-    const int entry = ReadInteger(rsWatchComponentList, QStringLiteral("numComponent"));
-    if (entry < 0 || entry >= static_cast<int>(list.size())) {
-        return;
-    }
-    list[static_cast<std::size_t>(entry)].num = -1;
-    list[static_cast<std::size_t>(entry)].txt = ReadText(rsWatchComponentList, QStringLiteral("txtComponent"));
+    ReadWatchComponent(curWatch);
 }
 
 void ReadPreciousMetal()
 {
-    columns::TickEntry(curMetal.arrPreciousMetals, ReadInteger(rsPreciousMetalList, QStringLiteral("numMetal")),
-                       ReadText(rsPreciousMetalList, QStringLiteral("txtMetal")));
+    rows::TickRow(rsPreciousMetalList, QStringLiteral("numMetal"), QStringLiteral("txtMetal"),
+                  curMetal.arrPreciousMetals);
 }
 
 void ReadPrintedComponent()
@@ -209,55 +186,28 @@ void ReadPrintedComponent()
 
 void SaveWatches()
 {
-    const int16_t count = numWatchCount;
-    for (int16_t i = 1; i <= count && i < static_cast<int16_t>(arrWatches.size()); ++i) {
-        curWatch = arrWatches[static_cast<std::size_t>(i)];
-        OpenWatchesTable();
-        RowWriter row(rsWatches, QStringLiteral("Watches_Set"),
-                      {i, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0});
-        row.AddNew();
-        row.Step([&] { curWatch.numWatch_Id = ReadLong(rsWatches, QStringLiteral("numWatch_Id")); });
-        WriteWatchFields(row);
-        row.Update();
-        CloseRecordset(rsWatches);
-        SaveWatchComponents();
-    }
+    rows::SaveArray(
+        rsWatches, kWatches, QStringLiteral("Watches_Set"), arrWatches, numWatchCount, curWatch,
+        &WatchRecord::numWatch_Id, QStringLiteral("numWatch_Id"),
+        [](RowWriter& row, int16_t) { WriteWatchFields(row); }, [](int16_t) { SaveWatchComponents(); });
 }
 
 void SaveWatchComponents()
 {
     for (int16_t type = 1; type <= 6; ++type) {
-        const std::span<ChoiceFlag> list = WatchList(type);
-        for (int16_t i = 0; i < static_cast<int16_t>(list.size()); ++i) {
-            const ChoiceFlag& entry = list[static_cast<std::size_t>(i)];
-            if (entry.num == 0) {
-                continue;
-            }
-            OpenWatchComponentsTable();
-            RowWriter row(rsWatchComponents, QStringLiteral("Watch_Components_Set"),
-                          {i, curClient.numClient_ID, curJewelry.numJewelry_ID, curWatch.numWatch_Id, type});
-            row.AddNew();
-            WriteWatchComponentFields(row, i, entry.txt, type);
-            row.Update();
-            CloseRecordset(rsWatchComponents);
-        }
+        rows::SaveFlags(rsWatchComponents, kWatchComponents, QStringLiteral("Watch_Components_Set"), WatchList(type),
+                        {0, curClient.numClient_ID, curJewelry.numJewelry_ID, curWatch.numWatch_Id, type},
+                        [type](RowWriter& row, int16_t i) {
+                            WriteWatchComponentFields(row, i, WatchList(type)[static_cast<std::size_t>(i)].txt, type);
+                        });
     }
 }
 
 void SavePreciousMetals()
 {
-    for (int16_t n = 0; n < kPreciousMetalCount; ++n) {
-        if (curMetal.arrPreciousMetals[static_cast<std::size_t>(n)].num == 0) {
-            continue;
-        }
-        OpenPreciousMetalsTable();
-        RowWriter row(rsPreciousMetals, QStringLiteral("Precious_Metals_Set"),
-                      {n, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0});
-        row.AddNew();
-        WritePreciousMetalFields(row, n);
-        row.Update();
-        CloseRecordset(rsPreciousMetals);
-    }
+    rows::SaveFlags(rsPreciousMetals, kPreciousMetals, QStringLiteral("Precious_Metals_Set"),
+                    curMetal.arrPreciousMetals, {0, curClient.numClient_ID, curJewelry.numJewelry_ID, 0, 0},
+                    [](RowWriter& row, int16_t n) { WritePreciousMetalFields(row, n); });
 }
 
 void SavePrintedComponents()
@@ -278,13 +228,13 @@ void SavePrintedComponents()
 
 void WriteWatchFields(RowWriter& row)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     columns::WriteColumns(row, curWatch, WatchColumns());
 }
 
 void WriteWatchComponentFields(RowWriter& row, int16_t index, const QString& text, int16_t componentType)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     row.Set(QStringLiteral("numWatch_Id"), Value(curWatch.numWatch_Id));
     row.Set(QStringLiteral("numComponent_Type"), Value(componentType));
     row.Set(QStringLiteral("numComponent"), Value(index));
@@ -293,7 +243,7 @@ void WriteWatchComponentFields(RowWriter& row, int16_t index, const QString& tex
 
 void WritePreciousMetalFields(RowWriter& row, int16_t index)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     row.Set(QStringLiteral("numMetal_Id"), Value(curMetal.numMetal_Id));
     row.Set(QStringLiteral("numMetal"), Value(index));
     row.Set(QStringLiteral("txtMetal"), Value(curMetal.arrPreciousMetals[static_cast<std::size_t>(index)].txt));
@@ -301,7 +251,7 @@ void WritePreciousMetalFields(RowWriter& row, int16_t index)
 
 void WritePrintedComponentFields(RowWriter& row, int16_t index)
 {
-    WriteAppraisalKeys(row);
+    rows::WriteAppraisalKeys(row);
     row.Set(QStringLiteral("numPrinted_Component"), Value(index));
 }
 

@@ -30,31 +30,6 @@ QPrinter* programPrinter = nullptr;
 ProgressSink* progressSink = nullptr;
 QString pictureFolder;
 
-// The file as it is named on disk: the path itself, else the one entry of its folder whose name
-// matches without regard to case. Empty when there is none.
-QString ExistingFilePath(const QString& path)
-{
-    if (path.isEmpty()) {
-        return QString();
-    }
-    const QFileInfo info(path);
-    if (info.isFile()) {
-        return path;
-    }
-    const QDir folder = info.absoluteDir();
-    const QString name = info.fileName();
-    if (name.isEmpty() || !folder.exists()) {
-        return QString();
-    }
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-            return folder.filePath(entry);
-        }
-    }
-    return QString();
-}
-
 QString RootFolder()
 {
     return QDir::rootPath(); // "/" here, the system drive's root where there are drive letters
@@ -189,7 +164,7 @@ bool IsRegular(const QString& existingFile)
 
 bool IsRegularFile(const QString& path)
 {
-    return IsRegular(ExistingFilePath(path));
+    return IsRegular(platform::system::FindFileIgnoringCase(path));
 }
 
 QImage ReadPicture(const QString& path)
@@ -203,7 +178,7 @@ namespace {
 QImage ReadPictureScaled(const QString& path, QSize largest, QSize& natural)
 {
     natural = QSize();
-    const QString file = ExistingFilePath(path);
+    const QString file = platform::system::FindFileIgnoringCase(path);
     if (!IsRegular(file)) {
         return QImage();
     }
@@ -340,7 +315,7 @@ void RunProgram(const QString& command)
         ShowWarning(QStringLiteral("Prc4"), command);
         return;
     }
-    const QString program = ExistingFilePath(command);
+    const QString program = platform::system::FindFileIgnoringCase(command);
     if (program.isEmpty() || !platform::system::StartProgram(program)) {
         ShowWarning(QStringLiteral("Prc5"), command);
     }
@@ -373,7 +348,7 @@ bool HasFreeSpace(const QString& path, int32_t bytes)
 
 int32_t GetFileLength(const QString& path)
 {
-    const QString file = ExistingFilePath(path);
+    const QString file = platform::system::FindFileIgnoringCase(path);
     if (file.isEmpty()) {
         return 0;
     }

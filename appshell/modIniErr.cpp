@@ -4,6 +4,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/profile/Profile.h"
 #include "platform/system/Desktop.h"
+#include "platform/system/Files.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/FatalExit.h"
 #include "platform/ui/Pointer.h"
@@ -160,29 +161,7 @@ QString SplitPath(bool wantFolder, const QString& path)
 
 bool FileExists(const QString& path)
 {
-    const QString name = SplitPath(false, path);
-    if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
-        return false;
-    }
-    QString folder = SplitPath(true, path);
-    if (LastSeparator(path) == 0) {
-        folder = QStringLiteral("/");
-    } else if (folder.isEmpty()) {
-        folder = QStringLiteral(".");
-    }
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        return false;
-    }
-    // Hidden and system files do not count; QDir leaves them out without QDir::Hidden/System.
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QFileInfo& info : files) {
-        if (info.fileName().compare(name, Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return !platform::system::FindFileIgnoringCase(path).isEmpty();
 }
 
 QString InsertText(const QString& text, int position, const QString& insertion)

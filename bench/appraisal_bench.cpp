@@ -3,25 +3,36 @@
 // and printed components) in a database of 100 or 10,000 appraisals, against inserting and selecting the
 // same rows with raw prepared SQLite statements. Each save replaces the previous version, as the workflow
 // saves, so the file keeps its size; both sides copy the five photo files.
+//
+// With a generated data folder (--data=FOLDER, made once by --generate=FOLDER; see the README) the
+// "Store" benchmarks run the same save and load, of that appraisal and of a two-stone one with a photo,
+// in a store of the size the start of appraising warns about (FOLDER/big: 100,000 appraisals, a database
+// over 500 MB, 100,000 files in PHOTOS) and in a small one (FOLDER/small: 100 appraisals, 10 files),
+// against raw prepared SQLite with the same file copies and deletions in the same folder.
 
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
+#include "appraisaldb/PhotoRows.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modSrvMain.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 using namespace appraisaldb;
 
@@ -61,10 +72,11 @@ QString Fixture(int appraisals, const char* tag)
     Exec(db, "BEGIN");
     Exec(db, "INSERT INTO \"1Clients\" (\"numClient_ID\", \"txtLast\") VALUES (1, 'Bench')");
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO \"2Jewelry\" (\"numClient_Id\", \"txtCertNo\", \"txtDesc\", \"numGrand_Total_Value\") "
-                       "VALUES (1, ?1, 'a ring', ?2)",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO \"2Jewelry\" (\"numClient_Id\", \"txtCertNo\", \"txtDesc\", \"numGrand_Total_Value\") "
+        "VALUES (1, ?1, 'a ring', ?2)",
+        -1, &insert, nullptr);
     for (int i = 0; i < appraisals; ++i) {
         const std::string cert = "C-" + std::to_string(i);
         sqlite3_bind_text(insert, 1, cert.c_str(), -1, SQLITE_TRANSIENT);
@@ -85,7 +97,7 @@ void FillFlags(ChoiceFlag* entries, std::initializer_list<int> ticked)
     }
 }
 
-void BuildAppraisal()
+void BuildAppraisal(int stones = 20, int photos = 5)
 {
     ClearCurrentJewelry();
     curJewelry.numClient_Id = 1;
@@ -93,15 +105,15 @@ void BuildAppraisal()
     curJewelry.txtDesc = QStringLiteral("A ring with twenty stones");
     curJewelry.arrPrintedComponents = {-1, 0, 0, -1, 0};
     FillFlags(curJewelry.arrInstruments.data(), {0, 1, 7});
-    numPhotoCount = 5;
-    arrJewelryPhotos.assign(6, PhotoRecord{});
-    for (int i = 1; i <= 5; ++i) {
+    numPhotoCount = static_cast<int16_t>(photos);
+    arrJewelryPhotos.assign(static_cast<std::size_t>(photos) + 1, PhotoRecord{});
+    for (int i = 1; i <= photos; ++i) {
         arrJewelryPhotos[i].txtPicture = PictureSource(i);
         arrJewelryPhotos[i].txtDesc = QStringLiteral("photo %1").arg(i);
     }
-    numDiamondCount = 20;
-    arrDiamonds.assign(21, GemRecord{});
-    for (int i = 1; i <= 20; ++i) {
+    numDiamondCount = static_cast<int16_t>(stones);
+    arrDiamonds.assign(static_cast<std::size_t>(stones) + 1, GemRecord{});
+    for (int i = 1; i <= stones; ++i) {
         ClearCurrentStone();
         curGem.txtStone = QStringLiteral("Diamond");
         curGem.numStone_Weight = 0.25f * i;
@@ -109,12 +121,14 @@ void BuildAppraisal()
         FillFlags(curGem.arrGemEnhancements.data(), {0, 4, 8});
         FillFlags(curGem.arrGirdles.data(), {3, 4});
         for (int m = 0; m < 5; ++m) {
-            curGem.arrInclusions[m] = InclBlemEntry{int16_t(m), QStringLiteral("[%1]").arg(m), QStringLiteral("Crystal"),
-                                                    0, int16_t(100 + m), int16_t(200 + m)};
+            curGem.arrInclusions[m] = InclBlemEntry{
+                int16_t(m),      QStringLiteral("[%1]").arg(m), QStringLiteral("Crystal"), 0, int16_t(100 + m),
+                int16_t(200 + m)};
         }
         for (int m = 0; m < 3; ++m) {
-            curGem.arrBlemishes[m] = InclBlemEntry{int16_t(16 + m), QStringLiteral("[%1]").arg(16 + m),
-                                                   QStringLiteral("Scratch"), 1, int16_t(50 + m), int16_t(60 + m)};
+            curGem.arrBlemishes[m] = InclBlemEntry{int16_t(16 + m),           QStringLiteral("[%1]").arg(16 + m),
+                                                   QStringLiteral("Scratch"), 1,
+                                                   int16_t(50 + m),           int16_t(60 + m)};
         }
         arrDiamonds[i] = curGem;
     }
@@ -155,23 +169,25 @@ void OpenSystemDb(int appraisals)
     BuildAppraisal();
 }
 
-void BM_SaveAppraisal(benchmark::State& state)
+// Saves curJewelry again and again, each save replacing the one before (the file keeps its size); the
+// id of the last.
+int32_t SaveRepeatedly(benchmark::State& state)
 {
-    OpenSystemDb(static_cast<int>(state.range(0)));
     int32_t previous = -1;
     for (auto _ : state) {
+        curJewelry.txtChangeLog.clear(); // one entry per save, as for an item saved once
         if (!SaveAppraisal(previous)) {
             state.SkipWithError("save failed");
             break;
         }
         previous = curJewelry.numJewelry_ID;
     }
-    state.SetLabel("rows per save: 330");
+    return previous;
 }
 
-void BM_LoadAppraisal(benchmark::State& state)
+// Saves curJewelry once and loads it again and again; its id.
+int32_t LoadRepeatedly(benchmark::State& state, int stones, int photos)
 {
-    OpenSystemDb(static_cast<int>(state.range(0)));
     SaveAppraisal();
     const JewelryRecord listed = curJewelry;
     for (auto _ : state) {
@@ -179,18 +195,36 @@ void BM_LoadAppraisal(benchmark::State& state)
         LoadAppraisal(appshell::txtPhotosPath);
         benchmark::DoNotOptimize(numDiamondCount);
     }
-    if (numDiamondCount != 20 || numPhotoCount != 5) {
+    if (numDiamondCount != stones || numPhotoCount != photos) {
         state.SkipWithError("load gave the wrong rows");
     }
+    return listed.numJewelry_ID;
+}
+
+void BM_SaveAppraisal(benchmark::State& state)
+{
+    OpenSystemDb(static_cast<int>(state.range(0)));
+    SaveRepeatedly(state);
+    state.SetLabel("rows per save: 330");
+}
+
+void BM_LoadAppraisal(benchmark::State& state)
+{
+    OpenSystemDb(static_cast<int>(state.range(0)));
+    LoadRepeatedly(state, 20, 5);
 }
 
 // ---- The same rows with raw prepared statements ----
 
 class RawDb {
 public:
-    explicit RawDb(int appraisals)
+    explicit RawDb(int appraisals) : RawDb(Fixture(appraisals, "raw"), Folder().filePath(QStringLiteral("RAWPHOTOS/")))
     {
-        sqlite3_open(Fixture(appraisals, "raw").toUtf8().constData(), &db_);
+    }
+    RawDb(const QString& path, const QString& photos) : photos_(photos)
+    {
+        QDir().mkpath(photos_);
+        sqlite3_open(path.toUtf8().constData(), &db_);
         Exec(db_, "PRAGMA foreign_keys = ON");
         for (const QString& table : AppraisalTableNames()) {
             const platform::jet::TableDef def = AppraisalTableDef(table);
@@ -207,7 +241,8 @@ public:
             Prepare(inserts_[table], QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                          .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
             Prepare(selects_[table],
-                    QStringLiteral("SELECT * FROM \"%1\" WHERE \"numClient_Id\" = ?1 AND \"numJewelry_Id\" = ?2").arg(table));
+                    QStringLiteral("SELECT * FROM \"%1\" WHERE \"numClient_Id\" = ?1 AND \"numJewelry_Id\" = ?2")
+                        .arg(table));
         }
         Prepare(deleteJewelry_,
                 QStringLiteral("DELETE FROM \"2Jewelry\" WHERE \"numClient_Id\" = ?1 AND \"numJewelry_ID\" = ?2"));
@@ -223,20 +258,23 @@ public:
         sqlite3_close(db_);
     }
 
-    // One row: every column bound (the keys first), returns the new rowid.
-    int64_t Insert(const QString& table, int64_t jewelry, int64_t parent, int parentColumn = 4)
+    // One row: every column bound (the keys first), returns the new rowid. Memo columns get memo.
+    int64_t Insert(const QString& table, int64_t jewelry, int64_t parent, int parentColumn = 4, int64_t client = 1,
+                   const QByteArray& memo = QByteArray("ab"))
     {
         sqlite3_stmt* s = inserts_[table];
         const QList<int16_t>& types = types_[table];
         for (int i = 0; i < types.size(); ++i) {
             const int column = i + 1;
             if (column == 1) {
-                sqlite3_bind_int64(s, column, 1);
+                sqlite3_bind_int64(s, column, client);
             } else if (column == 2 && table != QLatin1String("2Jewelry")) {
                 sqlite3_bind_int64(s, column, jewelry);
             } else if (column == parentColumn && parent != 0) {
                 sqlite3_bind_int64(s, column, parent);
-            } else if (types[i] == FieldType::Text || types[i] == FieldType::Memo) {
+            } else if (types[i] == FieldType::Memo) {
+                sqlite3_bind_text(s, column, memo.constData(), int(memo.size()), SQLITE_STATIC);
+            } else if (types[i] == FieldType::Text) {
                 sqlite3_bind_text(s, column, "ab", 2, SQLITE_STATIC);
             } else if (types[i] == FieldType::Single) {
                 sqlite3_bind_double(s, column, 1.5);
@@ -253,21 +291,21 @@ public:
         return sqlite3_last_insert_rowid(db_);
     }
 
-    int64_t SaveLikeTheSystem(int64_t previous)
+    // The rows of an appraisal of the given number of stones and photos, in one transaction, with its
+    // photo files copied; the previous version's rows and files are deleted, as the system saves.
+    int64_t SaveLikeTheSystem(int64_t previous, int stones = 20, int photos = 5)
     {
         Exec(db_, "BEGIN IMMEDIATE");
         const int64_t jewelry = Insert(QStringLiteral("2Jewelry"), 0, 0);
-        const QString photos = Folder().filePath(QStringLiteral("RAWPHOTOS/"));
-        QDir().mkpath(photos);
-        for (int i = 1; i <= 5; ++i) {
+        for (int i = 1; i <= photos; ++i) {
             Insert(QStringLiteral("3Photos"), jewelry, 0);
-            const QString target = photos + QStringLiteral("1_%1_%2.jpg").arg(jewelry).arg(i);
+            const QString target = photos_ + QStringLiteral("1_%1_%2.jpg").arg(jewelry).arg(i);
             QFile::remove(target);
             QFile::copy(PictureSource(i), target);
         }
         Repeat(QStringLiteral("3Printed_Components"), jewelry, 0, 2);
         Repeat(QStringLiteral("3Instruments"), jewelry, 0, 3);
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < stones; ++i) {
             const int64_t gem = Insert(QStringLiteral("3GemStones"), jewelry, 0);
             Repeat(QStringLiteral("4Enhancements"), jewelry, gem, 3);
             Repeat(QStringLiteral("4Incl_Blems"), jewelry, gem, 8);
@@ -290,7 +328,53 @@ public:
             sqlite3_reset(deleteJewelry_);
         }
         Exec(db_, "COMMIT");
+        if (previous > 0) {
+            for (int i = 1; i <= photos; ++i) {
+                QFile::remove(photos_ + QStringLiteral("1_%1_%2.jpg").arg(previous).arg(i));
+            }
+        }
         return jewelry;
+    }
+
+    // A store of the given size for the Store benchmarks: clients, appraisals each with two stones, their
+    // detail rows, a photo row and memo texts, and one photo file per appraisal in PHOTOS.
+    void Generate(int clients, int appraisals, int files)
+    {
+        const QByteArray memo(1200, 'm');
+        Exec(db_, "BEGIN");
+        sqlite3_stmt* client = nullptr;
+        Prepare(client, QStringLiteral("INSERT INTO \"1Clients\" (\"numClient_ID\", \"txtLast\", \"txtFirst\") "
+                                       "VALUES (?1, 'Client', 'Store')"));
+        for (int c = 1; c <= clients; ++c) {
+            sqlite3_bind_int(client, 1, c);
+            sqlite3_step(client);
+            sqlite3_reset(client);
+        }
+        sqlite3_finalize(client);
+        for (int a = 0; a < appraisals; ++a) {
+            const int64_t owner = 1 + a % clients;
+            const int64_t jewelry = Insert(QStringLiteral("2Jewelry"), 0, 0, 4, owner, memo);
+            Insert(QStringLiteral("3Photos"), jewelry, 0, 4, owner);
+            Repeat(QStringLiteral("3Printed_Components"), jewelry, 0, 2, 4, owner);
+            Repeat(QStringLiteral("3Instruments"), jewelry, 0, 3, 4, owner);
+            for (int i = 0; i < 2; ++i) {
+                const int64_t gem = Insert(QStringLiteral("3GemStones"), jewelry, 0, 4, owner);
+                Repeat(QStringLiteral("4Enhancements"), jewelry, gem, 3, 4, owner);
+                Repeat(QStringLiteral("4Incl_Blems"), jewelry, gem, 8, 4, owner);
+                Repeat(QStringLiteral("4Girdles"), jewelry, gem, 2, 4, owner);
+            }
+            if (a < files) {
+                QFile file(photos_ + QStringLiteral("%1_%2_1.jpg").arg(owner).arg(jewelry));
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(QByteArray(2048, 'p'));
+                }
+            }
+            if (a % 20000 == 19999) {
+                Exec(db_, "COMMIT");
+                Exec(db_, "BEGIN");
+            }
+        }
+        Exec(db_, "COMMIT");
     }
 
     // Every row of the appraisal, every column read.
@@ -323,13 +407,15 @@ private:
             throw std::runtime_error(sqlite3_errmsg(db_));
         }
     }
-    void Repeat(const QString& table, int64_t jewelry, int64_t parent, int times, int parentColumn = 4)
+    void Repeat(const QString& table, int64_t jewelry, int64_t parent, int times, int parentColumn = 4,
+                int64_t client = 1)
     {
         for (int i = 0; i < times; ++i) {
-            Insert(table, jewelry, parent, parentColumn);
+            Insert(table, jewelry, parent, parentColumn, client);
         }
     }
 
+    QString photos_;
     sqlite3* db_ = nullptr;
     int counter_ = 0;
     std::map<QString, sqlite3_stmt*> inserts_;
@@ -361,6 +447,116 @@ BENCHMARK(BM_RawSave)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAppraisal)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLoad)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// ---- A store of a real size ----
+
+struct StoreFolder {
+    QString database;
+    QString photos;
+};
+
+StoreFolder StoreAt(const QString& data, const QString& size)
+{
+    const QString folder = QDir(data).filePath(size);
+    return {folder + QStringLiteral("/APPRAISE.MDB"), folder + QStringLiteral("/PHOTOS/")};
+}
+
+void GenerateStore(const QString& data, const QString& size, int clients, int appraisals, int files)
+{
+    const StoreFolder store = StoreAt(data, size);
+    QDir(QFileInfo(store.database).absolutePath()).removeRecursively();
+    QDir().mkpath(store.photos);
+    CreateAppraisalDatabase(store.database);
+    RawDb(store.database, store.photos).Generate(clients, appraisals, files);
+    std::printf("%s: %d appraisals, %lld MB, %d files in PHOTOS\n", qPrintable(store.database), appraisals,
+                static_cast<long long>(QFileInfo(store.database).size() / (1024 * 1024)),
+                static_cast<int>(QDir(store.photos).entryList(QDir::Files).size()));
+}
+
+void OpenStore(const StoreFolder& store, int stones, int photos)
+{
+    dbAppraise.Close();
+    numActiveDb = 0;
+    dbAppraise = platform::jet::Database::Open(store.database);
+    appshell::txtPhotosPath = store.photos;
+    curClient.numClient_ID = 1;
+    BuildAppraisal(stones, photos);
+}
+
+// Takes the appraisal and its pictures out of the store again, by name (the store keeps its size).
+void RemoveFromStore(const StoreFolder& store, int32_t jewelryId)
+{
+    DeleteNamedFiles(store.photos, StoredPictureNames(curClient.numClient_ID, jewelryId));
+    platform::jet::Recordset jewelry = dbAppraise.OpenRecordset(QStringLiteral("2Jewelry"));
+    jewelry.FindFirst(QStringLiteral("numClient_ID = 1 AND numJewelry_ID = %1").arg(jewelryId));
+    if (!jewelry.NoMatch()) {
+        jewelry.Delete();
+    }
+}
+
+void StoreSave(benchmark::State& state, const StoreFolder& store, int stones, int photos)
+{
+    OpenStore(store, stones, photos);
+    RemoveFromStore(store, SaveRepeatedly(state));
+}
+
+void StoreLoad(benchmark::State& state, const StoreFolder& store, int stones, int photos)
+{
+    OpenStore(store, stones, photos);
+    RemoveFromStore(store, LoadRepeatedly(state, stones, photos));
+}
+
+void RegisterStoreBenchmarks(const QString& data)
+{
+    struct Shape {
+        const char* name;
+        int stones;
+        int photos;
+    };
+    for (const Shape shape : {Shape{"twenty_stones_five_photos", 20, 5}, Shape{"two_stones_one_photo", 2, 1}}) {
+        for (const char* size : {"small", "big"}) {
+            const StoreFolder store = StoreAt(data, QString::fromLatin1(size));
+            const std::string suffix = std::string(shape.name) + "/" + size;
+            benchmark::RegisterBenchmark(("Store/Save/" + suffix).c_str(), [=](benchmark::State& state) {
+                StoreSave(state, store, shape.stones, shape.photos);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Store/RawSave/" + suffix).c_str(), [=](benchmark::State& state) {
+                RawDb raw(store.database, store.photos);
+                int64_t previous = 0;
+                for (auto _ : state) {
+                    previous = raw.SaveLikeTheSystem(previous, shape.stones, shape.photos);
+                }
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Store/Load/" + suffix).c_str(), [=](benchmark::State& state) {
+                StoreLoad(state, store, shape.stones, shape.photos);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Store/RawLoad/" + suffix).c_str(), [=](benchmark::State& state) {
+                RawDb raw(store.database, store.photos);
+                const int64_t jewelry = raw.SaveLikeTheSystem(0, shape.stones, shape.photos);
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(raw.LoadLikeTheSystem(jewelry));
+                }
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+// Takes --name=value out of the arguments; empty when it is not there.
+QString TakeOption(int& argc, char** argv, const char* name)
+{
+    const std::string prefix = std::string("--") + name + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(prefix, 0) == 0) {
+            const QString value = QString::fromLocal8Bit(argv[i] + prefix.size());
+            for (int k = i; k + 1 < argc; ++k) {
+                argv[k] = argv[k + 1];
+            }
+            --argc;
+            return value;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -381,7 +577,17 @@ int main(int argc, char** argv)
             picture.write(QByteArray(40 * 1024, char('a' + i)));
         }
     }
+    const QString generate = TakeOption(argc, argv, "generate");
+    const QString data = TakeOption(argc, argv, "data");
     QCoreApplication app(argc, argv);
+    if (!generate.isEmpty()) {
+        GenerateStore(generate, QStringLiteral("small"), 10, 100, 10);
+        GenerateStore(generate, QStringLiteral("big"), 25000, 100000, 100000);
+        return 0;
+    }
+    if (!data.isEmpty()) {
+        RegisterStoreBenchmarks(data);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

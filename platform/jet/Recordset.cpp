@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 namespace platform::jet {
@@ -28,8 +29,9 @@ public:
         sort = ParseSort(*table, sortText);
         for (const SortKey& k : sort) {
             if (table->fields[size_t(k.field)].type == dbLongBinary) {
-                throw JetError(err::InvalidArgument,
-                               QStringLiteral("Cannot sort on long binary field \"%1\"").arg(table->fields[size_t(k.field)].name));
+                throw JetError(
+                    err::InvalidArgument,
+                    QStringLiteral("Cannot sort on long binary field \"%1\"").arg(table->fields[size_t(k.field)].name));
             }
         }
         selected = table->selected;
@@ -217,7 +219,7 @@ public:
     {
         Connection& c = C();
         params.clear();
-        const bool limited = !(count && *count < limit);
+        const bool limited = !whole && !(count && *count < limit);
         const bool plain = !key && (!extra || extra->empty());
         std::string* cached = plain ? &plainSql[(forward ? 0 : 2) + (limited ? 1 : 0)] : nullptr;
         if (!where.empty()) {
@@ -257,9 +259,10 @@ public:
         Stmt s = c.Prepare(cached ? *cached : built);
         s.BindAll(params);
         out.clear();
-        out.rowids.reserve(size_t(limit));
-        out.byteStart.reserve(size_t(limit));
-        out.cells.reserve(size_t(limit) * out.width);
+        const size_t expected = size_t(std::min(limit, whole ? 64 : 1025)); // a whole list is short
+        out.rowids.reserve(expected);
+        out.byteStart.reserve(expected);
+        out.cells.reserve(expected * out.width);
         while (int(out.size()) < limit && s.Step()) {
             ReadInto(out, s.get());
         }
@@ -298,7 +301,8 @@ public:
             if (greater) {
                 strict = isNull ? k.column + QStringLiteral(" IS NOT NULL") : k.column + QStringLiteral(" > ?");
             } else {
-                strict = isNull ? QStringLiteral("0") : '(' + k.column + QStringLiteral(" < ? OR ") + k.column + QStringLiteral(" IS NULL)");
+                strict = isNull ? QStringLiteral("0")
+                                : '(' + k.column + QStringLiteral(" < ? OR ") + k.column + QStringLiteral(" IS NULL)");
             }
             if (!isNull) {
                 strictParams.push_back(k.value);
@@ -370,7 +374,7 @@ public:
         CheckNotEditing();
         // With the count known the whole of a moderate list comes in one statement; a short list
         // (the child rows of one parent) fits the first page without one.
-        page = count ? std::clamp(*count + 1, 64, 1025) : 64;
+        page = whole ? std::numeric_limits<int>::max() : count ? std::clamp(*count + 1, 64, 1025) : 64;
         Fetch(true, nullptr, nullptr, page, ahead);
         started = true;
         if (ahead.empty()) {
@@ -500,15 +504,17 @@ public:
     {
         const int i = table->FindCached(name);
         if (i < 0) {
-            throw JetError(err::ItemNotFound, QStringLiteral("Item not found: no field \"%1\" in \"%2\"").arg(name, table->name));
+            throw JetError(err::ItemNotFound,
+                           QStringLiteral("Item not found: no field \"%1\" in \"%2\"").arg(name, table->name));
         }
         return i;
     }
 
     Value ReadBinary(int field, int64_t rowid)
     {
-        Stmt s = C().Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                 .arg(QuoteIdentifier(table->fields[size_t(field)].name), QuoteIdentifier(table->name)));
+        Stmt s =
+            C().Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                            .arg(QuoteIdentifier(table->fields[size_t(field)].name), QuoteIdentifier(table->name)));
         s.Bind(1, rowid);
         if (!s.Step()) {
             return Value();
@@ -596,7 +602,8 @@ public:
         }
         const FieldDef& f = table->fields[size_t(i)];
         if (f.IsAutoIncrement()) {
-            throw JetError(err::ReadOnly, QStringLiteral("Field \"%1\" is an autonumber and cannot be set").arg(f.name));
+            throw JetError(err::ReadOnly,
+                           QStringLiteral("Field \"%1\" is an autonumber and cannot be set").arg(f.name));
         }
         buffer[size_t(i)] = FromStored(f, ToStored(f, value));
         dirty[size_t(i)] = true;
@@ -613,7 +620,8 @@ public:
             throw JetError(err::InvalidArgument, QStringLiteral("Field \"%1\" is not long binary").arg(f.name));
         }
         if (f.type == dbMemo) {
-            const QString text = (chunked[size_t(i)] ? buffer[size_t(i)].ToText() : QString()) + QString::fromUtf8(bytes);
+            const QString text =
+                (chunked[size_t(i)] ? buffer[size_t(i)].ToText() : QString()) + QString::fromUtf8(bytes);
             buffer[size_t(i)] = FromStored(f, ToStored(f, Value(text)));
         } else {
             QByteArray all = chunked[size_t(i)] ? buffer[size_t(i)].ToBytes() : QByteArray();
@@ -673,7 +681,8 @@ public:
         }
         if (!sets.isEmpty()) {
             params.push_back(editRowid);
-            Stmt s = c.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(QuoteIdentifier(table->name), sets.join(", ")));
+            Stmt s = c.Prepare(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(QuoteIdentifier(table->name), sets.join(", ")));
             s.BindAll(params);
             s.Step();
             c.Touch();
@@ -733,7 +742,8 @@ public:
         } catch (const JetError& e) {
             if (e.number() == err::RelatedRecordRequired) {
                 throw JetError(err::HasRelatedRecords,
-                               QStringLiteral("The row cannot be deleted: table \"%1\" has related rows (%2)").arg(table->name, e.text()));
+                               QStringLiteral("The row cannot be deleted: table \"%1\" has related rows (%2)")
+                                   .arg(table->name, e.text()));
             }
             throw;
         }
@@ -772,8 +782,8 @@ public:
     std::vector<int> selected;
     std::vector<int> cellOf; // field index -> cell of a row (-1: long binary, not read ahead)
     QString selectSql;
-    std::string rowSql;       // the row with a given row id
-    std::string plainSql[4];  // the first rows forward / backward, without and with LIMIT
+    std::string rowSql;      // the row with a given row id
+    std::string plainSql[4]; // the first rows forward / backward, without and with LIMIT
     std::vector<Stored> params;
     QString orderSql;
     QString reverseSql;
@@ -793,6 +803,7 @@ public:
     bool aheadComplete = false;
     int page = 16;
     std::optional<int32_t> count;
+    bool whole = false; // read whole by the first move, without a count
 
     EditMode mode = EditMode::None;
     std::vector<Value> buffer;
@@ -868,10 +879,18 @@ Recordset Recordset::OpenRecordset() const
     RecordsetImpl& i = impl();
     QString filter = i.filterText;
     if (!i.nextFilter.trimmed().isEmpty()) {
-        filter = filter.trimmed().isEmpty() ? i.nextFilter : '(' + filter + QStringLiteral(") AND (") + i.nextFilter + ')';
+        filter =
+            filter.trimmed().isEmpty() ? i.nextFilter : '(' + filter + QStringLiteral(") AND (") + i.nextFilter + ')';
     }
     const QString sort = i.nextSort.trimmed().isEmpty() ? i.sortText : i.nextSort;
     return Recordset(std::make_unique<RecordsetImpl>(i.conn, i.C().Table(i.table->name), filter, sort));
+}
+
+Recordset Recordset::OpenWholeList() const
+{
+    Recordset list = OpenRecordset();
+    list.impl_->whole = true;
+    return list;
 }
 
 void Recordset::MoveFirst()
@@ -1021,7 +1040,8 @@ QByteArray Recordset::GetChunk(const QString& name, int64_t offset, int32_t leng
         sqlite3_blob* blob = nullptr;
         const QByteArray tableName = i.table->name.toUtf8();
         const QByteArray column = i.table->fields[size_t(f)].name.toUtf8();
-        if (sqlite3_blob_open(i.C().db(), "main", tableName.constData(), column.constData(), rowid, 0, &blob) == SQLITE_OK) {
+        if (sqlite3_blob_open(i.C().db(), "main", tableName.constData(), column.constData(), rowid, 0, &blob) ==
+            SQLITE_OK) {
             const int64_t size = sqlite3_blob_bytes(blob);
             QByteArray out;
             if (offset < size) {

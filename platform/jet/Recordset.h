@@ -60,6 +60,9 @@ public:
     void SetSort(const QString& sortList);
     // A new dynaset of the same table with this set's filter (within this set's own filter) and sort.
     Recordset OpenRecordset() const;
+    // The same, for a list that is walked once from its first row (the child rows of one parent): its
+    // first move reads all of it with one statement, and no count is run for it.
+    Recordset OpenWholeList() const;
 
     // Navigation. MoveNext past the last row gives EOF, MovePrevious before the first BOF; both are
     // true for an empty set. Moving from EOF forward or BOF backward throws err::NoCurrentRecord.
@@ -72,7 +75,7 @@ public:
     // Rows in the set, known at once (one count statement, then kept up to date by adds and deletes).
     int32_t RecordCount() const;
 
-    Bookmark GetBookmark() const; // of the current row; err::NoCurrentRecord without one
+    Bookmark GetBookmark() const;               // of the current row; err::NoCurrentRecord without one
     void SetBookmark(const Bookmark& bookmark); // a row deleted since throws err::NoCurrentRecord
     Bookmark LastModified() const;              // the row last added or edited through this set
 

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace platform::system {
 
 std::optional<qint64> FreeDiskSpace(const QString& path)
@@ -37,6 +40,39 @@ std::optional<qint64> FileLength(const QString& path)
         return std::nullopt;
     }
     return info.size();
+}
+
+QString FindFileIgnoringCase(const QString& path)
+{
+    QString normal = path;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo info(normal);
+    const QString name = info.fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+        return QString();
+    }
+    if (info.isFile()) {
+        return info.isHidden() ? QString() : normal;
+    }
+    const QDir folder = info.absoluteDir();
+    if (!folder.exists()) {
+        return QString();
+    }
+    // Without QDir::Hidden the listing leaves hidden files out.
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            return folder.filePath(entry);
+        }
+    }
+    return QString();
+}
+
+bool ReplaceFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            error);
+    return !error;
 }
 
 } // namespace platform::system

@@ -13,4 +13,14 @@ std::optional<qint64> FreeDiskSpace(const QString& path);
 // Length in bytes of a file; nullopt when there is no such file (or it is a folder).
 std::optional<qint64> FileLength(const QString& path);
 
+// The file a path names, its name matched without regard to case as on the desktops the data come from:
+// the path itself when it names a file (one look at the file system), else the one entry of its folder
+// whose name matches (the folder is listed only then). Folders, names with the wildcards * and ?, and
+// hidden files do not count. Either separator may be used. Empty when there is no such file.
+QString FindFileIgnoringCase(const QString& path);
+
+// Renames from over to, replacing a file already at to in one step (both in one file system); false
+// when it could not be done, and nothing has changed then.
+bool ReplaceFile(const QString& from, const QString& to);
+
 } // namespace platform::system

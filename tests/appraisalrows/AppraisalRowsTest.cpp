@@ -126,8 +126,8 @@ TEST_F(AppraisalRowsTest, ASaveThatReplacesAVersionDeletesItAndItsFilesOnlyAfter
     const int32_t firstGem = arrDiamonds[1].numGem_Id;
     const QString c = QString::number(client);
     EXPECT_EQ(PhotoFiles(), Sorted(QStringList{QStringLiteral("%1_%2_1.jpg").arg(c).arg(first),
-                                         QStringLiteral("%1_%2_2.jpg").arg(c).arg(first),
-                                         QStringLiteral("%1_%2_%3_0.jpg").arg(c).arg(first).arg(firstGem)}));
+                                               QStringLiteral("%1_%2_2.jpg").arg(c).arg(first),
+                                               QStringLiteral("%1_%2_%3_0.jpg").arg(c).arg(first).arg(firstGem)}));
     EXPECT_EQ(arrJewelryPhotos[1].txtPicture, photos + QStringLiteral("%1_%2_1.jpg").arg(c).arg(first));
 
     ASSERT_TRUE(SaveAppraisal(first));
@@ -136,9 +136,10 @@ TEST_F(AppraisalRowsTest, ASaveThatReplacesAVersionDeletesItAndItsFilesOnlyAfter
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 1);
     EXPECT_EQ(CountRows(QStringLiteral("3GemStones"), QStringLiteral("numJewelry_Id = %1").arg(first)), 0);
     EXPECT_EQ(CountRows(QStringLiteral("3Photos")), 2);
-    EXPECT_EQ(PhotoFiles(), Sorted(QStringList{QStringLiteral("%1_%2_1.jpg").arg(c).arg(second),
-                                         QStringLiteral("%1_%2_2.jpg").arg(c).arg(second),
-                                         QStringLiteral("%1_%2_%3_0.jpg").arg(c).arg(second).arg(arrDiamonds[1].numGem_Id)}));
+    EXPECT_EQ(PhotoFiles(),
+              Sorted(QStringList{QStringLiteral("%1_%2_1.jpg").arg(c).arg(second),
+                                 QStringLiteral("%1_%2_2.jpg").arg(c).arg(second),
+                                 QStringLiteral("%1_%2_%3_0.jpg").arg(c).arg(second).arg(arrDiamonds[1].numGem_Id)}));
 
     // A copy under another client saves new rows and files; the source stays.
     const JewelryRecord source = curJewelry;
@@ -164,13 +165,14 @@ TEST_F(AppraisalRowsTest, APictureThatCannotBeCopiedRollsTheWholeSaveBack)
     const auto stonesBefore = arrDiamonds;
     const QStringList filesBefore = PhotoFiles();
 
-    // The next id is the one after the stored version: a folder takes the second photo's name.
-    const QString c = QString::number(curClient.numClient_ID);
-    QDir().mkpath(photos + QStringLiteral("%1_%2_2.jpg").arg(c).arg(stored + 1));
+    // A file takes the name of the folder the copies are made in: the pictures cannot be copied.
+    QDir(photos + QStringLiteral("~saving")).removeRecursively();
+    Touch(photos + QStringLiteral("~saving"));
     ui->messages.pressEnter();
     EXPECT_FALSE(SaveAppraisal(stored));
     EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("Pic2")));
-    EXPECT_TRUE(ui->messages.last().request.text.contains(photosBefore[2].txtPicture));
+    EXPECT_TRUE(ui->messages.last().request.text.contains(photosBefore[1].txtPicture));
+    QFile::remove(photos + QStringLiteral("~saving"));
 
     EXPECT_EQ(curJewelry.numJewelry_ID, stored);
     EXPECT_EQ(arrJewelryPhotos[1].txtPicture, photosBefore[1].txtPicture);
@@ -200,7 +202,8 @@ TEST_F(AppraisalRowsTest, ARefusedRowEndsTheProgramWithItsReportAndCommitsNothin
         EXPECT_EQ(fatal.info().key, QStringLiteral("DB0"));
         EXPECT_TRUE(fatal.info().extra.startsWith(QStringLiteral("Miscs_Set\r\nU\r\n3163\r\n")))
             << fatal.info().extra.toStdString();
-        EXPECT_TRUE(fatal.info().extra.contains(QStringLiteral("; 1; %1; %2; 0; 0.").arg(curClient.numClient_ID).arg(next)))
+        EXPECT_TRUE(
+            fatal.info().extra.contains(QStringLiteral("; 1; %1; %2; 0; 0.").arg(curClient.numClient_ID).arg(next)))
             << fatal.info().extra.toStdString();
     }
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")) + CountRows(QStringLiteral("3Photos")) +
@@ -210,18 +213,30 @@ TEST_F(AppraisalRowsTest, ARefusedRowEndsTheProgramWithItsReportAndCommitsNothin
     EXPECT_TRUE(PhotoFiles().isEmpty());
 }
 
-TEST_F(AppraisalRowsTest, APhotoWithoutItsFileIsSavedByNameAndReported)
+TEST_F(AppraisalRowsTest, APhotoWithoutItsFileIsLeftOutOfTheSavedRecordAndReported)
 {
     StoreClient(QStringLiteral("Missing"));
     NewAppraisalWithPhotos();
-    arrJewelryPhotos[2].txtPicture = home.filePath(QStringLiteral("pictures/vanished.jpg"));
+    arrJewelryPhotos[1].txtPicture = home.filePath(QStringLiteral("pictures/vanished.jpg"));
+    arrDiamonds[1].arrGemPhotos[0].txtPicture = home.filePath(QStringLiteral("pictures/gone.png"));
     ui->messages.pressEnter();
     ASSERT_TRUE(SaveAppraisal());
     EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("Pic3")));
     EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("vanished.jpg")));
-    EXPECT_EQ(CountRows(QStringLiteral("3Photos")), 2);
-    EXPECT_EQ(arrJewelryPhotos[2].txtPicture,
-              photos + QStringLiteral("%1_%2_2.jpg").arg(curClient.numClient_ID).arg(curJewelry.numJewelry_ID));
+    EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("gone.png")));
+    EXPECT_EQ(ui->messages.shown().size(), 1u) << "told once";
+    // No row names a file that is not there: the photo that is left is photo 1, and the stone has none.
+    EXPECT_EQ(CountRows(QStringLiteral("3Photos")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("3GemPhotos")), 0);
+    EXPECT_EQ(numPhotoCount, 1);
+    const QString first =
+        photos + QStringLiteral("%1_%2_1.jpg").arg(curClient.numClient_ID).arg(curJewelry.numJewelry_ID);
+    EXPECT_EQ(arrJewelryPhotos[1].txtPicture, first);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(arrDiamonds[1].arrGemPhotos[0].txtPicture.isEmpty());
+    ASSERT_TRUE(LoadAppraisal(photos));
+    EXPECT_EQ(numPhotoCount, 1);
+    EXPECT_TRUE(QFileInfo::exists(arrJewelryPhotos[1].txtPicture));
 }
 
 TEST_F(AppraisalRowsTest, DeleteAndWorkflowMarkTouchExactlyTheirAppraisal)
@@ -250,8 +265,8 @@ TEST_F(AppraisalRowsTest, DeleteAndWorkflowMarkTouchExactlyTheirAppraisal)
 
     const QString keep1 = QStringLiteral("%1_%2_1.jpg").arg(c).arg(id * 10);
     const QString keep2 = QStringLiteral("%1.jpg").arg(c);
-    for (const QString& name : {QStringLiteral("%1_%2_1.jpg").arg(c).arg(id), QStringLiteral("%1_%2_9_0.jpg").arg(c).arg(id),
-                                keep1, keep2}) {
+    for (const QString& name :
+         {QStringLiteral("%1_%2_1.jpg").arg(c).arg(id), QStringLiteral("%1_%2_9_0.jpg").arg(c).arg(id), keep1, keep2}) {
         Touch(photos + name);
     }
     ASSERT_TRUE(DeleteAppraisal(id));

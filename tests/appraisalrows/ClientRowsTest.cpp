@@ -86,7 +86,8 @@ TEST_F(ClientRowsTest, FailedClientWritesAreReportedAndUndone)
     curClient.numPicture = -1;
     curClient.txtPicture = MakePicture(QStringLiteral("blocked.png"));
     const int32_t next = curClient.numClient_ID;
-    QDir().mkpath(photos + QStringLiteral("2.png")); // a folder where the copy must go
+    QDir(photos + QStringLiteral("~saving")).removeRecursively();
+    Touch(photos + QStringLiteral("~saving")); // a file where the copies must be made
     ui->messages.pressEnter();
     EXPECT_FALSE(AddClient());
     EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("Pic2")));
@@ -94,14 +95,22 @@ TEST_F(ClientRowsTest, FailedClientWritesAreReportedAndUndone)
     EXPECT_TRUE(curClient.txtPicture.endsWith(QStringLiteral("blocked.png")));
     EXPECT_EQ(CountRows(QStringLiteral("1Clients")), 1);
     EXPECT_EQ(dbAppraise.GetWorkspace().TransactionLevel(), 0);
+    EXPECT_EQ(PhotoFiles(), QStringList{QStringLiteral("~saving")}) << "no copy is left";
+    QFile::remove(photos + QStringLiteral("~saving"));
 
-    // A missing picture: stored by name, and the user is told.
+    // A missing picture: the client is stored without one (no row names a file that is not there), and
+    // the user is told.
     curClient.txtPicture = home.filePath(QStringLiteral("gone.jpg"));
     ui->messages.pressEnter();
     EXPECT_TRUE(AddClient());
     EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("Pic3")));
     EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("gone.jpg")));
     EXPECT_EQ(CountRows(QStringLiteral("1Clients")), 2);
+    EXPECT_EQ(CountRows(QStringLiteral("1Clients"), QStringLiteral("numPicture = 0 AND txtPicture Is Null")) +
+                  CountRows(QStringLiteral("1Clients"), QStringLiteral("numPicture = 0 AND txtPicture = \"\"")),
+              2);
+    EXPECT_EQ(curClient.numPicture, 0);
+    EXPECT_TRUE(curClient.txtPicture.isEmpty());
 }
 
 TEST_F(ClientRowsTest, ClientListsAreSortedByNameOrByZip)
@@ -152,8 +161,8 @@ TEST_F(ClientRowsTest, DeletingAClientRemovesItsAppraisalsTheirRowsAndOnlyItsFil
         Touch(photos + name);
     }
     ASSERT_TRUE(DeleteClient());
-    for (const char* table : {"2Jewelry", "3GemStones", "4Girdles", "3Metals", "4Precious_Metals", "3Photos",
-                                 "3Instruments"}) {
+    for (const char* table :
+         {"2Jewelry", "3GemStones", "4Girdles", "3Metals", "4Precious_Metals", "3Photos", "3Instruments"}) {
         EXPECT_EQ(CountRows(QString::fromLatin1(table), QStringLiteral("numClient_Id = %1").arg(client)), 0) << table;
     }
     EXPECT_EQ(CountRows(QStringLiteral("1Clients")), 1);

@@ -141,3 +141,39 @@ TEST_F(SystemTest, FixedClock)
     ClearFixedNow();
     EXPECT_NE(Now(), moment);
 }
+
+TEST_F(SystemTest, AFileIsFoundByItsExactPathFirstAndElseByItsNameWithoutCase)
+{
+    QDir().mkpath(home.filePath("PHOTOS"));
+    for (const char* name : {"PHOTOS/5_57_1.JPG", "PHOTOS/.hidden.jpg", "PHOTOS/exact.jpg"}) {
+        QFile file(home.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString photos = home.filePath("PHOTOS");
+    EXPECT_EQ(FindFileIgnoringCase(photos + "/exact.jpg"), photos + "/exact.jpg");
+    EXPECT_EQ(FindFileIgnoringCase(photos + "/5_57_1.jpg"), photos + "/5_57_1.JPG");
+    EXPECT_EQ(FindFileIgnoringCase(photos + "\\EXACT.JPG"), photos + "/exact.jpg") << "either separator";
+    // What does not count as a file: a folder, a pattern, a hidden file (by either way), nothing there.
+    for (const QString& none :
+         {photos, photos + "/*.jpg", photos + "/exact.jp?", photos + "/.hidden.jpg", photos + "/.HIDDEN.jpg",
+          photos + "/none.jpg", home.filePath("NOWHERE/x.jpg"), QString()}) {
+        EXPECT_TRUE(FindFileIgnoringCase(none).isEmpty()) << none.toStdString();
+    }
+}
+
+TEST_F(SystemTest, AReplacingRenameTakesTheOldFileAwayInOneStep)
+{
+    QFile from(home.filePath("new.tmp"));
+    ASSERT_TRUE(from.open(QIODevice::WriteOnly));
+    from.write("new");
+    from.close();
+    QFile to(home.filePath("57.jpg"));
+    ASSERT_TRUE(to.open(QIODevice::WriteOnly));
+    to.write("old");
+    to.close();
+    EXPECT_TRUE(ReplaceFile(home.filePath("new.tmp"), home.filePath("57.jpg")));
+    ASSERT_TRUE(to.open(QIODevice::ReadOnly));
+    EXPECT_EQ(to.readAll(), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(home.filePath("new.tmp")));
+    EXPECT_FALSE(ReplaceFile(home.filePath("new.tmp"), home.filePath("57.jpg")));
+}

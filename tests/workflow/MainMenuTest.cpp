@@ -216,7 +216,7 @@ TEST_F(MainMenuTest, ANewClientThatCannotBeAddedKeepsTheMenuOnClient)
     file.close();
     client.numPicture = -1;
     client.txtPicture = picture;
-    QDir().mkpath(photos + QStringLiteral("1.png")); // a folder where the copy must go
+    QFile(photos + QStringLiteral("~saving")).open(QIODevice::WriteOnly); // a file where the copies must be made
     ui->messages.pressEnter();
     chooseClient(client, true);
     EXPECT_EQ(shownKeys(), QStringList{"Pic2"});
@@ -331,7 +331,8 @@ TEST_F(MainMenuTest, AFailedItemSaveKeepsTheStoredVersionAndLeavingAsksFirst)
     closeItemStep(QStringLiteral("Ring"));
     const int32_t stored = curJewelry.numJewelry_ID;
 
-    QDir().mkpath(photos + QStringLiteral("%1_%2_1.jpg").arg(c).arg(stored + 1));
+    QDir(photos + QStringLiteral("~saving")).removeRecursively();
+    QFile(photos + QStringLiteral("~saving")).open(QIODevice::WriteOnly); // a file where the copies must be made
     menu->cmdDetails->click();
     ui->messages.pressEnter();
     closeItemStep(QStringLiteral("Changed"));
