@@ -6,6 +6,7 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
@@ -167,7 +168,7 @@ void frmJPhotos::Load()
 
 void frmJPhotos::LoadPhotoList()
 {
-    lblClient->setText(appshell::FormatClientName());
+    platform::ui::SetElidedText(lblClient, appshell::FormatClientName());
     const bool isNew = appraisaldb::curJewelry.numJewelry_ID == -1;
     lblProcess_Mode[0]->setVisible(isNew);
     lblProcess_Mode[1]->setVisible(!isNew);
