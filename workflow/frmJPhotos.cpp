@@ -235,6 +235,8 @@ void frmJPhotos::Activate()
 {
     appraisaldb::PhotoRecord& photo = appraisaldb::curPhoto;
     if (photo.numPicture < 1) {
+        // The stack centres a form it shows; this one stays at the top, where its Load put it.
+        Move(0, 0);
         return;
     }
     const int k = static_cast<int>(photo.numPhoto_Id);
