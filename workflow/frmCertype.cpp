@@ -1,5 +1,6 @@
 #include "workflow/frmCertype.h"
 #include "platform/ui/Blanks.h"
+#include "platform/ui/Controls.h"
 #include "workflow/StepButtons.h"
 
 #include "appraisaldb/Parameters.h"
@@ -94,8 +95,9 @@ frmCertype::frmCertype() : Form(kFormName)
     lblHeading->setFont(heading);
     lblClient = MakeLabel(this, QStringLiteral("lblClient"), QString());
     auto* top = new QHBoxLayout;
-    top->addWidget(lblHeading, 1);
-    top->addWidget(lblClient);
+    top->addWidget(lblHeading);
+    top->addWidget(lblClient, 1);
+    lblClient->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     root->addLayout(top);
 
     auto* columns = new QHBoxLayout;
@@ -230,6 +232,8 @@ frmCertype::frmCertype() : Form(kFormName)
                                                    "to appear below the client address."),
                                     fraId));
     lblDisclaimer[1]->setWordWrap(true);
+    // Its two lines, which the grid would otherwise squeeze to one.
+    lblDisclaimer[1]->setMinimumHeight(2 * lblDisclaimer[1]->fontMetrics().lineSpacing() + 2);
     idLayout->addWidget(lblDisclaimer[1], 0, 0, 1, 2);
     idLayout->addWidget(lblExecutor, 1, 0);
     idLayout->addWidget(txtExecutor, 1, 1);
@@ -302,7 +306,7 @@ void frmCertype::LoadCertypeForm()
     }
     numTypeIndex = -1;
     SetDisclaimersVisible(true);
-    lblClient->setText(appshell::FormatClientName());
+    platform::ui::SetElidedText(lblClient, appshell::FormatClientName());
 
     const auto tickFromLayout = [this] {
         for (int i = 0; i < 5; ++i) {

@@ -7,6 +7,7 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
@@ -154,7 +155,7 @@ void frmJPhotos::Load()
 
 void frmJPhotos::LoadPhotoList()
 {
-    lblClient->setText(appshell::FormatClientName());
+    platform::ui::SetElidedText(lblClient, appshell::FormatClientName());
     const bool isNew = appraisaldb::curJewelry.numJewelry_ID == -1;
     lblProcess_Mode[0]->setVisible(isNew);
     lblProcess_Mode[1]->setVisible(!isNew);
@@ -221,6 +222,8 @@ void frmJPhotos::Activate()
 {
     appraisaldb::PhotoRecord& photo = appraisaldb::curPhoto;
     if (photo.numPicture < 1) {
+        // The stack centres a form it shows; this one stays at the top, where its Load put it.
+        Move(0, 0);
         return;
     }
     const int k = static_cast<int>(photo.numPhoto_Id);

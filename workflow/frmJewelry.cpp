@@ -1,5 +1,6 @@
 #include "workflow/frmJewelry.h"
 #include "platform/ui/Blanks.h"
+#include "platform/ui/Controls.h"
 #include "workflow/StepButtons.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
@@ -256,7 +257,7 @@ void frmJewelry::LoadJewelryForm()
     numJewelIndex = -1;
     numWorkflowIndex = -1;
     SetJewelTypeCaptions();
-    lblClient->setText(appshell::FormatClientName());
+    platform::ui::SetElidedText(lblClient, appshell::FormatClientName());
     const bool isNew = curJewelry.numJewelry_ID == -1;
     lblProcess_Mode[0]->setVisible(isNew);
     lblProcess_Mode[1]->setVisible(!isNew);

@@ -11,6 +11,7 @@
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
 #include "platform/jet/JetError.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/ListGrid.h"
@@ -168,7 +169,7 @@ void frmJewelrys::InitJewelrysForm()
 {
     numBrowseMode = true;
     numPointerRow = -1;
-    lblClient->setText(appshell::FormatClientName());
+    platform::ui::SetElidedText(lblClient, appshell::FormatClientName());
     numClientJewelrys = 0;
     try {
         numClientJewelrys = appraisaldb::rsJewelryList.IsOpen() ? appraisaldb::rsJewelryList.RecordCount() : 0;

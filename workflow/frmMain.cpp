@@ -10,6 +10,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/jet/JetError.h"
 #include "platform/ui/ApplicationLook.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/Twips.h"
 #include "workflow/MainSteps.h"
@@ -171,8 +172,8 @@ void frmMain::FocusCurrentStep()
         client = appshell::FormatClientName();
         focus = cmdJewelry;
     }
-    lblCurrClient->setText(client);
-    lblCurrJewelry->setText(jewelry);
+    platform::ui::SetElidedText(lblCurrClient, client);
+    platform::ui::SetElidedText(lblCurrJewelry, jewelry);
     stepFocus_ = focus;
     focus->setFocus(Qt::OtherFocusReason);
 }

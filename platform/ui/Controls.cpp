@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -249,6 +250,60 @@ void OnLostFocus(QWidget* control, std::function<void()> handler)
 void OnKeyPress(QWidget* textControl, KeyPressHandler handler)
 {
     new KeyPressHook(textControl, std::move(handler));
+}
+
+namespace {
+
+const char* const kFullText = "fullText";
+
+void ShowElided(QLabel* label)
+{
+    const QString text = label->property(kFullText).toString();
+    const int room = label->contentsRect().width() - 2 * label->margin() - label->indent() * (label->indent() > 0);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, room)));
+    label->setToolTip(label->text() == text ? QString() : text);
+}
+
+class ElideOnResize : public QObject {
+public:
+    explicit ElideOnResize(QLabel* label) : QObject(label)
+    {
+        setObjectName(QStringLiteral("ElideOnResize"));
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+            ShowElided(static_cast<QLabel*>(watched));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SetElidedText(QLabel* label, const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    label->setProperty(kFullText, line);
+    label->setProperty("elidesText", true);
+    label->setWordWrap(false);
+    // In a layout the label takes the room it is given; a long text never widens the window.
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    if (!label->findChild<QObject*>(QStringLiteral("ElideOnResize"), Qt::FindDirectChildrenOnly)) {
+        new ElideOnResize(label);
+    }
+    ShowElided(label);
+}
+
+QString ElidedFullText(const QLabel* label)
+{
+    return label->property(kFullText).toString();
 }
 
 } // namespace platform::ui

@@ -9,6 +9,7 @@
 #include <map>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -95,5 +96,12 @@ void OnLostFocus(QWidget* control, std::function<void()> handler);
 // code types that character in its place.
 using KeyPressHandler = std::function<int(int keyAscii)>;
 void OnKeyPress(QWidget* textControl, KeyPressHandler handler);
+
+// Shows a data text (a client's name, an item's description) on the label's one line: line breaks
+// become blanks, and a text wider than the label is cut at its end with "..." (never at its start,
+// whatever the alignment), again whenever the label is resized; the whole text is the tool tip.
+void SetElidedText(QLabel* label, const QString& text);
+// The whole text last given to SetElidedText.
+QString ElidedFullText(const QLabel* label);
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QHeaderView>
+#include <QStyle>
 
 namespace platform::ui {
 
@@ -44,6 +45,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    setIconSize(QSize(16, 16));
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
         if (row >= 0 && col >= 0) {
             row_ = row;
@@ -210,8 +212,19 @@ void FlexGrid::setCol(int col)
 
 void FlexGrid::setCellPicture(int row, int col, const QPixmap& picture)
 {
-    if (QTableWidgetItem* it = cell(row, col)) {
-        it->setIcon(QIcon(picture));
+    QTableWidgetItem* it = cell(row, col);
+    if (!it) {
+        return;
+    }
+    it->setIcon(QIcon(picture));
+    // The cell keeps its text beside the picture (a row's number beside the pointer): the column
+    // grows to hold both.
+    if (!picture.isNull() && !it->text().isEmpty()) {
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        const int needs = fontMetrics().horizontalAdvance(it->text()) + iconSize().width() + 6 * margin + 1;
+        if (columnWidth(col) < needs) {
+            setColWidth(col, PixelsToTwips(needs));
+        }
     }
 }
 

@@ -74,11 +74,13 @@ QPixmap ListHeaderIcon()
 
 int ListColumnWidth(int currentWidth, int textWidth, int width)
 {
+    // 1.2 times a short text leaves less than the cell's margins need: never less than those.
+    const int fits = textWidth > 0 ? textWidth + ListCellMargins : 0;
     if (width > 0) {
-        return width;
+        return std::max(width, fits);
     }
     if (width == -1) {
-        const int wanted = static_cast<int>(std::lround(1.2 * textWidth));
+        const int wanted = std::max(static_cast<int>(std::lround(1.2 * textWidth)), fits);
         return currentWidth < wanted ? wanted : currentWidth;
     }
     return currentWidth;
@@ -90,7 +92,7 @@ void SetListCell(FlexGrid* grid, const Form* form, int row, int col, const QStri
     if (width == 0) {
         return;
     }
-    const int textWidth = width == -1 ? form->TextWidth(text) : 0;
+    const int textWidth = form->TextWidth(text);
     const int current = grid->ColWidth(col);
     const int next = ListColumnWidth(current, textWidth, width);
     if (next != current) {

@@ -24,7 +24,9 @@ QPixmap ListHeaderIcon();
 
 // The column width after a text of textWidth (twips) was written with the rule's width argument:
 // -1 widens the column to 1.2 times the text's width (whole twips) when it is narrower, a positive
-// width is taken as it stands, 0 leaves the column alone.
+// width is taken as it stands, 0 leaves the column alone. A column given a width never ends up too
+// narrow for the text and the cell's margins (ListCellMargins).
+inline constexpr int ListCellMargins = 150; // twips: the grid line and the text margins on both sides
 int ListColumnWidth(int currentWidth, int textWidth, int width);
 // Writes text into a cell and applies the width rule with the form's font.
 void SetListCell(FlexGrid* grid, const Form* form, int row, int col, const QString& text, int width);

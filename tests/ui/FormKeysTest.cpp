@@ -234,9 +234,12 @@ TEST(ListGrid, ColumnsWidenToTheirTexts)
 {
     EXPECT_EQ(ListColumnWidth(500, 1000, -1), 1200);  // 1.2 times the text
     EXPECT_EQ(ListColumnWidth(1500, 1000, -1), 1500); // never narrower
-    EXPECT_EQ(ListColumnWidth(1500, 1000, 700), 700); // a given width stands
+    EXPECT_EQ(ListColumnWidth(1500, 500, 700), 700);  // a given width stands
     EXPECT_EQ(ListColumnWidth(1500, 1000, 0), 1500);
-    EXPECT_EQ(ListColumnWidth(0, 333, -1), 400);
+    EXPECT_EQ(ListColumnWidth(0, 1500, -1), 1800);
+    // A short text and a given width too narrow for it: the text and its margins.
+    EXPECT_EQ(ListColumnWidth(0, 360, -1), 360 + ListCellMargins);
+    EXPECT_EQ(ListColumnWidth(1500, 300, 210), 300 + ListCellMargins);
 }
 
 TEST(ListGrid, OnePointerPictureAndTheProgramIconInTheHeader)
