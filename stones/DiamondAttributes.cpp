@@ -135,11 +135,11 @@ bool IsDiamondDataChanged(const DiamondAttributes& state, const appraisaldb::Gem
     return state.description != gem.txtDesc;
 }
 
-DiamondCheck CheckDiamondAttributes(const DiamondAttributes& state, int16_t quantity)
+DiamondCheck CheckDiamondAttributes(const DiamondAttributes& state, int16_t quantity, bool clarityWaived)
 {
     if (state.numCurColor == -1)
         return {DiamondCheck::Warning, QStringLiteral("Clr1"), QString()};
-    if (state.numCurClarity == -1) {
+    if (state.numCurClarity == -1 && !clarityWaived) {
         // A fancy colour or a line of several stones may go without a clarity, after a question.
         if (state.numCurColor != state.numLastColorCell && quantity <= 1)
             return {DiamondCheck::Warning, QStringLiteral("Cla1"), QString()};

@@ -62,14 +62,15 @@ DiamondAttributes LoadDiamondAttributes(const appraisaldb::GemRecord& gem, const
 // then the description.
 bool IsDiamondDataChanged(const DiamondAttributes& state, const appraisaldb::GemRecord& gem);
 
-// The first check that fails, in screen order; the description's spell check is left to the form.
+// The first check that fails, in screen order; the description's spell check is left to the form. A missing
+// clarity that the question allowed (Yes) is waived for the checks after it.
 struct DiamondCheck {
     enum Kind { Passed, Warning, Question };
     Kind kind = Passed;
     QString key;
     QString focus; // the control that gets the focus afterwards, empty: unchanged
 };
-DiamondCheck CheckDiamondAttributes(const DiamondAttributes& state, int16_t quantity);
+DiamondCheck CheckDiamondAttributes(const DiamondAttributes& state, int16_t quantity, bool clarityWaived = false);
 
 // Writes the grades, the grading system in force, the four choices and the description.
 void StoreDiamondAttributes(const DiamondAttributes& state, appraisaldb::GemRecord& gem,

@@ -123,7 +123,15 @@ TEST_F(DiamondAttributesTest, ChecksRunInScreenOrder)
         EXPECT_EQ(check.key, QString::fromLatin1(c.key));
         EXPECT_EQ(check.focus, QString::fromLatin1(c.focus));
     }
+    // After Yes to the clarity question the later checks still run.
+    state.numCurColor = 44;
+    state.numCurClarity = -1;
+    state.choice(DiamondGroup::Fluorescence) = {5, QStringLiteral("  ")};
+    EXPECT_EQ(CheckDiamondAttributes(state, 1, true).key, QStringLiteral("Flu2"));
     state.choice(DiamondGroup::Fluorescence) = {};
+    EXPECT_EQ(CheckDiamondAttributes(state, 1, true).kind, DiamondCheck::Passed);
+    EXPECT_EQ(CheckDiamondAttributes(state, 1, false).kind, DiamondCheck::Question);
+    state.numCurClarity = 4;
     state.choice(DiamondGroup::Polish) = {5, QString()};
     state.choice(DiamondGroup::Symmetry) = {5, QString()};
     EXPECT_EQ(CheckDiamondAttributes(state, 1).key, QStringLiteral("Pol2"));
