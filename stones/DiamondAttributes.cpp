@@ -2,6 +2,7 @@
 
 #include "appraisaldb/records/Records.h"
 #include "platform/basic/Numbers.h"
+#include "platform/ui/Blanks.h"
 #include "settings/values/SettingsValues.h"
 
 namespace stones {
@@ -78,15 +79,6 @@ void Store(appraisaldb::GemRecord& gem, DiamondGroup group, int16_t code, const 
 constexpr std::array<DiamondGroup, kDiamondGroupCount> kGroupOrder{DiamondGroup::Culet, DiamondGroup::Fluorescence,
                                                                    DiamondGroup::Polish, DiamondGroup::Symmetry};
 
-bool IsBlank(const QString& text)
-{
-    for (QChar c : text) {
-        if (c != QLatin1Char(' '))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 const DiamondGroupInfo& DiamondGroupOf(DiamondGroup group)
@@ -148,7 +140,8 @@ DiamondCheck CheckDiamondAttributes(const DiamondAttributes& state, int16_t quan
     for (DiamondGroup group : kGroupOrder) {
         const DiamondGroupInfo& info = DiamondGroupOf(group);
         const DiamondChoice& choice = state.choice(group);
-        if (!info.emptyTextKey.isEmpty() && choice.current == info.otherIndex() && IsBlank(choice.otherText))
+        if (!info.emptyTextKey.isEmpty() && choice.current == info.otherIndex() &&
+            platform::ui::IsBlank(choice.otherText))
             return {DiamondCheck::Warning, info.emptyTextKey, info.textBoxName};
     }
     return {};
