@@ -5,6 +5,7 @@
 #include "appshell/modDispatch.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
+#include "stones/frmDiaCut.h"
 #include "stones/frmDiamond.h"
 #include "workflow/MainSteps.h"
 #include "workflow/TempPictures.h"
@@ -57,7 +58,7 @@ const std::vector<FormRow>& Rows()
         {"frmGemStone", NotBuiltYet},
         {"frmColored", NotBuiltYet},
         {"frmDiamond", Make<stones::frmDiamond>()},
-        {"frmDiaCut", NotBuiltYet},
+        {"frmDiaCut", Make<stones::frmDiaCut>()},
         {"frmEnhance", NotBuiltYet},
         {"frmInclusions", NotBuiltYet},
         {"frmShapeDiamond", NotBuiltYet},
