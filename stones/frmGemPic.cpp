@@ -124,4 +124,22 @@ frmGemPic* GemPicForm()
     return liveForm.data();
 }
 
+QPixmap GemPicPicture(int kind)
+{
+    if (!IsValidStoneKind(kind))
+        return QPixmap();
+    if (liveForm && liveForm->isLoaded())
+        return liveForm->GemPic[kind]->pixmap();
+    return CataloguePicture(StoneKindPictureFile(kind));
+}
+
+QPixmap GemShpPicture(int shape)
+{
+    if (!IsValidShape(shape))
+        return QPixmap();
+    if (liveForm && liveForm->isLoaded())
+        return liveForm->GemShp[shape]->pixmap();
+    return CataloguePicture(ShapePictureFile(shape));
+}
+
 } // namespace stones

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QPixmap;
 
 namespace stones {
 
@@ -48,5 +49,10 @@ public:
 
 // The live instance of the picture form (nullptr while there is none).
 frmGemPic* GemPicForm();
+
+// The pictures the step forms show for a stone kind and a shape: those of the live picture form, read from
+// BMPS while there is none; empty for a code without a picture.
+QPixmap GemPicPicture(int kind);
+QPixmap GemShpPicture(int shape);
 
 } // namespace stones

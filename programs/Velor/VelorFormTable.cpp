@@ -5,16 +5,18 @@
 #include "appshell/modDispatch.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
+#include "stones/frmDiaCut.h"
+#include "stones/frmDiamond.h"
+#include "workflow/MainSteps.h"
+#include "workflow/TempPictures.h"
 #include "workflow/frmCertype.h"
 #include "workflow/frmClient.h"
 #include "workflow/frmClients.h"
+#include "workflow/frmJPhotos.h"
 #include "workflow/frmJewelry.h"
 #include "workflow/frmJewelrys.h"
-#include "workflow/frmJPhotos.h"
 #include "workflow/frmMain.h"
-#include "workflow/MainSteps.h"
 #include "workflow/navigation/StepChains.h"
-#include "workflow/TempPictures.h"
 
 namespace velor {
 
@@ -55,8 +57,8 @@ const std::vector<FormRow>& Rows()
         {"frmMetalWeight", NotBuiltYet},
         {"frmGemStone", NotBuiltYet},
         {"frmColored", NotBuiltYet},
-        {"frmDiamond", NotBuiltYet},
-        {"frmDiaCut", NotBuiltYet},
+        {"frmDiamond", Make<stones::frmDiamond>()},
+        {"frmDiaCut", Make<stones::frmDiaCut>()},
         {"frmEnhance", NotBuiltYet},
         {"frmInclusions", NotBuiltYet},
         {"frmShapeDiamond", NotBuiltYet},
