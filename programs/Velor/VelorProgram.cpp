@@ -4,6 +4,7 @@
 #include "appshell/FormTable.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
+#include "maintenance/UpgradeSteps.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
 #include "settings/SettingsUpgrade.h"
@@ -30,6 +31,7 @@ void InstallVelorTables()
     appshell::SetStartRoutine(appshell::StartMainWindow);
     appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
     settings::InstallSettingsUpgrade();
+    maintenance::InstallAppraisalUpgradeSteps();
 }
 
 } // namespace velor
