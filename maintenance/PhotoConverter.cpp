@@ -4,7 +4,6 @@
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/LongBinary.h"
-#include "appraisaldb/PictureFiles.h"
 #include "appshell/ConverterExchange.h"
 #include "appshell/modIniErr.h"
 #include "platform/jet/Recordset.h"
@@ -51,26 +50,9 @@ void RequireAnswer(const QString& commandText)
     }
 }
 
-// Copies the converted file into PHOTOS and checks the copy; the row's data go only after that.
-void PlaceConverted(const QString& converted, const QString& target)
-{
-    try {
-        appraisaldb::PlacePictureFile(converted, target);
-    } catch (const appraisaldb::PictureCopyError&) {
-        throw ConverterFailure(
-            QStringLiteral("The converted picture \"%1\" could not be copied to \"%2\".").arg(converted, target));
-    }
-    const QFileInfo source(converted);
-    const QFileInfo copy(target);
-    if (!copy.isFile() || copy.size() != source.size() || copy.size() == 0) {
-        throw ConverterFailure(
-            QStringLiteral("The converted picture \"%1\" did not arrive in \"%2\".").arg(converted, target));
-    }
-}
-
 // One picture of the current row: true when converted, false when given up (row cleared).
 bool ConvertPicture(jet::Recordset& rs, const QString& stemName, const QString& caption, const char* flag,
-                    const char* picture, const char* nameField, const QString& newStem, const QString& photosFolder)
+                    const char* picture, const char* nameField, const QString& newStem, PhotoTargets& photos)
 {
     const QString pictureField = QString::fromLatin1(picture);
     const QString nameColumn = QString::fromLatin1(nameField);
@@ -86,7 +68,7 @@ bool ConvertPicture(jet::Recordset& rs, const QString& stemName, const QString& 
     }
     if (converted) {
         const QString newName = newStem + appshell::GetFileNameExtension(appraisaldb::ReadText(rs, nameColumn));
-        PlaceConverted(stem, photosFolder + newName);
+        photos.Place(stem, newName);
         rs.SetField(nameColumn, newName);
         rs.SetField(pictureField, jet::Value::Null());
         QFile::remove(stem);
@@ -106,6 +88,31 @@ bool FlagSet(const jet::Recordset& rs, const char* flag)
 
 } // namespace
 
+PhotoTargets::PhotoTargets(const QString& folder) : folder_(folder)
+{
+    QDir().mkpath(folder_);
+    for (const QString& name : QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        names_.insert(name.toLower(), name);
+}
+
+void PhotoTargets::Place(const QString& converted, const QString& name)
+{
+    const QString target = folder_ + name;
+    const qint64 size = QFileInfo(converted).size();
+    const auto existing = names_.constFind(name.toLower());
+    if (existing != names_.constEnd())
+        QFile::remove(folder_ + existing.value());
+    // The converted file is the converter's work file: it is moved, not copied (a copy when the folders
+    // lie on different file systems).
+    const bool placed = QFile::rename(converted, target);
+    const QFileInfo copy(target);
+    if (!placed || !copy.isFile() || size <= 0 || copy.size() != size) {
+        throw ConverterFailure(
+            QStringLiteral("The converted picture \"%1\" could not be put at \"%2\".").arg(converted, target));
+    }
+    names_.insert(name.toLower(), name);
+}
+
 void RequireConverterProgram()
 {
     const QFileInfo program(platform::system::FindProgram(ConverterProgramFile()));
@@ -115,7 +122,7 @@ void RequireConverterProgram()
     }
 }
 
-bool ConvertClientPhoto(int32_t rowNumber, const QString& photosFolder)
+bool ConvertClientPhoto(int32_t rowNumber, PhotoTargets& photos)
 {
     jet::Recordset& rs = appraisaldb::rsClients;
     bool result = true;
@@ -124,13 +131,13 @@ bool ConvertClientPhoto(int32_t rowNumber, const QString& photosFolder)
     if (FlagSet(rs, "numPicture")) {
         result = ConvertPicture(rs, QStringLiteral("C") + QString::number(rowNumber),
                                 QStringLiteral("Client ") + QString::number(rowNumber), "numPicture", "picPicture",
-                                "txtPicture", clientId, photosFolder);
+                                "txtPicture", clientId, photos);
     }
     rs.Update();
     return result;
 }
 
-bool ConvertJewelryPhotos(int32_t rowNumber, const QString& photosFolder)
+bool ConvertJewelryPhotos(int32_t rowNumber, PhotoTargets& photos)
 {
     jet::Recordset& rs = appraisaldb::rsJewelry;
     bool result = true;
@@ -141,12 +148,12 @@ bool ConvertJewelryPhotos(int32_t rowNumber, const QString& photosFolder)
     rs.Edit();
     if (FlagSet(rs, "numPicture")) {
         result = ConvertPicture(rs, row + QLatin1Char('1'), caption, "numPicture", "picPicture", "txtPicture",
-                                stem + QLatin1Char('1'), photosFolder) &&
+                                stem + QLatin1Char('1'), photos) &&
                  result;
     }
     if (FlagSet(rs, "numPicture2")) {
         result = ConvertPicture(rs, row + QLatin1Char('2'), caption, "numPicture2", "picPicture2", "txtPicture2",
-                                stem + QLatin1Char('2'), photosFolder) &&
+                                stem + QLatin1Char('2'), photos) &&
                  result;
     }
     rs.Update();

@@ -342,9 +342,8 @@ void UpgradeDatabase4To5(const QString& databasePath)
     RequireConverterProgram();
     appshell::SendConverterCommand(QStringLiteral("Init"), QString(), QString());
     QCoreApplication::processEvents();
-    const QString photos = PhotosFolderBeside(databasePath);
-    QDir().mkpath(photos);
     try {
+        PhotoTargets photos(PhotosFolderBeside(databasePath));
         const PassCounts clients = PicturePass(
             appraisaldb::rsClients, "1Clients",
             [](const jet::Recordset& rs) { return appraisaldb::ReadInteger(rs, QStringLiteral("numPicture")) != 0; },

@@ -18,32 +18,6 @@
 
 namespace maintenancetest {
 
-bool ConverterOnClipboard::Clear()
-{
-    text.clear();
-    return true;
-}
-
-bool ConverterOnClipboard::SetText(const QString& newText)
-{
-    text = newText;
-    written.append(newText);
-    if (!silent) {
-        QString answer;
-        if (session_.Observe(newText, answer) == lzh::ConverterSession::Action::Answer) {
-            text = answer;
-            session_.Answered(answer);
-        }
-    }
-    return true;
-}
-
-bool ConverterOnClipboard::ReadText(QString& out)
-{
-    out = text;
-    return true;
-}
-
 void UpgradeTest::SetUp()
 {
     ASSERT_TRUE(home.installShipped(QStringLiteral("APPRAISE.CMG")));

@@ -9,9 +9,9 @@
 #include "platform/jet/Value.h"
 #include "platform/ui/FatalExit.h"
 #include "platform/ui/Messages.h"
-#include "programs/lzh/ConverterSession.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tools/oldappraisal/InProcessConverter.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,20 +24,7 @@ namespace maintenancetest {
 namespace jet = platform::jet;
 using platform::ui::MsgResult;
 
-class ConverterOnClipboard : public appshell::ConverterClipboard {
-public:
-    explicit ConverterOnClipboard(const QString& folder) : session_(folder) {}
-    bool Clear() override;
-    bool SetText(const QString& text) override;
-    bool ReadText(QString& out) override;
-
-    bool silent = false;
-    QString text;
-    QStringList written;
-
-private:
-    lzh::ConverterSession session_;
-};
+using ConverterOnClipboard = oldappraisal::InProcessConverter;
 
 class UpgradeTest : public testsupport::ProgramFolderTest {
 protected:

@@ -274,8 +274,9 @@ TEST_F(UpgradeTest, AConverterThatIsMissingOrSilentLeavesTheFileAtVersionFourWit
 
     // With the converter back, the same file upgrades.
     clipboard->silent = false;
-    messages.answer(MsgResult::Yes);
-    UpgradeTo(5);
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes, MsgResult::Yes});
+    appraisaldb::OpenAppraisalDatabase(dbPath);
+    appraisaldb::CloseAppraisalDatabase();
     EXPECT_EQ(ReadFile(dataPath(QStringLiteral("PHOTOS/1_1_1.bmp"))), oldappraisal::SamplePicture(2));
 }
 
@@ -293,4 +294,29 @@ TEST_F(UpgradeTest, TheSourceOfAnImportGetsItsPicturesBesideItself)
     UpgradeTo(5, sourcePath);
     EXPECT_EQ(ReadFile(source.filePath(QStringLiteral("PHOTOS/1.gif"))), oldappraisal::SamplePicture(7));
     EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("PHOTOS"))));
+}
+
+TEST_F(UpgradeTest, APictureThatCannotBePutIntoPhotosStopsTheStepBeforeItChangesAnything)
+{
+    MakeVersion1(PictureRows);
+    UpgradeTo(4);
+    // A folder where the appraisal's picture file is to go.
+    ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("PHOTOS/1_1_1.bmp"))));
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes, MsgResult::Yes});
+    const auto info = ExpectFatal([&] { appraisaldb::OpenAppraisalDatabase(dbPath); });
+    EXPECT_EQ(info.key, QStringLiteral("DB30"));
+    EXPECT_TRUE(info.extra.contains(QStringLiteral("1_1_1.bmp")));
+    appraisaldb::CloseAppraisalDatabase();
+    EXPECT_EQ(
+        At(QStringLiteral("0Parameter_Rec"), QStringLiteral("Parmameter_Id = 'Version'"), QStringLiteral("Last_Client"))
+            .ToText(),
+        QStringLiteral(" 4"));
+    // The client converted before it keeps its picture data too: the whole step was undone.
+    EXPECT_FALSE(
+        At(QStringLiteral("1Clients"), QStringLiteral("numClient_ID = 1"), QStringLiteral("picPicture")).IsNull());
+    EXPECT_EQ(At(QStringLiteral("1Clients"), QStringLiteral("numClient_ID = 1"), QStringLiteral("txtPicture")).ToText(),
+              QStringLiteral("C:\\old\\face.jpg"));
+    EXPECT_FALSE(
+        At(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = 1"), QStringLiteral("picPicture")).IsNull());
+    EXPECT_TRUE(QFileInfo::exists(dbPath + QStringLiteral(".v4.bak")));
 }
