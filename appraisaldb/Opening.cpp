@@ -19,6 +19,7 @@
 
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace appraisaldb {
 
@@ -31,6 +32,12 @@ std::array<UpgradeStep, kLastUpgradeStep>& Steps()
 {
     static std::array<UpgradeStep, kLastUpgradeStep> steps;
     return steps;
+}
+
+UpgradeStepCommitted& CommittedHook()
+{
+    static UpgradeStepCommitted hook;
+    return hook;
 }
 
 const QLatin1String kTwoBreaks("\r\n\r\n");
@@ -90,8 +97,10 @@ void RunStep(const QString& path, int16_t from, const QString& copy)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     workspace.BeginSchemaTrans();
+    bool ran = false;
     try {
         if (ReadDatabaseVersion() <= from) {
+            ran = true;
             const UpgradeStep& step = Steps()[from - 1];
             if (!step) {
                 throw JetError(platform::jet::err::InvalidArgument,
@@ -110,6 +119,9 @@ void RunStep(const QString& path, int16_t from, const QString& copy)
     } catch (const std::exception& error) {
         workspace.Rollback();
         StepFailed(path, from, 0, QString::fromLocal8Bit(error.what()), copy);
+    }
+    if (ran && CommittedHook()) {
+        CommittedHook()(from);
     }
 }
 
@@ -131,6 +143,12 @@ void ClearUpgradeSteps()
     for (UpgradeStep& step : Steps()) {
         step = nullptr;
     }
+    CommittedHook() = nullptr;
+}
+
+UpgradeStepCommitted SetUpgradeStepCommitted(UpgradeStepCommitted hook)
+{
+    return std::exchange(CommittedHook(), std::move(hook));
 }
 
 QString UpgradeBackupPath(const QString& path, int16_t version)

@@ -19,8 +19,12 @@ inline constexpr int16_t kLastUpgradeStep = 16; // 16 to 17
 
 // Installs the step from version fromVersion (1 to 16) to the next; returns the one it replaces.
 UpgradeStep SetUpgradeStep(int16_t fromVersion, UpgradeStep step);
-// Removes every installed step.
+// Removes every installed step (and the hook below).
 void ClearUpgradeSteps();
+// Called after each step's transaction has committed, with the version the step started from: the
+// steps keep their reports until then, so no box waits for the user while the file is locked.
+using UpgradeStepCommitted = std::function<void(int16_t fromVersion)>;
+UpgradeStepCommitted SetUpgradeStepCommitted(UpgradeStepCommitted hook);
 
 // Opens the file (never creating it) into the slot numActiveDb chooses and reads its version:
 // - 17: done, no question;

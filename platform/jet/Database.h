@@ -83,6 +83,21 @@ public:
     void AppendRelation(const RelationDef& relation);
     void DeleteRelation(const QString& name);
 
+    // Set-based changes (one statement each, atomic; BulkRows.cpp). UpdateRows gives every row meeting
+    // condition (the record sets' expression language; empty: all rows) the settings, in one UPDATE, and
+    // returns the rows changed. A setting either stores a value (converted and checked as SetField does)
+    // or copies another field of the same row (a text copied into a narrower Text field must fit:
+    // err::TextTooLong, nothing changed). DeleteRowsWithoutParent removes the rows of the relation's
+    // child table that have no row in its parent table (a Null key counts as no parent) and returns how
+    // many went.
+    struct FieldSetting {
+        QString field;
+        Value value;        // stored when sourceField is empty
+        QString sourceField; // else: the value of this field of the same row
+    };
+    int64_t UpdateRows(const QString& table, const QString& condition, const QList<FieldSetting>& settings);
+    int64_t DeleteRowsWithoutParent(const RelationDef& relation);
+
 private:
     friend class Workspace;
     explicit Database(std::shared_ptr<detail::Connection> connection);

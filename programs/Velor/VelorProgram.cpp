@@ -5,6 +5,7 @@
 #include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
+#include "maintenance/UpgradeSteps.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
 #include "settings/SettingsDb.h"
@@ -36,6 +37,7 @@ void InstallVelorTables()
         settings::CloseSettingsDb();
     });
     settings::InstallSettingsUpgrade();
+    maintenance::InstallAppraisalUpgradeSteps();
 }
 
 } // namespace velor
