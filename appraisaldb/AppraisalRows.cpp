@@ -383,9 +383,10 @@ void ReadAppraisalListRow()
 
 bool LoadAppraisal(const QString& folder)
 {
-    // One transaction for the whole read: every component comes from the same state of the file.
+    // One read transaction: every component comes from the same state of the file, and another
+    // program's save is neither blocked by it nor blocks it.
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
-    workspace.BeginTrans();
+    workspace.BeginReadTrans();
     try {
         const bool found = LoadAppraisalRows(folder);
         workspace.CommitTrans();

@@ -5,6 +5,7 @@
 #include "appraisaldb/ComponentRows.h"
 #include "appraisaldb/Lists.h"
 #include "platform/ui/FatalExit.h"
+#include "tests/support/HeldLock.h"
 
 namespace rowstest {
 namespace {
@@ -237,6 +238,19 @@ TEST_F(AppraisalRowsTest, APhotoWithoutItsFileIsLeftOutOfTheSavedRecordAndReport
     ASSERT_TRUE(LoadAppraisal(photos));
     EXPECT_EQ(numPhotoCount, 1);
     EXPECT_TRUE(QFileInfo::exists(arrJewelryPhotos[1].txtPicture));
+}
+
+TEST_F(AppraisalRowsTest, LoadingReadsWhileAnotherProgramIsSaving)
+{
+    curJewelry.txtDescription = QStringLiteral("Ring");
+    ASSERT_TRUE(SaveAppraisal());
+    const int32_t stored = curJewelry.numJewelry_ID;
+    testsupport::HeldLock saving(dbPath, "BEGIN IMMEDIATE");
+    ASSERT_TRUE(saving.held());
+    ClearCurrentJewelry();
+    curJewelry.numJewelry_ID = stored;
+    ASSERT_TRUE(LoadAppraisal(photos));
+    EXPECT_EQ(curJewelry.txtDescription, QStringLiteral("Ring"));
 }
 
 TEST_F(AppraisalRowsTest, DeleteAndWorkflowMarkTouchExactlyTheirAppraisal)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Another program holding a database file: a second connection of its own with an exclusive
-// transaction, so that both reads and writes of the program under test meet a busy file.
+// transaction, so that both reads and writes of the program under test meet a busy file; or, with
+// "BEGIN IMMEDIATE", another program in the middle of a save (only writes meet a busy file).
 
 #include <QString>
 
@@ -11,10 +12,10 @@ namespace testsupport {
 
 class HeldLock {
 public:
-    explicit HeldLock(const QString& path)
+    explicit HeldLock(const QString& path, const char* begin = "BEGIN EXCLUSIVE")
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            held_ = sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
         }
     }
     ~HeldLock() { Release(); }
