@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ frmMDIMain::frmMDIMain() : platform::ui::MdiFrame(QStringLiteral("frmMDIMain"))
     pnlProgress->setTextVisible(false);
     imgPointR = new QLabel(picProgress);
     imgPointR->setObjectName(QStringLiteral("imgPointR"));
+    imgPointR->setPixmap(platform::ui::ListPointerPicture());
     imgPointR->hide();
     picProgress->installEventFilter(this);
     picProgress->hide();
@@ -110,8 +112,13 @@ frmMDIMain::frmMDIMain() : platform::ui::MdiFrame(QStringLiteral("frmMDIMain"))
     StatPanel->setObjectName(QStringLiteral("StatPanel"));
     StatPanel->setFixedHeight(Pixels(kBarHeight));
     StatPanel->setSizeGripEnabled(false);
-    const QString fixed[] = {QString(), QString(), QStringLiteral("INS"), QStringLiteral("CAPS"),
-                             QStringLiteral("NUM"), QStringLiteral("SCRL"), QStringLiteral("Press F1 for help...")};
+    const QString fixed[] = {QString(),
+                             QString(),
+                             QStringLiteral("INS"),
+                             QStringLiteral("CAPS"),
+                             QStringLiteral("NUM"),
+                             QStringLiteral("SCRL"),
+                             QStringLiteral("Press F1 for help...")};
     for (int i = 0; i < 7; ++i) {
         auto* panel = new QLabel(fixed[i], StatPanel);
         panel->setObjectName(QStringLiteral("StatPanel_%1").arg(i + 1));
