@@ -5,16 +5,22 @@
 #include "appshell/modDispatch.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
+#include "stones/frmEnhance.h"
+#include "stones/frmGemStone.h"
+#include "stones/frmInstruments.h"
+#include "stones/frmShapeDiamond.h"
+#include "stones/frmShapeGemstone.h"
+#include "stones/frmStone.h"
+#include "workflow/MainSteps.h"
+#include "workflow/TempPictures.h"
 #include "workflow/frmCertype.h"
 #include "workflow/frmClient.h"
 #include "workflow/frmClients.h"
+#include "workflow/frmJPhotos.h"
 #include "workflow/frmJewelry.h"
 #include "workflow/frmJewelrys.h"
-#include "workflow/frmJPhotos.h"
 #include "workflow/frmMain.h"
-#include "workflow/MainSteps.h"
 #include "workflow/navigation/StepChains.h"
-#include "workflow/TempPictures.h"
 
 namespace velor {
 
@@ -53,15 +59,15 @@ const std::vector<FormRow>& Rows()
         {"frmMetal", NotBuiltYet},
         {"frmMetalPrc", NotBuiltYet},
         {"frmMetalWeight", NotBuiltYet},
-        {"frmGemStone", NotBuiltYet},
+        {"frmGemStone", Make<stones::frmGemStone>()},
         {"frmColored", NotBuiltYet},
         {"frmDiamond", NotBuiltYet},
         {"frmDiaCut", NotBuiltYet},
-        {"frmEnhance", NotBuiltYet},
+        {"frmEnhance", Make<stones::frmEnhance>()},
         {"frmInclusions", NotBuiltYet},
-        {"frmShapeDiamond", NotBuiltYet},
-        {"frmShapeGemstone", NotBuiltYet},
-        {"frmStone", NotBuiltYet},
+        {"frmShapeDiamond", Make<stones::frmShapeDiamond>()},
+        {"frmShapeGemstone", Make<stones::frmShapeGemstone>()},
+        {"frmStone", Make<stones::frmStone>()},
         {"frmGemPrice", NotBuiltYet},
         {"frmGemWeight", NotBuiltYet},
         {"frmPers", NotBuiltYet},
@@ -77,7 +83,7 @@ const std::vector<FormRow>& Rows()
         {"frmMiscItem", NotBuiltYet},
         {"frmMiscPrc", NotBuiltYet},
         {"frmAbout", StartForm},
-        {"frmInstruments", NotBuiltYet},
+        {"frmInstruments", Make<stones::frmInstruments>()},
         {"frmPrint", NotBuiltYet},
         {"frmLogins", StartForm},
         {"frmLogin", StartForm}, // the login editor, class frmlogin
