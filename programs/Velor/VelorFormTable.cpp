@@ -7,6 +7,12 @@
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmDiaCut.h"
 #include "stones/frmDiamond.h"
+#include "stones/frmEnhance.h"
+#include "stones/frmGemStone.h"
+#include "stones/frmInstruments.h"
+#include "stones/frmShapeDiamond.h"
+#include "stones/frmShapeGemstone.h"
+#include "stones/frmStone.h"
 #include "workflow/MainSteps.h"
 #include "workflow/TempPictures.h"
 #include "workflow/frmCertype.h"
@@ -55,15 +61,15 @@ const std::vector<FormRow>& Rows()
         {"frmMetal", NotBuiltYet},
         {"frmMetalPrc", NotBuiltYet},
         {"frmMetalWeight", NotBuiltYet},
-        {"frmGemStone", NotBuiltYet},
+        {"frmGemStone", Make<stones::frmGemStone>()},
         {"frmColored", NotBuiltYet},
         {"frmDiamond", Make<stones::frmDiamond>()},
         {"frmDiaCut", Make<stones::frmDiaCut>()},
-        {"frmEnhance", NotBuiltYet},
+        {"frmEnhance", Make<stones::frmEnhance>()},
         {"frmInclusions", NotBuiltYet},
-        {"frmShapeDiamond", NotBuiltYet},
-        {"frmShapeGemstone", NotBuiltYet},
-        {"frmStone", NotBuiltYet},
+        {"frmShapeDiamond", Make<stones::frmShapeDiamond>()},
+        {"frmShapeGemstone", Make<stones::frmShapeGemstone>()},
+        {"frmStone", Make<stones::frmStone>()},
         {"frmGemPrice", NotBuiltYet},
         {"frmGemWeight", NotBuiltYet},
         {"frmPers", NotBuiltYet},
@@ -79,7 +85,7 @@ const std::vector<FormRow>& Rows()
         {"frmMiscItem", NotBuiltYet},
         {"frmMiscPrc", NotBuiltYet},
         {"frmAbout", StartForm},
-        {"frmInstruments", NotBuiltYet},
+        {"frmInstruments", Make<stones::frmInstruments>()},
         {"frmPrint", NotBuiltYet},
         {"frmLogins", StartForm},
         {"frmLogin", StartForm}, // the login editor, class frmlogin
