@@ -5,6 +5,7 @@
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,7 +79,8 @@ frmIconDial::frmIconDial() : Form(kFormName, Placement::MdiChild)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOk = new QPushButton(QStringLiteral("&Next >>"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
+    platform::ui::SetDefaultButton(this, cmdOk);
+    platform::ui::SetCancelButton(this, cmdCancel);
 
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(Label0[1]);
@@ -108,8 +109,7 @@ frmIconDial::frmIconDial() : Form(kFormName, Placement::MdiChild)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     // In the text boxes Enter starts a new line, so Next is not the default there.
     for (QPlainTextEdit* box : {txtDesc, txtHiddenNotes}) {
-        platform::ui::OnGotFocus(box, [this] { cmdOk->setDefault(false); });
-        platform::ui::OnLostFocus(box, [this] { cmdOk->setDefault(true); });
+        platform::ui::SuspendDefaultWhileFocused(this, box);
     }
 }
 
@@ -120,7 +120,6 @@ void frmIconDial::Load()
     lblPicture->clear();
     imgStretched->clear();
     imgStretched->resize(0, 0);
-    cmdOk->setDefault(true);
     if (!photo.txtPicture.isEmpty()) {
         SetPictureFolder(SplitPath(true, photo.txtPicture));
         setPictureCaption(photo.txtPicture);
@@ -213,27 +212,6 @@ void frmIconDial::cmdCancel_Click()
     photo.numPicture = -1;
     photo.txtPicture.clear();
     CloseFormCancel();
-}
-
-void frmIconDial::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
-            button->click();
-        } else if (cmdOk->isDefault() && cmdOk->isEnabled()) {
-            cmdOk->click();
-        }
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        cmdCancel->click();
-        event->accept();
-        return;
-    default:
-        Form::keyPressEvent(event);
-    }
 }
 
 } // namespace appshell
