@@ -5,6 +5,7 @@
 #include "appshell/modDispatch.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
+#include "stones/frmGemWeight.h"
 #include "workflow/frmCertype.h"
 #include "workflow/frmClient.h"
 #include "workflow/frmClients.h"
@@ -63,7 +64,7 @@ const std::vector<FormRow>& Rows()
         {"frmShapeGemstone", NotBuiltYet},
         {"frmStone", NotBuiltYet},
         {"frmGemPrice", NotBuiltYet},
-        {"frmGemWeight", NotBuiltYet},
+        {"frmGemWeight", Make<stones::frmGemWeight>()},
         {"frmPers", NotBuiltYet},
         {"frmPearl", NotBuiltYet},
         {"frmPearlPrc", NotBuiltYet},
