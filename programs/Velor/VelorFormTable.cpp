@@ -9,6 +9,7 @@
 #include "stones/frmDiamond.h"
 #include "stones/frmEnhance.h"
 #include "stones/frmGemStone.h"
+#include "stones/frmGemWeight.h"
 #include "stones/frmInstruments.h"
 #include "stones/frmShapeDiamond.h"
 #include "stones/frmShapeGemstone.h"
@@ -71,7 +72,7 @@ const std::vector<FormRow>& Rows()
         {"frmShapeGemstone", Make<stones::frmShapeGemstone>()},
         {"frmStone", Make<stones::frmStone>()},
         {"frmGemPrice", NotBuiltYet},
-        {"frmGemWeight", NotBuiltYet},
+        {"frmGemWeight", Make<stones::frmGemWeight>()},
         {"frmPers", NotBuiltYet},
         {"frmPearl", NotBuiltYet},
         {"frmPearlPrc", NotBuiltYet},
