@@ -7,6 +7,7 @@
 #include "platform/spell/SpellSession.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/Blanks.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/OptionGroup.h"
@@ -222,19 +223,9 @@ SpellDecider& Decider()
     return decider;
 }
 
-bool LeftTrimmedEmpty(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' ')) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool CheckBeforeLeaving(QWidget* control)
 {
-    if (!control || LeftTrimmedEmpty(ControlText(control))) {
+    if (!control || platform::ui::IsBlank(ControlText(control))) {
         return true;
     }
     if (MDISpellCheck(control) == kSpellFinished) {

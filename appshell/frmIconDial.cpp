@@ -5,13 +5,13 @@
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,7 +78,8 @@ frmIconDial::frmIconDial() : Form(kFormName, Placement::MdiChild)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOk = new QPushButton(QStringLiteral("&Next >>"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
+    platform::ui::SetDefaultButton(this, cmdOk);
+    platform::ui::SetCancelButton(this, cmdCancel);
 
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(Label0[1]);
@@ -107,8 +108,7 @@ frmIconDial::frmIconDial() : Form(kFormName, Placement::MdiChild)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     // In the text boxes Enter starts a new line, so Next is not the default there.
     for (QPlainTextEdit* box : {txtDesc, txtHiddenNotes}) {
-        platform::ui::OnGotFocus(box, [this] { cmdOk->setDefault(false); });
-        platform::ui::OnLostFocus(box, [this] { cmdOk->setDefault(true); });
+        platform::ui::SuspendDefaultWhileFocused(this, box);
     }
 }
 
@@ -119,7 +119,6 @@ void frmIconDial::Load()
     lblPicture->clear();
     imgStretched->clear();
     imgStretched->resize(0, 0);
-    cmdOk->setDefault(true);
     if (!photo.txtPicture.isEmpty()) {
         SetPictureFolder(SplitPath(true, photo.txtPicture));
         setPictureCaption(photo.txtPicture);
@@ -207,27 +206,6 @@ void frmIconDial::cmdCancel_Click()
     photo.numPicture = -1;
     photo.txtPicture.clear();
     CloseFormCancel();
-}
-
-void frmIconDial::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
-            button->click();
-        } else if (cmdOk->isDefault() && cmdOk->isEnabled()) {
-            cmdOk->click();
-        }
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        cmdCancel->click();
-        event->accept();
-        return;
-    default:
-        Form::keyPressEvent(event);
-    }
 }
 
 } // namespace appshell

@@ -10,7 +10,6 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QKeyEvent;
 
 namespace appshell {
 
@@ -58,7 +57,6 @@ public:
 
 protected:
     // Enter answers the default button (cmdOk, unless a text box holds the focus), Esc cmdCancel.
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace appshell

@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -140,6 +141,7 @@ frmMDIMain::frmMDIMain() : platform::ui::MdiFrame(QStringLiteral("frmMDIMain"))
     pnlProgress->setTextVisible(false);
     imgPointR = new QLabel(picProgress);
     imgPointR->setObjectName(QStringLiteral("imgPointR"));
+    imgPointR->setPixmap(platform::ui::ListPointerPicture());
     imgPointR->hide();
     picProgress->installEventFilter(this);
     picProgress->hide();

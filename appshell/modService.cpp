@@ -7,6 +7,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/profile/Locale.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/Blanks.h"
 #include "settings/values/SettingsValues.h"
 
 #include <cmath>
@@ -17,24 +18,6 @@ QString txtCurrencySymbol;
 QString txtDecimalSep;
 QString txtThousandSep;
 QString txtDateTokenText;
-
-namespace {
-
-// Blanks only, as the profile texts are trimmed (tabs and line breaks stay).
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
-} // namespace
 
 void ReadIntlSettings()
 {
@@ -199,8 +182,8 @@ QString FormatItemNumber(int16_t itemNumber)
     if (settings::numNumberingIndex == 0) {
         return QString();
     }
-    return TrimBlanks(settings::txtNumberingPrefix) + QString::number(itemNumber) +
-           TrimBlanks(settings::txtNumberingSuffix) + QLatin1Char(' ');
+    return platform::ui::TrimBlanks(settings::txtNumberingPrefix) + QString::number(itemNumber) +
+           platform::ui::TrimBlanks(settings::txtNumberingSuffix) + QLatin1Char(' ');
 }
 
 QString FormatClientName()

@@ -27,6 +27,7 @@ QString txtSupportAddress = kDefaultSupportAddress;
 #include "platform/basic/Numbers.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/ui/ApplicationLook.h"
 #include "platform/ui/FatalExit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Pointer.h"
@@ -70,6 +71,11 @@ void SetProgramName(const QString& name)
 QString ProgramName()
 {
     return programName;
+}
+
+QString ProgramIconFile()
+{
+    return platform::system::ProgramFile(QStringLiteral("BMPS/") + programName + QStringLiteral(".png"));
 }
 
 StartRoutine SetStartRoutine(StartRoutine routine)
@@ -149,6 +155,7 @@ void SubMain()
 
 void SubMain(const QString& commandLine)
 {
+    platform::ui::InstallApplicationLook(ProgramIconFile());
     InitApplication();
     txtCommandLine = commandLine;
     frmVelorWelcome* welcome = CreateVelorWelcome();

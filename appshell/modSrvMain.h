@@ -48,6 +48,8 @@ bool IniVersionTooNew(const QString& iniVersion);
 // The program's identity for the single-instance lock (default "Velor").
 void SetProgramName(const QString& name);
 QString ProgramName();
+// The program's window icon, drawn at build time into the program folder's BMPS.
+QString ProgramIconFile();
 // What the welcome sequence starts (default StartMainWindow).
 using StartRoutine = std::function<void()>;
 StartRoutine SetStartRoutine(StartRoutine routine);

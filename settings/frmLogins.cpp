@@ -9,6 +9,8 @@
 #include "platform/jet/JetError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/FormKeys.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 #include "settings/Logins.h"
@@ -23,7 +25,6 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -32,38 +33,6 @@ namespace settings {
 
 using appraisaldb::curLogin;
 using platform::ui::FlexGrid;
-
-QPixmap ListPointerPicture()
-{
-    if (appshell::frmMDIMain* main = appshell::MDIMain(); main && main->imgPointR) {
-        const QPixmap picture = main->imgPointR->pixmap();
-        if (!picture.isNull())
-            return picture;
-    }
-    QPixmap arrow(12, 12);
-    arrow.fill(Qt::transparent);
-    QPainter painter(&arrow);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(QPolygon({QPoint(2, 1), QPoint(10, 6), QPoint(2, 11)}));
-    return arrow;
-}
-
-QPixmap ListHeaderIcon()
-{
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull())
-        return icon.pixmap(16, 16);
-    QPixmap drawn(16, 16);
-    drawn.fill(Qt::transparent);
-    QPainter painter(&drawn);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(40, 60, 120), 1));
-    painter.setBrush(QColor(120, 170, 230));
-    painter.drawPolygon(QPolygon({QPoint(8, 15), QPoint(1, 6), QPoint(4, 2), QPoint(12, 2), QPoint(15, 6)}));
-    return drawn;
-}
 
 frmLogins::frmLogins() : Form(QStringLiteral("frmLogins"))
 {
@@ -125,21 +94,14 @@ frmLogins::frmLogins() : Form(QStringLiteral("frmLogins"))
     connect(grdLogins, &QTableWidget::cellClicked, this, [this](int row, int) { grdLogins_Click(row); });
     connect(grdLogins, &QTableWidget::cellDoubleClicked, this, [this](int, int) { grdLogins_DblClick(); });
 
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &frmLogins::ClickDefaultButton);
-    }
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
+    platform::ui::SetCancelButton(this, cmdCancel);
 
     resize(platform::ui::TwipsToPixels(7400), platform::ui::TwipsToPixels(4200));
 }
 
 void frmLogins::Load()
 {
-    pointerPicture_ = ListPointerPicture();
+    pointerPicture_ = platform::ui::ListPointerPicture();
     LoadList(true);
     firstActivation_ = true;
 }
@@ -160,13 +122,13 @@ void frmLogins::LoadList(bool firstLoad)
     selectedRow_ = -1;
     if (firstLoad) {
         appshell::InitFlexGrid(grdLogins, 2);
-        grdLogins->setCellPicture(0, 0, ListHeaderIcon());
+        grdLogins->setCellPicture(0, 0, platform::ui::ListHeaderIcon());
         SetGridText(0, 1, QStringLiteral("Appraiser Name and Title"));
         grdLogins->setRow(1);
     }
     OpenLoginList(QString());
     numLogins_ = rsLogins.RecordCount();
-    SetDefaultButton(numLogins_ > 0 ? cmdUpdate : cmdAdd);
+    platform::ui::SetDefaultButton(this, numLogins_ > 0 ? cmdUpdate : cmdAdd);
     FillGrid();
     rsLogins.Close();
     rsLogins = platform::jet::Recordset();
@@ -205,25 +167,12 @@ void frmLogins::ShowRow(int row)
 
 void frmLogins::SetGridText(int row, int col, const QString& text)
 {
-    grdLogins->setTextMatrix(row, col, text);
-    const int wanted = static_cast<int>(std::lround(1.2 * TextWidth(text)));
-    if (grdLogins->ColWidth(col) < wanted)
-        grdLogins->setColWidth(col, wanted);
+    platform::ui::SetListCell(grdLogins, this, row, col, text, -1);
 }
 
-void frmLogins::SetDefaultButton(QPushButton* button)
+QPushButton* frmLogins::DefaultButton() const
 {
-    if (defaultButton_)
-        defaultButton_->setDefault(false);
-    defaultButton_ = button;
-    if (defaultButton_)
-        defaultButton_->setDefault(true);
-}
-
-void frmLogins::ClickDefaultButton()
-{
-    if (defaultButton_ && defaultButton_->isEnabled())
-        defaultButton_->click();
+    return qobject_cast<QPushButton*>(platform::ui::DefaultButton(this));
 }
 
 void frmLogins::grdLogins_Click(int row)
@@ -259,6 +208,8 @@ void frmLogins::cmdUpdate_Click()
     }
     appshell::ShowWarning(QStringLiteral("Log3"), curLogin.txtName);
     txtcheckPass->setFocus();
+    // Typing replaces the wrong password.
+    platform::ui::SelectAllText(txtcheckPass);
 }
 
 void frmLogins::cmdAdd_Click()

@@ -38,7 +38,7 @@ public:
     int LoginCount() const { return numLogins_; }
     int SelectedRow() const { return selectedRow_; }
     const appraisaldb::LoginRecord& LoginEntry(int row) const { return logins_.at(static_cast<std::size_t>(row)); }
-    QPushButton* DefaultButton() const { return defaultButton_; }
+    QPushButton* DefaultButton() const;
 
     QFrame* pnlLogins = nullptr;
     QLabel* Label0_1 = nullptr;
@@ -55,21 +55,12 @@ private:
     void FillGrid();
     void ShowRow(int row);
     void SetGridText(int row, int col, const QString& text);
-    void SetDefaultButton(QPushButton* button);
-    void ClickDefaultButton();
 
     std::vector<appraisaldb::LoginRecord> logins_{1}; // entries 1..numLogins_, element 0 spare
     int numLogins_ = 0;
     int selectedRow_ = -1;
     bool firstActivation_ = false;
-    QPushButton* defaultButton_ = nullptr;
     QPixmap pointerPicture_;
 };
-
-// The arrow that marks the chosen row of a list grid: the main window's pointer picture when it has
-// one, else a drawn arrow.
-QPixmap ListPointerPicture();
-// The window icon shown in the header cell of a list grid.
-QPixmap ListHeaderIcon();
 
 } // namespace settings

@@ -8,6 +8,7 @@
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 #include "settings/Logins.h"
@@ -22,7 +23,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace settings {
 
@@ -32,6 +32,8 @@ using platform::ui::ControlName;
 
 namespace {
 
+using platform::ui::PlaceAt;
+
 // Design geometry in twips.
 constexpr int kCommentsLeft = 135;
 constexpr int kCommentsWidth = frmlogin::kNarrowWidth - 3 * kCommentsLeft; // 6090
@@ -39,12 +41,6 @@ constexpr int kPictureWidth = 2805;
 constexpr int kPictureHeight = 2280;
 constexpr int kPictureLeft = frmlogin::kWideWidth - 2 * kCommentsLeft - kPictureWidth; // 6450
 constexpr int kDesignHeight = 4560;
-
-void Place(QWidget* widget, int left, int top, int width, int height)
-{
-    using platform::ui::TwipsToPixels;
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 QLabel* MakeLabel(QWidget* parent, int index, const QString& text)
 {
@@ -68,7 +64,7 @@ frmlogin::frmlogin() : Form(QStringLiteral("frmlogin"))
     heading.setBold(true);
     heading.setPointSizeF(heading.pointSizeF() * 1.2);
     Label0_0->setFont(heading);
-    Place(Label0_0, kCommentsLeft, 120, 4000, 330);
+    PlaceAt(Label0_0, kCommentsLeft, 120, 4000, 330);
 
     lblProcess_Mode_0 = new QLabel(QStringLiteral("NEW LOGIN"), this);
     lblProcess_Mode_0->setObjectName(ControlName(QStringLiteral("lblProcess_Mode"), 0));
@@ -77,49 +73,49 @@ frmlogin::frmlogin() : Form(QStringLiteral("frmlogin"))
     mode.setBold(true);
     lblProcess_Mode_0->setFont(mode);
     lblProcess_Mode_0->setStyleSheet(QStringLiteral("color: #a00000;"));
-    Place(lblProcess_Mode_0, 4200, 120, kCommentsLeft + kCommentsWidth - 4200, 330);
+    PlaceAt(lblProcess_Mode_0, 4200, 120, kCommentsLeft + kCommentsWidth - 4200, 330);
 
     Label0_2 = MakeLabel(this, 2, QStringLiteral("Appraiser Name and Title as will appear on the certificate:"));
-    Place(Label0_2, kCommentsLeft, 600, kCommentsWidth, 270);
+    PlaceAt(Label0_2, kCommentsLeft, 600, kCommentsWidth, 270);
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     platform::ui::SetMaxLength(txtName, 80);
     platform::ui::SetSelectAllOnFocus(txtName);
-    Place(txtName, kCommentsLeft, 900, kCommentsWidth, 345);
+    PlaceAt(txtName, kCommentsLeft, 900, kCommentsWidth, 345);
     Label0_5 = MakeLabel(this, 5, QStringLiteral("(for example: Jane A. Miller, Graduate Gemologist)"));
     Label0_5->setStyleSheet(QStringLiteral("color: #505050;"));
-    Place(Label0_5, kCommentsLeft, 1270, kCommentsWidth, 270);
+    PlaceAt(Label0_5, kCommentsLeft, 1270, kCommentsWidth, 270);
 
     Label0_1 = MakeLabel(this, 1, QStringLiteral("Password (optional):"));
-    Place(Label0_1, kCommentsLeft, 1700, 2300, 300);
+    PlaceAt(Label0_1, kCommentsLeft, 1700, 2300, 300);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     platform::ui::SetMaxLength(txtPassword, 80);
     platform::ui::SetPasswordChar(txtPassword, QLatin1Char('*'));
     platform::ui::SetSelectAllOnFocus(txtPassword);
-    Place(txtPassword, 2500, 1680, kCommentsLeft + kCommentsWidth - 2500, 345);
+    PlaceAt(txtPassword, 2500, 1680, kCommentsLeft + kCommentsWidth - 2500, 345);
 
     chkPicture = new QCheckBox(QStringLiteral("Digital Signature Available:"), this);
     chkPicture->setObjectName(QStringLiteral("chkPicture"));
     chkPicture->setLayoutDirection(Qt::RightToLeft); // its text on the left
-    Place(chkPicture, kCommentsLeft, 2200, 3200, 300);
+    PlaceAt(chkPicture, kCommentsLeft, 2200, 3200, 300);
 
     Label0_11 = MakeLabel(this, 11, QStringLiteral("Photo"));
-    Place(Label0_11, kCommentsLeft, 2680, 700, 300);
+    PlaceAt(Label0_11, kCommentsLeft, 2680, 700, 300);
     txtPicture = new QLineEdit(this);
     txtPicture->setObjectName(QStringLiteral("txtPicture"));
     txtPicture->setReadOnly(true);
-    Place(txtPicture, 900, 2660, kCommentsLeft + kCommentsWidth - 900 - 950, 345);
+    PlaceAt(txtPicture, 900, 2660, kCommentsLeft + kCommentsWidth - 900 - 950, 345);
     cmdPicture = new QPushButton(QStringLiteral("Update"), this);
     cmdPicture->setObjectName(QStringLiteral("cmdPicture"));
     cmdPicture->setAutoDefault(false);
-    Place(cmdPicture, kCommentsLeft + kCommentsWidth - 900, 2650, 900, 365);
+    PlaceAt(cmdPicture, kCommentsLeft + kCommentsWidth - 900, 2650, 900, 365);
 
     ImageMan1 = new QFrame(this);
     ImageMan1->setObjectName(QStringLiteral("ImageMan1"));
     ImageMan1->setFrameShape(QFrame::NoFrame);
     ImageMan1->setStyleSheet(QStringLiteral("#ImageMan1 { background: white; }"));
-    Place(ImageMan1, kPictureLeft, 600, kPictureWidth, kPictureHeight);
+    PlaceAt(ImageMan1, kPictureLeft, 600, kPictureWidth, kPictureHeight);
     imgStretched = new QLabel(ImageMan1);
     imgStretched->setObjectName(QStringLiteral("imgStretched"));
     imgStretched->setScaledContents(true);
@@ -128,7 +124,7 @@ frmlogin::frmlogin() : Form(QStringLiteral("frmlogin"))
     // The comments travel with the login; they are edited in the image selection dialog.
     fraComments = new QGroupBox(QStringLiteral("Comments:"), this);
     fraComments->setObjectName(QStringLiteral("fraComments"));
-    Place(fraComments, kCommentsLeft, 3150, kCommentsWidth, 600);
+    PlaceAt(fraComments, kCommentsLeft, 3150, kCommentsWidth, 600);
     txtComments = new QPlainTextEdit(fraComments);
     txtComments->setObjectName(QStringLiteral("txtComments"));
     platform::ui::SetMaxLength(txtComments, 2000);
@@ -144,11 +140,11 @@ frmlogin::frmlogin() : Form(QStringLiteral("frmlogin"))
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
-    Place(cmdCancel, kCommentsLeft, 3300, 1500, 420);
+    PlaceAt(cmdCancel, kCommentsLeft, 3300, 1500, 420);
     cmdOK = new QPushButton(QStringLiteral("&Next >>"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);
-    Place(cmdOK, kCommentsLeft + kCommentsWidth - 1500, 3300, 1500, 420);
+    PlaceAt(cmdOK, kCommentsLeft + kCommentsWidth - 1500, 3300, 1500, 420);
 
     setTabOrder(txtName, txtPassword);
     setTabOrder(txtPassword, chkPicture);
@@ -161,9 +157,7 @@ frmlogin::frmlogin() : Form(QStringLiteral("frmlogin"))
     connect(cmdOK, &QPushButton::clicked, this, &frmlogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmlogin::cmdCancel_Click);
     connect(txtPicture, &QLineEdit::textChanged, this, &frmlogin::txtPicture_Change);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
+    platform::ui::SetCancelButton(this, cmdCancel);
 
     cmdPicture->setFocusPolicy(Qt::ClickFocus);
     resize(platform::ui::TwipsToPixels(kWideWidth), platform::ui::TwipsToPixels(kDesignHeight));

@@ -1,5 +1,7 @@
 #include "workflow/StepButtons.h"
 
+#include "platform/ui/FormKeys.h"
+
 #include <QBoxLayout>
 #include <QPushButton>
 
@@ -11,7 +13,8 @@ void AddStepButtons(QWidget* form, QBoxLayout* root, QPushButton*& cmdCancel, QP
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOK = new QPushButton(QStringLiteral("&Next >>"), form);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    platform::ui::SetDefaultButton(form, cmdOK);
+    platform::ui::SetCancelButton(form, cmdCancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdCancel);

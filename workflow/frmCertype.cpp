@@ -1,4 +1,5 @@
 #include "workflow/frmCertype.h"
+#include "platform/ui/Blanks.h"
 #include "workflow/StepButtons.h"
 
 #include "appraisaldb/Parameters.h"
@@ -13,6 +14,7 @@
 #include "platform/jet/JetError.h"
 #include "platform/profile/Locale.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Pointer.h"
 #include "settings/SettingsDb.h"
@@ -22,7 +24,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,22 +36,14 @@ namespace workflow {
 
 namespace {
 
+using platform::ui::IsBlank;
+
 using platform::basic::FlagIsSet;
 using platform::basic::kFlagFalse;
 using platform::basic::kFlagTrue;
 
 const QString kMarginTable = QStringLiteral("1Margin");
 const QString kMarginRow = QStringLiteral("Margin");
-
-bool BlankAfterLeftTrim(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' ')) {
-            return false;
-        }
-    }
-    return true;
-}
 
 QLineEdit* MakeBox(QWidget* parent, const QString& name, int maxLength, bool selectAll = true)
 {
@@ -494,7 +487,7 @@ bool frmCertype::ValidateCertype()
         appshell::ShowWarning(QStringLiteral("Typ1"), QString());
         return false;
     }
-    if (OtherTypeChosen() && BlankAfterLeftTrim(txtAppraisalType->text())) {
+    if (OtherTypeChosen() && IsBlank(txtAppraisalType->text())) {
         appshell::ShowWarning(QStringLiteral("Typ2"), QString());
         focus(txtAppraisalType);
         return false;
@@ -512,7 +505,7 @@ bool frmCertype::ValidateCertype()
         appshell::ShowWarning(QStringLiteral("Prt1"), QString());
         return false;
     }
-    if (BlankAfterLeftTrim(txtCertNo->text())) {
+    if (IsBlank(txtCertNo->text())) {
         appshell::ShowWarning(QStringLiteral("Crt2"), QString());
         focus(txtCertNo);
         return false;
@@ -523,8 +516,7 @@ bool frmCertype::ValidateCertype()
     const std::array<std::pair<QLineEdit*, const char*>, 3> lines = {
         {{txtExecutor, "Exe1"}, {txtDeceased, "Des1"}, {txtDOD, "Dod1"}}};
     for (const auto& [box, label] : lines) {
-        if (BlankAfterLeftTrim(box->text()) &&
-            !appshell::ConfirmYesNo(appshell::GetLabelText(QString::fromLatin1(label)))) {
+        if (IsBlank(box->text()) && !appshell::ConfirmYesNo(appshell::GetLabelText(QString::fromLatin1(label)))) {
             return false;
         }
     }
@@ -583,27 +575,6 @@ void frmCertype::cmdOK_Click()
         // Several items share this certificate: back past the opener at once.
         appshell::PopForm();
         appshell::CloseFormAndResume();
-    }
-}
-
-void frmCertype::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
-            button->click();
-        } else if (cmdOK->isEnabled()) {
-            cmdOK->click();
-        }
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        cmdCancel->click();
-        event->accept();
-        return;
-    default:
-        Form::keyPressEvent(event);
     }
 }
 

@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -93,7 +92,6 @@ public:
 
 protected:
     // Enter presses Next, Esc Cancel.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The next number of the counter into txtCertNo; a file held by another program is said and

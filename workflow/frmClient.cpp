@@ -6,6 +6,8 @@
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "platform/basic/Numbers.h"
+#include "platform/ui/Blanks.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 
@@ -13,7 +15,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,35 +26,10 @@ namespace {
 
 using appraisaldb::curClient;
 using appraisaldb::curPhoto;
+using platform::ui::PlaceAt;
+using platform::ui::TrimBlanks;
 using platform::ui::TwipsToPixels;
-
-void PlaceAt(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-// Blanks removed at both ends (only blanks: other characters typed stay).
-QString TrimBlanks(const QString& text)
-{
-    int start = 0;
-    int end = static_cast<int>(text.size());
-    while (start < end && text.at(start) == QLatin1Char(' ')) {
-        ++start;
-    }
-    while (end > start && text.at(end - 1) == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
-QString WithoutLeadingBlanks(const QString& text)
-{
-    int start = 0;
-    while (start < text.size() && text.at(start) == QLatin1Char(' ')) {
-        ++start;
-    }
-    return text.mid(start);
-}
+using platform::ui::WithoutLeadingBlanks;
 
 // Design layout, twips.
 constexpr int kMargin = 120;
@@ -175,8 +151,8 @@ frmClient::frmClient() : Form(kFormName)
     connect(cmdOK, &QPushButton::clicked, this, &frmClient::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmClient::cmdCancel_Click);
     // Enter makes a new line in the comments; once they are left it presses Next.
-    platform::ui::OnGotFocus(txtComments, [this] { okIsDefault_ = false; });
-    platform::ui::OnLostFocus(txtComments, [this] { okIsDefault_ = true; });
+    platform::ui::OnGotFocus(txtComments, [this] { platform::ui::SetDefaultButton(this, nullptr); });
+    platform::ui::OnLostFocus(txtComments, [this] { platform::ui::SetDefaultButton(this, cmdOK); });
 
     resize(TwipsToPixels(WideWidth()), TwipsToPixels(7800));
 }
@@ -313,6 +289,11 @@ void frmClient::StoreClientForm()
     curClient.txtPicture = ticked ? txtPicture->text() : QString();
 }
 
+bool frmClient::OkIsDefault() const
+{
+    return platform::ui::DefaultButton(this) == cmdOK;
+}
+
 void frmClient::cmdOK_Click()
 {
     if (!ValidateClientForm()) {
@@ -331,16 +312,6 @@ void frmClient::cmdCancel_Click()
     if (!ClientFormChanged() || appshell::ConfirmCancelChanges()) {
         appshell::CloseFormCancel();
     }
-}
-
-void frmClient::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && okIsDefault_ &&
-        !qobject_cast<QPushButton*>(QApplication::focusWidget())) {
-        cmdOK->click();
-        return;
-    }
-    Form::keyPressEvent(event);
 }
 
 } // namespace workflow

@@ -8,7 +8,6 @@
 class QCheckBox;
 class QFrame;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -46,7 +45,7 @@ public:
     int WideWidth() const;
     int NarrowWidth() const;
     // Enter presses Next (not while the comments have or had not yet left the focus).
-    bool OkIsDefault() const { return okIsDefault_; }
+    bool OkIsDefault() const;
 
     QLabel* lblTitle = nullptr;
     platform::ui::ControlArray<QLabel> lblProcess_Mode{QStringLiteral("lblProcess_Mode")};
@@ -78,10 +77,7 @@ public:
     QPushButton* cmdOK = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    bool okIsDefault_ = false;
 };
 
 } // namespace workflow

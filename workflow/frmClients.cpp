@@ -11,7 +11,10 @@
 #include "platform/basic/Numbers.h"
 #include "platform/jet/JetError.h"
 #include "platform/jet/Recordset.h"
+#include "platform/ui/Blanks.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/FormKeys.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 #include "workflow/ListForms.h"
@@ -19,7 +22,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,27 +34,15 @@ namespace workflow {
 namespace {
 
 using appraisaldb::curClient;
+using platform::ui::HeightOf;
+using platform::ui::LeftOf;
 using platform::ui::MousePointer;
 using platform::ui::PixelsToTwips;
+using platform::ui::PlaceAt;
 using platform::ui::SetMousePointer;
+using platform::ui::TopOf;
 using platform::ui::TwipsToPixels;
-
-void PlaceAt(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-int LeftOf(const QWidget* widget)
-{
-    return PixelsToTwips(widget->x());
-}
-int TopOf(const QWidget* widget)
-{
-    return PixelsToTwips(widget->y());
-}
-int HeightOf(const QWidget* widget)
-{
-    return PixelsToTwips(widget->height());
-}
+using platform::ui::WithoutLeadingBlanks;
 
 // Design layout, twips.
 constexpr int kMargin = 120;
@@ -65,16 +55,6 @@ constexpr int kGridTop = 480;
 constexpr int kCommandsHeight = 615;
 constexpr int kButtonWidth = 1335;
 constexpr int kButtonHeight = 375;
-
-// The whole text once its leading blanks are dropped.
-QString WithoutLeadingBlanks(const QString& text)
-{
-    int start = 0;
-    while (start < text.size() && text.at(start) == QLatin1Char(' ')) {
-        ++start;
-    }
-    return text.mid(start);
-}
 
 // A "[" that no "]" closes: the malformed pattern "Quo2" describes.
 bool HasOpenRange(const QString& text)
@@ -152,7 +132,7 @@ frmClients::frmClients() : Form(kFormName)
     }
 
     cmdFind = MakeButton(fraSpace, QStringLiteral("cmdFind"), QStringLiteral("&Find Now"));
-    cmdFind->setDefault(true);
+    platform::ui::SetDefaultButton(this, cmdFind);
     PlaceAt(cmdFind, 7260, 300, kButtonWidth, kButtonHeight);
     cmdAdd = MakeButton(fraSpace, QStringLiteral("cmdAdd"), QStringLiteral("&New"));
     PlaceAt(cmdAdd, 7260, 1080, kButtonWidth, kButtonHeight);
@@ -184,6 +164,7 @@ frmClients::frmClients() : Form(kFormName)
     pnlCommands->setObjectName(QStringLiteral("pnlCommands"));
     PlaceAt(pnlCommands, kMargin, kClientsTop + kClientsHeight, kPanelWidth, kCommandsHeight);
     cmdCancel = MakeButton(pnlCommands, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+    platform::ui::SetCancelButton(this, cmdCancel);
     imgCancel = new QLabel(pnlCommands);
     imgCancel->setObjectName(QStringLiteral("imgCancel"));
     imgCancel->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
@@ -229,7 +210,7 @@ void frmClients::InitClientsForm()
 void frmClients::SetClientsGridHeaders()
 {
     appshell::InitFlexGrid(grdClients, kGridColumns);
-    grdClients->setCellPicture(0, 0, ListIconPicture());
+    grdClients->setCellPicture(0, 0, platform::ui::ListHeaderIcon());
     static const char* const headers[kGridColumns] = {"",      "Last Name", "First Name", "MI",        "Street",
                                                       "City",  "State",     "Zip Code",   "Telephone", "Id.",
                                                       "eMail", "Mobile",    "Comm",       "Date"};
@@ -243,7 +224,7 @@ void frmClients::SetClientsGridHeaders()
 
 void frmClients::SetClientsCell(int col, const QString& text, int width)
 {
-    SetListCell(grdClients, this, col, text, width);
+    platform::ui::SetListCell(grdClients, this, grdClients->Row(), col, text, width);
 }
 
 int16_t frmClients::ListLimitFromText(const QString& text)
@@ -401,7 +382,7 @@ void frmClients::grdClients_Click()
         grdClients->setCellPicture(numPointerRow, 0, QPixmap());
     }
     numPointerRow = static_cast<int16_t>(grdClients->Row());
-    grdClients->setCellPicture(numPointerRow, 0, RowPointerPicture());
+    grdClients->setCellPicture(numPointerRow, 0, platform::ui::ListPointerPicture());
 }
 
 void frmClients::cmdUpdate_Click()
@@ -547,20 +528,6 @@ void frmClients::resizeEvent(QResizeEvent* event)
 {
     Form::resizeEvent(event);
     Form_Resize();
-}
-
-void frmClients::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel->click();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !qobject_cast<QPushButton*>(QApplication::focusWidget())) {
-        cmdFind->click();
-        return;
-    }
-    Form::keyPressEvent(event);
 }
 
 void frmClients::QueryUnload(bool& cancel)

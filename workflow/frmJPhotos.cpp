@@ -7,6 +7,7 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 #include "workflow/ListForms.h"
@@ -25,33 +26,8 @@ namespace workflow {
 
 namespace {
 
+using platform::ui::PlaceAt;
 using platform::ui::TwipsToPixels;
-
-void PlaceAt(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-// A pointer that points right, at the band last acted on.
-QPixmap PointerPicture(int size)
-{
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    QPainterPath arrow;
-    arrow.moveTo(0.92 * s, 0.5 * s);
-    arrow.lineTo(0.5 * s, 0.12 * s);
-    arrow.lineTo(0.5 * s, 0.34 * s);
-    arrow.lineTo(0.08 * s, 0.34 * s);
-    arrow.lineTo(0.08 * s, 0.66 * s);
-    arrow.lineTo(0.5 * s, 0.66 * s);
-    arrow.lineTo(0.5 * s, 0.88 * s);
-    arrow.closeSubpath();
-    painter.fillPath(arrow, QColor(200, 30, 30));
-    return picture;
-}
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height)
 {
@@ -113,7 +89,7 @@ frmJPhotos::frmJPhotos() : Form(kFormName)
 
     imgPointL = new QLabel(this);
     imgPointL->setObjectName(QStringLiteral("imgPointL"));
-    imgPointL->setPixmap(PointerPicture(TwipsToPixels(240)));
+    imgPointL->setPixmap(platform::ui::PointerArrow(TwipsToPixels(240), Qt::RightArrow));
     PlaceAt(imgPointL, 0, kBandTop + 120, 240, 240);
     imgPointL->hide();
 

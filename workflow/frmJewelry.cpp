@@ -1,4 +1,5 @@
 #include "workflow/frmJewelry.h"
+#include "platform/ui/Blanks.h"
 #include "workflow/StepButtons.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
@@ -7,6 +8,7 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Pointer.h"
 #include "settings/values/SettingsValues.h"
@@ -16,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,17 +34,9 @@ namespace workflow {
 
 namespace {
 
-using platform::basic::kFlagTrue;
+using platform::ui::IsBlank;
 
-bool BlankAfterLeftTrim(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' ')) {
-            return false;
-        }
-    }
-    return true;
-}
+using platform::basic::kFlagTrue;
 
 void SetChosenLook(QToolButton* button, bool chosen)
 {
@@ -356,12 +349,12 @@ bool frmJewelry::JewelryFormChanged() const
 bool frmJewelry::ValidateJewelryForm()
 {
     using appraisaldb::curJewelry;
-    if (OtherTypeChosen() && BlankAfterLeftTrim(JewelText())) {
+    if (OtherTypeChosen() && IsBlank(JewelText())) {
         appshell::ShowWarning(QStringLiteral("Jwl3"), QString());
         txtJewel->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (BlankAfterLeftTrim(txtDesc->toPlainText())) {
+    if (IsBlank(txtDesc->toPlainText())) {
         if (numJewelIndex < 0) {
             appshell::ShowWarning(QStringLiteral("Jwl1"), QString());
             return false;
@@ -384,7 +377,7 @@ bool frmJewelry::ValidateJewelryForm()
     if (txtHiddenNotes->toPlainText() != curJewelry.txthiddennotes && !appshell::SpellCheckTextBox(txtHiddenNotes)) {
         return false;
     }
-    if (OtherWorkflowChosen() && BlankAfterLeftTrim(txtWorkflow->text())) {
+    if (OtherWorkflowChosen() && IsBlank(txtWorkflow->text())) {
         appshell::ShowWarning(QStringLiteral("Wfl2"), QString());
         txtWorkflow->setFocus(Qt::OtherFocusReason);
         return false;
@@ -434,31 +427,6 @@ void frmJewelry::cmdOK_Click()
         StoreJewelryForm();
     }
     appshell::GoToForm(QStringLiteral("frmJPhotos"), -1);
-}
-
-void frmJewelry::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPlainTextEdit*>(focusWidget())) {
-            break;
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled()) {
-            button->click();
-        } else if (cmdOK->isEnabled()) {
-            cmdOK->click();
-        }
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        cmdCancel->click();
-        event->accept();
-        return;
-    default:
-        break;
-    }
-    Form::keyPressEvent(event);
 }
 
 } // namespace workflow

@@ -9,7 +9,6 @@
 
 class QComboBox;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -78,7 +77,6 @@ public:
 
 protected:
     // Enter presses Next (the multi-line boxes keep it for new lines), Esc Cancel.
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -12,6 +12,8 @@
 #include "platform/basic/Numbers.h"
 #include "platform/jet/JetError.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/FormKeys.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 #include "workflow/ListForms.h"
@@ -19,7 +21,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -36,6 +37,7 @@ using platform::basic::kFlagFalse;
 using platform::basic::kFlagTrue;
 using platform::ui::MousePointer;
 using platform::ui::PixelsToTwips;
+using platform::ui::PlaceAt;
 using platform::ui::SetMousePointer;
 using platform::ui::TwipsToPixels;
 
@@ -53,11 +55,6 @@ bool LoadListedItem()
     }
     SetMousePointer(MousePointer::Default);
     return false;
-}
-
-void PlaceAt(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption)
@@ -137,6 +134,7 @@ frmJewelrys::frmJewelrys() : Form(kFormName)
         marking->setVisible(false);
     }
     cmdCancel = MakeButton(pnlCommands, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+    platform::ui::SetCancelButton(this, cmdCancel);
     imgCancel = new QLabel(pnlCommands);
     imgCancel->setObjectName(QStringLiteral("imgCancel"));
     imgCancel->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
@@ -198,7 +196,7 @@ void frmJewelrys::ShowItemCommands(bool show)
 void frmJewelrys::SetJewelrysGridHeaders()
 {
     appshell::InitFlexGrid(grdJewelrys, kGridColumns);
-    grdJewelrys->setCellPicture(0, 0, ListIconPicture());
+    grdJewelrys->setCellPicture(0, 0, platform::ui::ListHeaderIcon());
     grdJewelrys->setColAlignment(6, platform::ui::GridAlign::RightCenter);
     static const char* const headers[kGridColumns] = {
         "",      "Workflow",         "Jewelry",     "Description", "Type", "Appraisal No.",
@@ -212,7 +210,7 @@ void frmJewelrys::SetJewelrysGridHeaders()
 
 void frmJewelrys::SetJewelrysCell(int col, const QString& text, int width)
 {
-    SetListCell(grdJewelrys, this, col, text, width);
+    platform::ui::SetListCell(grdJewelrys, this, grdJewelrys->Row(), col, text, width);
 }
 
 void frmJewelrys::FillJewelrysGrid()
@@ -273,7 +271,7 @@ void frmJewelrys::MoveJewelrysPointer()
         grdJewelrys->setCellPicture(numPointerRow, 0, QPixmap());
     }
     numPointerRow = static_cast<int16_t>(grdJewelrys->Row());
-    grdJewelrys->setCellPicture(numPointerRow, 0, RowPointerPicture());
+    grdJewelrys->setCellPicture(numPointerRow, 0, platform::ui::ListPointerPicture());
 }
 
 void frmJewelrys::ToggleJewelryMark()
@@ -284,7 +282,7 @@ void frmJewelrys::ToggleJewelryMark()
     }
     appraisaldb::JewelryRecord& item = Entry(row);
     item.numMultiMark = FlagIsSet(item.numMultiMark) ? kFlagFalse : kFlagTrue;
-    grdJewelrys->setCellPicture(row, 0, FlagIsSet(item.numMultiMark) ? RowPointerPicture() : QPixmap());
+    grdJewelrys->setCellPicture(row, 0, FlagIsSet(item.numMultiMark) ? platform::ui::ListPointerPicture() : QPixmap());
 }
 
 void frmJewelrys::grdJewelrys_Click()
@@ -415,7 +413,7 @@ void frmJewelrys::cmdMulti_Click()
     // Marks already set keep their picture.
     for (int r = 1; r <= numClientJewelrys; ++r) {
         if (FlagIsSet(Entry(r).numMultiMark)) {
-            grdJewelrys->setCellPicture(r, 0, RowPointerPicture());
+            grdJewelrys->setCellPicture(r, 0, platform::ui::ListPointerPicture());
         }
     }
     if (grdJewelrys->Rows() > numClientJewelrys + 1) {
@@ -427,7 +425,7 @@ void frmJewelrys::cmdSelectAll_Click()
 {
     for (int r = 1; r <= numClientJewelrys; ++r) {
         Entry(r).numMultiMark = kFlagTrue;
-        grdJewelrys->setCellPicture(r, 0, RowPointerPicture());
+        grdJewelrys->setCellPicture(r, 0, platform::ui::ListPointerPicture());
     }
 }
 
@@ -530,15 +528,6 @@ void frmJewelrys::resizeEvent(QResizeEvent* event)
 {
     Form::resizeEvent(event);
     Form_Resize();
-}
-
-void frmJewelrys::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel->click();
-        return;
-    }
-    Form::keyPressEvent(event);
 }
 
 } // namespace workflow

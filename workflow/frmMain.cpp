@@ -9,6 +9,8 @@
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
 #include "platform/jet/JetError.h"
+#include "platform/ui/ApplicationLook.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/ui/Twips.h"
 #include "workflow/MainSteps.h"
 #include "workflow/TempPictures.h"
@@ -32,43 +34,15 @@ namespace {
 
 using platform::basic::FlagIsSet;
 using platform::basic::kFlagFalse;
+using platform::ui::PlaceAt;
 using platform::ui::TwipsToPixels;
-
-void PlaceAt(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 QFont MenuFont(bool bold, bool italic)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
+    QFont font = platform::ui::ApplicationFont();
     font.setBold(bold);
     font.setItalic(italic);
     return font;
-}
-
-// A pointer that points left, at the button of the step that comes next.
-QPixmap PointerPicture(int size)
-{
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath arrow;
-    const double s = size;
-    arrow.moveTo(0.08 * s, 0.5 * s);
-    arrow.lineTo(0.5 * s, 0.12 * s);
-    arrow.lineTo(0.5 * s, 0.34 * s);
-    arrow.lineTo(0.92 * s, 0.34 * s);
-    arrow.lineTo(0.92 * s, 0.66 * s);
-    arrow.lineTo(0.5 * s, 0.66 * s);
-    arrow.lineTo(0.5 * s, 0.88 * s);
-    arrow.closeSubpath();
-    painter.fillPath(arrow, QColor(200, 30, 30));
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawPath(arrow);
-    return picture;
 }
 
 } // namespace
@@ -149,7 +123,7 @@ frmMain::frmMain() : Form(kFormName)
     imgPointL = new QLabel(this);
     imgPointL->setObjectName(kPointer);
     imgPointL->setScaledContents(true);
-    imgPointL->setPixmap(PointerPicture(TwipsToPixels(375)));
+    imgPointL->setPixmap(platform::ui::PointerArrow(TwipsToPixels(375), Qt::LeftArrow));
     PlaceAt(imgPointL, 6480, 1320, 375, 375);
     // Not clickable, but drawn in its colours (a disabled picture would be greyed).
     imgPointL->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdio>
@@ -183,12 +184,20 @@ MessageService* SetMessageService(MessageService* service)
 
 MsgResult MsgBox(const QString& text, int style, const QString& caption)
 {
-    return Messages().show(MessageRequest::fromStyle(text, style, caption));
+    return MsgBox(MessageRequest::fromStyle(text, style, caption));
 }
 
 MsgResult MsgBox(const MessageRequest& request)
 {
-    return Messages().show(request);
+    // The control that had the focus gets it back with its window active, so its GotFocus runs
+    // again (a text box selects its text) and Enter reaches its form's default button.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const MsgResult result = Messages().show(request);
+    if (focus && focus->isVisible() && focus->isEnabled()) {
+        focus->window()->activateWindow();
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <cmath>
 
@@ -45,6 +46,31 @@ int ScreenHeight()
 void SetScreenSizeTwips(QSize twips)
 {
     pinnedScreen = twips;
+}
+
+void PlaceAt(QWidget* control, int left, int top, int width, int height)
+{
+    control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+int LeftOf(const QWidget* control)
+{
+    return PixelsToTwips(control->x());
+}
+
+int TopOf(const QWidget* control)
+{
+    return PixelsToTwips(control->y());
+}
+
+int WidthOf(const QWidget* control)
+{
+    return PixelsToTwips(control->width());
+}
+
+int HeightOf(const QWidget* control)
+{
+    return PixelsToTwips(control->height());
 }
 
 } // namespace platform::ui

@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+class QWidget;
+
 namespace platform::ui {
 
 // Window geometry is kept in twips (1/1440 inch); widgets work in device-independent pixels,
@@ -15,5 +17,12 @@ int PixelsToTwips(int pixels);
 int ScreenWidth();
 int ScreenHeight();
 void SetScreenSizeTwips(QSize twips);
+
+// A control's place in its parent, in twips.
+void PlaceAt(QWidget* control, int left, int top, int width, int height);
+int LeftOf(const QWidget* control);
+int TopOf(const QWidget* control);
+int WidthOf(const QWidget* control);
+int HeightOf(const QWidget* control);
 
 } // namespace platform::ui

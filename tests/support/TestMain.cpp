@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #ifdef VELOR_TEST_GUI
+#include "platform/ui/ApplicationLook.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -22,6 +24,10 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("VELOR_HOME", home.path().toUtf8());
     TestApplication app(argc, argv);
+#ifdef VELOR_TEST_GUI
+    // The windows are measured with the programs' own font and keys.
+    platform::ui::InstallApplicationLook();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

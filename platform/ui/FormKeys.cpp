@@ -1,0 +1,251 @@
+#include "platform/ui/FormKeys.h"
+
+#include "platform/ui/Form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace platform::ui {
+
+namespace {
+
+bool IsEnterKey(const QKeyEvent* event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+bool IsEscapeKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+}
+
+bool CanPress(const QAbstractButton* button)
+{
+    return button && button->isEnabled() && button->isVisibleTo(button->window());
+}
+
+void SetDrawnAsDefault(QAbstractButton* button, bool on)
+{
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        push->setDefault(on);
+    }
+}
+
+// Kept as a child of the form and filtering the form's own key events, which are the ones its
+// controls did not take.
+class FormKeyFilter : public QObject {
+public:
+    explicit FormKeyFilter(QWidget* form) : QObject(form), form_(form)
+    {
+        setObjectName(QStringLiteral("FormKeyFilter"));
+        form->installEventFilter(this);
+    }
+
+    static FormKeyFilter* of(const QWidget* form)
+    {
+        return form ? form->findChild<FormKeyFilter*>(QStringLiteral("FormKeyFilter"), Qt::FindDirectChildrenOnly)
+                    : nullptr;
+    }
+    static FormKeyFilter* make(QWidget* form)
+    {
+        FormKeyFilter* filter = of(form);
+        return filter ? filter : new FormKeyFilter(form);
+    }
+
+    void setDefault(QAbstractButton* button)
+    {
+        if (defaultButton_ && defaultButton_ != button) {
+            SetDrawnAsDefault(defaultButton_, false);
+        }
+        defaultButton_ = button;
+        if (defaultButton_ && suspended_ == 0) {
+            SetDrawnAsDefault(defaultButton_, true);
+        }
+    }
+    void suspend(bool on)
+    {
+        suspended_ = on ? 1 : 0;
+        if (defaultButton_) {
+            SetDrawnAsDefault(defaultButton_, !on);
+        }
+    }
+
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
+    int suspended_ = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != form_ || event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsEnterKey(key) && suspended_ == 0 && CanPress(defaultButton_)) {
+            defaultButton_->click();
+            return true;
+        }
+        if (IsEscapeKey(key) && CanPress(cancelButton_)) {
+            cancelButton_->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* form_;
+};
+
+// The widget whose controls a mnemonic may reach: the form holding the control, else its window.
+QWidget* MnemonicScope(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<Form*>(w) || w->isWindow()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+QChar MnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (text.at(i + 1) == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return text.at(i + 1).toUpper();
+        }
+    }
+    return {};
+}
+
+bool Reachable(const QWidget* control, const QWidget* scope)
+{
+    return control->isEnabled() && control->isVisibleTo(scope) && control->isVisible();
+}
+
+// Presses the button or focuses the labelled control whose mnemonic is letter; false when none has it.
+bool RunMnemonic(QWidget* scope, QChar letter)
+{
+    for (QAbstractButton* button : scope->findChildren<QAbstractButton*>()) {
+        if (MnemonicOf(button->text()) == letter && Reachable(button, scope)) {
+            if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+                button->setFocus(Qt::ShortcutFocusReason);
+            }
+            button->click();
+            return true;
+        }
+    }
+    for (QLabel* label : scope->findChildren<QLabel*>()) {
+        if (label->buddy() && MnemonicOf(label->text()) == letter && Reachable(label->buddy(), scope)) {
+            label->buddy()->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+class ApplicationKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        // Only the first delivery, to the focused control of its window. The window need not be
+        // the active one: without a window manager keys reach a window that Qt never activated,
+        // and then the shortcut map takes no mnemonic.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget != widget->window()->focusWidget()) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsEnterKey(key)) {
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            if ((qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+            return false;
+        }
+        // A mnemonic that the shortcut map did not take (the control would type the letter).
+        if (key->modifiers() == Qt::AltModifier && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_Z) {
+            if (QWidget* scope = MnemonicScope(widget)) {
+                return RunMnemonic(scope, QChar(key->key()).toUpper());
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SetDefaultButton(QWidget* form, QAbstractButton* button)
+{
+    FormKeyFilter::make(form)->setDefault(button);
+}
+
+void SetCancelButton(QWidget* form, QAbstractButton* button)
+{
+    FormKeyFilter::make(form)->cancelButton_ = button;
+}
+
+QAbstractButton* DefaultButton(const QWidget* form)
+{
+    const FormKeyFilter* filter = FormKeyFilter::of(form);
+    return filter && filter->suspended_ == 0 ? filter->defaultButton_.data() : nullptr;
+}
+
+QAbstractButton* CancelButton(const QWidget* form)
+{
+    const FormKeyFilter* filter = FormKeyFilter::of(form);
+    return filter ? filter->cancelButton_.data() : nullptr;
+}
+
+void SuspendDefaultWhileFocused(QWidget* form, QWidget* control)
+{
+    class FocusWatch : public QObject {
+    public:
+        FocusWatch(QWidget* form, QWidget* control) : QObject(control), form_(form)
+        {
+            control->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (form_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+                FormKeyFilter::make(form_)->suspend(event->type() == QEvent::FocusIn);
+            }
+            return false;
+        }
+
+    private:
+        QPointer<QWidget> form_;
+    };
+    new FocusWatch(form, control);
+}
+
+void InstallKeyboardRules()
+{
+    static QPointer<ApplicationKeyFilter> installed;
+    if (!installed && qApp) {
+        installed = new ApplicationKeyFilter(qApp);
+        qApp->installEventFilter(installed);
+    }
+}
+
+} // namespace platform::ui

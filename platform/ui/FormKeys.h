@@ -1,0 +1,26 @@
+#pragma once
+
+class QAbstractButton;
+class QWidget;
+
+namespace platform::ui {
+
+// The default and cancel buttons of a form: Enter that no control of the form takes (a one-line
+// text box, a list, a check box) presses the default button; Escape presses the cancel button.
+// A multi-line text box keeps its Enter for a new line. nullptr removes the button. The default
+// button is drawn as the default while it is one.
+void SetDefaultButton(QWidget* form, QAbstractButton* button);
+void SetCancelButton(QWidget* form, QAbstractButton* button);
+QAbstractButton* DefaultButton(const QWidget* form);
+QAbstractButton* CancelButton(const QWidget* form);
+
+// While control has the focus the form has no default button (Enter stays in the control); when
+// the focus leaves, the button that was the default is the default again.
+void SuspendDefaultWhileFocused(QWidget* form, QWidget* control);
+
+// The keyboard of the original platform for every window of the program, installed once at
+// start-up: Enter on a focused push button presses it, and the Alt+letter mnemonics of buttons,
+// labels and options reach them from every control, a text box included.
+void InstallKeyboardRules();
+
+} // namespace platform::ui

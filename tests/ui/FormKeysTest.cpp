@@ -1,0 +1,273 @@
+#include "platform/ui/FormKeys.h"
+#include "platform/ui/ApplicationLook.h"
+#include "platform/ui/Blanks.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+// A key as the keyboard delivers it: to the control that has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &event);
+}
+
+// A button pressed through the shortcut map clicks after its short press animation.
+void WaitForAnimatedClicks()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+class KeysForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<Form>(QStringLiteral("frmKeys"), Form::Placement::TopLevel);
+        txtName = new QLineEdit(form.get());
+        txtNotes = new QPlainTextEdit(form.get());
+        chkDone = new QCheckBox(QStringLiteral("&Done"), form.get());
+        cmdNew = new QPushButton(QStringLiteral("&New"), form.get());
+        cmdFind = new QPushButton(QStringLiteral("&Find Now"), form.get());
+        cmdCancel = new QPushButton(QStringLiteral("&Cancel"), form.get());
+        PlaceAt(txtName, 120, 120, 2000, 300);
+        PlaceAt(txtNotes, 120, 480, 2000, 900);
+        PlaceAt(chkDone, 120, 1500, 2000, 300);
+        PlaceAt(cmdNew, 2400, 120, 1200, 375);
+        PlaceAt(cmdFind, 2400, 600, 1200, 375);
+        PlaceAt(cmdCancel, 2400, 1080, 1200, 375);
+        for (auto* button : {cmdNew, cmdFind, cmdCancel}) {
+            QObject::connect(button, &QPushButton::clicked, [this, button] { clicked.append(button->text()); });
+        }
+        SetDefaultButton(form.get(), cmdFind);
+        SetCancelButton(form.get(), cmdCancel);
+        form->Show();
+        form->activateWindow();
+        QApplication::processEvents();
+    }
+    void focus(QWidget* control)
+    {
+        control->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+    }
+
+    std::unique_ptr<Form> form;
+    QLineEdit* txtName = nullptr;
+    QPlainTextEdit* txtNotes = nullptr;
+    QCheckBox* chkDone = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdFind = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QStringList clicked;
+};
+
+} // namespace
+
+TEST_F(KeysForm, EnterPressesTheDefaultButtonAndEscapeTheCancelButton)
+{
+    focus(txtName);
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    focus(chkDone);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(clicked, QStringList({"&Find Now", "&Find Now", "&Cancel"}));
+    EXPECT_TRUE(cmdFind->isDefault());
+    EXPECT_EQ(DefaultButton(form.get()), cmdFind);
+    EXPECT_EQ(CancelButton(form.get()), cmdCancel);
+
+    clicked.clear();
+    cmdFind->setEnabled(false); // a disabled default is not pressed
+    focus(txtName);
+    press(Qt::Key_Return);
+    SetDefaultButton(form.get(), nullptr);
+    EXPECT_FALSE(cmdFind->isDefault());
+    cmdFind->setEnabled(true);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(clicked.isEmpty());
+}
+
+TEST_F(KeysForm, EnterOnAFocusedButtonPressesThatButton)
+{
+    focus(cmdNew);
+    press(Qt::Key_Return);
+    focus(cmdCancel);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicked, QStringList({"&New", "&Cancel"}));
+}
+
+TEST_F(KeysForm, AMultiLineBoxKeepsItsEnterWhileTheDefaultIsSuspended)
+{
+    SuspendDefaultWhileFocused(form.get(), txtNotes);
+    focus(txtNotes);
+    EXPECT_FALSE(cmdFind->isDefault());
+    EXPECT_EQ(DefaultButton(form.get()), nullptr);
+    press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(txtNotes->toPlainText(), "\n");
+    focus(txtName);
+    EXPECT_TRUE(cmdFind->isDefault());
+    press(Qt::Key_Return);
+    EXPECT_EQ(clicked, QStringList({"&Find Now"}));
+}
+
+TEST_F(KeysForm, MnemonicsWorkFromATextBox)
+{
+    focus(txtName);
+    press(Qt::Key_N, Qt::AltModifier, QStringLiteral("n"));
+    WaitForAnimatedClicks();
+    EXPECT_EQ(txtName->text(), "");
+    EXPECT_EQ(clicked, QStringList({"&New"}));
+}
+
+TEST_F(KeysForm, MnemonicsWorkInAWindowThatWasNeverActivated)
+{
+    // Keys reach the window's focused control while another window is the active one, as on a
+    // display without a window manager: the shortcut map takes nothing there.
+    focus(txtName);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(form->focusWidget(), txtName);
+    auto type = [this](Qt::Key key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::AltModifier, text);
+        QApplication::sendEvent(txtName, &event);
+    };
+    type(Qt::Key_N, QStringLiteral("n"));
+    type(Qt::Key_F, QStringLiteral("f"));
+    EXPECT_EQ(txtName->text(), "");
+    EXPECT_EQ(clicked, QStringList({"&New", "&Find Now"}));
+    type(Qt::Key_D, QStringLiteral("d"));
+    EXPECT_TRUE(chkDone->isChecked());
+    EXPECT_EQ(form->focusWidget(), chkDone);
+
+    // A hidden button is not reached; the letter is left to the control.
+    cmdNew->hide();
+    txtName->setFocus();
+    type(Qt::Key_N, QStringLiteral("n"));
+    EXPECT_EQ(clicked.size(), 2);
+}
+
+TEST_F(KeysForm, TheFocusedTextBoxIsSelectedAgainAfterAMessageBox)
+{
+    SetSelectAllOnFocus(txtName);
+    focus(txtName);
+    txtName->setText(QStringLiteral("wrong"));
+    txtName->deselect();
+    {
+        ScriptedMessages messages;
+        messages.pressEnter();
+        // The box takes the focus while it is up.
+        cmdNew->setFocus();
+        MsgBox(QStringLiteral("Log3"), MsgStyle::Exclamation, QStringLiteral("VELOR"));
+    }
+    txtName->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), txtName);
+    EXPECT_EQ(txtName->selectedText(), "wrong");
+    press(Qt::Key_Return);
+    EXPECT_EQ(clicked, QStringList({"&Find Now"}));
+}
+
+TEST(Blanks, OnlySpacesAreBlanks)
+{
+    struct Case {
+        const char* text;
+        const char* trimmed;
+        const char* leading;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"", "", "", true},
+        {"   ", "", "", true},
+        {"  Smith  ", "Smith", "Smith  ", false},
+        {"\tSmith\n", "\tSmith\n", "\tSmith\n", false},
+        {" a b ", "a b", "a b ", false},
+        {" \t ", "\t", "\t ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TrimBlanks(c.text), c.trimmed);
+        EXPECT_EQ(WithoutLeadingBlanks(c.text), c.leading);
+        EXPECT_EQ(IsBlank(c.text), c.blank);
+    }
+}
+
+TEST(Placement, ControlsArePlacedAndReadInTwips)
+{
+    QWidget parent;
+    QLabel label(&parent);
+    PlaceAt(&label, 120, 240, 1335, 375);
+    EXPECT_EQ(label.geometry(), QRect(8, 16, 89, 25));
+    EXPECT_EQ(LeftOf(&label), 120);
+    EXPECT_EQ(TopOf(&label), 240);
+    EXPECT_EQ(WidthOf(&label), 1335);
+    EXPECT_EQ(HeightOf(&label), 375);
+}
+
+TEST(ListGrid, ColumnsWidenToTheirTexts)
+{
+    EXPECT_EQ(ListColumnWidth(500, 1000, -1), 1200);  // 1.2 times the text
+    EXPECT_EQ(ListColumnWidth(1500, 1000, -1), 1500); // never narrower
+    EXPECT_EQ(ListColumnWidth(1500, 1000, 700), 700); // a given width stands
+    EXPECT_EQ(ListColumnWidth(1500, 1000, 0), 1500);
+    EXPECT_EQ(ListColumnWidth(0, 333, -1), 400);
+}
+
+TEST(ListGrid, OnePointerPictureAndTheProgramIconInTheHeader)
+{
+    const QPixmap pointer = ListPointerPicture();
+    ASSERT_FALSE(pointer.isNull());
+    EXPECT_EQ(pointer.toImage(), ListPointerPicture().toImage());
+    const QImage right = PointerArrow(16, Qt::RightArrow).toImage();
+    EXPECT_EQ(right, pointer.toImage());
+    const QImage left = PointerArrow(16, Qt::LeftArrow).toImage();
+    // The head's upper edge leans towards the tip.
+    EXPECT_GT(right.pixelColor(8, 3).alpha(), 150);
+    EXPECT_LT(right.pixelColor(6, 3).alpha(), 30);
+    EXPECT_GT(left.pixelColor(7, 3).alpha(), 150);
+    EXPECT_LT(left.pixelColor(9, 3).alpha(), 30);
+    EXPECT_FALSE(ListHeaderIcon().isNull());
+
+    const QIcon before = QApplication::windowIcon();
+    QPixmap icon(32, 32);
+    icon.fill(Qt::green);
+    QApplication::setWindowIcon(QIcon(icon));
+    EXPECT_EQ(ListHeaderIcon().toImage().pixelColor(8, 8), QColor(Qt::green));
+    QApplication::setWindowIcon(before);
+}
+
+TEST(ApplicationLook, OneMetricCompatibleFontForEveryWindow)
+{
+    const QFont font = QApplication::font();
+    EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(font).pixelSize(), ApplicationFontPixels);
+    QFont old(QStringLiteral("MS Sans Serif"));
+    old.setPointSizeF(8.25);
+    EXPECT_EQ(QFontInfo(old).family(), "Liberation Sans");
+}
