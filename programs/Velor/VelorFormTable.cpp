@@ -3,18 +3,20 @@
 #include "appshell/FormTable.h"
 #include "appshell/frmIconDial.h"
 #include "appshell/modDispatch.h"
+#include "items/PriceForms.h"
+#include "items/StepHubForm.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
+#include "workflow/MainSteps.h"
+#include "workflow/TempPictures.h"
 #include "workflow/frmCertype.h"
 #include "workflow/frmClient.h"
 #include "workflow/frmClients.h"
+#include "workflow/frmJPhotos.h"
 #include "workflow/frmJewelry.h"
 #include "workflow/frmJewelrys.h"
-#include "workflow/frmJPhotos.h"
 #include "workflow/frmMain.h"
-#include "workflow/MainSteps.h"
 #include "workflow/navigation/StepChains.h"
-#include "workflow/TempPictures.h"
 
 namespace velor {
 
@@ -49,9 +51,9 @@ const std::vector<FormRow>& Rows()
         {"frmJewelrys", Make<workflow::frmJewelrys>()},
         {"frmJewelry", Make<workflow::frmJewelry>()},
         {"frmJPhotos", Make<workflow::frmJPhotos>()},
-        {"frmMets", NotBuiltYet},
+        {"frmMets", Make<items::frmMets>()},
         {"frmMetal", NotBuiltYet},
-        {"frmMetalPrc", NotBuiltYet},
+        {"frmMetalPrc", Make<items::frmMetalPrc>()},
         {"frmMetalWeight", NotBuiltYet},
         {"frmGemStone", NotBuiltYet},
         {"frmColored", NotBuiltYet},
@@ -62,20 +64,20 @@ const std::vector<FormRow>& Rows()
         {"frmShapeDiamond", NotBuiltYet},
         {"frmShapeGemstone", NotBuiltYet},
         {"frmStone", NotBuiltYet},
-        {"frmGemPrice", NotBuiltYet},
+        {"frmGemPrice", Make<items::frmGemPrice>()},
         {"frmGemWeight", NotBuiltYet},
-        {"frmPers", NotBuiltYet},
+        {"frmPers", Make<items::frmPers>()},
         {"frmPearl", NotBuiltYet},
-        {"frmPearlPrc", NotBuiltYet},
+        {"frmPearlPrc", Make<items::frmPearlPrc>()},
         {"frmPearlSize", NotBuiltYet},
-        {"frmWatch", NotBuiltYet},
+        {"frmWatch", Make<items::frmWatch>()},
         {"frmWatched", NotBuiltYet},
         {"frmWatchColors", NotBuiltYet},
         {"frmWatchFeatures", NotBuiltYet},
-        {"frmWatchPrc", NotBuiltYet},
-        {"frmMiscs", NotBuiltYet},
+        {"frmWatchPrc", Make<items::frmWatchPrc>()},
+        {"frmMiscs", Make<items::frmMiscs>()},
         {"frmMiscItem", NotBuiltYet},
-        {"frmMiscPrc", NotBuiltYet},
+        {"frmMiscPrc", Make<items::frmMiscPrc>()},
         {"frmAbout", StartForm},
         {"frmInstruments", NotBuiltYet},
         {"frmPrint", NotBuiltYet},
