@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace items {
 namespace {
@@ -356,6 +357,18 @@ TEST_F(PriceFormTest, FormsShowTheirTextsWhole)
         form->show();
         ExpectNoTextCutOff(form);
     }
+}
+
+TEST_F(PriceFormTest, CalculatorStartsFromEveryForm)
+{
+    QStringList started;
+    platform::system::SetProgramStarter([&](const QString& program, const QStringList&, const QString&) {
+        started << program;
+        return true;
+    });
+    open<frmWatchPrc>()->picCalculator->click();
+    platform::system::SetProgramStarter({});
+    EXPECT_EQ(started, QStringList{QStringLiteral("gnome-calculator")});
 }
 
 TEST_F(PriceFormTest, PricingSystemWithoutSetUpSaysSoAndGoesOn)
