@@ -5,6 +5,8 @@
 #include "platform/system/Desktop.h"
 #include "platform/ui/OptionGroup.h"
 #include "settings/values/SettingsValues.h"
+#include "stones/StoneCatalogue.h"
+#include "stones/frmGemPic.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -346,8 +348,18 @@ TEST_F(PriceFormTest, FormsShowTheirTextsWhole)
     curGem.numType_Of_Weight = 0;
     curGem.txtStone_Weight = QStringLiteral("0.75");
     curGem.numTotal_Weight = 1.5f;
+    curGem.numShape = 5;
     WritePriceBlock(curGem, PriceBlockToStore({0, "1000", "10", "50", ""}, {1500, 150, 675, 2025}));
+    // The heading's pictures come from the stone catalogue.
+    QDir(home.path()).mkdir(QStringLiteral("BMPS"));
+    for (const QString& name :
+         {stones::StoneKindPictureFile(3), stones::ShapePictureFile(5), stones::CutMethodPictureFile(1)})
+        QFile::copy(testsupport::binDir() + QStringLiteral("/BMPS/") + name,
+                    home.filePath(QStringLiteral("BMPS/") + name));
+    stones::frmGemPic catalogue;
+    catalogue.LoadForm();
     auto* gem = open<frmGemPrice>();
+    EXPECT_FALSE(gem->picStone->pixmap().isNull());
     gem->show();
     QApplication::processEvents();
     ExpectNoTextCutOff(gem);
