@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -369,6 +370,27 @@ TEST_F(PriceFormTest, FormsShowTheirTextsWhole)
         form->show();
         ExpectNoTextCutOff(form);
     }
+}
+
+TEST_F(PriceFormTest, EntriesTakeDigitsAndOneDecimalSeparator)
+{
+    int beeps = 0;
+    platform::system::SetBeepHandler([&] { ++beeps; });
+    auto* form = open<frmMiscPrc>();
+    form->btnPrice->choose(2);
+    for (QLineEdit* box : {form->txtCostPrice, form->txtDiscount, form->txtMarkup, form->txtRetailPrice}) {
+        for (const char* key : {"1", "a", ".", "5", ".", "-"}) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(box->text(), QStringLiteral("1.5")) << box->objectName().toStdString();
+    }
+    platform::system::SetBeepHandler({});
+    EXPECT_EQ(beeps, 12);
+    EXPECT_EQ(form->txtCostPrice->maxLength(), 10);
+    EXPECT_EQ(form->txtDiscount->maxLength(), 5);
+    // What was typed recomputes.
+    EXPECT_FLOAT_EQ(form->numCostTotal, 1.5f);
 }
 
 TEST_F(PriceFormTest, CalculatorStartsFromEveryForm)
