@@ -3,6 +3,8 @@
 #include "appshell/FormTable.h"
 #include "appshell/frmIconDial.h"
 #include "appshell/modDispatch.h"
+#include "items/PriceForms.h"
+#include "items/StepHubForm.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmDiaCut.h"
@@ -58,9 +60,9 @@ const std::vector<FormRow>& Rows()
         {"frmJewelrys", Make<workflow::frmJewelrys>()},
         {"frmJewelry", Make<workflow::frmJewelry>()},
         {"frmJPhotos", Make<workflow::frmJPhotos>()},
-        {"frmMets", NotBuiltYet},
+        {"frmMets", Make<items::frmMets>()},
         {"frmMetal", NotBuiltYet},
-        {"frmMetalPrc", NotBuiltYet},
+        {"frmMetalPrc", Make<items::frmMetalPrc>()},
         {"frmMetalWeight", NotBuiltYet},
         {"frmGemStone", Make<stones::frmGemStone>()},
         {"frmColored", NotBuiltYet},
@@ -71,20 +73,20 @@ const std::vector<FormRow>& Rows()
         {"frmShapeDiamond", Make<stones::frmShapeDiamond>()},
         {"frmShapeGemstone", Make<stones::frmShapeGemstone>()},
         {"frmStone", Make<stones::frmStone>()},
-        {"frmGemPrice", NotBuiltYet},
+        {"frmGemPrice", Make<items::frmGemPrice>()},
         {"frmGemWeight", Make<stones::frmGemWeight>()},
-        {"frmPers", NotBuiltYet},
+        {"frmPers", Make<items::frmPers>()},
         {"frmPearl", NotBuiltYet},
-        {"frmPearlPrc", NotBuiltYet},
+        {"frmPearlPrc", Make<items::frmPearlPrc>()},
         {"frmPearlSize", NotBuiltYet},
-        {"frmWatch", NotBuiltYet},
+        {"frmWatch", Make<items::frmWatch>()},
         {"frmWatched", NotBuiltYet},
         {"frmWatchColors", NotBuiltYet},
         {"frmWatchFeatures", NotBuiltYet},
-        {"frmWatchPrc", NotBuiltYet},
-        {"frmMiscs", NotBuiltYet},
+        {"frmWatchPrc", Make<items::frmWatchPrc>()},
+        {"frmMiscs", Make<items::frmMiscs>()},
         {"frmMiscItem", NotBuiltYet},
-        {"frmMiscPrc", NotBuiltYet},
+        {"frmMiscPrc", Make<items::frmMiscPrc>()},
         {"frmAbout", StartForm},
         {"frmInstruments", Make<stones::frmInstruments>()},
         {"frmPrint", NotBuiltYet},
