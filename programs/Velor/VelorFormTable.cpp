@@ -5,6 +5,7 @@
 #include "appshell/modDispatch.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
+#include "stones/frmColored.h"
 #include "workflow/frmCertype.h"
 #include "workflow/frmClient.h"
 #include "workflow/frmClients.h"
@@ -54,7 +55,7 @@ const std::vector<FormRow>& Rows()
         {"frmMetalPrc", NotBuiltYet},
         {"frmMetalWeight", NotBuiltYet},
         {"frmGemStone", NotBuiltYet},
-        {"frmColored", NotBuiltYet},
+        {"frmColored", Make<stones::frmColored>()},
         {"frmDiamond", NotBuiltYet},
         {"frmDiaCut", NotBuiltYet},
         {"frmEnhance", NotBuiltYet},
