@@ -200,10 +200,8 @@ frmColored::frmColored() : Form(kFormName)
                                      QStringLiteral("txtClarityType"));
     left->addWidget(fraNature);
     left->addWidget(fraSymmetry);
-    left->addStretch(1);
     right->addWidget(fraIntensity);
     right->addWidget(fraTone);
-    right->addStretch(1);
 
     // Colours: primary options left of the swatches, secondary ones right of them.
     fraColor = new QGroupBox(QStringLiteral("Color:"), this);
@@ -261,7 +259,9 @@ frmColored::frmColored() : Form(kFormName)
 
     auto* lower = new QVBoxLayout;
     left->addWidget(fraClarityType);
+    left->addStretch(1);
     right->addWidget(fraTransparency);
+    right->addStretch(1);
 
     for (const GroupBinding& g : kGroups) {
         OptionGroup* group = this->*g.options;

@@ -6,6 +6,7 @@
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmColored.h"
+#include "stones/frmInclusions.h"
 #include "workflow/frmCertype.h"
 #include "workflow/frmClient.h"
 #include "workflow/frmClients.h"
@@ -59,7 +60,7 @@ const std::vector<FormRow>& Rows()
         {"frmDiamond", NotBuiltYet},
         {"frmDiaCut", NotBuiltYet},
         {"frmEnhance", NotBuiltYet},
-        {"frmInclusions", NotBuiltYet},
+        {"frmInclusions", Make<stones::frmInclusions>()},
         {"frmShapeDiamond", NotBuiltYet},
         {"frmShapeGemstone", NotBuiltYet},
         {"frmStone", NotBuiltYet},

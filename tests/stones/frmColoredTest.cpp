@@ -191,3 +191,22 @@ TEST_F(frmColoredTest, CancelClosesAtOnceWithoutChangeAndAsksWithOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(frmColoredTest, LooksAsDesigned)
+{
+    curGem.numNature = 0;
+    curGem.txtNature = QStringLiteral("Natural");
+    curGem.numColor = 8;
+    curGem.txtColor = QStringLiteral("Green");
+    curGem.numClarity = 5;
+    frmColored* form = openForm();
+    ASSERT_NE(form, nullptr);
+    const QImage shot = form->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray folder = qgetenv("VELOR_SHOTS"); !folder.isEmpty())
+        shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/colored.png"));
+}
+
+} // namespace
