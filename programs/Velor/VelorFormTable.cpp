@@ -7,11 +7,13 @@
 #include "items/StepHubForm.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
+#include "stones/frmColored.h"
 #include "stones/frmDiaCut.h"
 #include "stones/frmDiamond.h"
 #include "stones/frmEnhance.h"
 #include "stones/frmGemStone.h"
 #include "stones/frmGemWeight.h"
+#include "stones/frmInclusions.h"
 #include "stones/frmInstruments.h"
 #include "stones/frmShapeDiamond.h"
 #include "stones/frmShapeGemstone.h"
@@ -65,11 +67,11 @@ const std::vector<FormRow>& Rows()
         {"frmMetalPrc", Make<items::frmMetalPrc>()},
         {"frmMetalWeight", NotBuiltYet},
         {"frmGemStone", Make<stones::frmGemStone>()},
-        {"frmColored", NotBuiltYet},
+        {"frmColored", Make<stones::frmColored>()},
         {"frmDiamond", Make<stones::frmDiamond>()},
         {"frmDiaCut", Make<stones::frmDiaCut>()},
         {"frmEnhance", Make<stones::frmEnhance>()},
-        {"frmInclusions", NotBuiltYet},
+        {"frmInclusions", Make<stones::frmInclusions>()},
         {"frmShapeDiamond", Make<stones::frmShapeDiamond>()},
         {"frmShapeGemstone", Make<stones::frmShapeGemstone>()},
         {"frmStone", Make<stones::frmStone>()},
