@@ -242,15 +242,17 @@ TEST_F(AppraisalRowsTest, APhotoWithoutItsFileIsLeftOutOfTheSavedRecordAndReport
 
 TEST_F(AppraisalRowsTest, LoadingReadsWhileAnotherProgramIsSaving)
 {
-    curJewelry.txtDesc = QStringLiteral("Ring");
+    StoreClient(QStringLiteral("Reader"));
+    NewAppraisalWithPhotos();
     ASSERT_TRUE(SaveAppraisal());
-    const int32_t stored = curJewelry.numJewelry_ID;
+    const JewelryRecord stored = curJewelry;
     testsupport::HeldLock saving(dbPath, "BEGIN IMMEDIATE");
     ASSERT_TRUE(saving.held());
     ClearCurrentJewelry();
-    curJewelry.numJewelry_ID = stored;
+    curJewelry = stored;
     ASSERT_TRUE(LoadAppraisal(photos));
-    EXPECT_EQ(curJewelry.txtDesc, QStringLiteral("Ring"));
+    EXPECT_EQ(numPhotoCount, 2);
+    EXPECT_EQ(numDiamondCount, 1);
 }
 
 TEST_F(AppraisalRowsTest, DeleteAndWorkflowMarkTouchExactlyTheirAppraisal)
