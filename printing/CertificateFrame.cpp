@@ -106,9 +106,11 @@ void PrintPageHeader()
     if (Printed(settings::lyoCompany)) {
         PrintItemAligned(settings::lyoCompany);
         PrintNewLine();
-        PrintItemAligned(settings::lyoAddress); // also when empty: the address keeps its line
+        // The line under the header runs under the address text: measured where the address starts.
+        ApplyPrintFont(settings::lyoAddress);
         const int16_t x = AlignedX(settings::lyoAddress);
         const double width = numTextWidth;
+        PrintItemAligned(settings::lyoAddress); // also when empty: the address keeps its line
         PrintNewLine();
         const int16_t lineWidth = settings::CurrentPageSetup.Line_Under_Header;
         if (lineWidth > 0) {

@@ -177,10 +177,10 @@ void frmPrtStatus::lblZoom_Change()
 {
     using platform::ui::PlaceAt;
     PageViewPlaces places;
-    places.paper = pageTwips_.isEmpty() ? PreviewPicture().Paper().width > 0
-                                              ? QSize(PreviewPicture().Width(), PreviewPicture().Height())
-                                              : QSize(12240, 15840)
-                                        : pageTwips_;
+    places.paper = pageTwips_;
+    if (places.paper.isEmpty()) {
+        places.paper = QSize(PreviewPicture().Width(), PreviewPicture().Height());
+    }
     places.screen = QSize(platform::ui::ScreenWidth(), platform::ui::ScreenHeight());
     places.loadedWindow = loadedSize_;
     places.frameLeft = kFrameLeft;

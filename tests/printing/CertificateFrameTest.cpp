@@ -84,6 +84,12 @@ TEST_F(FrameTest, CertificateHeaderDrawsFooterFrameAndHeadBeforeTheBody)
         return l.from.y() == bottom - 600 && l.from.x() == numLeftX && l.to.x() == numRightX;
     });
     EXPECT_NE(rule, lines.end()) << "the rule above the footer";
+
+    // An address at the current x: the line still starts under the address, not after it.
+    recording.Clear();
+    settings::lyoAddress.Align = 3;
+    PrintPageHeader();
+    EXPECT_EQ(recording.Of(Kind::Line).back().from.x(), At("1 Main St").from.x());
 }
 
 TEST_F(FrameTest, LogoOfTheKindInForceAtTheTopOfTheTextArea)
