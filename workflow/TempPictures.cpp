@@ -1,6 +1,7 @@
 #include "workflow/TempPictures.h"
 
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,10 @@ void DeleteWorkflowPictures()
 
 void DeletePreviewPages()
 {
-    DeleteMatching(platform::system::ProgramFolder(), IsPreviewPageName);
+    const QString folder = platform::system::ProgramTempFolder();
+    if (!folder.isEmpty()) {
+        DeleteMatching(folder, IsPreviewPageName);
+    }
 }
 
 } // namespace workflow

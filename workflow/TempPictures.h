@@ -1,6 +1,6 @@
 #pragma once
 
-// The temporary pictures the programs write into the program folder, removed when the appraiser leaves
+// The temporary pictures the programs write, removed when the appraiser leaves
 // the workflow menu and at program exit. Only these names are touched, never other pictures.
 
 #include <QString>
@@ -11,7 +11,8 @@ namespace workflow {
 // pictures ("jewelry1", "jewelry2" with any extension) and the scanned pictures (names beginning
 // with "scan"); names compared without case. A file that cannot be deleted stays; nothing is reported.
 void DeleteWorkflowPictures();
-// The numbered preview pages ("1.bmp", "12.bmp") directly in the program folder; same rules.
+// The numbered preview pages ("1.bmp", "12.bmp") in the running program's own temporary folder
+// (platform::system::ProgramTempFolder); same rules.
 void DeletePreviewPages();
 
 // The rules above on a name.

@@ -1,5 +1,6 @@
 #include "WorkflowFixture.h"
 
+#include "platform/system/TempFolder.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
 #include "programs/Velor/VelorProgram.h"
@@ -86,11 +87,18 @@ TEST_F(VelorTablesTest, EveryParentOfTheDispatchHasItsContinuation)
 
 TEST_F(VelorTablesTest, ExitCleanupUnloadsThePictureFormAndRemovesTemporaryPicturesAndPreviewPages)
 {
+    // The preview pages live in the program's own temporary folder; bitmaps in the program folder stay,
+    // whatever their names.
     QDir().mkpath(home.filePath(QStringLiteral("BMPS")));
-    const QStringList removed{"BMPS/client.jpg", "BMPS/SCAN2.bmp", "BMPS/jewelry2.bmp", "1.bmp", "12.BMP"};
-    const QStringList kept{"BMPS/client", "BMPS/0.bmp", "cover.bmp", "1a.bmp", "12.bmp.txt", "BMPS/jewelry12.bmp"};
+    const QString temp = platform::system::ProgramTempFolder();
+    ASSERT_FALSE(temp.isEmpty());
+    const QStringList removed{"BMPS/client.jpg", "BMPS/SCAN2.bmp", "BMPS/jewelry2.bmp", temp + "/1.bmp",
+                              temp + "/12.BMP"};
+    const QStringList kept{"BMPS/client", "BMPS/0.bmp", "cover.bmp",          "1a.bmp",
+                           "12.bmp.txt",  "1.bmp",      "BMPS/jewelry12.bmp", temp + "/cover.bmp"};
+    const auto at = [&](const QString& name) { return QDir::isAbsolutePath(name) ? name : home.filePath(name); };
     for (const QString& name : removed + kept) {
-        QFile file(home.filePath(name));
+        QFile file(at(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     velor::AddStartForms(velor::VelorForms());
@@ -101,9 +109,9 @@ TEST_F(VelorTablesTest, ExitCleanupUnloadsThePictureFormAndRemovesTemporaryPictu
     velor::DeleteVelorTempPictures();
     EXPECT_FALSE(pictures->isLoaded());
     for (const QString& name : removed)
-        EXPECT_FALSE(QFileInfo::exists(home.filePath(name))) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(at(name))) << name.toStdString();
     for (const QString& name : kept)
-        EXPECT_TRUE(QFileInfo::exists(home.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(at(name))) << name.toStdString();
     velor::VelorForms().clear();
 
     // Nothing to delete: nothing happens, nothing is shown.
