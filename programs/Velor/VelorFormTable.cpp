@@ -3,6 +3,7 @@
 #include "appshell/FormTable.h"
 #include "appshell/frmIconDial.h"
 #include "appshell/modDispatch.h"
+#include "items/frmMetal.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmDiaCut.h"
@@ -58,7 +59,7 @@ const std::vector<FormRow>& Rows()
         {"frmJewelry", Make<workflow::frmJewelry>()},
         {"frmJPhotos", Make<workflow::frmJPhotos>()},
         {"frmMets", NotBuiltYet},
-        {"frmMetal", NotBuiltYet},
+        {"frmMetal", Make<items::frmMetal>()},
         {"frmMetalPrc", NotBuiltYet},
         {"frmMetalWeight", NotBuiltYet},
         {"frmGemStone", Make<stones::frmGemStone>()},
