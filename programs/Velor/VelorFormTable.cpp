@@ -4,6 +4,7 @@
 #include "appshell/frmIconDial.h"
 #include "appshell/modDispatch.h"
 #include "items/frmMetal.h"
+#include "items/frmMetalWeight.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmDiaCut.h"
@@ -61,7 +62,7 @@ const std::vector<FormRow>& Rows()
         {"frmMets", NotBuiltYet},
         {"frmMetal", Make<items::frmMetal>()},
         {"frmMetalPrc", NotBuiltYet},
-        {"frmMetalWeight", NotBuiltYet},
+        {"frmMetalWeight", Make<items::frmMetalWeight>()},
         {"frmGemStone", Make<stones::frmGemStone>()},
         {"frmColored", NotBuiltYet},
         {"frmDiamond", Make<stones::frmDiamond>()},

@@ -97,7 +97,7 @@ protected:
         const auto& shown = ui->messages.shown();
         if (shown.empty())
             return {};
-        return shown.back().request.text.section(QChar(10), -1);
+        return shown.back().request.text.section(QChar(13), -1);
     }
     template <class W> W* child(const QWidget* form, const QString& name) const
     {
