@@ -18,43 +18,6 @@ using platform::ui::IsBlank;
 
 constexpr int16_t kFlagTrue = platform::basic::kFlagTrue;
 
-bool IsSet(int16_t flag)
-{
-    return appshell::IsNonZero(flag) != 0;
-}
-
-Choice LoadChoice(int16_t stored, const QString& text, int16_t other, int count)
-{
-    Choice c;
-    if (stored >= 0 && stored < count) {
-        c.index = stored;
-        if (stored == other)
-            c.other = text;
-    }
-    return c;
-}
-
-bool ChoiceChanged(const Choice& c, int16_t stored, const QString& text, int16_t other)
-{
-    return c.index != stored || (c.index == other && c.other != text);
-}
-
-void StoreChoice(const Choice& c, const QStringList& captions, int16_t other, int16_t& num, QString& txt)
-{
-    num = c.index;
-    if (c.index < 0)
-        txt.clear();
-    else if (c.index == other)
-        txt = c.other;
-    else
-        txt = captions.value(c.index);
-}
-
-bool ChoiceLeftBlank(const Choice& c, int16_t other)
-{
-    return c.index == other && IsBlank(c.other);
-}
-
 int16_t UnitOrDefault(int16_t stored, int16_t setting, int count)
 {
     const int16_t unit = stored >= 0 ? stored : setting;

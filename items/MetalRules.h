@@ -45,12 +45,6 @@ inline constexpr int kMaxPurity = 24;
 inline constexpr int kDefaultPurity = 14;
 QString PurityText(int karats); // "14K"
 
-// A chosen option with its "other..." text: -1 for none.
-struct Choice {
-    int16_t index = -1;
-    QString other;
-};
-
 // What the metal form holds.
 struct MetalEntries {
     std::array<bool, kMetalCount> ticked{};

@@ -5,6 +5,7 @@
 #include "appshell/modDispatch.h"
 #include "items/frmMetal.h"
 #include "items/frmMetalWeight.h"
+#include "items/frmPearlSize.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmDiaCut.h"
@@ -77,7 +78,7 @@ const std::vector<FormRow>& Rows()
         {"frmPers", NotBuiltYet},
         {"frmPearl", NotBuiltYet},
         {"frmPearlPrc", NotBuiltYet},
-        {"frmPearlSize", NotBuiltYet},
+        {"frmPearlSize", Make<items::frmPearlSize>()},
         {"frmWatch", NotBuiltYet},
         {"frmWatched", NotBuiltYet},
         {"frmWatchColors", NotBuiltYet},
