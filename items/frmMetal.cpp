@@ -150,6 +150,7 @@ frmMetal::frmMetal() : Form(kFormName)
     txtDesc = new QPlainTextEdit(fraDesc);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
     txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDesc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtDesc->setFixedHeight(70);
     platform::ui::SetMaxLength(txtDesc, kDescLength);
     desc->addWidget(txtDesc);

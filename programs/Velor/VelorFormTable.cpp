@@ -5,6 +5,7 @@
 #include "appshell/modDispatch.h"
 #include "items/frmMetal.h"
 #include "items/frmMetalWeight.h"
+#include "items/frmPearl.h"
 #include "items/frmPearlSize.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
@@ -76,7 +77,7 @@ const std::vector<FormRow>& Rows()
         {"frmGemPrice", NotBuiltYet},
         {"frmGemWeight", NotBuiltYet},
         {"frmPers", NotBuiltYet},
-        {"frmPearl", NotBuiltYet},
+        {"frmPearl", Make<items::frmPearl>()},
         {"frmPearlPrc", NotBuiltYet},
         {"frmPearlSize", Make<items::frmPearlSize>()},
         {"frmWatch", NotBuiltYet},
