@@ -5,6 +5,10 @@
 #include "appshell/modDispatch.h"
 #include "items/PriceForms.h"
 #include "items/StepHubForm.h"
+#include "items/frmMetal.h"
+#include "items/frmMetalWeight.h"
+#include "items/frmPearl.h"
+#include "items/frmPearlSize.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmColored.h"
@@ -63,9 +67,9 @@ const std::vector<FormRow>& Rows()
         {"frmJewelry", Make<workflow::frmJewelry>()},
         {"frmJPhotos", Make<workflow::frmJPhotos>()},
         {"frmMets", Make<items::frmMets>()},
-        {"frmMetal", NotBuiltYet},
+        {"frmMetal", Make<items::frmMetal>()},
         {"frmMetalPrc", Make<items::frmMetalPrc>()},
-        {"frmMetalWeight", NotBuiltYet},
+        {"frmMetalWeight", Make<items::frmMetalWeight>()},
         {"frmGemStone", Make<stones::frmGemStone>()},
         {"frmColored", Make<stones::frmColored>()},
         {"frmDiamond", Make<stones::frmDiamond>()},
@@ -78,9 +82,9 @@ const std::vector<FormRow>& Rows()
         {"frmGemPrice", Make<items::frmGemPrice>()},
         {"frmGemWeight", Make<stones::frmGemWeight>()},
         {"frmPers", Make<items::frmPers>()},
-        {"frmPearl", NotBuiltYet},
+        {"frmPearl", Make<items::frmPearl>()},
         {"frmPearlPrc", Make<items::frmPearlPrc>()},
-        {"frmPearlSize", NotBuiltYet},
+        {"frmPearlSize", Make<items::frmPearlSize>()},
         {"frmWatch", Make<items::frmWatch>()},
         {"frmWatched", NotBuiltYet},
         {"frmWatchColors", NotBuiltYet},
