@@ -4,6 +4,7 @@
 #include "stones/CutGrade.h"
 #include "stones/CutRatings.h"
 #include "stones/StoneCatalogue.h"
+#include "tools/stonepics/ProgramPictures.h"
 
 #include <QDir>
 #include <QImage>
@@ -506,5 +507,6 @@ int main(int argc, char** argv)
     for (int c = 0; c < stones::kCutMethodCount; ++c)
         ok = Save(DrawCutMethod(c), folder, stones::CutMethodPictureFile(c)) && ok;
     ok = SaveBitmap(DrawRoundSideView(), folder, stones::CutDiagramPictureFile(0)) && ok;
+    ok = DrawProgramPictures(folder) && ok;
     return ok ? 0 : 1;
 }
