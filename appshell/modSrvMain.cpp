@@ -43,6 +43,12 @@ namespace appshell {
 
 namespace {
 
+// The pictures drawn at build time live in BMPS of the program folder.
+QString PictureFile(const QString& name)
+{
+    return platform::system::ProgramFile(QStringLiteral("BMPS/") + name);
+}
+
 QString programName = QStringLiteral("Velor");
 StartRoutine startRoutine;
 RepairRoutine repairRoutine;
@@ -76,7 +82,12 @@ QString ProgramName()
 
 QString ProgramIconFile()
 {
-    return platform::system::ProgramFile(QStringLiteral("BMPS/") + programName + QStringLiteral(".png"));
+    return PictureFile(programName + QStringLiteral(".png"));
+}
+
+QIcon ProgramPicture(const QString& fileName)
+{
+    return platform::ui::PictureIcon(PictureFile(fileName));
 }
 
 StartRoutine SetStartRoutine(StartRoutine routine)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 namespace appshell {
@@ -50,6 +51,8 @@ void SetProgramName(const QString& name);
 QString ProgramName();
 // The program's window icon, drawn at build time into the program folder's BMPS.
 QString ProgramIconFile();
+// A picture of the program folder's BMPS (drawn at build time) for a button; an empty icon when it is missing.
+QIcon ProgramPicture(const QString& fileName);
 // What the welcome sequence starts (default StartMainWindow).
 using StartRoutine = std::function<void()>;
 StartRoutine SetStartRoutine(StartRoutine routine);

@@ -1,6 +1,7 @@
 #include "workflow/frmJewelry.h"
 #include "platform/ui/Blanks.h"
 #include "platform/ui/Controls.h"
+#include "workflow/ButtonPictures.h"
 #include "workflow/StepButtons.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
@@ -8,6 +9,7 @@
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
+#include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
@@ -25,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +39,8 @@ namespace {
 using platform::ui::IsBlank;
 
 using platform::basic::kFlagTrue;
+
+constexpr int kTypePictureSize = 32; // pixels, as drawn
 
 void SetChosenLook(QToolButton* button, bool chosen)
 {
@@ -83,15 +86,15 @@ frmJewelry::frmJewelry() : Form(kFormName)
     auto* typeGrid = new QGridLayout;
     static const std::array<const char*, kTypeButtonCount> captions = {"Bracelet", "Brooch", "Earrings", "Gems",
                                                                        "Necklace", "Ring",   "Watch",    "other..."};
-    static const std::array<QStyle::StandardPixmap, kTypeButtonCount - 1> pictures = {
-        QStyle::SP_DialogResetButton, QStyle::SP_DialogApplyButton, QStyle::SP_DialogYesButton, QStyle::SP_DriveCDIcon,
-        QStyle::SP_BrowserReload,     QStyle::SP_DialogNoButton,    QStyle::SP_BrowserStop};
+    static_assert(kTypeButtonPictureFiles.size() == kTypeButtonCount - 1, "a picture for each type but the typed one");
     for (int i = 0; i < kTypeButtonCount; ++i) {
         auto* button = pnlJewel.add(i, new QToolButton(this));
         button->setText(QString::fromLatin1(captions[static_cast<std::size_t>(i)]));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(kTypePictureSize, kTypePictureSize));
         if (i < kTypeButtonCount - 1) {
-            button->setIcon(style()->standardIcon(pictures[static_cast<std::size_t>(i)]));
+            button->setIcon(
+                appshell::ProgramPicture(QString::fromLatin1(kTypeButtonPictureFiles[static_cast<std::size_t>(i)])));
         }
         button->setMinimumWidth(90);
         typeGrid->addWidget(button, i / 4, i % 4);

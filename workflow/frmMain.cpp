@@ -7,12 +7,14 @@
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
+#include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
 #include "platform/jet/JetError.h"
 #include "platform/ui/ApplicationLook.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/Twips.h"
+#include "workflow/ButtonPictures.h"
 #include "workflow/MainSteps.h"
 #include "workflow/TempPictures.h"
 #include "workflow/navigation/StepControls.h"
@@ -57,11 +59,11 @@ frmMain::frmMain() : Form(kFormName)
     setFixedBorder(true);
     setFont(MenuFont(true, false));
 
-    auto makeButton = [this](const QString& name, const QString& caption, QStyle::StandardPixmap icon, int top) {
+    auto makeButton = [this](const QString& name, const QString& caption, const QIcon& icon, int top) {
         auto* button = new QToolButton(this);
         button->setObjectName(name);
         button->setText(caption);
-        button->setIcon(style()->standardIcon(icon));
+        button->setIcon(icon);
         button->setIconSize(QSize(TwipsToPixels(480), TwipsToPixels(480)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFont(MenuFont(false, false));
@@ -90,7 +92,8 @@ frmMain::frmMain() : Form(kFormName)
         return label;
     };
 
-    cmdJewelrySearch = makeButton(kSearchButton, QStringLiteral("&Search"), QStyle::SP_FileDialogContentsView, 120);
+    cmdJewelrySearch = makeButton(kSearchButton, QStringLiteral("&Search"),
+                                  style()->standardIcon(QStyle::SP_FileDialogContentsView), 120);
     Label0_10 =
         makeLabel(QStringLiteral("Label0_10"), QStringLiteral("Search: Appraisals advanced search tool."), 405, 195);
     Line1 = new QFrame(this);
@@ -99,25 +102,30 @@ frmMain::frmMain() : Form(kFormName)
     Line1->setFrameShadow(QFrame::Sunken);
     PlaceAt(Line1, 240, 1125, 6240, 30);
 
-    cmdClient = makeButton(kClientButton, QStringLiteral("&Client"), QStyle::SP_DirHomeIcon, 1320);
+    cmdClient =
+        makeButton(kClientButton, QStringLiteral("&Client"), style()->standardIcon(QStyle::SP_DirHomeIcon), 1320);
     lblClient = makeLabel(
         kClientLabel, QStringLiteral("Client: Client's information as it will appear on the appraisal certificate."),
         1380, 495);
     lblCurrClient = makeCaptionLine(QStringLiteral("lblCurrClient"), 1920);
 
-    cmdJewelry = makeButton(kJewelryButton, QStringLiteral("&Jewelry"), QStyle::SP_FileDialogNewFolder, 2220);
+    cmdJewelry = makeButton(kJewelryButton, QStringLiteral("&Jewelry"),
+                            style()->standardIcon(QStyle::SP_FileDialogNewFolder), 2220);
     lblJewelry =
         makeLabel(kJewelryLabel, QStringLiteral("Jewelry: Description of the jewelry to be appraised."), 2280, 255);
     lblCurrJewelry = makeCaptionLine(QStringLiteral("lblCurrJewelry"), 2760);
 
-    cmdDetails = makeButton(kDetailsButton, QStringLiteral("&Details"), QStyle::SP_FileDialogDetailedView, 3120);
+    cmdDetails = makeButton(kDetailsButton, QStringLiteral("&Details"),
+                            style()->standardIcon(QStyle::SP_FileDialogDetailedView), 3120);
     lblDetails =
         makeLabel(kDetailsLabel, QStringLiteral("Details: Jewelry details used to appraise its value."), 3180, 255);
 
-    cmdCertificate = makeButton(kPrintButton, QStringLiteral("&Print"), QStyle::SP_DialogSaveButton, 4020);
+    cmdCertificate = makeButton(kPrintButton, QStringLiteral("&Print"),
+                                appshell::ProgramPicture(QString::fromLatin1(kPrintButtonPictureFile)), 4020);
     lblCertificate = makeLabel(kPrintLabel, QStringLiteral("Print: Produce the appraisal certificate."), 4080, 255);
 
-    cmdNext = makeButton(kFinishButton, QStringLiteral("&Finish"), QStyle::SP_DialogApplyButton, 4920);
+    cmdNext =
+        makeButton(kFinishButton, QStringLiteral("&Finish"), style()->standardIcon(QStyle::SP_DialogApplyButton), 4920);
     lblNext = makeLabel(
         kFinishLabel, QStringLiteral("Finish: End current client/jewelry process and return to main menu."), 4980, 495);
 

@@ -30,12 +30,19 @@ void InstallApplicationLook(const QString& iconFile)
     // Forms that name the old face keep their bold or italic but get the same metrics.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     InstallKeyboardRules();
-    if (!iconFile.isEmpty()) {
-        const QPixmap icon(iconFile);
-        if (!icon.isNull()) {
-            QApplication::setWindowIcon(QIcon(icon));
-        }
+    const QIcon icon = PictureIcon(iconFile);
+    if (!icon.isNull()) {
+        QApplication::setWindowIcon(icon);
     }
+}
+
+QIcon PictureIcon(const QString& file)
+{
+    if (file.isEmpty()) {
+        return QIcon();
+    }
+    const QPixmap picture(file);
+    return picture.isNull() ? QIcon() : QIcon(picture);
 }
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFont;
+class QIcon;
 
 namespace platform::ui {
 
@@ -16,5 +17,8 @@ inline constexpr int ApplicationFontPixels = 11;
 // application font, the keyboard rules (FormKeys.h) and, when iconFile names a picture, the
 // program's icon on every window.
 void InstallApplicationLook(const QString& iconFile = QString());
+
+// A picture file as an icon for a window or a button; an empty icon when the file is missing or no picture.
+QIcon PictureIcon(const QString& file);
 
 } // namespace platform::ui

@@ -1,5 +1,7 @@
 #include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
+#include "appshell/modSrvMain.h"
+#include "platform/ui/ApplicationLook.h"
 
 #include <QMainWindow>
 
@@ -7,6 +9,8 @@ int main(int argc, char** argv)
 {
     appshell::ProgramApplication app(argc, argv);
     appshell::InitPictureReading();
+    appshell::SetProgramName(QStringLiteral("Marvane"));
+    platform::ui::InstallApplicationLook(appshell::ProgramIconFile());
     QMainWindow window;
     window.setWindowTitle("Marvane");
     window.resize(1024, 720);

@@ -7,9 +7,12 @@
 #include "appshell/modSrvMain.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/ui/ApplicationLook.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLockFile>
 #include <QMouseEvent>
@@ -95,6 +98,29 @@ TEST_F(StartupTest, ASecondInstanceIsRefusedWithErr1)
     EXPECT_TRUE(messages.last().request.text.startsWith(QStringLiteral("Err1\r")));
     other.unlock();
     SetProgramName(QStringLiteral("Velor"));
+}
+
+TEST_F(StartupTest, EachProgramGetsItsOwnWindowIconAndAMissingOneChangesNothing)
+{
+    const QIcon before = QApplication::windowIcon();
+    QList<QImage> icons;
+    for (const char* program : {"Velor", "Marvane", "Reports"}) {
+        SetProgramName(QString::fromLatin1(program));
+        const QString file = QStringLiteral("BMPS/") + QString::fromLatin1(program) + QStringLiteral(".png");
+        ASSERT_TRUE(home.installShipped(file)) << "the build draws " << qPrintable(file);
+        EXPECT_EQ(ProgramIconFile(), home.filePath(file));
+        platform::ui::InstallApplicationLook(ProgramIconFile());
+        const QImage shown = QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, QIcon(home.filePath(file)).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_FALSE(icons.contains(shown)) << program << " looks like another program";
+        icons << shown;
+    }
+    SetProgramName(QStringLiteral("NoSuchProgram"));
+    platform::ui::InstallApplicationLook(ProgramIconFile());
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), icons.last());
+    EXPECT_TRUE(ProgramPicture(QStringLiteral("NoSuchPicture.png")).isNull());
+    SetProgramName(QStringLiteral("Velor"));
+    QApplication::setWindowIcon(before);
 }
 
 TEST_F(StartupTest, OwnerIdentityAndSupportAddressComeFromTheSettingsFile)

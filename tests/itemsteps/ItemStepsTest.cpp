@@ -20,6 +20,7 @@
 #include "tests/support/HeldLock.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
+#include "workflow/ButtonPictures.h"
 #include "workflow/frmCertype.h"
 #include "workflow/frmJPhotos.h"
 #include "workflow/frmJewelry.h"
@@ -478,6 +479,57 @@ TEST_F(ItemStepsTest, PhotosAreUpdatedDeletedAndUndeletedOnAPrivateList)
     ASSERT_EQ(db::arrJewelryPhotos.size(), 3u);
     EXPECT_EQ(db::arrJewelryPhotos[1].txtDesc, QStringLiteral("photo 1"));
     EXPECT_EQ(db::arrJewelryPhotos[2].txtDesc, QStringLiteral("clasp"));
+}
+
+TEST_F(ItemStepsTest, TypeButtonsShowTheirOwnPicturesAndNoneWhenTheFileIsMissing)
+{
+    auto shown = [](const QToolButton* button) {
+        return button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    {
+        workflow::frmJewelry bare; // no BMPS folder at all
+        for (int i = 0; i < workflow::frmJewelry::kTypeButtonCount; ++i) {
+            EXPECT_TRUE(bare.pnlJewel[i]->icon().isNull()) << i;
+        }
+    }
+    QList<QImage> pictures;
+    for (const char* name : workflow::kTypeButtonPictureFiles) {
+        ASSERT_TRUE(home.installShipped(QStringLiteral("BMPS/") + QString::fromLatin1(name))) << name;
+    }
+    workflow::frmJewelry form;
+    for (int i = 0; i < workflow::frmJewelry::kOtherType; ++i) {
+        const QString file =
+            home.filePath(QStringLiteral("BMPS/") +
+                          QString::fromLatin1(workflow::kTypeButtonPictureFiles[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(shown(form.pnlJewel[i]), QImage(file).convertToFormat(QImage::Format_ARGB32)) << i;
+        EXPECT_FALSE(pictures.contains(shown(form.pnlJewel[i]))) << i;
+        pictures << shown(form.pnlJewel[i]);
+    }
+    EXPECT_TRUE(form.pnlJewel[workflow::frmJewelry::kOtherType]->icon().isNull()) << "the typed type has none";
+}
+
+TEST_F(ItemStepsTest, PhotosWindowOpensAtTheTopOfTheMainWindowAndStaysThere)
+{
+    // Inside the main window the stack centres every form it shows.
+    std::unique_ptr<appshell::frmMDIMain> main(appshell::CreateMDIMain());
+    main->Show();
+    storeStoredPhotos(1);
+    appshell::GoToForm(QStringLiteral("frmJPhotos"), 0);
+    auto* photos = top<workflow::frmJPhotos>();
+    ASSERT_NE(photos, nullptr);
+    ASSERT_LT(photos->Height(), main->ScaleHeight()) << "room to centre it, so a centred window would show";
+    EXPECT_EQ(photos->Left(), 0);
+    EXPECT_EQ(photos->Top(), 0);
+
+    // A photo added does not move it.
+    photos->cmdAdd[1]->click();
+    ASSERT_EQ(topName(), QStringLiteral("frmIconDial"));
+    db::curPhoto.txtPicture = picture(QStringLiteral("clasp.png"));
+    appshell::CloseFormOK();
+    ASSERT_EQ(topName(), QStringLiteral("frmJPhotos"));
+    EXPECT_EQ(photos->numRowCount, 2);
+    EXPECT_EQ(photos->Left(), 0);
+    EXPECT_EQ(photos->Top(), 0);
 }
 
 TEST_F(ItemStepsTest, DeleteThenUndeleteIsNoChangeAndTheCloseBoxAsks)

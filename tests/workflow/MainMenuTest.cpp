@@ -12,6 +12,7 @@
 #include "platform/system/Clock.h"
 #include "programs/Velor/frmIntro.h"
 #include "settings/values/SettingsValues.h"
+#include "workflow/ButtonPictures.h"
 #include "workflow/MainSteps.h"
 #include "workflow/frmMain.h"
 #include "workflow/navigation/StepControls.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QToolButton>
 
 namespace workflowtest {
@@ -168,6 +170,17 @@ TEST_F(MainMenuTest, AFreshMenuOffersSearchClientAndFinish)
     EXPECT_EQ(menu->StepFocus(), menu->cmdClient);
     EXPECT_FALSE(menu->lblJewelry->isEnabled());
     EXPECT_EQ(workflow::numPendingSave, 0);
+}
+
+TEST_F(MainMenuTest, PrintShowsItsOwnPrinterPictureAndNoneWhenTheFileIsMissing)
+{
+    EXPECT_TRUE(menu->cmdCertificate->icon().isNull()) << "BMPS holds no picture here";
+    const QString file = QStringLiteral("BMPS/") + QString::fromLatin1(workflow::kPrintButtonPictureFile);
+    ASSERT_TRUE(home.installShipped(file));
+    frmMain withPicture;
+    const QImage shown = withPicture.cmdCertificate->icon().pixmap(32, 32).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              QImage(home.filePath(file)).convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(MainMenuTest, TheClientStepAddsOrRewritesTheClientAndOpensJewelry)

@@ -6,6 +6,7 @@
 #include "stones/CutRatings.h"
 #include "stones/InclusionPlot.h"
 #include "stones/StoneCatalogue.h"
+#include "tools/stonepics/ProgramPictures.h"
 
 #include <QDir>
 #include <QImage>
@@ -652,5 +653,7 @@ int main(int argc, char** argv)
         for (int view = 0; view < stones::kChartCount; ++view)
             ok = SaveChart(DrawChart(s, view), folder, stones::ChartPictureFile(s, view)) && ok;
     }
+
+    ok = DrawProgramPictures(folder) && ok;
     return ok ? 0 : 1;
 }
