@@ -60,7 +60,7 @@ void BackupData(const QString& sourceFolder, const QString& defaultName)
         return;
     // Files already there are kept, so an earlier backup would pass for this one: ask first.
     if (HoldsEntries(target) &&
-        !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("183")) + QString(2, QChar(13)) + target))
+        !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("183")) + QStringLiteral("\r\n\r\n") + target))
         return;
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     CopyDataFolder(sourceFolder, target);

@@ -3,6 +3,7 @@
 #include "appshell/FormTable.h"
 #include "appshell/frmIconDial.h"
 #include "appshell/modDispatch.h"
+#include "maintenance/frmDB.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmDiaCut.h"
@@ -49,7 +50,7 @@ const std::vector<FormRow>& Rows()
         {"frmIntro", StartForm},
         {"frmClients", Make<workflow::frmClients>()},
         {"frmClient", Make<workflow::frmClient>()},
-        {"frmDB", NotBuiltYet},
+        {"frmDB", Make<maintenance::frmDB>()},
         {"frmMain", Make<workflow::frmMain>()},
         {"frmCertype", Make<workflow::frmCertype>()},
         {"frmDetails", NotBuiltYet},
