@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         AppraisalDbTest::SetUp();
+        appshell::txtIniFile.clear(); // appraise.ini of this test's program folder
         appshell::txtAppraiseDbFile = dbPath;
         appshell::txtAppraiseDbFileShown = dbPath;
         appshell::txtSettingsDbFile = dataPath(QStringLiteral("marvane.MDB"));
