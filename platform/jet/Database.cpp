@@ -1254,9 +1254,13 @@ void CompactDatabase(const QString& source, const QString& destination)
 
 void CompactDatabaseInPlace(const QString& path)
 {
+    CompactDatabaseInPlace(path, path + QStringLiteral(".compact"));
+}
+
+void CompactDatabaseInPlace(const QString& path, const QString& fresh)
+{
     FileLock lock;
     ExclusiveOrThrow(lock, path);
-    const QString fresh = path + QStringLiteral(".compact");
     QFile::remove(fresh);
     sqlite3* db = OpenForMaintenance(path);
     try {

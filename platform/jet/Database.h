@@ -92,7 +92,7 @@ public:
     // many went.
     struct FieldSetting {
         QString field;
-        Value value;        // stored when sourceField is empty
+        Value value;         // stored when sourceField is empty
         QString sourceField; // else: the value of this field of the same row
     };
     int64_t UpdateRows(const QString& table, const QString& condition, const QList<FieldSetting>& settings);
@@ -149,6 +149,9 @@ void SetLockWaitMilliseconds(int milliseconds);
 void CompactDatabase(const QString& source, const QString& destination);
 // Compacts the file in place: a fresh copy beside it, swapped in by rename. Refused while open.
 void CompactDatabaseInPlace(const QString& path);
+// The same with the fresh copy under the name given (a file there is replaced); the lock on the file is
+// held until the copy has been renamed over it.
+void CompactDatabaseInPlace(const QString& path, const QString& fresh);
 
 // Copies a database file that may be open (here or in another program) with SQLite's backup API: the
 // copy is one committed state of the file. It is written under a temporary name beside destination and

@@ -9,6 +9,7 @@
 #include "items/frmMetalWeight.h"
 #include "items/frmPearl.h"
 #include "items/frmPearlSize.h"
+#include "maintenance/frmDB.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmColored.h"
@@ -58,7 +59,7 @@ const std::vector<FormRow>& Rows()
         {"frmIntro", StartForm},
         {"frmClients", Make<workflow::frmClients>()},
         {"frmClient", Make<workflow::frmClient>()},
-        {"frmDB", NotBuiltYet},
+        {"frmDB", Make<maintenance::frmDB>()},
         {"frmMain", Make<workflow::frmMain>()},
         {"frmCertype", Make<workflow::frmCertype>()},
         {"frmDetails", NotBuiltYet},

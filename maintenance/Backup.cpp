@@ -1,0 +1,143 @@
+#include "maintenance/Backup.h"
+
+#include "appshell/CommonDialogs.h"
+#include "appshell/modIniErr.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetError.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Pointer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace maintenance {
+
+namespace {
+
+const QString kPhotos = QStringLiteral("/PHOTOS/");
+
+int16_t ErrorNumber(int number)
+{
+    if (number > std::numeric_limits<int16_t>::max() || number < std::numeric_limits<int16_t>::min())
+        return std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(number);
+}
+
+bool HoldsEntries(const QString& folder)
+{
+    const QDir dir(folder);
+    return dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+bool IsStepKind(const QString& suffix, int step)
+{
+    const QString kind = suffix.toUpper();
+    switch (step) {
+    case 1:
+        return kind == QLatin1String("JPG");
+    case 2:
+        return kind == QLatin1String("GIF");
+    default:
+        return kind != QLatin1String("JPG") && kind != QLatin1String("GIF");
+    }
+}
+
+} // namespace
+
+QString BackupTargetFolder(const QString& chosenPath)
+{
+    const int dot = chosenPath.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : chosenPath.left(dot);
+}
+
+void BackupData(const QString& sourceFolder, const QString& defaultName)
+{
+    const QString target = BackupTargetFolder(appshell::SelectBackupFolder(defaultName));
+    if (target.isEmpty())
+        return;
+    // Files already there are kept, so an earlier backup would pass for this one: ask first.
+    if (HoldsEntries(target) &&
+        !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("183")) + QStringLiteral("\r\n\r\n") + target))
+        return;
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    CopyDataFolder(sourceFolder, target);
+}
+
+BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFolder)
+{
+    QDir().mkpath(targetFolder + kPhotos);
+    BackupResult result;
+    for (const QString& name : {QStringLiteral("/APPRAISE.MDB"), QStringLiteral("/marvane.MDB")}) {
+        if (!CopyDatabaseFile(name, sourceFolder, targetFolder))
+            result.keptDatabases << targetFolder + name;
+    }
+    for (int step = 1; step <= 3; ++step)
+        CopyPhotoFiles(sourceFolder, targetFolder, step, result);
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+    if (result.complete()) {
+        appshell::ShowInfo(QStringLiteral("DB27"), targetFolder);
+    } else {
+        const QChar lineBreak(13);
+        QStringList lines{targetFolder};
+        lines += result.keptDatabases;
+        lines += result.failedPictures;
+        appshell::ShowWarning(QStringLiteral("DB183"), lines.join(lineBreak));
+    }
+    return result;
+}
+
+bool CopyDatabaseFile(const QString& fileName, const QString& sourceFolder, const QString& targetFolder)
+{
+    const QString target = targetFolder + fileName;
+    if (!platform::system::FindFileIgnoringCase(target).isEmpty())
+        return false;
+    QString source = platform::system::FindFileIgnoringCase(sourceFolder + fileName);
+    if (source.isEmpty())
+        source = sourceFolder + fileName;
+    try {
+        platform::jet::CopyDatabase(source, target);
+    } catch (const platform::jet::JetError& error) {
+        appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), target);
+    }
+    return true;
+}
+
+QStringList PhotoFilesOfStep(const QString& photosFolder, int step)
+{
+    QStringList names;
+    const QFileInfoList entries = QDir(photosFolder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (IsStepKind(entry.suffix(), step) && appshell::IsRegularFile(entry.filePath()))
+            names << entry.fileName();
+    }
+    return names;
+}
+
+void CopyPhotoFiles(const QString& sourceFolder, const QString& targetFolder, int step, BackupResult& result)
+{
+    appshell::ShowProgressBar();
+    const QString from = sourceFolder + kPhotos;
+    const QString to = targetFolder + kPhotos;
+    // The whole list is taken before the first copy.
+    const QStringList names = PhotoFilesOfStep(from, step);
+    for (int j = 0; j < names.size(); ++j) {
+        const QString& name = names.at(j);
+        if (platform::system::FindFileIgnoringCase(to + name).isEmpty()) {
+            // QFile::copy writes a temporary file and renames it, so a failed copy leaves no part behind.
+            if (QFile::copy(from + name, to + name))
+                ++result.picturesCopied;
+            else
+                result.failedPictures << from + name;
+        }
+        appshell::SetProgressBarValue(static_cast<int>(100LL * (j + 1) / names.size()));
+    }
+    appshell::HideProgressBar();
+    appshell::ShowInfo(QStringLiteral("DB182"), appshell::GetLabelText(QStringLiteral("182")) +
+                                                    QStringLiteral(" Step ") + QString::number(step) +
+                                                    QStringLiteral(" of 3"));
+}
+
+} // namespace maintenance

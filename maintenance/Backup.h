@@ -1,0 +1,40 @@
+#pragma once
+
+// The backup copy of a data folder: both databases and the picture files of PHOTOS, copied into a new
+// folder that has the layout of a data folder. Folders are given without a trailing separator.
+
+#include <QString>
+#include <QStringList>
+
+namespace maintenance {
+
+// What one backup left out: databases that were already in the target (kept as they were, so they are
+// older than the source) and pictures that could not be copied.
+struct BackupResult {
+    QStringList keptDatabases;
+    QStringList failedPictures;
+    int picturesCopied = 0;
+    bool complete() const { return keptDatabases.isEmpty() && failedPictures.isEmpty(); }
+};
+
+// Asks for the target (the backup folder dialog proposes defaultName with the moment) and copies the
+// source folder into it; a cancelled dialog does nothing. A target that already holds files is filled up
+// only after the user agrees (label "183").
+void BackupData(const QString& sourceFolder, const QString& defaultName);
+// The target folder of a chosen path: the path without the text from its last "." ("" when none).
+QString BackupTargetFolder(const QString& chosenPath);
+
+// Copies both databases and every picture, in three steps ("DB182" after each), then reports "DB27" when
+// everything was copied fresh, else "DB183" with what was left out.
+BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFolder);
+// Copies the database (fileName with its leading "/") with the engine's backup, so an open file gives
+// one committed state. False, with nothing copied, when the target already holds a file of that name. A
+// copy that fails ends the program ("DB20" with the target path).
+bool CopyDatabaseFile(const QString& fileName, const QString& sourceFolder, const QString& targetFolder);
+// The pictures of step 1 (JPG), 2 (GIF) or 3 (BMP and every other file) of the source's PHOTOS folder,
+// sorted by name.
+QStringList PhotoFilesOfStep(const QString& photosFolder, int step);
+// Copies the pictures of the step that the target's PHOTOS folder lacks, then "DB182" with the step.
+void CopyPhotoFiles(const QString& sourceFolder, const QString& targetFolder, int step, BackupResult& result);
+
+} // namespace maintenance

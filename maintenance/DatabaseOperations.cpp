@@ -1,0 +1,328 @@
+#include "maintenance/DatabaseOperations.h"
+
+#include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/ClientRows.h"
+#include "appraisaldb/Conventions.h"
+#include "appraisaldb/Lists.h"
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "platform/basic/Numbers.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetError.h"
+#include "platform/ui/Pointer.h"
+
+#include <QList>
+
+#include <limits>
+
+namespace maintenance {
+
+QString txtImportDbFile;
+
+namespace {
+
+using appraisaldb::curClient;
+using appraisaldb::curJewelry;
+using appraisaldb::numActiveDb;
+using appraisaldb::rsClientList;
+using appraisaldb::rsJewelryList;
+using platform::jet::JetError;
+
+// A count as messages write it: a leading blank, or the minus sign.
+QString Str(int64_t value)
+{
+    return platform::basic::Str(value);
+}
+
+int16_t ErrorNumber(int number)
+{
+    if (number > std::numeric_limits<int16_t>::max() || number < std::numeric_limits<int16_t>::min())
+        return std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(number);
+}
+
+void Hourglass()
+{
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+}
+
+int Percent(int64_t done, int64_t all)
+{
+    return all > 0 ? static_cast<int>(100 * done / all) : 100;
+}
+
+void OpenCurrentDatabase()
+{
+    numActiveDb = 0;
+    appraisaldb::OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
+}
+
+void CloseCurrentDatabase()
+{
+    numActiveDb = 0;
+    appraisaldb::CloseAppraisalDatabase();
+}
+
+// Deletes the current row of the client list; called inside the caller's transaction.
+void DeleteListedClient()
+{
+    try {
+        rsClientList.Delete();
+    } catch (const JetError& error) {
+        // A client whose row cannot be deleted must not leave half the deletions committed.
+        appraisaldb::dbAppraise.GetWorkspace().Rollback();
+        appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("D"), Str(error.number()), 0,
+                                        curClient.numClient_ID);
+    }
+}
+
+void CommitDeletions()
+{
+    try {
+        appraisaldb::dbAppraise.GetWorkspace().CommitTrans();
+    } catch (const JetError& error) {
+        appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("C"), Str(error.number()));
+    }
+}
+
+// The picture and photo files of deleted clients, once their rows are gone for good.
+void DeleteClientsFiles(const QList<int32_t>& clients)
+{
+    for (int32_t id : clients) {
+        curClient.numClient_ID = id;
+        appraisaldb::DeletePictureFiles(-1);
+    }
+}
+
+bool SameClient(const appraisaldb::ClientRecord& a, const appraisaldb::ClientRecord& b)
+{
+    return a.txtFirst == b.txtFirst && a.txtLast == b.txtLast && a.txtMI == b.txtMI && a.txtDate == b.txtDate;
+}
+
+QString PortalPhotosFolder()
+{
+    return appshell::SplitPath(true, txtImportDbFile) + QStringLiteral("/PHOTOS/");
+}
+
+// Opens the portal in slot 1 and the current database in slot 0; false (nothing opened) for the current
+// database itself.
+bool OpenPortalAndCurrent()
+{
+    if (txtImportDbFile.compare(appshell::txtAppraiseDbFile, Qt::CaseInsensitive) == 0) {
+        appshell::ShowCritical(QStringLiteral("DB13"), QString());
+        return false;
+    }
+    Hourglass();
+    numActiveDb = 1;
+    appraisaldb::OpenAppraisalDatabase(txtImportDbFile);
+    Hourglass();
+    OpenCurrentDatabase();
+    Hourglass();
+    // An upgrade in either opening clears it when it ends.
+    appraisaldb::numBulkMode = 1;
+    return true;
+}
+
+void CloseCurrentAndPortal()
+{
+    CloseCurrentDatabase();
+    numActiveDb = 1;
+    appraisaldb::CloseAppraisalDatabase();
+    numActiveDb = 0;
+    appshell::HideProgressBar();
+}
+
+// The client of the current portal row (curClient read from it) added to the current database; its new id.
+int32_t CopyPortalClient(const QString& portalPhotos)
+{
+    numActiveDb = 1;
+    appraisaldb::ReadClientPictureAndNotes(portalPhotos);
+    numActiveDb = 0;
+    appraisaldb::AddClient();
+    return curClient.numClient_ID;
+}
+
+} // namespace
+
+QString CompactTemporaryFile(const QString& path)
+{
+    return appshell::SplitPath(true, path) + QStringLiteral("/appraise.tmp");
+}
+
+void CompactDatabaseFile(const QString& path)
+{
+    Hourglass();
+    try {
+        platform::jet::CompactDatabaseInPlace(path, CompactTemporaryFile(path));
+    } catch (const JetError& error) {
+        appshell::FatalError(QStringLiteral("DB9"), ErrorNumber(error.number()), path);
+    }
+    appshell::ShowInfo(QStringLiteral("DB7"), path);
+}
+
+void DeleteAllClients()
+{
+    OpenCurrentDatabase();
+    appraisaldb::OpenClientList(QString());
+    const int32_t count = rsClientList.RecordCount();
+    if (appshell::ConfirmYesNo(Str(count) + QLatin1Char(' ') + appshell::GetLabelText(QStringLiteral("9")))) {
+        Hourglass();
+        QList<int32_t> deleted;
+        appraisaldb::dbAppraise.GetWorkspace().BeginTrans();
+        while (!rsClientList.IsEOF()) {
+            appraisaldb::ReadClientRecord();
+            DeleteListedClient();
+            deleted << curClient.numClient_ID;
+            rsClientList.MoveNext();
+        }
+        CommitDeletions();
+        DeleteClientsFiles(deleted);
+        appraisaldb::CloseRecordset(rsClientList);
+        CloseCurrentDatabase();
+        appshell::ShowInfo(QStringLiteral("DB16"), QString());
+        return;
+    }
+    appraisaldb::CloseRecordset(rsClientList);
+    CloseCurrentDatabase();
+}
+
+void DeleteDuplicateClients()
+{
+    OpenCurrentDatabase();
+    appraisaldb::OpenClientList(QString());
+    const int32_t count = rsClientList.RecordCount();
+    appshell::ShowProgressBar();
+    appraisaldb::dbAppraise.GetWorkspace().BeginTrans();
+    QList<int32_t> deleted;
+    appraisaldb::ClientRecord kept;
+    int32_t walked = 0;
+    while (!rsClientList.IsEOF()) {
+        appraisaldb::ReadClientRecord();
+        if (walked > 0 && SameClient(curClient, kept)) {
+            DeleteListedClient();
+            deleted << curClient.numClient_ID;
+        } else {
+            kept = curClient;
+        }
+        ++walked;
+        appshell::SetProgressBarValue(Percent(walked, count));
+        rsClientList.MoveNext();
+    }
+    CommitDeletions();
+    DeleteClientsFiles(deleted);
+    appraisaldb::CloseRecordset(rsClientList);
+    CloseCurrentDatabase();
+    appshell::HideProgressBar();
+    appshell::ShowInfo(QStringLiteral("DB16"),
+                       Str(walked) + QLatin1Char(':') + Str(deleted.size()) + QStringLiteral(" Client records. "));
+    if (!deleted.isEmpty())
+        appshell::ShowInfoKey(QStringLiteral("DB21"));
+}
+
+void AppendImportDatabase()
+{
+    if (!OpenPortalAndCurrent())
+        return;
+    const QString portalPhotos = PortalPhotosFolder();
+    numActiveDb = 1;
+    appraisaldb::OpenClientListByZip(QString());
+    const int32_t count = rsClientList.RecordCount();
+    appshell::ShowProgressBar();
+    int32_t done = 0;
+    while (!rsClientList.IsEOF()) {
+        numActiveDb = 1;
+        appraisaldb::ReadClientRecord();
+        const int32_t portalId = curClient.numClient_ID;
+        const int32_t newId = CopyPortalClient(portalPhotos);
+        numActiveDb = 1;
+        curClient.numClient_ID = portalId;
+        appraisaldb::OpenSortedAppraisalList(QStringLiteral("numClient_ID = ") + QString::number(portalId),
+                                             QStringLiteral("txtDate"));
+        while (!rsJewelryList.IsEOF()) {
+            numActiveDb = 1;
+            appraisaldb::ReadAppraisalListRow();
+            appraisaldb::LoadAppraisal(portalPhotos);
+            numActiveDb = 0;
+            curClient.numClient_ID = newId;
+            curJewelry.numClient_Id = newId;
+            appraisaldb::SaveAppraisal();
+            numActiveDb = 1;
+            curClient.numClient_ID = portalId;
+            rsJewelryList.MoveNext();
+        }
+        appraisaldb::CloseRecordset(rsJewelryList);
+        ++done;
+        appshell::SetProgressBarValue(Percent(done, count));
+        rsClientList.MoveNext();
+    }
+    appraisaldb::CloseRecordset(rsClientList);
+    CloseCurrentAndPortal();
+    appshell::ShowInfo(QStringLiteral("DB14"), Str(count) + QStringLiteral(" Client(s)"));
+}
+
+QString ImportCountText(int clients, int appraisals)
+{
+    return Str(clients) + QStringLiteral(" Client(s) \\") + Str(appraisals) + QStringLiteral(" Appraisal(s)");
+}
+
+void ImportSelectedAppraisals()
+{
+    if (!OpenPortalAndCurrent())
+        return;
+    const QString portalPhotos = PortalPhotosFolder();
+    numActiveDb = 1;
+    appraisaldb::OpenSortedAppraisalList(QStringLiteral("numWorkflow = 1"),
+                                         QStringLiteral("numClient_ID, numJewelry_ID"));
+    const int32_t count = rsJewelryList.RecordCount();
+    appshell::ShowProgressBar();
+    int32_t previousPortalClient = 0;
+    int32_t newClient = 0;
+    int clientsAdded = 0;
+    int done = 0;
+    while (!rsJewelryList.IsEOF()) {
+        numActiveDb = 1;
+        appraisaldb::ReadAppraisalListRow();
+        const int32_t portalClient = curJewelry.numClient_Id;
+        curClient.numClient_ID = portalClient;
+        appraisaldb::LoadAppraisal(portalPhotos);
+        if (portalClient != previousPortalClient) {
+            rsClientList = appraisaldb::OpenList(
+                QStringLiteral("1Clients"), appraisaldb::KeyCondition({{"numClient_ID", portalClient}}), QString());
+            const bool found = !rsClientList.IsEOF();
+            if (found)
+                appraisaldb::ReadClientRecord();
+            appraisaldb::CloseRecordset(rsClientList);
+            if (!found) {
+                // What was copied stays; nothing is left open behind the message.
+                appraisaldb::CloseRecordset(rsJewelryList);
+                CloseCurrentAndPortal();
+                appshell::ShowCritical(QStringLiteral("DB0"), QStringLiteral("Critical Database error input client ") +
+                                                                  QString::number(portalClient));
+                appshell::ShowInfo(QStringLiteral("DB14"), ImportCountText(clientsAdded, done));
+                return;
+            }
+            newClient = CopyPortalClient(portalPhotos);
+            ++clientsAdded;
+        }
+        numActiveDb = 0;
+        curClient.numClient_ID = newClient;
+        curJewelry.numClient_Id = newClient;
+        curJewelry.numWorkflow = 2;
+        curJewelry.txtWorkflow = QStringLiteral("Imported");
+        appraisaldb::SaveAppraisal();
+        numActiveDb = 1;
+        previousPortalClient = portalClient;
+        ++done;
+        appshell::SetProgressBarValue(Percent(done, count));
+        rsJewelryList.MoveNext();
+    }
+    appraisaldb::CloseRecordset(rsJewelryList);
+    CloseCurrentAndPortal();
+    appshell::ShowInfo(QStringLiteral("DB14"), ImportCountText(clientsAdded, done));
+}
+
+} // namespace maintenance

@@ -1,0 +1,40 @@
+#pragma once
+
+// The operations of the database maintenance window: compact, delete all and delete duplicate clients,
+// and the copies from a portal database (append all its clients, import its marked appraisals). Each
+// opens what it needs, reports through the message service and closes what it opened.
+
+#include <QString>
+
+namespace maintenance {
+
+// The portal database of Append and Import, chosen by the window before the operation runs.
+extern QString txtImportDbFile;
+
+// The temporary file of a compaction: "appraise.tmp" in the folder of the database file.
+QString CompactTemporaryFile(const QString& path);
+// Compacts the file into the temporary file and renames that over it (the file stays locked until then,
+// so the original is never deleted first); "DB7" with the path. A compaction that fails, or another
+// program holding the file open, ends the program with "DB9" and the file unchanged.
+void CompactDatabaseFile(const QString& path);
+
+// Deletes every client of txtAppraiseDbFile, with their appraisals, after the question with the count
+// (label "9"), in one transaction; their picture files after the commit; then "DB16".
+void DeleteAllClients();
+// Deletes the later of the clients equal in first name, last name, middle initial and entry date (the
+// client list's order keeps the lowest id of each), with their appraisals, in one transaction; their
+// picture files after the commit; "DB16" with clients walked : clients deleted, then "DB21" when any went.
+void DeleteDuplicateClients();
+
+// Copies every client of txtImportDbFile, with all its appraisals and pictures, into txtAppraiseDbFile
+// under new ids; "DB14" with the clients. The current database as portal gives "DB13".
+void AppendImportDatabase();
+// Copies the appraisals of txtImportDbFile marked with numWorkflow 1, with their clients, into
+// txtAppraiseDbFile, marked there 2 "Imported"; "DB14" with clients and appraisals. A marked appraisal
+// whose client is missing stops the copy with "DB0"; both databases are closed and the counts reported.
+void ImportSelectedAppraisals();
+
+// The extra text of "DB14" after an import: " 2 Client(s) \ 5 Appraisal(s)".
+QString ImportCountText(int clients, int appraisals);
+
+} // namespace maintenance

@@ -1,0 +1,439 @@
+#include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/ClientRows.h"
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "maintenance/Backup.h"
+#include "maintenance/DatabaseOperations.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/appraisaldb/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <sqlite3.h>
+
+namespace {
+
+namespace jet = platform::jet;
+using appraisaldb::curClient;
+using appraisaldb::curJewelry;
+using appraisaldbtest::ExpectFatal;
+using platform::ui::MsgResult;
+
+struct ClientSpec {
+    QString first, last, mi, date;
+    int appraisals = 0;
+    int marked = 0; // of the appraisals, the first ones get numWorkflow 1
+    bool picture = false;
+};
+
+class MaintenanceTest : public appraisaldbtest::AppraisalDbTest {
+protected:
+    void SetUp() override
+    {
+        AppraisalDbTest::SetUp();
+        appshell::txtAppraiseDbFile = dbPath;
+        appshell::txtAppraiseDbFileShown = dbPath;
+        appshell::txtSettingsDbFile = dataPath(QStringLiteral("marvane.MDB"));
+        jet::Database::Create(appshell::txtSettingsDbFile).Close();
+        appshell::txtPhotosPath = dataPath(QStringLiteral("PHOTOS/"));
+        QDir().mkpath(appshell::txtPhotosPath);
+        picture = dataPath(QStringLiteral("face.jpg"));
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(picture, "JPG");
+    }
+    void TearDown() override
+    {
+        appshell::txtPhotosPath.clear();
+        AppraisalDbTest::TearDown();
+    }
+
+    // Adds the clients (each with its appraisals) to the file, whose pictures lie in photos; their ids.
+    QList<int32_t> fill(const QString& path, const QList<ClientSpec>& clients, const QString& photos = {})
+    {
+        const QString previousPhotos = appshell::txtPhotosPath;
+        if (!photos.isEmpty()) {
+            QDir().mkpath(photos);
+            appshell::txtPhotosPath = photos;
+        }
+        appraisaldb::numActiveDb = 0;
+        appraisaldb::OpenAppraisalDatabase(path);
+        QList<int32_t> ids;
+        for (const ClientSpec& spec : clients) {
+            curClient = appraisaldb::ClientRecord{};
+            curClient.txtFirst = spec.first;
+            curClient.txtLast = spec.last;
+            curClient.txtMI = spec.mi;
+            curClient.txtDate = spec.date;
+            curClient.numPicture = spec.picture ? 1 : 0;
+            curClient.txtPicture = spec.picture ? picture : QString();
+            EXPECT_TRUE(appraisaldb::AddClient());
+            ids << curClient.numClient_ID;
+            for (int a = 0; a < spec.appraisals; ++a) {
+                appraisaldb::ClearCurrentJewelry();
+                curJewelry.numClient_Id = curClient.numClient_ID;
+                curJewelry.txtDate = QStringLiteral("2024-01-%1").arg(10 + a);
+                curJewelry.numWorkflow = a < spec.marked ? 1 : 0;
+                EXPECT_TRUE(appraisaldb::SaveAppraisal());
+                // A photo file of the appraisal, named as the photo rows name them.
+                QFile photo(appshell::txtPhotosPath +
+                            QStringLiteral("%1_%2_1.jpg").arg(curClient.numClient_ID).arg(curJewelry.numJewelry_ID));
+                EXPECT_TRUE(photo.open(QIODevice::WriteOnly));
+            }
+        }
+        appraisaldb::CloseAppraisalDatabase();
+        appshell::txtPhotosPath = previousPhotos;
+        return ids;
+    }
+
+    int rows(const QString& table, const QString& path = {})
+    {
+        jet::Database db = jet::Database::Open(path.isEmpty() ? dbPath : path);
+        const int n = rowCount(db, table);
+        db.Close();
+        return n;
+    }
+    // The values of a field of the table, in the order of sort.
+    QStringList column(const QString& table, const QString& field, const QString& sort, const QString& path = {})
+    {
+        jet::Database db = jet::Database::Open(path.isEmpty() ? dbPath : path);
+        jet::Recordset rs = db.OpenRecordset(table, QString(), sort);
+        QStringList values;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            values << rs.Field(field).ToText();
+        rs.Close();
+        db.Close();
+        return values;
+    }
+    QStringList shown(const QString& key) const
+    {
+        QStringList texts;
+        for (const auto& box : messages.shown()) {
+            if (box.request.text.startsWith(key + QChar(13)))
+                texts << box.request.text;
+        }
+        return texts;
+    }
+    QStringList photoNames(const QString& folder = {}) const
+    {
+        return QDir(folder.isEmpty() ? appshell::txtPhotosPath : folder).entryList(QDir::Files, QDir::Name);
+    }
+
+    QString picture;
+};
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Touch(const QString& path, const QByteArray& bytes = "x")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// ---- Backup ----
+
+TEST_F(MaintenanceTest, BackupCopiesBothDatabasesAndEveryPhotoInThreeSteps)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 1, 0, true}});
+    for (const char* name : {"12.jpg", "12_40_1.GIF", "12_40_7_1.bmp", "12.png"})
+        Touch(appshell::txtPhotosPath + QLatin1String(name));
+    // The appraisal database is open meanwhile: the engine's copy gives one committed state of it.
+    appraisaldb::numActiveDb = 0;
+    appraisaldb::OpenAppraisalDatabase(dbPath);
+    platform::ui::ScriptedDialogs dialogs;
+    const QString target = dataPath(QStringLiteral("copy"));
+    dialogs.answerPath(target + QStringLiteral(".~~~"));
+
+    maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+    appraisaldb::CloseAppraisalDatabase();
+
+    EXPECT_EQ(rows(QStringLiteral("1Clients"), target + QStringLiteral("/APPRAISE.MDB")), 1);
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/marvane.MDB")));
+    EXPECT_EQ(photoNames(target + QStringLiteral("/PHOTOS")), photoNames());
+    EXPECT_EQ(photoNames().size(), 6); // the client's picture, the appraisal's photo and the four above
+    const QStringList steps = shown(QStringLiteral("DB182"));
+    ASSERT_EQ(steps.size(), 3);
+    EXPECT_TRUE(steps[0].endsWith(appshell::GetLabelText(QStringLiteral("182")) + QStringLiteral(" Step 1 of 3")));
+    EXPECT_TRUE(steps[2].endsWith(QStringLiteral(" Step 3 of 3")));
+    EXPECT_EQ(shown(QStringLiteral("DB27")), QStringList{appshell::MessageBoxText(QStringLiteral("DB27"), target)});
+    EXPECT_TRUE(shown(QStringLiteral("DB183")).isEmpty());
+    EXPECT_EQ(QStringList(messages.shown().back().request.text), shown(QStringLiteral("DB27")));
+}
+
+TEST_F(MaintenanceTest, PhotoStepsSplitByKindAndTakeEveryOtherFileLast)
+{
+    for (const char* name : {"12.jpg", "3.JPG", "12_40_1.GIF", "12_40_7_1.bmp", "12.png", "notes.txt"})
+        Touch(appshell::txtPhotosPath + QLatin1String(name));
+    EXPECT_EQ(maintenance::PhotoFilesOfStep(appshell::txtPhotosPath, 1), (QStringList{"12.jpg", "3.JPG"}));
+    EXPECT_EQ(maintenance::PhotoFilesOfStep(appshell::txtPhotosPath, 2), QStringList{"12_40_1.GIF"});
+    EXPECT_EQ(maintenance::PhotoFilesOfStep(appshell::txtPhotosPath, 3),
+              (QStringList{"12.png", "12_40_7_1.bmp", "notes.txt"}));
+    for (const auto& [chosen, folder] : std::initializer_list<std::pair<QString, QString>>{
+             {"c:\\my.data\\copy.~~~", "c:\\my.data\\copy"}, {"/tmp/b.x", "/tmp/b"}, {"", ""}, {"nodot", ""}})
+        EXPECT_EQ(maintenance::BackupTargetFolder(chosen), folder) << chosen.toStdString();
+}
+
+TEST_F(MaintenanceTest, BackupIntoAFolderInUseAsksAndNeverSaysDoneForKeptFiles)
+{
+    platform::ui::ScriptedDialogs dialogs;
+    const QString target = dataPath(QStringLiteral("old"));
+    QDir().mkpath(target + QStringLiteral("/PHOTOS"));
+    Touch(target + QStringLiteral("/APPRAISE.MDB"), "earlier");
+    Touch(appshell::txtPhotosPath + QStringLiteral("7.jpg"));
+
+    dialogs.answerPath(target + QStringLiteral(".~~~"));
+    messages.answer(MsgResult::No);
+    maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/marvane.MDB")));
+    EXPECT_EQ(messages.count(), 1u);
+
+    dialogs.answerPath(target + QStringLiteral(".~~~"));
+    messages.answer(MsgResult::Yes);
+    maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+    EXPECT_EQ(Bytes(target + QStringLiteral("/APPRAISE.MDB")), QByteArray("earlier"));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/marvane.MDB")));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/PHOTOS/7.jpg")));
+    EXPECT_TRUE(shown(QStringLiteral("DB27")).isEmpty());
+    const QStringList incomplete = shown(QStringLiteral("DB183"));
+    ASSERT_EQ(incomplete.size(), 1);
+    EXPECT_TRUE(incomplete[0].contains(target + QStringLiteral("/APPRAISE.MDB")));
+    EXPECT_FALSE(incomplete[0].contains(QStringLiteral("marvane")));
+
+    // A cancelled dialog copies nothing and says nothing.
+    messages.clear();
+    dialogs.cancel();
+    maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(MaintenanceTest, BackupOfAFolderWithoutSettingsEndsWithDB20AfterTheAppraisalDatabase)
+{
+    QFile::remove(appshell::txtSettingsDbFile);
+    const QString target = dataPath(QStringLiteral("copy"));
+    const auto info = ExpectFatal([&] { maintenance::CopyDataFolder(data.path(), target); });
+    EXPECT_EQ(info.key, QStringLiteral("DB20"));
+    EXPECT_TRUE(info.extra.contains(target + QStringLiteral("/marvane.MDB")));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/APPRAISE.MDB")));
+}
+
+// ---- Compact ----
+
+TEST_F(MaintenanceTest, CompactReplacesTheFileByItsCopyAndLeavesNoTemporaryFile)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}, {"Bo", "Kim", "", "2024-01-02", 1}});
+    for (const QString& file : {dbPath, appshell::txtSettingsDbFile}) {
+        maintenance::CompactDatabaseFile(file);
+        EXPECT_FALSE(QFileInfo::exists(maintenance::CompactTemporaryFile(file)));
+    }
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 2);
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 3);
+    EXPECT_EQ(shown(QStringLiteral("DB7")),
+              (QStringList{appshell::MessageBoxText(QStringLiteral("DB7"), dbPath),
+                           appshell::MessageBoxText(QStringLiteral("DB7"), appshell::txtSettingsDbFile)}));
+    EXPECT_EQ(maintenance::CompactTemporaryFile(dbPath), data.path() + QStringLiteral("/appraise.tmp"));
+}
+
+TEST_F(MaintenanceTest, CompactWhileAnotherProgramHasTheFileOpenIsRefusedAndTheFileStays)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 1}});
+    Touch(maintenance::CompactTemporaryFile(dbPath), "left over");
+    // Another program has the file open through the engine.
+    jet::Database other = jet::Database::Open(dbPath);
+    const QByteArray before = Bytes(dbPath);
+    const auto info = ExpectFatal([&] { maintenance::CompactDatabaseFile(dbPath); });
+    EXPECT_EQ(info.key, QStringLiteral("DB9"));
+    other.Close();
+    EXPECT_EQ(Bytes(dbPath), before);
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
+    EXPECT_TRUE(shown(QStringLiteral("DB7")).isEmpty());
+}
+
+// ---- Delete all, delete duplicates ----
+
+TEST_F(MaintenanceTest, DeleteAllAsksWithTheCountAndRemovesAppraisalsAndFiles)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2, 0, true}, {"Bo", "Kim", "", "2024-01-02", 1, 0, true}});
+    Touch(appshell::txtPhotosPath + QStringLiteral("other.txt"));
+    messages.answer(MsgResult::No);
+    maintenance::DeleteAllClients();
+    EXPECT_TRUE(messages.last().request.text.endsWith(QStringLiteral(" 2 ") + appshell::GetLabelText("9")));
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 2);
+    EXPECT_EQ(photoNames().size(), 6);
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+
+    messages.answer(MsgResult::Yes);
+    maintenance::DeleteAllClients();
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 0);
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 0);
+    EXPECT_EQ(photoNames(), QStringList{"other.txt"});
+    EXPECT_EQ(shown(QStringLiteral("DB16")), QStringList{appshell::MessageBoxText(QStringLiteral("DB16"), {})});
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+}
+
+TEST_F(MaintenanceTest, DeleteDuplicatesKeepsTheFirstOfEqualClientsWithItsAppraisals)
+{
+    const QList<int32_t> ids = fill(dbPath, {{"", "", "", "", 0},
+                                             {"", "", "", "", 1, 0, true},
+                                             {"Ana", "Garcia", "M", "2024-01-01", 1, 0, true},
+                                             {"Ana", "GARCIA", "M", "2024-01-01", 1},
+                                             {"Bo", "Kim", "", "2024-01-02", 2, 0, true},
+                                             {"Bo", "Kim", "", "2024-01-02", 1, 0, true}});
+    maintenance::DeleteDuplicateClients();
+    QStringList kept =
+        column(QStringLiteral("1Clients"), QStringLiteral("numClient_ID"), QStringLiteral("numClient_ID"));
+    EXPECT_EQ(kept, (QStringList{QString::number(ids[0]), QString::number(ids[2]), QString::number(ids[3]),
+                                 QString::number(ids[4])}));
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 4);
+    for (const QString& name : photoNames()) {
+        EXPECT_FALSE(name.startsWith(QString::number(ids[1]) + QLatin1Char('_')) ||
+                     name.startsWith(QString::number(ids[5]) + QLatin1Char('_')) ||
+                     name.startsWith(QString::number(ids[5]) + QLatin1Char('.')))
+            << name.toStdString();
+    }
+    EXPECT_EQ(photoNames().size(), 6);
+    EXPECT_TRUE(photoNames().contains(QString::number(ids[2]) + QStringLiteral(".jpg")));
+    EXPECT_EQ(shown(QStringLiteral("DB16")),
+              QStringList{appshell::MessageBoxText(QStringLiteral("DB16"), QStringLiteral(" 6: 2 Client records. "))});
+    EXPECT_EQ(shown(QStringLiteral("DB21")).size(), 1);
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+
+    messages.clear();
+    maintenance::DeleteDuplicateClients();
+    EXPECT_EQ(shown(QStringLiteral("DB16")),
+              QStringList{appshell::MessageBoxText(QStringLiteral("DB16"), QStringLiteral(" 4: 0 Client records. "))});
+    EXPECT_TRUE(shown(QStringLiteral("DB21")).isEmpty());
+}
+
+// ---- Append and import ----
+
+class PortalTest : public MaintenanceTest {
+protected:
+    void SetUp() override
+    {
+        MaintenanceTest::SetUp();
+        QDir().mkpath(dataPath(QStringLiteral("portal")));
+        portal = dataPath(QStringLiteral("portal/APPRAISE.MDB"));
+        EXPECT_TRUE(QFile::copy(dbPath, portal));
+        portalPhotos = dataPath(QStringLiteral("portal/PHOTOS/"));
+        maintenance::txtImportDbFile = portal;
+    }
+    QString portal;
+    QString portalPhotos;
+};
+
+TEST_F(PortalTest, AppendCopiesEveryClientWithItsAppraisalsAndPictures)
+{
+    fill(dbPath, {{"Cur", "Rent", "", "2024-01-01", 1}});
+    fill(portal,
+         {{"Ann", "Lee", "", "2023-05-01", 2, 0, true},
+          {"Bo", "Kim", "", "2023-05-02", 0},
+          {"Cy", "Day", "", "2023-05-03", 1, 1}},
+         portalPhotos);
+    appraisaldb::numBulkMode = 1;
+    maintenance::AppendImportDatabase();
+    appraisaldb::numBulkMode = 0;
+
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 4);
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 4);
+    EXPECT_EQ(column(QStringLiteral("1Clients"), QStringLiteral("txtLast"), QStringLiteral("numClient_ID")),
+              (QStringList{"Rent", "Lee", "Kim", "Day"}));
+    // The copies keep their dates and marks; the portal is unchanged.
+    EXPECT_EQ(column(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow"), QStringLiteral("numJewelry_ID")),
+              (QStringList{"0", "0", "0", "1"}));
+    EXPECT_EQ(rows(QStringLiteral("1Clients"), portal), 3);
+    const QStringList ids =
+        column(QStringLiteral("1Clients"), QStringLiteral("numClient_ID"), QStringLiteral("numClient_ID"));
+    EXPECT_TRUE(photoNames().contains(ids[1] + QStringLiteral(".jpg")));
+    EXPECT_EQ(shown(QStringLiteral("DB14")),
+              QStringList{appshell::MessageBoxText(QStringLiteral("DB14"), QStringLiteral(" 3 Client(s)"))});
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+    EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
+    EXPECT_EQ(appraisaldb::numActiveDb, 0);
+}
+
+TEST_F(PortalTest, TheCurrentDatabaseInOtherCaseIsRefusedAsPortal)
+{
+    fill(dbPath, {{"Cur", "Rent", "", "2024-01-01", 1}});
+    maintenance::txtImportDbFile = dbPath.toLower() == dbPath ? dbPath.toUpper() : dbPath.toLower();
+    for (auto operation : {maintenance::AppendImportDatabase, maintenance::ImportSelectedAppraisals}) {
+        messages.clear();
+        operation();
+        EXPECT_EQ(shown(QStringLiteral("DB13")).size(), 1);
+        EXPECT_EQ(messages.count(), 1u);
+    }
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 1);
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+}
+
+TEST_F(PortalTest, ImportCopiesTheMarkedAppraisalsWithTheirClientsEachTime)
+{
+    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 3, 2, true}, {"Bo", "Kim", "", "2023-05-02", 1, 0}}, portalPhotos);
+    for (int run = 1; run <= 2; ++run) {
+        maintenance::ImportSelectedAppraisals();
+        EXPECT_EQ(rows(QStringLiteral("1Clients")), run);
+        EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 2 * run);
+        EXPECT_EQ(shown(QStringLiteral("DB14")).constLast(),
+                  appshell::MessageBoxText(QStringLiteral("DB14"), QStringLiteral(" 1 Client(s) \\ 2 Appraisal(s)")));
+    }
+    EXPECT_EQ(column(QStringLiteral("2Jewelry"), QStringLiteral("txtWorkflow"), QStringLiteral("numJewelry_ID")),
+              QStringList(4, QStringLiteral("Imported")));
+    EXPECT_EQ(column(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow"), QStringLiteral("numJewelry_ID")),
+              QStringList(4, QStringLiteral("2")));
+    EXPECT_EQ(
+        column(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow"), QStringLiteral("numJewelry_ID"), portal),
+        (QStringList{"1", "1", "0", "0"}));
+    EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
+}
+
+TEST_F(PortalTest, ImportWithoutMarkedAppraisalsReportsNothingCopied)
+{
+    fill(portal, {{"Bo", "Kim", "", "2023-05-02", 2, 0}}, portalPhotos);
+    maintenance::ImportSelectedAppraisals();
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 0);
+    EXPECT_EQ(shown(QStringLiteral("DB14")),
+              QStringList{
+                  appshell::MessageBoxText(QStringLiteral("DB14"), QStringLiteral(" 0 Client(s) \\ 0 Appraisal(s)"))});
+}
+
+TEST_F(PortalTest, ImportStopsAtAMissingClientClosesEverythingAndReportsWhatWasCopied)
+{
+    const QList<int32_t> ids =
+        fill(portal, {{"Ann", "Lee", "", "2023-05-01", 1, 1}, {"Gone", "Away", "", "2023-05-02", 1, 1}}, portalPhotos);
+    // Another program left an appraisal without its client.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(portal.toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql =
+        "PRAGMA foreign_keys=OFF; DELETE FROM \"1Clients\" WHERE numClient_ID = " + QByteArray::number(ids[1]);
+    ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    maintenance::ImportSelectedAppraisals();
+    EXPECT_EQ(
+        shown(QStringLiteral("DB0")),
+        QStringList{appshell::MessageBoxText(
+            QStringLiteral("DB0"), QStringLiteral("Critical Database error input client ") + QString::number(ids[1]))});
+    EXPECT_EQ(shown(QStringLiteral("DB14")),
+              QStringList{
+                  appshell::MessageBoxText(QStringLiteral("DB14"), QStringLiteral(" 1 Client(s) \\ 1 Appraisal(s)"))});
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 1);
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+    EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "maintenance/frmDB.h"
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "maintenance/DatabaseOperations.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/appraisaldb/Fixture.h"
+#include "tests/support/TextFit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using platform::ui::MsgResult;
+
+class frmDBTest : public appraisaldbtest::AppraisalDbTest {
+protected:
+    void SetUp() override
+    {
+        AppraisalDbTest::SetUp();
+        appshell::txtIniFile.clear(); // appraise.ini of this test's program folder
+        appshell::txtAppraiseDbFile = dbPath;
+        appshell::txtAppraiseDbFileShown = dbPath;
+        appshell::txtSettingsDbFile = dataPath(QStringLiteral("marvane.MDB"));
+        platform::jet::Database::Create(appshell::txtSettingsDbFile).Close();
+        appshell::txtPhotosPath = dataPath(QStringLiteral("PHOTOS/"));
+        QDir().mkpath(appshell::txtPhotosPath);
+        form.LoadForm();
+        form.show();
+    }
+    int keys(const QString& key) const
+    {
+        int n = 0;
+        for (const auto& box : messages.shown())
+            n += box.request.text.startsWith(key + QChar(13)) ? 1 : 0;
+        return n;
+    }
+    maintenance::frmDB form;
+};
+
+TEST_F(frmDBTest, ShowsEveryTextWholeAndTheDataFolder)
+{
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("VELOR - Database Maintenance"));
+    EXPECT_EQ(platform::ui::ElidedFullText(form.pnlDB), data.path());
+    EXPECT_EQ(form.cmdAppend[1]->text(), QStringLiteral("&Import"));
+    EXPECT_EQ(form.Label0.count(), 10);
+    EXPECT_EQ(testsupport::CutOffTexts(&form), QStringList());
+    form.grab().save(QStringLiteral("/tmp/frmDB.png"));
+}
+
+TEST_F(frmDBTest, ButtonsAskFirstAndRunTheirOperations)
+{
+    // Compact: No at the second question changes nothing; Yes compacts both files.
+    messages.answerAll({MsgResult::Yes, MsgResult::No});
+    form.cmdCompact->click();
+    EXPECT_EQ(keys(QStringLiteral("DB7")), 0);
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    form.cmdCompact->click();
+    EXPECT_EQ(keys(QStringLiteral("DB7")), 2);
+
+    // Repair both.
+    messages.answer(MsgResult::Yes);
+    form.cmdRepair->click();
+    EXPECT_EQ(keys(QStringLiteral("DB8")), 2);
+
+    // Backup of the configured data folder.
+    appshell::WriteIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"), data.path());
+    platform::ui::ScriptedDialogs dialogs;
+    const QString target = dataPath(QStringLiteral("copy"));
+    dialogs.answerPath(target + QStringLiteral(".~~~"));
+    form.cmdBackup->click();
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/APPRAISE.MDB")));
+    EXPECT_EQ(keys(QStringLiteral("DB27")), 1);
+
+    // Import: a cancelled file dialog stops without a message; then from the backup's database.
+    messages.clear();
+    messages.answer(MsgResult::Yes);
+    dialogs.cancel();
+    form.cmdAppend[1]->click();
+    EXPECT_EQ(messages.count(), 1u);
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    dialogs.answerPath(target + QStringLiteral("/APPRAISE.MDB"));
+    form.cmdAppend[1]->click();
+    EXPECT_EQ(maintenance::txtImportDbFile, target + QStringLiteral("/APPRAISE.MDB"));
+    EXPECT_EQ(keys(QStringLiteral("DB14")), 1);
+    EXPECT_EQ(appraisaldb::numBulkMode, 0);
+
+    // Delete all and delete duplicates: No at the last question deletes nothing.
+    messages.clear();
+    messages.answerAll({MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::No});
+    form.cmdDeleteAll->click();
+    form.cmdDeleteDups->click();
+    EXPECT_EQ(messages.count(), 4u);
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    form.cmdDeleteDups->click();
+    EXPECT_EQ(keys(QStringLiteral("DB16")), 1);
+}
+
+} // namespace
