@@ -137,13 +137,13 @@ void CloseCurrentAndPortal()
 }
 
 // The client of the current portal row (curClient read from it) added to the current database; its new id.
+// The new client's id, or 0 when the client could not be added (AddClient has said why).
 int32_t CopyPortalClient(const QString& portalPhotos)
 {
     numActiveDb = 1;
     appraisaldb::ReadClientPictureAndNotes(portalPhotos);
     numActiveDb = 0;
-    appraisaldb::AddClient();
-    return curClient.numClient_ID;
+    return appraisaldb::AddClient() ? curClient.numClient_ID : 0;
 }
 
 } // namespace
@@ -240,6 +240,14 @@ void AppendImportDatabase()
         const int32_t newId = CopyPortalClient(portalPhotos);
         numActiveDb = 1;
         curClient.numClient_ID = portalId;
+        if (newId == 0) {
+            // A client that was not added takes its appraisals with it: saved under another
+            // client they would belong to the wrong person.
+            ++done;
+            appshell::SetProgressBarValue(Percent(done, count));
+            rsClientList.MoveNext();
+            continue;
+        }
         appraisaldb::OpenSortedAppraisalList(QStringLiteral("numClient_ID = ") + QString::number(portalId),
                                              QStringLiteral("txtDate"));
         while (!rsJewelryList.IsEOF()) {

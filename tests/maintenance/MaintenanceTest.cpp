@@ -366,6 +366,27 @@ TEST_F(PortalTest, AppendCopiesEveryClientWithItsAppraisalsAndPictures)
     EXPECT_EQ(appraisaldb::numActiveDb, 0);
 }
 
+TEST_F(PortalTest, AClientThatCannotBeAppendedKeepsItsAppraisalsOutOfOtherClients)
+{
+    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1}}, portalPhotos);
+    // Nothing can be staged in PHOTOS, so Ann's picture cannot be copied and Ann is not added.
+    QFile blocker(appshell::txtPhotosPath + QStringLiteral("~saving"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    appraisaldb::numBulkMode = 1;
+    maintenance::AppendImportDatabase();
+    appraisaldb::numBulkMode = 0;
+    blocker.remove();
+
+    EXPECT_EQ(column(QStringLiteral("1Clients"), QStringLiteral("txtLast"), QStringLiteral("numClient_ID")),
+              QStringList{"Kim"});
+    const QStringList kim = column(QStringLiteral("1Clients"), QStringLiteral("numClient_ID"), QString());
+    EXPECT_EQ(column(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id"), QStringLiteral("numJewelry_ID")),
+              kim);
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+    EXPECT_EQ(appraisaldb::numActiveDb, 0);
+}
+
 TEST_F(PortalTest, TheCurrentDatabaseInOtherCaseIsRefusedAsPortal)
 {
     fill(dbPath, {{"Cur", "Rent", "", "2024-01-01", 1}});
