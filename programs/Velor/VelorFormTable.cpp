@@ -3,6 +3,7 @@
 #include "appshell/FormTable.h"
 #include "appshell/frmIconDial.h"
 #include "appshell/modDispatch.h"
+#include "items/frmMiscItem.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmDiaCut.h"
@@ -82,7 +83,7 @@ const std::vector<FormRow>& Rows()
         {"frmWatchFeatures", NotBuiltYet},
         {"frmWatchPrc", NotBuiltYet},
         {"frmMiscs", NotBuiltYet},
-        {"frmMiscItem", NotBuiltYet},
+        {"frmMiscItem", Make<items::frmMiscItem>()},
         {"frmMiscPrc", NotBuiltYet},
         {"frmAbout", StartForm},
         {"frmInstruments", Make<stones::frmInstruments>()},
