@@ -4,6 +4,9 @@
 #include "appshell/frmIconDial.h"
 #include "appshell/modDispatch.h"
 #include "items/frmMiscItem.h"
+#include "items/frmWatchColors.h"
+#include "items/frmWatchFeatures.h"
+#include "items/frmWatched.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmDiaCut.h"
@@ -78,9 +81,9 @@ const std::vector<FormRow>& Rows()
         {"frmPearlPrc", NotBuiltYet},
         {"frmPearlSize", NotBuiltYet},
         {"frmWatch", NotBuiltYet},
-        {"frmWatched", NotBuiltYet},
-        {"frmWatchColors", NotBuiltYet},
-        {"frmWatchFeatures", NotBuiltYet},
+        {"frmWatched", Make<items::frmWatched>()},
+        {"frmWatchColors", Make<items::frmWatchColors>()},
+        {"frmWatchFeatures", Make<items::frmWatchFeatures>()},
         {"frmWatchPrc", NotBuiltYet},
         {"frmMiscs", NotBuiltYet},
         {"frmMiscItem", Make<items::frmMiscItem>()},
