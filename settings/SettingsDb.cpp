@@ -205,12 +205,19 @@ void UpdateSettingsRow(int16_t key, const QString& text)
     }
 }
 
-QString ReadGuidePath()
+namespace {
+
+QString ReadGuidePathRow(bool missingIsFatal)
 {
     OpenSettingsDb(appshell::txtSettingsDbFile);
     OpenSettingsTable(kParametersTable);
-    if (!FindSettingsRow(kGuidePathRow))
-        appshell::FatalError(QStringLiteral("PM1"), 0, kGuidePathRow);
+    if (!FindSettingsRow(kGuidePathRow)) {
+        if (missingIsFatal)
+            appshell::FatalError(QStringLiteral("PM1"), 0, kGuidePathRow);
+        CloseSettingsTable();
+        CloseSettingsDb();
+        return QString();
+    }
     QString address;
     try {
         address = TextOrEmpty(rsSettings.Field(QStringLiteral("Version")));
@@ -220,6 +227,18 @@ QString ReadGuidePath()
     CloseSettingsTable();
     CloseSettingsDb();
     return address;
+}
+
+} // namespace
+
+QString ReadGuidePath()
+{
+    return ReadGuidePathRow(true);
+}
+
+QString ReadGuidePathIfAny()
+{
+    return ReadGuidePathRow(false);
 }
 
 QString TextOrEmpty(const jet::Value& value)

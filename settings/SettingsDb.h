@@ -58,6 +58,8 @@ void UpdateSettingsRow(int16_t key, const QString& text);
 // Opens the settings file (with the version check), reads the "GuidePath" row's Version ("" when empty or
 // Null) and closes the file. A missing row ends the program with "PM1" and "GuidePath".
 QString ReadGuidePath();
+// The same, but a missing row reads as "" (the price forms go on without a pricing guide).
+QString ReadGuidePathIfAny();
 
 // Conversions of stored values used by every reader of the settings.
 // The value as text; "" for Null.

@@ -3,16 +3,21 @@
 #include "appshell/FormTable.h"
 #include "appshell/frmIconDial.h"
 #include "appshell/modDispatch.h"
+#include "items/PriceForms.h"
+#include "items/StepHubForm.h"
 #include "items/frmMiscItem.h"
 #include "items/frmWatchColors.h"
 #include "items/frmWatchFeatures.h"
 #include "items/frmWatched.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
+#include "stones/frmColored.h"
 #include "stones/frmDiaCut.h"
 #include "stones/frmDiamond.h"
 #include "stones/frmEnhance.h"
 #include "stones/frmGemStone.h"
+#include "stones/frmGemWeight.h"
+#include "stones/frmInclusions.h"
 #include "stones/frmInstruments.h"
 #include "stones/frmShapeDiamond.h"
 #include "stones/frmShapeGemstone.h"
@@ -61,33 +66,33 @@ const std::vector<FormRow>& Rows()
         {"frmJewelrys", Make<workflow::frmJewelrys>()},
         {"frmJewelry", Make<workflow::frmJewelry>()},
         {"frmJPhotos", Make<workflow::frmJPhotos>()},
-        {"frmMets", NotBuiltYet},
+        {"frmMets", Make<items::frmMets>()},
         {"frmMetal", NotBuiltYet},
-        {"frmMetalPrc", NotBuiltYet},
+        {"frmMetalPrc", Make<items::frmMetalPrc>()},
         {"frmMetalWeight", NotBuiltYet},
         {"frmGemStone", Make<stones::frmGemStone>()},
-        {"frmColored", NotBuiltYet},
+        {"frmColored", Make<stones::frmColored>()},
         {"frmDiamond", Make<stones::frmDiamond>()},
         {"frmDiaCut", Make<stones::frmDiaCut>()},
         {"frmEnhance", Make<stones::frmEnhance>()},
-        {"frmInclusions", NotBuiltYet},
+        {"frmInclusions", Make<stones::frmInclusions>()},
         {"frmShapeDiamond", Make<stones::frmShapeDiamond>()},
         {"frmShapeGemstone", Make<stones::frmShapeGemstone>()},
         {"frmStone", Make<stones::frmStone>()},
-        {"frmGemPrice", NotBuiltYet},
-        {"frmGemWeight", NotBuiltYet},
-        {"frmPers", NotBuiltYet},
+        {"frmGemPrice", Make<items::frmGemPrice>()},
+        {"frmGemWeight", Make<stones::frmGemWeight>()},
+        {"frmPers", Make<items::frmPers>()},
         {"frmPearl", NotBuiltYet},
-        {"frmPearlPrc", NotBuiltYet},
+        {"frmPearlPrc", Make<items::frmPearlPrc>()},
         {"frmPearlSize", NotBuiltYet},
-        {"frmWatch", NotBuiltYet},
+        {"frmWatch", Make<items::frmWatch>()},
         {"frmWatched", Make<items::frmWatched>()},
         {"frmWatchColors", Make<items::frmWatchColors>()},
         {"frmWatchFeatures", Make<items::frmWatchFeatures>()},
-        {"frmWatchPrc", NotBuiltYet},
-        {"frmMiscs", NotBuiltYet},
+        {"frmWatchPrc", Make<items::frmWatchPrc>()},
+        {"frmMiscs", Make<items::frmMiscs>()},
         {"frmMiscItem", Make<items::frmMiscItem>()},
-        {"frmMiscPrc", NotBuiltYet},
+        {"frmMiscPrc", Make<items::frmMiscPrc>()},
         {"frmAbout", StartForm},
         {"frmInstruments", Make<stones::frmInstruments>()},
         {"frmPrint", NotBuiltYet},

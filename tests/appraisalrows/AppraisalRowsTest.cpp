@@ -242,7 +242,7 @@ TEST_F(AppraisalRowsTest, APhotoWithoutItsFileIsLeftOutOfTheSavedRecordAndReport
 
 TEST_F(AppraisalRowsTest, LoadingReadsWhileAnotherProgramIsSaving)
 {
-    curJewelry.txtDescription = QStringLiteral("Ring");
+    curJewelry.txtDesc = QStringLiteral("Ring");
     ASSERT_TRUE(SaveAppraisal());
     const int32_t stored = curJewelry.numJewelry_ID;
     testsupport::HeldLock saving(dbPath, "BEGIN IMMEDIATE");
@@ -250,7 +250,7 @@ TEST_F(AppraisalRowsTest, LoadingReadsWhileAnotherProgramIsSaving)
     ClearCurrentJewelry();
     curJewelry.numJewelry_ID = stored;
     ASSERT_TRUE(LoadAppraisal(photos));
-    EXPECT_EQ(curJewelry.txtDescription, QStringLiteral("Ring"));
+    EXPECT_EQ(curJewelry.txtDesc, QStringLiteral("Ring"));
 }
 
 TEST_F(AppraisalRowsTest, DeleteAndWorkflowMarkTouchExactlyTheirAppraisal)

@@ -58,7 +58,7 @@ protected:
         curLogin.txtName = QStringLiteral("Anna Appraiser, G.G.");
         ClearCurrentClient();
         ClearCurrentJewelry();
-        workflow::SetImmediateProgramEnd([] {});
+        appshell::SetProgramEnd([] {});
         velor::AddStartForms(table);
         velor::AddWorkflowForms(table);
         appshell::SetFormFactory(table.factory());
@@ -70,7 +70,7 @@ protected:
         appshell::InitFormStack();
         table.clear();
         appshell::SetFormFactory({});
-        workflow::SetImmediateProgramEnd({});
+        appshell::SetProgramEnd({});
         CloseRecordset(rsJewelryList);
         dbAppraise.Close();
         platform::system::ClearFixedNow();

@@ -1,8 +1,10 @@
 // Draws the icons of the stone catalogue: one per stone kind, shape and cutting method that has a picture;
-// and the side view of a round brilliant that the cut grade step shows under its measurements.
+// the side view of a round brilliant that the cut grade step shows under its measurements; and the top and
+// bottom charts of the inclusion plot.
 // Usage: stonepics <output folder>
 #include "stones/CutGrade.h"
 #include "stones/CutRatings.h"
+#include "stones/InclusionPlot.h"
 #include "stones/StoneCatalogue.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -356,6 +359,144 @@ QImage DrawCutMethod(int cut)
     return image;
 }
 
+// The outline of a shape seen from above, in the 32-unit square of the icons.
+QPainterPath ChartOutline(int shape)
+{
+    QPainterPath path;
+    const QRectF full(2, 2, 28, 28);
+    switch (shape) {
+    case 4:
+    case 21:
+        path.addRoundedRect(full, 8, 8);
+        break;
+    case 6:
+        path.addRect(QRectF(9, 2, 14, 28));
+        break;
+    case 7:
+        path.addPolygon(QPolygonF({QPointF(7, 2), QPointF(25, 2), QPointF(21, 30), QPointF(11, 30), QPointF(7, 2)}));
+        break;
+    case 8:
+        path.addRoundedRect(QRectF(5, 2, 22, 28), 7, 7);
+        break;
+    case 9:
+        path.addPolygon(CutCorners(QRectF(6, 2, 20, 28), 5));
+        path.closeSubpath();
+        break;
+    case 10:
+        path = HeartPath();
+        break;
+    case 11:
+        path = MarquisePath();
+        break;
+    case 12:
+        path.addEllipse(QRectF(7, 2, 18, 28));
+        break;
+    case 13:
+        path = PearPath();
+        break;
+    case 14:
+    case 16:
+        path.addRect(full);
+        break;
+    case 15:
+        path.addPolygon(CutCorners(QRectF(5, 2, 22, 28), 4));
+        path.closeSubpath();
+        break;
+    case 17:
+        path.addPolygon(Regular(3, 15, -std::numbers::pi / 2, {16, 18.5}));
+        path.closeSubpath();
+        break;
+    case 20:
+        path.addPolygon(CutCorners(full, 7));
+        path.closeSubpath();
+        break;
+    default: // the round shapes
+        path.addEllipse(full);
+        break;
+    }
+    return path;
+}
+
+bool IsStepCut(int shape)
+{
+    return shape == 6 || shape == 7 || shape == 9 || shape == 16 || shape == 20;
+}
+
+// The outline shrunk towards its centre.
+QPainterPath Shrunk(const QPainterPath& outline, double factor)
+{
+    const QPointF centre = outline.boundingRect().center();
+    QTransform t;
+    t.translate(centre.x(), centre.y());
+    t.scale(factor, factor);
+    t.translate(-centre.x(), -centre.y());
+    return t.map(outline);
+}
+
+// A chart of the plot: the shape's outline from above (view 0: the crown with its table) or from below
+// (view 1: the pavilion down to the culet), black lines on white, drawn large so that it stays clean
+// when stretched over the chart.
+QImage DrawChart(int shape, int view)
+{
+    constexpr int side = 480;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 32.0, side / 32.0);
+    const QPainterPath outline = ChartOutline(shape);
+    const QPointF centre = outline.boundingRect().center();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(160, 160, 160), 0.12));
+    const int spokes = 16;
+    if (IsStepCut(shape)) {
+        // Step cut: rows of facets parallel to the girdle.
+        const std::vector<double> rows =
+            view == 0 ? std::vector<double>{0.82, 0.64} : std::vector<double>{0.75, 0.5, 0.25};
+        for (double f : rows)
+            p.drawPath(Shrunk(outline, f));
+        const QPainterPath inner = Shrunk(outline, view == 0 ? 0.64 : 0.25);
+        for (int i = 0; i < 8; ++i) {
+            const double at = i / 8.0 + 1 / 16.0;
+            p.drawLine(outline.pointAtPercent(at), inner.pointAtPercent(at));
+        }
+    } else if (view == 0) {
+        // Brilliant crown: the table, the star and the upper girdle facets.
+        const QPainterPath table = Shrunk(outline, 0.5);
+        const QPainterPath star = Shrunk(outline, 0.78);
+        p.drawPath(table);
+        for (int i = 0; i < spokes; ++i) {
+            const double at = i / double(spokes);
+            p.drawLine(outline.pointAtPercent(at), star.pointAtPercent(at + 0.5 / spokes));
+            p.drawLine(star.pointAtPercent(at + 0.5 / spokes), table.pointAtPercent(i % 2 ? at : at + 1.0 / spokes));
+        }
+    } else {
+        // Brilliant pavilion: the main facets meet at the culet, the lower halves at the girdle.
+        const QPainterPath lower = Shrunk(outline, 0.55);
+        for (int i = 0; i < spokes; ++i) {
+            const double at = i / double(spokes);
+            if (i % 2 == 0)
+                p.drawLine(outline.pointAtPercent(at), centre);
+            else
+                p.drawLine(outline.pointAtPercent(at), lower.pointAtPercent(at));
+        }
+    }
+    p.setPen(QPen(Qt::black, 0.3));
+    p.drawPath(outline);
+    return image;
+}
+
+bool SaveChart(const QImage& image, const QDir& folder, const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return true;
+    if (!image.convertToFormat(QImage::Format_RGB888).save(folder.filePath(fileName), "BMP")) {
+        std::fprintf(stderr, "stonepics: cannot write %s\n", qPrintable(folder.filePath(fileName)));
+        return false;
+    }
+    return true;
+}
+
 // Down to the sixteen colours, plus one transparent entry for the background.
 QImage ToSixteenColours(const QImage& drawn)
 {
@@ -506,5 +647,10 @@ int main(int argc, char** argv)
     for (int c = 0; c < stones::kCutMethodCount; ++c)
         ok = Save(DrawCutMethod(c), folder, stones::CutMethodPictureFile(c)) && ok;
     ok = SaveBitmap(DrawRoundSideView(), folder, stones::CutDiagramPictureFile(0)) && ok;
+
+    for (int s = 0; s < stones::kShapeCount; ++s) {
+        for (int view = 0; view < stones::kChartCount; ++view)
+            ok = SaveChart(DrawChart(s, view), folder, stones::ChartPictureFile(s, view)) && ok;
+    }
     return ok ? 0 : 1;
 }
