@@ -7,8 +7,12 @@
 #include "items/StepHubForm.h"
 #include "items/frmMetal.h"
 #include "items/frmMetalWeight.h"
+#include "items/frmMiscItem.h"
 #include "items/frmPearl.h"
 #include "items/frmPearlSize.h"
+#include "items/frmWatchColors.h"
+#include "items/frmWatchFeatures.h"
+#include "items/frmWatched.h"
 #include "maintenance/frmDB.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/VelorProgram.h"
@@ -87,12 +91,12 @@ const std::vector<FormRow>& Rows()
         {"frmPearlPrc", Make<items::frmPearlPrc>()},
         {"frmPearlSize", Make<items::frmPearlSize>()},
         {"frmWatch", Make<items::frmWatch>()},
-        {"frmWatched", NotBuiltYet},
-        {"frmWatchColors", NotBuiltYet},
-        {"frmWatchFeatures", NotBuiltYet},
+        {"frmWatched", Make<items::frmWatched>()},
+        {"frmWatchColors", Make<items::frmWatchColors>()},
+        {"frmWatchFeatures", Make<items::frmWatchFeatures>()},
         {"frmWatchPrc", Make<items::frmWatchPrc>()},
         {"frmMiscs", Make<items::frmMiscs>()},
-        {"frmMiscItem", NotBuiltYet},
+        {"frmMiscItem", Make<items::frmMiscItem>()},
         {"frmMiscPrc", Make<items::frmMiscPrc>()},
         {"frmAbout", StartForm},
         {"frmInstruments", Make<stones::frmInstruments>()},
