@@ -9,14 +9,6 @@
 
 namespace items {
 
-std::vector<int16_t> InIndexOrder(int count)
-{
-    std::vector<int16_t> order;
-    for (int16_t i = 0; i < count; ++i)
-        order.push_back(i);
-    return order;
-}
-
 platform::ui::OptionGroup* AddOptionRows(QWidget* form, QWidget* parent, QGridLayout* grid, const QString& name,
                                          const QStringList& captions, const std::vector<int16_t>& order, int16_t other,
                                          QLineEdit* otherBox, int16_t* index, int firstRow)

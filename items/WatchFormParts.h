@@ -4,6 +4,7 @@
 // them from curWatch's pairs and lists, and the refusal of a check.
 
 #include "appraisaldb/records/Records.h"
+#include "items/OptionFrames.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/OptionGroup.h"
 
@@ -23,7 +24,6 @@ class QWidget;
 
 namespace items {
 
-std::vector<int16_t> InIndexOrder(int count);
 template <std::size_t N> QStringList CaptionList(const std::array<QStringView, N>& captions)
 {
     QStringList list;

@@ -39,6 +39,11 @@ protected:
         appshell::txtMessagesFile.clear();
         appshell::txtIniFile.clear();
         ASSERT_TRUE(home.installShipped(QStringLiteral("APPRAISE.CMG")));
+        // The pictures the forms show; a missing one would make its form ask again and again.
+        const QDir pictures(testsupport::binDir() + QStringLiteral("/BMPS"));
+        for (const QString& name : pictures.entryList(QDir::Files)) {
+            ASSERT_TRUE(home.installShipped(QStringLiteral("BMPS/") + name)) << name.toStdString();
+        }
         QFile ini(home.filePath(QStringLiteral("appraise.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(
