@@ -69,21 +69,21 @@ protected:
         appraisaldb::numActiveDb = 0;
         appraisaldb::OpenAppraisalDatabase(path);
         QList<int32_t> ids;
-        for (const ClientSpec& spec : clients) {
+        for (const ClientSpec& wanted : clients) {
             curClient = appraisaldb::ClientRecord{};
-            curClient.txtFirst = spec.first;
-            curClient.txtLast = spec.last;
-            curClient.txtMI = spec.mi;
-            curClient.txtDate = spec.date;
-            curClient.numPicture = spec.picture ? 1 : 0;
-            curClient.txtPicture = spec.picture ? picture : QString();
+            curClient.txtFirst = wanted.first;
+            curClient.txtLast = wanted.last;
+            curClient.txtMI = wanted.mi;
+            curClient.txtDate = wanted.date;
+            curClient.numPicture = wanted.picture ? 1 : 0;
+            curClient.txtPicture = wanted.picture ? picture : QString();
             EXPECT_TRUE(appraisaldb::AddClient());
             ids << curClient.numClient_ID;
-            for (int a = 0; a < spec.appraisals; ++a) {
+            for (int a = 0; a < wanted.appraisals; ++a) {
                 appraisaldb::ClearCurrentJewelry();
                 curJewelry.numClient_Id = curClient.numClient_ID;
                 curJewelry.txtDate = QStringLiteral("2024-01-%1").arg(10 + a);
-                curJewelry.numWorkflow = a < spec.marked ? 1 : 0;
+                curJewelry.numWorkflow = a < wanted.marked ? 1 : 0;
                 EXPECT_TRUE(appraisaldb::SaveAppraisal());
                 // A photo file of the appraisal, named as the photo rows name them.
                 QFile photo(appshell::txtPhotosPath +
