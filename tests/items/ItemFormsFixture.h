@@ -1,8 +1,6 @@
 #pragma once
 
-// The metal and pearl steps on the form stack: stand-in hubs "frmMets" and "frmPers" at the bottom (their
-// continuations record how a step returned), a stand-in instruments form, scripted message boxes and a
-// spell check that accepts every word.
+// The item steps on the form stack: the metal and pearl steps over stand-in hubs "frmMets" and "frmPers".
 
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/FormTable.h"
@@ -16,30 +14,36 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
 namespace itemstest {
 
 using stonestest::StandInForm;
 
-class ItemFormsTest : public stonestest::StonesTest {
+// What the item step tests share: the stand-in hubs given to SetUpSteps at the bottom of the stack (their
+// continuations record how a step returned), a stand-in instruments form, scripted message boxes and a spell
+// check that accepts every word.
+class StepFormsTest : public stonestest::StonesTest {
 protected:
-    void SetUp() override
+    void SetUpSteps(std::initializer_list<const char*> hubs)
     {
         StonesTest::SetUp();
-        appraisaldb::ClearCurrentMetal();
-        appraisaldb::ClearCurrentPearl();
         ui = std::make_unique<testsupport::ScriptedUi>();
         previousDecider =
             appshell::SetSpellDecider([this](platform::spell::SpellChecker&, const platform::spell::Misspelling&) {
                 ++spellQuestions;
                 return platform::spell::SpellDecision::Ignore();
             });
-        for (const char* name : {"frmMets", "frmPers", "frmInstruments"}) {
-            const QString formName = QString::fromLatin1(name);
+        QStringList standIns{QStringLiteral("frmInstruments")};
+        for (const char* hub : hubs)
+            standIns << QString::fromLatin1(hub);
+        for (const QString& formName : standIns)
             table.add(formName, [formName] { return new StandInForm(formName); });
-        }
         appshell::SetFormFactory(table.factory());
         appshell::ClearParentContinuations();
-        for (const char* hub : {"frmMets", "frmPers"}) {
+        for (const char* hub : hubs) {
             appshell::SetParentContinuation(QString::fromLatin1(hub), [this](platform::ui::Form*, int16_t code) {
                 hubReturns.push_back({code, appshell::numDialogOK != 0});
                 appshell::ShowTopForm();
@@ -74,6 +78,42 @@ protected:
                    ? QString()
                    : appshell::frmStack.entries[static_cast<std::size_t>(appshell::frmStack.top)].txtFormName;
     }
+    template <class W> W* child(const QWidget* form, const QString& name) const
+    {
+        W* w = form->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    static void expectWhole(QWidget* form)
+    {
+        const QStringList cut = testsupport::CutOffTexts(form);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    }
+    static void grab(QWidget* form, const QString& name)
+    {
+        form->grab().save(QStringLiteral("/tmp/") + name + QStringLiteral(".png"));
+    }
+
+    struct HubReturn {
+        int16_t code;
+        bool ok;
+    };
+    std::vector<HubReturn> hubReturns;
+    std::unique_ptr<testsupport::ScriptedUi> ui;
+    appshell::FormTable table;
+    appshell::SpellDecider previousDecider;
+    int spellQuestions = 0;
+};
+
+class ItemFormsTest : public StepFormsTest {
+protected:
+    void SetUp() override
+    {
+        SetUpSteps({"frmMets", "frmPers"});
+        appraisaldb::ClearCurrentMetal();
+        appraisaldb::ClearCurrentPearl();
+    }
+
     // The keys of the boxes shown so far, and forgets them.
     QStringList takeKeys()
     {
@@ -119,25 +159,6 @@ protected:
         if (box->isChecked() != on)
             box->click();
     }
-    static void expectWhole(QWidget* form)
-    {
-        const QStringList cut = testsupport::CutOffTexts(form);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
-    }
-    static void grab(QWidget* form, const QString& name)
-    {
-        form->grab().save(QStringLiteral("/tmp/") + name + QStringLiteral(".png"));
-    }
-
-    struct HubReturn {
-        int16_t code;
-        bool ok;
-    };
-    std::vector<HubReturn> hubReturns;
-    std::unique_ptr<testsupport::ScriptedUi> ui;
-    appshell::FormTable table;
-    appshell::SpellDecider previousDecider;
-    int spellQuestions = 0;
 };
 
 } // namespace itemstest

@@ -46,7 +46,7 @@ TEST_F(MiscItemTest, ANewItemNeedsADescriptionAndClosesWithOk)
     EXPECT_EQ(form->Caption(), QStringLiteral("VELOR - Item Attributes"));
     EXPECT_EQ(form->txtQuantity->text(), QStringLiteral("1"));
     EXPECT_EQ(form->Label0[1]->text(), QStringLiteral("Number of items:"));
-    expectTextsFit(form);
+    expectWhole(form);
     grab(form, QStringLiteral("frmMiscItem"));
 
     EXPECT_EQ(refusedKey(form->cmdOK), QStringLiteral("Des2"));

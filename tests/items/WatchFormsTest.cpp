@@ -101,7 +101,7 @@ TEST_F(WatchFormsTest, ANewWatchWalksTheThreePagesAndTheyCloseTogether)
     ASSERT_EQ(page1->lstBrand->count(), 3);
     EXPECT_EQ(page1->lstBrand->itemText(0), QStringLiteral("Breitling"));
     EXPECT_EQ(page1->lstBrand->currentText(), QString());
-    expectTextsFit(page1);
+    expectWhole(page1);
     grab(page1, QStringLiteral("frmWatched"));
 
     EXPECT_EQ(refusedKey(page1->cmdOk), QStringLiteral("Wtp1"));
@@ -171,7 +171,7 @@ TEST_F(WatchFormsTest, ANewWatchWalksTheThreePagesAndTheyCloseTogether)
     page2->chkBand[3]->click();
     EXPECT_FALSE(page2->lblMetalNote[3]->isHidden());
     EXPECT_TRUE(page2->lblMetalNote[1]->isHidden());
-    expectTextsFit(page2);
+    expectWhole(page2);
     grab(page2, QStringLiteral("frmWatchColors"));
     EXPECT_EQ(refusedKey(page2->cmdOk), QStringLiteral("Scl1"));
     UserClick(page2->lblStrapColor[10]);
@@ -201,7 +201,7 @@ TEST_F(WatchFormsTest, ANewWatchWalksTheThreePagesAndTheyCloseTogether)
     EXPECT_EQ(page3->focusWidget(), page3->txtDiamond);
     page3->txtDiamond->setText(QStringLiteral("Lugs"));
     page3->chkFeature[15]->click();
-    expectTextsFit(page3);
+    expectWhole(page3);
     grab(page3, QStringLiteral("frmWatchFeatures"));
 
     page3->cmdInstrument->click();
