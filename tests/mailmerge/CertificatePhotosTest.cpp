@@ -275,6 +275,14 @@ TEST_F(PhotosTest, RowEndsBelowItsTallestPhotoAndSkipsPhotosNotLoaded)
     EXPECT_EQ(PrintPhotosAppendixRow(0), 2);
     EXPECT_EQ(printer.CurrentY, 2000 + PhotoAt(1).numPrintHeight);
     EXPECT_GT(PhotoAt(1).numPrintHeight, 600 + 240);
+
+    // A description whose lines are taller than a whole page body is cut after one empty page.
+    settings::lyoText.FontSize = 700; // lines of 14000
+    printer.CurrentY = 2000;
+    called.clear();
+    EXPECT_EQ(PrintPhotosAppendixRow(0), 2);
+    EXPECT_EQ(called.count(QStringLiteral("header")), 1);
+    EXPECT_EQ(printer.CurrentY, numTopY);
 }
 
 TEST_F(PhotosTest, MissingPhotoIsAskedAboutOncePerFileAndJob)
