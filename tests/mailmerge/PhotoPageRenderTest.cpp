@@ -157,19 +157,44 @@ TEST_F(PhotoPageRenderTest, PdfPageShowsTwoPhotosAndTheSignature)
     PrintSignatureImage();
     PrintSignatureBlock();
     EndPrintPage();
+
+    // Page 2: the photos again as an appendix, three to a line, with their descriptions.
+    PageFrame().PrintPageHeader();
+    settings::numPhotosPerLine = 3;
+    settings::numStretchPhotos = 3;
+    for (int n = 3; n <= 5; ++n) {
+        appraisaldb::PhotoRecord photo = appraisaldb::arrJewelryPhotos[static_cast<std::size_t>(n % 2 + 1)];
+        photo.numPhoto_Id = n;
+        appraisaldb::arrJewelryPhotos.push_back(photo);
+    }
+    appraisaldb::numPhotoCount = 5;
+    for (int n = 1; n <= 5; ++n) {
+        appraisaldb::arrJewelryPhotos[static_cast<std::size_t>(n)].txtDesc =
+            QStringLiteral("Photo %1: the ring seen from %2, under daylight lamps.")
+                .arg(n)
+                .arg(n % 2 ? QStringLiteral("above") : QStringLiteral("the side"));
+    }
+    PrintPhotosAppendix(0);
+    for (int16_t first = 0; first < appraisaldb::numPhotoCount;) {
+        first = static_cast<int16_t>(first + PrintPhotosAppendixRow(first));
+        PrintNewLine();
+    }
+    EndPrintPage();
     ASSERT_TRUE(printer.EndDoc());
     EXPECT_EQ(messages.count(), 0u);
 
     const QString stem = dir.filePath(QStringLiteral("page"));
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                                       QStringLiteral("72"), QStringLiteral("-singlefile"), pdf, stem}),
-        0);
-    const QImage page(stem + QStringLiteral(".png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), pdf, stem}),
+              0);
+    const QImage page(stem + QStringLiteral("-1.png"));
+    const QImage appendix(stem + QStringLiteral("-2.png"));
     ASSERT_FALSE(page.isNull());
+    ASSERT_FALSE(appendix.isNull());
     if (const QString shots = qEnvironmentVariable("VELOR_SHOTS"); !shots.isEmpty()) {
         QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("photos-page.pdf")));
         page.save(QDir(shots).filePath(QStringLiteral("photos-page.png")));
+        appendix.save(QDir(shots).filePath(QStringLiteral("photos-appendix.png")));
     }
 
     const auto near = [](QColor a, QColor b) {
