@@ -1,0 +1,1 @@
+#include "SectionsFixture.h"
