@@ -109,6 +109,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        appraisaldb::curJewelry = appraisaldb::JewelryRecord{}; // the job's print values too
+        appraisaldb::ClearCurrentJewelry();
         LoadSectionLabels();
         recording.Clear();
         called.clear();
