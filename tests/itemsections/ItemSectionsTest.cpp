@@ -10,11 +10,6 @@ namespace {
 
 using ItemSectionsTest = SectionsTest;
 
-ChoiceFlag Ticked(const char* text)
-{
-    return {-1, QString::fromLatin1(text)};
-}
-
 MetalRecord FullMetal()
 {
     MetalRecord metal;

@@ -26,11 +26,6 @@ settings::PrintItem Font(const char* name, double size, int16_t align, bool bold
     return item;
 }
 
-ChoiceFlag Ticked(const char* text)
-{
-    return {-1, QString::fromLatin1(text)};
-}
-
 void LoadAppraisal()
 {
     WatchRecord watch;

@@ -92,6 +92,12 @@ inline const std::map<int, const char*>& LabelCaptions()
     return captions;
 }
 
+// A ticked entry of a multiple choice.
+inline appraisaldb::ChoiceFlag Ticked(const char* text)
+{
+    return {-1, QString::fromLatin1(text)};
+}
+
 // Loads the labels as the settings loader does: each caption with one blank appended.
 inline void LoadSectionLabels()
 {
