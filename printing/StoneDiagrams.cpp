@@ -176,9 +176,12 @@ int16_t PrintStoneDiagrams()
     if (!stones::PassesStoneCodeTests()) {
         return 0;
     }
-    // The bottom chart decides whether the row of diagrams must start on a new page; it is loaded once.
+    // The bottom chart decides whether the row of diagrams must start on a new page; it is loaded once,
+    // and only when a diagram is to be painted (a stone without any breaks no page).
+    const bool anyAsked = curGem.numPrint == kPrintChart || curGem.numPrint_Cut_Chart == kProfileYes ||
+                          (curGem.numPrint == kPrintPlot && (!PlotPicture(0).isEmpty() || !PlotPicture(1).isEmpty()));
     QImage bottomChart;
-    if (LoadIntoHolder(StoneChartFile(kChartBottom))) {
+    if (anyAsked && LoadIntoHolder(StoneChartFile(kChartBottom))) {
         bottomChart = pic2BPrinted.Picture;
         BreakPageForPicture(Whole(Target().CurrentY), settings::CurrentPlotLimits.Min_Diagram_Plot);
     }

@@ -84,6 +84,16 @@ TEST_F(StoneDiagramsTest, DiagramsThatDoNotFitStartANewPage)
         EXPECT_EQ(picture.page, 2);
         EXPECT_EQ(picture.from.y(), numTopY);
     }
+
+    // A stone that prints no diagram keeps its place on the page.
+    recording.Clear();
+    called.clear();
+    curGem.numPrint = 1;
+    curGem.numPrint_Cut_Chart = 1;
+    printer.CurrentY = numBottomY - 1000;
+    EXPECT_EQ(PrintStoneDiagrams(), 0);
+    EXPECT_TRUE(called.isEmpty());
+    EXPECT_EQ(printer.CurrentY, numBottomY - 1000);
 }
 
 TEST_F(StoneDiagramsTest, WillPrintOnlyBesideAPictureAndWhenAFileLoads)
