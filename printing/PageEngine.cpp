@@ -532,11 +532,13 @@ void PrintMoneyLine(float value, bool printLabel, float reference)
         target.CurrentX += numTextWidth;
     }
 
+    const double labelEnd = target.CurrentX;
+
     settings::lyoText.Value = appshell::FormatMoney(value);
     ApplyPrintFont(settings::lyoText);
-    // The value ends where a right-aligned reference value would begin.
+    // The value ends where a right-aligned reference value would begin, but never over a long label.
     const double referenceWidth = PrinterObject().TextWidth(appshell::FormatMoney(reference));
-    target.CurrentX = numRightX - referenceWidth - numTextWidth;
+    target.CurrentX = std::max(numRightX - referenceWidth - numTextWidth, labelEnd);
     PrintItemAligned(settings::lyoText);
 }
 
