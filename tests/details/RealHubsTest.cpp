@@ -101,7 +101,7 @@ TEST_F(RealHubsTest, TheMenuOpensTheDetailsWhoseCommandsOpenTheHubs)
     EXPECT_EQ(topName(), QStringLiteral("frmMiscItem"));
     control<QPushButton>(QStringLiteral("cmdCancel"))->click();
     EXPECT_EQ(topName(), QStringLiteral("frmMiscs"));
-    ui->messages.answer(platform::ui::MsgResult::Yes); // the hub counts the ended walk as a change
+    // Nothing was entered, so the hub's Cancel has nothing to ask (an unscripted box fails the test).
     control<QPushButton>(QStringLiteral("cmdCancel"))->click();
     ASSERT_EQ(topName(), QStringLiteral("frmDetails"));
     EXPECT_EQ(form->arrTabCount[5], 1);

@@ -141,11 +141,9 @@ void ContinueHubSteps(const StepHub& hub, platform::ui::Form* form, int16_t code
                                    hub.walkCode(static_cast<int16_t>(k + 1)));
                 return;
             }
-            EndStepChain();
-            if (k == 1) {
-                // Nothing was entered: the first step itself was cancelled.
-                appraisaldb::numDataChanged = platform::basic::kFlagFalse;
-            }
+            // Nothing was entered when the first step itself was cancelled; the hub must know that
+            // before it shows, or its Cancel would ask about a change that never happened.
+            EndStepChain(k != 1);
             return;
         }
         if (ok) {
@@ -180,9 +178,9 @@ void ContinueWatchSteps(platform::ui::Form* form, int16_t code)
     ContinueHubSteps(WatchHub(), form, code);
 }
 
-void EndStepChain()
+void EndStepChain(bool changed)
 {
-    appraisaldb::numDataChanged = platform::basic::kFlagTrue;
+    appraisaldb::numDataChanged = changed ? platform::basic::kFlagTrue : platform::basic::kFlagFalse;
     appraisaldb::numProcessMode = 1;
     appshell::ShowTopForm();
 }

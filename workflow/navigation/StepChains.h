@@ -64,8 +64,9 @@ void ContinuePearlSteps(platform::ui::Form* form, int16_t code);
 void ContinueMiscSteps(platform::ui::Form* form, int16_t code);
 void ContinueWatchSteps(platform::ui::Form* form, int16_t code);
 
-// The end of a component's step walk: the component has data to keep (numDataChanged set), it now
-// exists in memory (numProcessMode 1), and the hub on top of the stack is shown again.
-void EndStepChain();
+// The end of a component's step walk: the component has data to keep (numDataChanged set, unless
+// nothing was entered), it now exists in memory (numProcessMode 1), and the hub on top of the stack
+// is shown again.
+void EndStepChain(bool changed = true);
 
 } // namespace workflow
