@@ -118,7 +118,7 @@ QString SingleText(float value)
     return text.replace(u'.', appshell::DecimalSeparator());
 }
 
-int16_t HeightNumber(const QString& text)
+int16_t BoxWholeNumber(const QString& text)
 {
     const double rounded = platform::basic::RoundHalfEven(platform::basic::Val(text));
     if (rounded > std::numeric_limits<int16_t>::max())
@@ -201,14 +201,14 @@ bool FactorsDiffer(const FactorsEntries& e)
     const auto fields = PlotFields();
     const s::PlotLimits& certificate = s::PlotLimitSets[s::kCertificateKind];
     for (int box = 0; box < kPlotBoxCount; ++box) {
-        if (HeightNumber(e.heights[static_cast<std::size_t>(box)]) !=
+        if (BoxWholeNumber(e.heights[static_cast<std::size_t>(box)]) !=
             certificate.*fields[static_cast<std::size_t>(box)])
             return true;
     }
     const s::PlotLimits& mini = s::PlotLimitSets[s::kMiniCertificateKind];
     for (int i = 0; i < kMiniPlotBoxCount; ++i) {
         const auto field = fields[static_cast<std::size_t>(kMiniPlotBoxes[static_cast<std::size_t>(i)])];
-        if (HeightNumber(e.miniHeights[static_cast<std::size_t>(i)]) != mini.*field)
+        if (BoxWholeNumber(e.miniHeights[static_cast<std::size_t>(i)]) != mini.*field)
             return true;
     }
     return false;
@@ -278,12 +278,12 @@ void StoreFactorsEntries(const FactorsEntries& e)
     s::SelectPlotLimits(s::kCertificateKind);
     for (int box = 0; box < kPlotBoxCount; ++box)
         s::CurrentPlotLimits.*fields[static_cast<std::size_t>(box)] =
-            HeightNumber(e.heights[static_cast<std::size_t>(box)]);
+            BoxWholeNumber(e.heights[static_cast<std::size_t>(box)]);
     s::StorePlotLimits(s::kCertificateKind);
     // The mini certificate keeps the certificate's summary and appendix photo heights.
     for (int i = 0; i < kMiniPlotBoxCount; ++i) {
         const auto field = fields[static_cast<std::size_t>(kMiniPlotBoxes[static_cast<std::size_t>(i)])];
-        s::CurrentPlotLimits.*field = HeightNumber(e.miniHeights[static_cast<std::size_t>(i)]);
+        s::CurrentPlotLimits.*field = BoxWholeNumber(e.miniHeights[static_cast<std::size_t>(i)]);
     }
     s::StorePlotLimits(s::kMiniCertificateKind);
 }

@@ -132,7 +132,7 @@ QString NumberingSample(const QString& prefix, const QString& suffix);
 // A single as a text box shows it: up to seven significant digits, the locale's decimal separator.
 QString SingleText(float value);
 
-// The 16-bit whole number a height box gives: its leading number rounded, held to the 16-bit range.
-int16_t HeightNumber(const QString& text);
+// The 16-bit whole number a box gives: its leading number rounded (halves to even), held to the 16-bit range.
+int16_t BoxWholeNumber(const QString& text);
 
 } // namespace customization

@@ -278,9 +278,9 @@ TEST(FactorsRules, NumberingSampleAndBoxNumbers)
 {
     EXPECT_EQ(customization::NumberingSample(QStringLiteral(" ( "), QStringLiteral(")")), QStringLiteral("(1),(2)"));
     EXPECT_EQ(customization::NumberingSample(QString(), QString()), QStringLiteral("1,2"));
-    EXPECT_EQ(customization::HeightNumber(QStringLiteral(" 12")), 12);
-    EXPECT_EQ(customization::HeightNumber(QStringLiteral("x")), 0);
-    EXPECT_EQ(customization::HeightNumber(QStringLiteral("99999")), 32767);
+    EXPECT_EQ(customization::BoxWholeNumber(QStringLiteral(" 12")), 12);
+    EXPECT_EQ(customization::BoxWholeNumber(QStringLiteral("x")), 0);
+    EXPECT_EQ(customization::BoxWholeNumber(QStringLiteral("99999")), 32767);
     EXPECT_EQ(customization::SingleText(0.5f), QStringLiteral("0.5"));
     EXPECT_EQ(customization::SingleText(85.0f), QStringLiteral("85"));
 }
