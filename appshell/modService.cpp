@@ -134,10 +134,18 @@ QString FormatLongDate(const QString& dateText)
     if (!date.isValid()) {
         return dateText;
     }
-    if (settings::txtDateFormat.isEmpty()) {
+    const QString& format = settings::txtDateFormat;
+    // The three named formats of the date options stand for the system's own formats, not for pictures.
+    if (format.isEmpty() || format.compare(QLatin1String("Short Date"), Qt::CaseInsensitive) == 0) {
         return platform::profile::FormatShortDate(date);
     }
-    return platform::basic::FormatDatePicture(date, settings::txtDateFormat);
+    if (format.compare(QLatin1String("Long Date"), Qt::CaseInsensitive) == 0) {
+        return QLocale::system().toString(date, QLocale::LongFormat);
+    }
+    if (format.compare(QLatin1String("Medium Date"), Qt::CaseInsensitive) == 0) {
+        return platform::basic::FormatDatePicture(date, QStringLiteral("dd-mmm-yy"));
+    }
+    return platform::basic::FormatDatePicture(date, format);
 }
 
 int16_t DaysInMonth(int16_t year, int16_t month)

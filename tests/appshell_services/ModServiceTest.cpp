@@ -137,6 +137,14 @@ TEST_F(ModServiceTest, DatesInTheSettingsPicture)
     EXPECT_EQ(FormatLongDate(QStringLiteral("03/05/2026")), QStringLiteral("March 5, 2026"));
     settings::txtDateFormat = QStringLiteral("dd.mm.yy");
     EXPECT_EQ(FormatLongDate(QStringLiteral("3/5/2026")), QStringLiteral("05.03.26"));
+    // The named formats of the date options are the system's formats, never pictures.
+    settings::txtDateFormat = QStringLiteral("Short Date");
+    EXPECT_EQ(FormatLongDate(QStringLiteral("3/5/2026")), QStringLiteral("03/05/2026"));
+    settings::txtDateFormat = QStringLiteral("Medium Date");
+    EXPECT_EQ(FormatLongDate(QStringLiteral("3/5/2026")), QStringLiteral("05-Mar-26"));
+    settings::txtDateFormat = QStringLiteral("Long Date");
+    EXPECT_EQ(FormatLongDate(QStringLiteral("3/5/2026")),
+              QLocale::system().toString(QDate(2026, 3, 5), QLocale::LongFormat));
     EXPECT_EQ(FormatLongDate(QStringLiteral("not a date")), QStringLiteral("not a date"));
     EXPECT_EQ(FormatLongDate(QString()), QString());
 }
