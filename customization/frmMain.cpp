@@ -92,12 +92,9 @@ frmMain::frmMain() : Form(QStringLiteral("frmMain"))
     outer->addLayout(grid);
     platform::ui::MenuRows rows(this, grid);
     for (const MenuEntry& entry : kEntries) {
-        QLabel* description = nullptr;
-        QPushButton* button =
-            cmdCommon.add(entry.index, rows.addButton(QString(), QString::fromLatin1(entry.caption),
-                                                      QString::fromLatin1(entry.description), true, &description));
+        QPushButton* button = rows.addArrayButton(cmdCommon, lblCommon, entry.index, QString::fromLatin1(entry.caption),
+                                                  QString::fromLatin1(entry.description), 5400);
         button->setMinimumWidth(platform::ui::TwipsToPixels(kButtonTwips));
-        lblCommon.add(entry.index, description)->setMinimumWidth(platform::ui::TwipsToPixels(5400));
         const int index = entry.index;
         connect(button, &QPushButton::clicked, this, [this, index] { cmdCommon_Click(index); });
     }

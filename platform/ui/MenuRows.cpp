@@ -33,6 +33,15 @@ QPushButton* MenuRows::addButton(const QString& name, const QString& caption, co
     return button;
 }
 
+QPushButton* MenuRows::addArrayButton(ControlArray<QPushButton>& buttons, ControlArray<QLabel>& explanations, int index,
+                                      const QString& caption, const QString& line, int explanationTwips)
+{
+    QLabel* explanation = nullptr;
+    QPushButton* button = buttons.add(index, addButton(QString(), caption, line, true, &explanation));
+    explanations.add(index, explanation)->setMinimumWidth(TwipsToPixels(explanationTwips));
+    return button;
+}
+
 void MenuRows::addPanel(const QString& caption, QWidget* panel)
 {
     auto* label = new QLabel(caption, form_);

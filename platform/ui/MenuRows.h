@@ -3,6 +3,8 @@
 // The rows of a menu window laid out on a grid: a button with the line that explains it, and a caption
 // beside a panel (a path, a name) under it. Built in code, for the start and setup menus.
 
+#include "platform/ui/Controls.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -22,6 +24,10 @@ public:
     // label made for the line (wrapped when wrap is set).
     QPushButton* addButton(const QString& name, const QString& caption, const QString& line, bool wrap = false,
                            QLabel** explanation = nullptr);
+    // The same for element index of a button array, its explanation (wrapped, at least explanationTwips
+    // wide) the element of that index of a label array.
+    QPushButton* addArrayButton(ControlArray<QPushButton>& buttons, ControlArray<QLabel>& explanations, int index,
+                                const QString& caption, const QString& line, int explanationTwips);
     // A caption right-aligned in column 1 and a control in column 2.
     void addPanel(const QString& caption, QWidget* panel);
     int row() const { return row_; }

@@ -7,6 +7,7 @@
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
 #include "customization/SetupProgram.h"
+#include "customization/frmDBMain.h"
 #include "customization/frmIntro.h"
 #include "customization/frmMain.h"
 #include "maintenance/UpgradeSteps.h"
@@ -54,7 +55,7 @@ const std::vector<FormRow>& Rows()
         {"frmWatches", NotBuiltYet},
         {"frmPrint", NotBuiltYet},
         {"frmIconDial", Make<appshell::frmIconDial>()},
-        {"frmDBMain", NotBuiltYet},
+        {"frmDBMain", Make<customization::frmDBMain>()},
         {"frmAbout", Make<velor::frmAbout>()},
         {"frmMain", Make<customization::frmMain>()},
         {"frmLogins", Make<settings::frmLogins>()},
