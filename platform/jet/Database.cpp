@@ -1234,6 +1234,31 @@ void MoveDatabaseFile(const QString& from, const QString& to)
     QFile::remove(LockFilePath(from));
 }
 
+void ReplaceDatabaseFile(const QString& replacement, const QString& target)
+{
+    if (!QFileInfo(replacement).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(replacement));
+    }
+    FileLock targetLock;
+    ExclusiveOrThrow(targetLock, target);
+    FileLock lock;
+    ExclusiveOrThrow(lock, replacement);
+    const QString journal = target + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
+        throw JetError(err::DiskIo, QStringLiteral("Could not remove \"%1\"").arg(journal));
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(replacement.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), ec);
+    if (ec) {
+        throw JetError(
+            err::DiskIo,
+            QStringLiteral("Could not replace \"%1\": %2").arg(target, QString::fromStdString(ec.message())));
+    }
+    lock.Release();
+    QFile::remove(LockFilePath(replacement));
+}
+
 void CompactDatabase(const QString& source, const QString& destination)
 {
     if (QFileInfo::exists(destination)) {

@@ -163,6 +163,10 @@ void CopyDatabase(const QString& source, const QString& destination);
 void RemoveDatabaseFile(const QString& path);
 // Puts a finished database file (closed) under another name, replacing a closed file there.
 void MoveDatabaseFile(const QString& from, const QString& to);
+// Puts a finished database file (closed) in the place of target in one rename, holding both files' locks
+// exclusively meanwhile: refused with err::FileLocked while any program has target open, and target is
+// never missing or half written. A journal left beside target belongs to the file replaced and goes.
+void ReplaceDatabaseFile(const QString& replacement, const QString& target);
 
 // Rows of one table that a repair could not keep.
 struct TableLoss {

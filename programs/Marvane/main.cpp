@@ -1,19 +1,28 @@
-#include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
+#include "appshell/FormTable.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modSrvMain.h"
-#include "platform/ui/ApplicationLook.h"
+#include "programs/Marvane/MarvaneProgram.h"
 
-#include <QMainWindow>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
     appshell::ProgramApplication app(argc, argv);
-    appshell::InitPictureReading();
-    appshell::SetProgramName(QStringLiteral("Marvane"));
-    platform::ui::InstallApplicationLook(appshell::ProgramIconFile());
-    QMainWindow window;
-    window.setWindowTitle("Marvane");
-    window.resize(1024, 720);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Marvane"));
+    // The program ends when its main window unloads, not when a window happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    bool ended = false;
+    appshell::SetProgramEnd([&ended] {
+        ended = true;
+        QCoreApplication::quit();
+    });
+    marvane::InstallMarvaneTables();
+    appshell::SubMain();
+    // The main window can already have gone while the welcome sequence ran.
+    const int result = ended ? 0 : QApplication::exec();
+    // Forms must go while the application still exists.
+    marvane::MarvaneForms().clear();
+    return result;
 }

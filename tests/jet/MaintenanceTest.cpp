@@ -262,5 +262,29 @@ TEST_F(MaintenanceTest, RepairRefusesAnOpenFileAndSaysWhenAFileCannotBeRepaired)
     EXPECT_JET_ERROR(Database::Open(path), err::NotADatabase);
 }
 
+// A replacement takes the place of a closed file in one rename; an open file is never replaced.
+TEST_F(MaintenanceTest, ReplacementTakesThePlaceOfAClosedFileOnly)
+{
+    const QString fresh = dir.filePath("fresh.MDB");
+    CopyDatabase(path, fresh);
+    {
+        Database copy = Database::Open(fresh);
+        copy.OpenRecordset("3Photos").Delete();
+    }
+    EXPECT_JET_ERROR(ReplaceDatabaseFile(fresh, path), err::FileLocked); // the fixture holds it open
+    EXPECT_TRUE(QFile::exists(fresh));
+    db.Close();
+    QFile journal(path + "-journal"); // of the file replaced: it must not reach the new one
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("stale");
+    journal.close();
+    ReplaceDatabaseFile(fresh, path);
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    db = Database::Open(path);
+    EXPECT_EQ(Count("3Photos"), 299);
+    EXPECT_JET_ERROR(ReplaceDatabaseFile(dir.filePath("nothing.MDB"), path), err::FileNotFound);
+}
+
 } // namespace
 } // namespace jettest

@@ -1,0 +1,205 @@
+#include "customization/DatabaseLocation.h"
+
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "maintenance/Backup.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/JetError.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Pointer.h"
+#include "settings/SettingsDb.h"
+#include "settings/SettingsSchema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace customization {
+
+namespace jet = platform::jet;
+using platform::ui::DialogFlag::FileMustExist;
+using platform::ui::DialogFlag::HideReadOnly;
+using platform::ui::DialogFlag::OverwritePrompt;
+using platform::ui::DialogFlag::ShowHelp;
+
+namespace {
+
+const QString kAppraiseName = QStringLiteral("/APPRAISE.MDB");
+const QString kSettingsName = QStringLiteral("/marvane.MDB");
+
+platform::ui::FileDialogRequest SetupCopyRequest(int flags)
+{
+    platform::ui::FileDialogRequest request;
+    request.filter = kSettingsCopyFilter;
+    request.filterIndex = 1;
+    request.startFolder = CurrentDataFolder();
+    request.fileName = ProposedSetupCopyName();
+    request.flags = flags;
+    return request;
+}
+
+// The same file, also when one of the two names differs only in case or goes through a link.
+bool SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath())
+        return true;
+    return first.absoluteFilePath().compare(second.absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+// The engine's copy of source under a name beside target, then renamed over target while no program has
+// it open; on failure nothing is left under the temporary name and target is as it was.
+void CopyThroughEngine(const QString& source, const QString& target, const QString& temporarySuffix)
+{
+    const QString temporary = target + temporarySuffix;
+    try {
+        jet::RemoveDatabaseFile(temporary);
+        jet::CopyDatabase(source, temporary);
+        jet::ReplaceDatabaseFile(temporary, target);
+    } catch (const jet::JetError&) {
+        try {
+            jet::RemoveDatabaseFile(temporary);
+        } catch (const jet::JetError&) {
+            // Left for the next copy, which clears it first.
+        }
+        throw;
+    }
+}
+
+void SetDatabasePaths(const QString& folder)
+{
+    appshell::txtDataFolder = folder;
+    appshell::txtAppraiseDbFile = folder + kAppraiseName;
+    appshell::txtAppraiseDbFileShown = appshell::txtAppraiseDbFile;
+    appshell::txtSettingsDbFile = folder + kSettingsName;
+}
+
+} // namespace
+
+QString CurrentDataFolder()
+{
+    return appshell::SplitPath(true, appshell::txtAppraiseDbFile);
+}
+
+QString ChooseAppraisalDatabase()
+{
+    platform::ui::FileDialogRequest request;
+    request.filter = kAppraisalDatabaseFilter;
+    request.filterIndex = 1;
+    request.startFolder = QDir::rootPath();
+    request.fileName = QDir::rootPath() + kAppraiseName.mid(1);
+    request.flags = HideReadOnly | ShowHelp;
+    return platform::ui::Dialogs().openFile(request);
+}
+
+QString ProposedSetupCopyName()
+{
+    return CurrentDataFolder() + QLatin1Char('/') + platform::system::Now().toString(QStringLiteral("yyyyMMdd")) +
+           kSettingsCopyExtension;
+}
+
+QString ChooseSetupCopyName()
+{
+    return platform::ui::Dialogs().saveFile(SetupCopyRequest(OverwritePrompt | ShowHelp));
+}
+
+QString ChooseSetupDatabase()
+{
+    return platform::ui::Dialogs().openFile(SetupCopyRequest(FileMustExist | HideReadOnly | ShowHelp));
+}
+
+bool MoveDataFolder(const QString& chosenPath)
+{
+    if (chosenPath.isEmpty())
+        return false;
+    const QString folder = appshell::SplitPath(true, chosenPath);
+    if (!appshell::FileExists(folder + kAppraiseName) &&
+        !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("5")) + QLatin1Char(' ') + folder))
+        return false;
+    if (!appshell::FileExists(chosenPath))
+        maintenance::CopyDataFolder(platform::system::ProgramFolder(), folder);
+    // Pointing the programs at a folder without both databases would stop every one of them at start.
+    if (!appshell::FileExists(folder + kAppraiseName) || !appshell::FileExists(folder + kSettingsName)) {
+        appshell::ShowCritical(QStringLiteral("Mrv4"), folder);
+        return false;
+    }
+    appshell::WriteIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"), folder);
+    SetDatabasePaths(folder);
+    return true;
+}
+
+bool SaveSettingsCopy(const QString& target)
+{
+    if (target.isEmpty())
+        return false;
+    if (SameFile(target, appshell::txtSettingsDbFile)) {
+        appshell::ShowWarning(QStringLiteral("Mrv3"), target);
+        return false;
+    }
+    if (QFileInfo::exists(target) && !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("DB33"))))
+        return false;
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    try {
+        CopyThroughEngine(appshell::txtSettingsDbFile, target, QStringLiteral(".new"));
+    } catch (const jet::JetError& error) {
+        appshell::ShowCritical(QStringLiteral("DB34"), target + QStringLiteral("\r") + error.text());
+        return false;
+    }
+    appshell::ShowInfo(QStringLiteral("DB35"), target);
+    return true;
+}
+
+bool IsSettingsDatabase(const QString& path)
+{
+    try {
+        jet::Database database = jet::Database::Open(path);
+        bool usable = database.TableExists(QStringLiteral("0Parameters")) &&
+                      database.TableExists(QStringLiteral("3Layout")) &&
+                      database.TableExists(QStringLiteral("1Margin"));
+        if (usable) {
+            jet::Recordset parameters = database.OpenRecordset(QStringLiteral("0Parameters"));
+            parameters.FindFirst(QStringLiteral("Parameter_Id = 'FileId'"));
+            const int16_t version =
+                parameters.NoMatch() ? 0 : settings::NumberInText(settings::TextOrEmpty(parameters.Field("Version")));
+            usable = version <= settings::kSettingsSchemaVersion;
+            parameters.Close();
+        }
+        database.Close();
+        return usable;
+    } catch (const jet::JetError&) {
+        return false;
+    }
+}
+
+bool SwitchSettingsCopy(const QString& source)
+{
+    if (source.isEmpty())
+        return false;
+    if (!IsSettingsDatabase(source)) {
+        appshell::ShowWarning(QStringLiteral("Mrv2"), source);
+        return false;
+    }
+    if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("DB38"))))
+        return false;
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    try {
+        CopyThroughEngine(source, appshell::txtSettingsDbFile, QStringLiteral(".switch"));
+    } catch (const jet::JetError& error) {
+        appshell::ShowCritical(QStringLiteral("DB34"),
+                               appshell::txtSettingsDbFile + QStringLiteral("\r") + error.text());
+        return false;
+    }
+    appshell::ShowInfo(QStringLiteral("DB37"), appshell::txtSettingsDbFile);
+    return true;
+}
+
+void BackupDataFolder()
+{
+    const QString configured = appshell::ReadIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"));
+    maintenance::BackupData(configured.isEmpty() ? platform::system::ProgramFolder() : configured,
+                            QStringLiteral("velorAppraise"));
+}
+
+} // namespace customization

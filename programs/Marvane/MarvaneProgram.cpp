@@ -1,0 +1,118 @@
+#include "programs/Marvane/MarvaneProgram.h"
+
+#include "appraisaldb/Opening.h"
+#include "appshell/FormTable.h"
+#include "appshell/frmIconDial.h"
+#include "appshell/frmMDIMain.h"
+#include "appshell/modDispatch.h"
+#include "appshell/modSrvMain.h"
+#include "customization/SetupProgram.h"
+#include "customization/frmDBMain.h"
+#include "customization/frmIntro.h"
+#include "customization/frmMain.h"
+#include "maintenance/UpgradeSteps.h"
+#include "platform/ui/Form.h"
+#include "programs/Velor/frmAbout.h"
+#include "settings/SettingsDb.h"
+#include "settings/SettingsUpgrade.h"
+#include "settings/frmLogins.h"
+#include "settings/frmlogin.h"
+#include "stones/frmGemPic.h"
+#include "workflow/TempPictures.h"
+
+#include <vector>
+
+namespace marvane {
+
+namespace {
+
+struct FormRow {
+    const char* name;
+    appshell::FormTable::Creator creator;
+};
+
+// Rows whose form is not built yet.
+const appshell::FormTable::Creator NotBuiltYet;
+
+template <class F> appshell::FormTable::Creator Make()
+{
+    return [] { return new F; };
+}
+
+// Adding a form is replacing its NotBuiltYet with Make<...>().
+const std::vector<FormRow>& Rows()
+{
+    static const std::vector<FormRow> rows{
+        {"frmIntro", Make<customization::frmIntro>()},
+        {"frmPaper", NotBuiltYet},
+        {"frmFonts", NotBuiltYet},
+        {"frmLabels", NotBuiltYet},
+        {"frmText", NotBuiltYet},
+        {"frmText0", NotBuiltYet},
+        {"frmPhrases", NotBuiltYet},
+        {"frmStShs", NotBuiltYet},
+        {"frmFactors", NotBuiltYet},
+        {"frmWatches", NotBuiltYet},
+        {"frmPrint", NotBuiltYet},
+        {"frmIconDial", Make<appshell::frmIconDial>()},
+        {"frmDBMain", Make<customization::frmDBMain>()},
+        {"frmAbout", Make<velor::frmAbout>()},
+        {"frmMain", Make<customization::frmMain>()},
+        {"frmLogins", Make<settings::frmLogins>()},
+        {"frmLogin", Make<settings::frmlogin>()}, // the login editor, class frmlogin
+    };
+    return rows;
+}
+
+} // namespace
+
+appshell::FormTable& MarvaneForms()
+{
+    static appshell::FormTable table;
+    return table;
+}
+
+QStringList MarvaneFormNames()
+{
+    QStringList names;
+    for (const FormRow& row : Rows())
+        names << QString::fromLatin1(row.name);
+    return names;
+}
+
+void AddMarvaneForms(appshell::FormTable& table)
+{
+    for (const FormRow& row : Rows()) {
+        if (row.creator)
+            table.add(QString::fromLatin1(row.name), row.creator);
+    }
+    table.add(QStringLiteral("frmGemPic"), Make<stones::frmGemPic>());
+}
+
+void DeleteMarvaneTempPictures()
+{
+    if (platform::ui::Form* pictures = MarvaneForms().existing(QStringLiteral("frmGemPic")))
+        pictures->UnloadForm();
+    workflow::DeleteWorkflowPictures();
+    workflow::DeletePreviewPages();
+}
+
+void InstallMarvaneTables()
+{
+    AddMarvaneForms(MarvaneForms());
+    appshell::SetFormFactory(MarvaneForms().factory());
+    appshell::ClearParentContinuations();
+    customization::InstallSetupContinuations();
+    appshell::SetDeleteTempPictures(DeleteMarvaneTempPictures);
+    appshell::SetProgramName(QStringLiteral("Marvane"));
+    appshell::SetStartRoutine(customization::StartSetupProgram);
+    appshell::SetCloseDatabases([] {
+        appraisaldb::CloseAppraisalDatabase();
+        settings::CloseSettingsDb();
+    });
+    settings::InstallSettingsUpgrade();
+    // The sample database is upgraded like any appraisal database it opens.
+    maintenance::InstallAppraisalUpgradeSteps();
+}
+
+} // namespace marvane

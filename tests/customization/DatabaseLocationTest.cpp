@@ -1,0 +1,224 @@
+#include "customization/DatabaseLocation.h"
+
+#include "appshell/FormTable.h"
+#include "appshell/modDispatch.h"
+#include "customization/frmDBMain.h"
+#include "customization/frmIntro.h"
+#include "platform/jet/JetError.h"
+#include "platform/system/Clock.h"
+#include "programs/Marvane/MarvaneProgram.h"
+#include "tests/customization/CustomizationFixture.h"
+#include "tests/support/TextFit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace customization;
+using namespace customizationtest;
+
+namespace {
+
+class DatabaseLocationTest : public CustomizationTest {
+protected:
+    QString Folder(const QString& name) const { return elsewhere.filePath(name); }
+    // A data folder with both databases (copies of the program folder's).
+    QString DataFolderWithDatabases(const QString& name) const
+    {
+        const QString folder = Folder(name);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(QFile::copy(AppraiseFile(), folder + QStringLiteral("/APPRAISE.MDB")));
+        EXPECT_TRUE(QFile::copy(SettingsFile(), folder + QStringLiteral("/marvane.MDB")));
+        return folder;
+    }
+    QString IniDataPath() const { return appshell::ReadIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path")); }
+    // The title row of a settings file, as a marker of which file it is.
+    QString Title(const QString& file) const
+    {
+        return settings::TextOrEmpty(Read(file, QStringLiteral("3Layout"), KeyCondition("3Title"), "Value"));
+    }
+    void SetTitle(const QString& file, const QString& title)
+    {
+        Write(file, QStringLiteral("3Layout"), KeyCondition("3Title"), "Value", title);
+    }
+    QString QuestionText(std::size_t i) const { return ui.messages.shown().at(i).request.text; }
+
+    QTemporaryDir elsewhere;
+};
+
+TEST_F(DatabaseLocationTest, AnExistingDatabaseElsewhereBecomesTheDataFolderWithoutAQuestion)
+{
+    const QString folder = DataFolderWithDatabases(QStringLiteral("shop"));
+    EXPECT_TRUE(MoveDataFolder(folder + QStringLiteral("/appraise.mdb")));
+    EXPECT_EQ(ui.messages.count(), 0u);
+    EXPECT_EQ(IniDataPath(), folder);
+    EXPECT_EQ(appshell::txtAppraiseDbFile, folder + QStringLiteral("/APPRAISE.MDB"));
+    EXPECT_EQ(appshell::txtSettingsDbFile, folder + QStringLiteral("/marvane.MDB"));
+    EXPECT_EQ(CurrentDataFolder(), folder);
+    // The sample and the login pictures stay in the program folder.
+    EXPECT_EQ(appshell::txtPhotosPath, home.filePath(QStringLiteral("PHOTOS/")));
+    EXPECT_FALSE(MoveDataFolder(QString())); // a cancelled dialog
+    EXPECT_EQ(IniDataPath(), folder);
+}
+
+TEST_F(DatabaseLocationTest, AnEmptyFolderIsAskedForAndFilledFromTheProgramFolder)
+{
+    QDir().mkpath(home.filePath(QStringLiteral("PHOTOS")));
+    QFile photo(home.filePath(QStringLiteral("PHOTOS/1_1_1.jpg")));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("jpeg");
+    photo.close();
+    const QString folder = Folder(QStringLiteral("new"));
+    QDir().mkpath(folder);
+
+    ui.messages.answer(MsgResult::No);
+    EXPECT_FALSE(MoveDataFolder(folder + QStringLiteral("/APPRAISE.MDB")));
+    EXPECT_TRUE(QuestionText(0).contains(appshell::GetLabelText(QStringLiteral("5")) + QLatin1Char(' ') + folder));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(IniDataPath(), QString());
+
+    ui.messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK, MsgResult::OK, MsgResult::OK});
+    EXPECT_TRUE(MoveDataFolder(folder + QStringLiteral("/APPRAISE.MDB")));
+    EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB27"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/marvane.MDB")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/PHOTOS/1_1_1.jpg")));
+    EXPECT_EQ(IniDataPath(), folder);
+}
+
+TEST_F(DatabaseLocationTest, AFolderWithoutBothDatabasesIsNotWrittenToTheSettings)
+{
+    // The chosen file exists, so nothing is copied; the settings database is missing there.
+    const QString folder = Folder(QStringLiteral("half"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(AppraiseFile(), folder + QStringLiteral("/APPRAISE.MDB")));
+    const QString before = appshell::txtAppraiseDbFile;
+    ui.messages.answer(MsgResult::OK);
+    EXPECT_FALSE(MoveDataFolder(folder + QStringLiteral("/APPRAISE.MDB")));
+    EXPECT_EQ(ShownKeys(), QStringList{QStringLiteral("Mrv4")});
+    EXPECT_EQ(IniDataPath(), QString());
+    EXPECT_EQ(appshell::txtAppraiseDbFile, before);
+}
+
+TEST_F(DatabaseLocationTest, SavingACopyAsksBeforeReplacingAndRefusesTheWorkingFile)
+{
+    SetTitle(SettingsFile(), QStringLiteral("Working"));
+    const QString copy = Folder(QStringLiteral("20261215.SDB"));
+    ui.messages.answer(MsgResult::OK);
+    EXPECT_TRUE(SaveSettingsCopy(copy));
+    EXPECT_EQ(ShownKeys(), QStringList{QStringLiteral("DB35")});
+    EXPECT_TRUE(IsSettingsDatabase(copy));
+    EXPECT_EQ(Title(copy), QStringLiteral("Working"));
+
+    SetTitle(SettingsFile(), QStringLiteral("Changed"));
+    ui.messages.answer(MsgResult::No);
+    EXPECT_FALSE(SaveSettingsCopy(copy));
+    EXPECT_TRUE(QuestionText(1).contains(appshell::GetLabelText(QStringLiteral("DB33"))));
+    EXPECT_EQ(Title(copy), QStringLiteral("Working"));
+    ui.messages.answerAll({MsgResult::Yes, MsgResult::OK});
+    EXPECT_TRUE(SaveSettingsCopy(copy));
+    EXPECT_EQ(Title(copy), QStringLiteral("Changed"));
+
+    // The working file as its own copy, under any spelling of its name.
+    ui.messages.answer(MsgResult::OK);
+    EXPECT_FALSE(SaveSettingsCopy(home.filePath(QStringLiteral("MARVANE.mdb"))));
+    EXPECT_EQ(ShownKeys().last(), QStringLiteral("Mrv3"));
+    EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Changed"));
+
+    // A folder that is not there: reported, the working file untouched.
+    ui.messages.answer(MsgResult::OK);
+    EXPECT_FALSE(SaveSettingsCopy(Folder(QStringLiteral("missing/x.SDB"))));
+    EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB34"));
+    EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Changed"));
+}
+
+TEST_F(DatabaseLocationTest, SwitchingTakesOnlySettingsDatabasesAndKeepsTheWorkingFileOnFailure)
+{
+    const QString copy = Folder(QStringLiteral("french.SDB"));
+    ASSERT_TRUE(QFile::copy(SettingsFile(), copy));
+    SetTitle(copy, QStringLiteral("Certificat"));
+    SetTitle(SettingsFile(), QStringLiteral("Working"));
+
+    // Not settings databases: a text file and an appraisal database.
+    QFile text(Folder(QStringLiteral("notes.SDB")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database at all");
+    text.close();
+    for (const QString& wrong : {text.fileName(), AppraiseFile()}) {
+        ui.messages.answer(MsgResult::OK);
+        EXPECT_FALSE(SwitchSettingsCopy(wrong));
+        EXPECT_EQ(ShownKeys().last(), QStringLiteral("Mrv2"));
+    }
+    EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Working"));
+
+    ui.messages.answer(MsgResult::No);
+    EXPECT_FALSE(SwitchSettingsCopy(copy));
+    EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Working"));
+
+    // Another program has the working file open: nothing is replaced under it.
+    {
+        jet::Database busy = jet::Database::Open(SettingsFile());
+        ui.messages.answerAll({MsgResult::Yes, MsgResult::OK});
+        EXPECT_FALSE(SwitchSettingsCopy(copy));
+        EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB34"));
+        busy.Close();
+    }
+    EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Working"));
+    EXPECT_FALSE(QFileInfo::exists(SettingsFile() + QStringLiteral(".switch")));
+
+    ui.messages.answerAll({MsgResult::Yes, MsgResult::OK});
+    EXPECT_TRUE(SwitchSettingsCopy(copy));
+    EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB37"));
+    EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Certificat"));
+    EXPECT_EQ(Title(copy), QStringLiteral("Certificat")); // the copy stays
+}
+
+TEST_F(DatabaseLocationTest, TheWindowRunsEachOperationAndFinishShowsTheNewFolderOnTheIntro)
+{
+    appshell::FormTable table;
+    marvane::AddMarvaneForms(table);
+    appshell::SetFormFactory(table.factory());
+    appshell::InitFormStack();
+    appshell::PushAndShowForm(QStringLiteral("frmIntro"));
+    auto* intro = qobject_cast<frmIntro*>(appshell::TopForm());
+    ASSERT_NE(intro, nullptr);
+    intro->cmdDB->click();
+    auto* window = qobject_cast<frmDBMain*>(appshell::TopForm());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(platform::ui::ElidedFullText(window->pnlDB), home.path());
+
+    // The dialogs: what they propose.
+    ui.dialogs.cancel();
+    window->cmdCommon[1]->click();
+    EXPECT_EQ(ui.dialogs.last().request.fileName,
+              home.filePath(platform::system::Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".SDB")));
+    EXPECT_EQ(ui.dialogs.last().request.filter, kSettingsCopyFilter);
+    ui.dialogs.cancel();
+    window->cmdCommon[2]->click();
+    EXPECT_TRUE(ui.dialogs.last().request.flags & platform::ui::DialogFlag::FileMustExist);
+    ui.dialogs.cancel();
+    window->cmdCommon[4]->click(); // the backup's folder dialog
+    EXPECT_EQ(ui.dialogs.count(), 3u);
+
+    const QString folder = DataFolderWithDatabases(QStringLiteral("moved"));
+    ui.dialogs.answerPath(folder + QStringLiteral("/APPRAISE.MDB"));
+    window->cmdCommon[0]->click();
+    EXPECT_FALSE(ui.dialogs.last().request.flags & platform::ui::DialogFlag::FileMustExist);
+    EXPECT_EQ(platform::ui::ElidedFullText(window->pnlDB), folder);
+
+    QApplication::processEvents();
+    const QString grabs = qEnvironmentVariable("VELOR_GRABS");
+    if (!grabs.isEmpty())
+        window->outerWindow()->grab().save(grabs + QStringLiteral("/frmDBMain.png"));
+    EXPECT_TRUE(testsupport::CutOffTexts(window).isEmpty())
+        << testsupport::CutOffTexts(window).join('\n').toStdString();
+
+    window->cmdCommon[3]->click();
+    EXPECT_EQ(appshell::TopForm(), intro);
+    EXPECT_EQ(platform::ui::ElidedFullText(intro->pnlDB), folder);
+    appshell::InitFormStack();
+    appshell::SetFormFactory({});
+    table.clear();
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "appraisaldb/ClientRows.h"
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/Parameters.h"
+#include "appshell/FormTable.h"
+#include "appshell/modDispatch.h"
+#include "customization/frmIntro.h"
+#include "customization/frmMain.h"
+#include "platform/ui/Controls.h"
+#include "programs/Marvane/MarvaneProgram.h"
+#include "tests/customization/CustomizationFixture.h"
+#include "tests/support/TextFit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace customization;
+using namespace customizationtest;
+
+namespace {
+
+// Stands for a form the flow opens but these tests do not drive (the login list, an editor, the print
+// options). An editor closes with OK, after storing changed data or not.
+class StandInForm : public platform::ui::Form {
+    Q_OBJECT
+public:
+    explicit StandInForm(const QString& name) : Form(name) {}
+    void Activate() override { ++activations; }
+    int activations = 0;
+};
+
+class SetupMenuTest : public CustomizationTest {
+protected:
+    void SetUp() override
+    {
+        CustomizationTest::SetUp();
+        marvane::AddMarvaneForms(table);
+        for (const char* name : {"frmLogins", "frmPaper", "frmFonts", "frmPrint"})
+            table.add(QString::fromLatin1(name), [name] { return new StandInForm(QString::fromLatin1(name)); });
+        appshell::SetFormFactory(table.factory());
+        appshell::ClearParentContinuations();
+        InstallSetupContinuations();
+        appshell::InitFormStack();
+        appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+    }
+    void TearDown() override
+    {
+        appshell::InitFormStack();
+        appshell::SetFormFactory({});
+        appshell::ClearParentContinuations();
+        table.clear();
+        CustomizationTest::TearDown();
+    }
+
+    frmIntro* OpenIntro()
+    {
+        appshell::GoToForm(QStringLiteral("frmIntro"), 0);
+        return qobject_cast<frmIntro*>(appshell::TopForm());
+    }
+    // Customize (or Mini) with the backup declined: the setup menu.
+    frmMain* OpenMenu(bool mini = false)
+    {
+        frmIntro* intro = OpenIntro();
+        if (!intro)
+            return nullptr;
+        ui.messages.answer(MsgResult::No); // label 41
+        (mini ? intro->cmdMini : intro->cmdMaxi)->click();
+        return qobject_cast<frmMain*>(appshell::TopForm());
+    }
+    // An editor of the menu opened and closed with OK.
+    void EditAndClose(frmMain* menu, int index, bool changed)
+    {
+        menu->cmdCommon[index]->click();
+        ASSERT_EQ(TopName(), frmMain::EditorFormName(index));
+        EXPECT_FALSE(appraisaldb::numDataChanged);
+        appraisaldb::numDataChanged = changed ? -1 : 0;
+        appshell::CloseFormOK();
+        ASSERT_EQ(appshell::TopForm(), menu);
+    }
+    QString TopName() const
+    {
+        return appshell::frmStack.entries[static_cast<std::size_t>(appshell::frmStack.top)].txtFormName;
+    }
+
+    appshell::FormTable table;
+};
+
+TEST_F(SetupMenuTest, IntroShowsTheDataFolderTheCommandAndTheVersion)
+{
+    Write(SettingsFile(), "0Parameters", KeyCondition("GuidePath"), "Version", QStringLiteral("pricer --list"));
+    frmIntro* intro = OpenIntro();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->Caption(), QStringLiteral("V E L O R - Customization"));
+    EXPECT_EQ(platform::ui::ElidedFullText(intro->pnlDB), home.path()); // DB_Path empty: the program folder
+    EXPECT_EQ(platform::ui::ElidedFullText(intro->pnlEXE), QStringLiteral("pricer --list"));
+    EXPECT_EQ(intro->lblVersion_Number->text(), QStringLiteral("8.0"));
+    EXPECT_EQ(appshell::txtPhotosPath, home.filePath(QStringLiteral("PHOTOS/")));
+    EXPECT_EQ(txtSampleDbFile, home.filePath(QStringLiteral("SAMPLE.MDB")));
+
+    intro->cmdExit->click();
+    EXPECT_EQ(TopName(), QStringLiteral("frmLogins"));
+}
+
+TEST_F(SetupMenuTest, CustomizeLoadsTheSettingsTheCounterAndTheSampleClient)
+{
+    appraisaldb::numActiveDb = 0;
+    appraisaldb::OpenAppraisalDatabase(AppraiseFile());
+    appraisaldb::SaveCertificateCounter(77);
+    appraisaldb::CloseAppraisalDatabase();
+
+    frmMain* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(TopName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(menu->Caption(), QStringLiteral("VELOR - Setup"));
+    EXPECT_EQ(numSetupKind, 3);
+    EXPECT_EQ(numNextCertNo, 77);
+    EXPECT_FALSE(settings::arrStoneNames.isEmpty());
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+    EXPECT_FALSE(settings::dbSettings.IsOpen());
+    // The sample client under the sample name, with its appraisal and every component.
+    const auto& client = appraisaldb::curClient;
+    EXPECT_EQ(client.txtSalut, QStringLiteral("Mr."));
+    EXPECT_EQ(client.txtFirst, QStringLiteral("Sample"));
+    EXPECT_EQ(client.txtLast, QStringLiteral("Client"));
+    EXPECT_EQ(client.txtStreet, QStringLiteral("Demonstration"));
+    EXPECT_EQ(client.txtCity, QStringLiteral("City"));
+    EXPECT_EQ(client.txtState, QStringLiteral("IL"));
+    EXPECT_EQ(appraisaldb::curJewelry.txtCertNo, QStringLiteral("SAMPLE-1"));
+    EXPECT_EQ(appraisaldb::numDiamondCount, 1);
+    EXPECT_EQ(appraisaldb::numGemstoneCount, 1);
+    EXPECT_EQ(appraisaldb::numMetalCount, 1);
+    EXPECT_EQ(appraisaldb::numMiscCount, 1);
+    EXPECT_FALSE(menu->lblMini_Maxi->isVisible());
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_TRUE(menu->cmdCommon[i]->isEnabled()) << i;
+
+    // Print opens the print options for the sample certificate; back, nothing changed.
+    menu->cmdCommon[frmMain::kPrint]->click();
+    EXPECT_EQ(TopName(), QStringLiteral("frmPrint"));
+    appshell::CloseFormOK();
+    EXPECT_FALSE(menu->SettingsChanged());
+}
+
+TEST_F(SetupMenuTest, BackupIsOfferedBeforeCustomizingAndMayBeCancelled)
+{
+    frmIntro* intro = OpenIntro();
+    ASSERT_NE(intro, nullptr);
+    ui.messages.answer(MsgResult::Yes); // label 41
+    ui.dialogs.cancel();                // the backup folder
+    intro->cmdMaxi->click();
+    EXPECT_TRUE(ui.messages.shown().at(0).request.text.contains(appshell::GetLabelText(QStringLiteral("41"))));
+    EXPECT_EQ(ui.dialogs.count(), 1u);
+    EXPECT_EQ(TopName(), QStringLiteral("frmMain"));
+}
+
+TEST_F(SetupMenuTest, MiniDisablesTheCertificateOnlyEditors)
+{
+    frmMain* menu = OpenMenu(true);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(numSetupKind, 4);
+    EXPECT_TRUE(menu->lblMini_Maxi->isVisible());
+    for (int i = 0; i <= 10; ++i) {
+        const bool certificateOnly = i == 2 || i == 3 || i == 4 || i == 8 || i == 9;
+        EXPECT_EQ(menu->cmdCommon[i]->isEnabled(), !certificateOnly) << i;
+    }
+}
+
+TEST_F(SetupMenuTest, OnlyAnEditorThatStoredChangesMakesFinishSave)
+{
+    frmMain* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EditAndClose(menu, 0, false);
+    EXPECT_FALSE(menu->SettingsChanged());
+    menu->cmdCommon[1]->click();
+    appraisaldb::numDataChanged = -1;
+    appshell::CloseFormCancel(); // changed, but cancelled
+    EXPECT_FALSE(menu->SettingsChanged());
+
+    // Finish without changes: nothing written, no "Sav1", back to the intro.
+    Write(SettingsFile(), "2Factors", KeyCondition("Factors"), "Grading_Index", int16_t{4});
+    menu->cmdCommon[frmMain::kFinish]->click();
+    EXPECT_EQ(ui.messages.count(), 1u); // only label 41
+    EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
+    EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("4"));
+
+    // With an editor that stored changes, Finish writes the settings in memory.
+    menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    settings::numGradingIndex = 1;
+    EditAndClose(menu, 0, true);
+    EXPECT_TRUE(menu->SettingsChanged());
+    EditAndClose(menu, 1, false); // never goes back
+    EXPECT_TRUE(menu->SettingsChanged());
+    ui.messages.answer(MsgResult::OK); // Sav1
+    menu->cmdCommon[frmMain::kFinish]->click();
+    EXPECT_EQ(ShownKeys().last(), QStringLiteral("Sav1"));
+    EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
+    EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
+}
+
+TEST_F(SetupMenuTest, CancelAsksOnlyWhenSomethingChanged)
+{
+    frmMain* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    settings::numGradingIndex = 1;
+    EditAndClose(menu, 0, true);
+    ui.messages.answer(MsgResult::No);
+    menu->cmdCancel->click();
+    EXPECT_TRUE(ui.messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("17"))));
+    EXPECT_EQ(appshell::TopForm(), menu);
+    ui.messages.answer(MsgResult::Yes);
+    menu->cmdCancel->click();
+    EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
+    EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("0"));
+
+    menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    const std::size_t asked = ui.messages.count();
+    menu->cmdCancel->click(); // unchanged: no question
+    EXPECT_EQ(ui.messages.count(), asked);
+    EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
+}
+
+TEST_F(SetupMenuTest, PriceCatalogTakesTheTypedTextOrTheChosenProgram)
+{
+    frmIntro* intro = OpenIntro();
+    ASSERT_NE(intro, nullptr);
+    intro->txtHTTP->setText(QStringLiteral("not really an address"));
+    intro->cmdEXE->click();
+    EXPECT_EQ(ui.dialogs.count(), 0u);
+    EXPECT_EQ(Setting("0Parameters", "GuidePath", "Version"), QStringLiteral("not really an address"));
+    EXPECT_EQ(platform::ui::ElidedFullText(intro->pnlEXE), QStringLiteral("not really an address"));
+
+    intro->txtHTTP->clear();
+    ui.dialogs.cancel();
+    intro->cmdEXE->click();
+    EXPECT_EQ(Setting("0Parameters", "GuidePath", "Version"), QStringLiteral("not really an address"));
+    EXPECT_EQ(ui.dialogs.last().request.filter, kCatalogProgramFilter);
+
+    ui.dialogs.answerPath(QStringLiteral("/opt/pricer/bin/pricer"));
+    intro->cmdEXE->click();
+    EXPECT_EQ(Setting("0Parameters", "GuidePath", "Version"), QStringLiteral("/opt/pricer/bin/pricer"));
+    EXPECT_EQ(platform::ui::ElidedFullText(intro->pnlEXE), QStringLiteral("/opt/pricer/bin/pricer"));
+}
+
+TEST_F(SetupMenuTest, SampleDatabaseWithoutClientsEndsWithDB3)
+{
+    Delete(txtSampleDbFile, "1Clients", QStringLiteral("numClient_ID = 1"));
+    ui.messages.answer(MsgResult::OK);
+    const FatalErrorInfo fatal = CatchFatal([] { LoadSampleClient(); });
+    EXPECT_EQ(fatal.key, QStringLiteral("DB3"));
+    EXPECT_EQ(fatal.extra, txtSampleDbFile);
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+}
+
+TEST_F(SetupMenuTest, TheWindowsShowEveryTextWhole)
+{
+    QStringList cut;
+    const QString grabs = qEnvironmentVariable("VELOR_GRABS");
+    auto look = [&](platform::ui::Form* form) {
+        QApplication::processEvents();
+        if (!grabs.isEmpty()) {
+            QDir().mkpath(grabs);
+            form->outerWindow()->grab().save(grabs + QLatin1Char('/') + form->formName() + QStringLiteral(".png"));
+        }
+        for (const QString& line : testsupport::CutOffTexts(form))
+            cut << form->formName() + QLatin1Char(' ') + line;
+    };
+    frmMain* menu = OpenMenu(true);
+    ASSERT_NE(menu, nullptr);
+    look(menu);
+    menu->cmdCancel->click();
+    look(appshell::TopForm());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+#include "SetupMenuTest.moc"
