@@ -8,8 +8,11 @@
 #include "appshell/modSrvMain.h"
 #include "customization/SetupProgram.h"
 #include "customization/frmDBMain.h"
+#include "customization/frmFactors.h"
+#include "customization/frmLabels.h"
 #include "customization/frmIntro.h"
 #include "customization/frmMain.h"
+#include "customization/frmPaper.h"
 #include "maintenance/UpgradeSteps.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/frmAbout.h"
@@ -44,14 +47,14 @@ const std::vector<FormRow>& Rows()
 {
     static const std::vector<FormRow> rows{
         {"frmIntro", Make<customization::frmIntro>()},
-        {"frmPaper", NotBuiltYet},
+        {"frmPaper", Make<customization::frmPaper>()},
         {"frmFonts", NotBuiltYet},
-        {"frmLabels", NotBuiltYet},
+        {"frmLabels", Make<customization::frmLabels>()},
         {"frmText", NotBuiltYet},
         {"frmText0", NotBuiltYet},
         {"frmPhrases", NotBuiltYet},
         {"frmStShs", NotBuiltYet},
-        {"frmFactors", NotBuiltYet},
+        {"frmFactors", Make<customization::frmFactors>()},
         {"frmWatches", NotBuiltYet},
         {"frmPrint", NotBuiltYet},
         {"frmIconDial", Make<appshell::frmIconDial>()},
