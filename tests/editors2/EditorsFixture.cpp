@@ -6,6 +6,9 @@
 #include "appshell/modSrvMain.h"
 #include "customization/CustomizationValues.h"
 #include "customization/frmFonts.h"
+#include "customization/frmPhrases.h"
+#include "customization/frmText.h"
+#include "customization/frmText0.h"
 #include "platform/spell/SpellSession.h"
 #include "settings/PrintSetup.h"
 #include "settings/SettingsDb.h"
@@ -60,6 +63,9 @@ void EditorsTest::SetUp()
         return form;
     });
     table.add(QStringLiteral("frmFonts"), [] { return new customization::frmFonts; });
+    table.add(QStringLiteral("frmText"), [] { return new customization::frmText; });
+    table.add(QStringLiteral("frmText0"), [] { return new customization::frmText0; });
+    table.add(QStringLiteral("frmPhrases"), [] { return new customization::frmPhrases; });
     appshell::SetFormFactory(table.factory());
     appshell::InitFormStack();
     appshell::PushAndShowForm(QStringLiteral("frmMain"));
