@@ -7,8 +7,10 @@
 #include "customization/CustomizationValues.h"
 #include "customization/frmFonts.h"
 #include "customization/frmPhrases.h"
+#include "customization/frmStShs.h"
 #include "customization/frmText.h"
 #include "customization/frmText0.h"
+#include "customization/frmWatches.h"
 #include "platform/spell/SpellSession.h"
 #include "settings/PrintSetup.h"
 #include "settings/SettingsDb.h"
@@ -66,6 +68,8 @@ void EditorsTest::SetUp()
     table.add(QStringLiteral("frmText"), [] { return new customization::frmText; });
     table.add(QStringLiteral("frmText0"), [] { return new customization::frmText0; });
     table.add(QStringLiteral("frmPhrases"), [] { return new customization::frmPhrases; });
+    table.add(QStringLiteral("frmStShs"), [] { return new customization::frmStShs; });
+    table.add(QStringLiteral("frmWatches"), [] { return new customization::frmWatches; });
     appshell::SetFormFactory(table.factory());
     appshell::InitFormStack();
     appshell::PushAndShowForm(QStringLiteral("frmMain"));
