@@ -7,6 +7,7 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "customization/CustomizationValues.h"
+#include "customization/TextEditorParts.h"
 #include "platform/basic/Numbers.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/ProgramFolder.h"
@@ -185,13 +186,7 @@ frmFonts::frmFonts() : Form(QStringLiteral("frmFonts"))
     setMaxButton(false);
     setFixedBorder(true);
 
-    lblHeading = new QLabel(QStringLiteral("Setup print characteristics by area"), this);
-    lblHeading->setObjectName(QStringLiteral("lblHeading"));
-    QFont heading = platform::ui::ApplicationFont();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.2);
-    lblHeading->setFont(heading);
-    PlaceAt(lblHeading, kLeft, 90, 6000, 330);
+    lblHeading = EditorHeading(this, QStringLiteral("Setup print characteristics by area"), kLeft, 90, 6000);
 
     lblMini_Maxi = new QLabel(QStringLiteral("MINI CERTIFICATE SETTINGS"), this);
     lblMini_Maxi->setObjectName(QStringLiteral("lblMini_Maxi"));
@@ -249,22 +244,10 @@ frmFonts::frmFonts() : Form(QStringLiteral("frmFonts"))
     imgStretched->setScaledContents(true);
     ImageMan1->setVisible(false);
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    PlaceAt(cmdCancel, kFormWidth - kLeft - 3660, kButtonTop, 1500, 420);
-    cmdOk = new QPushButton(QStringLiteral("&Finish"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    PlaceAt(cmdOk, kFormWidth - kLeft - 2100, kButtonTop, 1500, 420);
-    imgFinish = new QToolButton(this);
-    imgFinish->setObjectName(QStringLiteral("imgFinish"));
-    imgFinish->setAutoRaise(true);
-    imgFinish->setFocusPolicy(Qt::NoFocus);
-    imgFinish->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    imgFinish->setIconSize(QSize(TwipsToPixels(420), TwipsToPixels(420)));
-    PlaceAt(imgFinish, kFormWidth - kLeft - 540, kButtonTop - 60, 540, 540);
-    platform::ui::SetCancelButton(this, cmdCancel);
+    const FinishButtons buttons = BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop);
+    cmdCancel = buttons.cmdCancel;
+    cmdOk = buttons.cmdOk;
+    imgFinish = buttons.imgFinish;
 
     connect(cmdTab, &QTabWidget::currentChanged, this, [this] { cmdTab_Click(); });
     platform::ui::OnCheckClick(chkPrintThisArea, [this] { chkPrintThisArea_Click(); });
@@ -276,7 +259,6 @@ frmFonts::frmFonts() : Form(QStringLiteral("frmFonts"))
     connect(cmdFont, &QPushButton::clicked, this, &frmFonts::cmdFont_Click);
     connect(cmdPicture, &QPushButton::clicked, this, &frmFonts::cmdPicture_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frmFonts::cmdOk_Click);
-    connect(imgFinish, &QToolButton::clicked, this, &frmFonts::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFonts::cmdCancel_Click);
 
     const auto keepText = [this](QLineEdit* box, int area) {

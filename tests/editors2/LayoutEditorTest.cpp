@@ -332,6 +332,10 @@ TEST_F(LayoutEditorTest, LooksRightOnScreen)
     grab(QStringLiteral("editors2-frmFonts-certno.png"));
     showTab(form, Tab::Signature);
     grab(QStringLiteral("editors2-frmFonts-signature.png"));
+    showTab(form, Tab::Address);
+    grab(QStringLiteral("editors2-frmFonts-address.png"));
+    showTab(form, Tab::Labels);
+    grab(QStringLiteral("editors2-frmFonts-labels.png"));
     setPrinted(form, Tab::Artwork, true);
     chooseLogo(source);
     form->btnAlign->option(2)->click();
