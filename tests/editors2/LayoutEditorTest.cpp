@@ -200,6 +200,23 @@ TEST_F(LayoutEditorTest, LogoBesideThePrintedCompanyIsAskedAboutAndCopiedIntoBmp
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("BMPS/3logo.png"))).isNull());
 }
 
+TEST_F(LayoutEditorTest, PrintedLogoWhoseFileCannotBeReadIsAskedAboutOnce)
+{
+    settings::LayoutSets[3][2].Printme = -1;
+    QDir().mkpath(home.filePath(QStringLiteral("BMPS")));
+    QFile broken(home.filePath(QStringLiteral("BMPS/3logo.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    ui.messages.answer(MsgResult::Yes);
+    frmFonts* form = openLayout();
+    ASSERT_EQ(ui.messages.count(), 1u);
+    EXPECT_TRUE(ui.messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("37"))));
+    EXPECT_EQ(form->lblIconFileName->text(), home.filePath(QStringLiteral("BMPS/3logo.png")));
+    EXPECT_EQ(form->WorkingAreas()[Tab::Artwork].Value, QStringLiteral("3logo.png"));
+    EXPECT_TRUE(form->imgStretched->pixmap().isNull());
+}
+
 TEST_F(LayoutEditorTest, FinishStoresTheEditedAreasNumberAndPageOptions)
 {
     frmFonts* form = openLayout();

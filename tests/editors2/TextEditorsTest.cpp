@@ -205,6 +205,18 @@ TEST_F(TextEditorsTest, StoppedLimitsCheckKeepsTheFormAndItsTexts)
     EXPECT_EQ(form->cmdTab->currentIndex(), 5);
     EXPECT_EQ(settings::arrLimitConditions[5], before);
     EXPECT_EQ(appraisaldb::numDataChanged, 0);
+
+    ui.messages.answer(MsgResult::Yes);
+    click(QStringLiteral("cmdCancel"));
+    EXPECT_EQ(ui.messages.count(), 2u);
+    EXPECT_TRUE(ui.messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("17"))));
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(settings::arrLimitConditions[5], before);
+
+    open<frmText0>(QStringLiteral("frmText0"));
+    click(QStringLiteral("cmdCancel"));
+    EXPECT_EQ(ui.messages.count(), 2u);
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
 }
 
 TEST_F(TextEditorsTest, PhrasesAreStoredAndCancelAsksOnlyAfterAChange)
