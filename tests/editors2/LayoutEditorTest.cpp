@@ -1,0 +1,369 @@
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modDispatch.h"
+#include "appshell/modIniErr.h"
+#include "customization/CustomizationValues.h"
+#include "customization/frmFonts.h"
+#include "platform/ui/OptionGroup.h"
+#include "platform/ui/Twips.h"
+#include "settings/PrintSetup.h"
+#include "settings/values/SettingsValues.h"
+#include "tests/editors2/EditorsFixture.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace editorstest {
+namespace {
+
+using customization::frmFonts;
+using platform::ui::MsgResult;
+namespace Tab = customization::LayoutTab;
+
+class LayoutEditorTest : public EditorsTest {
+public:
+    frmFonts* openLayout() { return open<frmFonts>(QStringLiteral("frmFonts")); }
+    void showTab(frmFonts* form, int tab) { form->cmdTab->setCurrentIndex(tab); }
+    void setPrinted(frmFonts* form, int tab, bool printed)
+    {
+        showTab(form, tab);
+        form->chkPrintThisArea->setChecked(printed);
+    }
+    void chooseSize(frmFonts* form, int tab, double size)
+    {
+        showTab(form, tab);
+        fonts.answer({QStringLiteral("Arial"), size, false, false, false, 0});
+        click(QStringLiteral("cmdFont"));
+    }
+    // A logo chosen through the image selection dialog.
+    void chooseLogo(const QString& source)
+    {
+        iconDialogAction = [source] {
+            appraisaldb::curPhoto.numPicture = 1;
+            appraisaldb::curPhoto.txtPicture = source;
+            appshell::CloseFormOK();
+        };
+        click(QStringLiteral("cmdPicture"));
+        iconDialogAction = nullptr;
+    }
+    QString writePicture(const QString& name)
+    {
+        const QString path = home.filePath(name);
+        QImage picture(80, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+};
+
+TEST_F(LayoutEditorTest, LoadsTheCertificateLayoutAndCancelsWithoutAskingWhenNothingChanged)
+{
+    frmFonts* form = openLayout();
+    EXPECT_EQ(form->Caption(), QStringLiteral("VELOR - Certificate Layout"));
+    EXPECT_FALSE(form->lblMini_Maxi->isVisibleTo(form));
+    EXPECT_EQ(form->txtLetterHead->text(), QStringLiteral("Gems Ltd"));
+    EXPECT_EQ(form->txtAddress->text(), QStringLiteral("1 Main St"));
+    EXPECT_EQ(form->txtCertPrefix->text(), settings::txtCertNoPrefix);
+    EXPECT_EQ(form->txtCertNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->picBody[0]->text(), settings::lyoLabel.Value);
+    EXPECT_EQ(form->btnUnderline->chosen(), settings::PageSetups[3].Line_Under_Header);
+    EXPECT_EQ(form->CurrentTab(), Tab::Letterhead);
+    EXPECT_TRUE(form->chkPrintThisArea->isChecked());
+    EXPECT_EQ(form->picSample->PrintedText(), QStringLiteral("Gems Ltd"));
+    EXPECT_EQ(form->LayoutChanged(), 0);
+
+    // Artwork: the picture button instead of the font button; no logo is printed.
+    showTab(form, Tab::Artwork);
+    EXPECT_TRUE(form->cmdPicture->isVisibleTo(form));
+    EXPECT_FALSE(form->cmdFont->isVisibleTo(form));
+    EXPECT_FALSE(form->chkPrintThisArea->isChecked());
+    EXPECT_FALSE(form->fraAlignment->isEnabled());
+    // Labels and data have no position.
+    showTab(form, Tab::Labels);
+    EXPECT_FALSE(form->fraAlignment->isVisibleTo(form));
+    EXPECT_TRUE(form->cmdFont->isVisibleTo(form));
+
+    click(QStringLiteral("cmdCancel"));
+    EXPECT_EQ(ui.messages.count(), 0u);
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(appshell::numDialogOK, 0);
+}
+
+TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LayoutEditorTest&, frmFonts*)> change;
+        const char* key; // "" when Finish closes the form
+        const char* extra;
+        int tab;
+    };
+    const Case cases[] = {
+        {"company cleared while not printed",
+         [](LayoutEditorTest& t, frmFonts* f) {
+             t.setPrinted(f, Tab::Letterhead, false);
+             f->txtLetterHead->clear();
+             t.showTab(f, Tab::Title);
+         },
+         "Cop1", "", Tab::Letterhead},
+        {"address cleared", [](LayoutEditorTest&, frmFonts* f) { f->txtAddress->clear(); }, "Add1", "", Tab::Address},
+        {"labels 10, data 11",
+         [](LayoutEditorTest& t, frmFonts* f) {
+             t.chooseSize(f, Tab::Labels, 10);
+             t.chooseSize(f, Tab::Data, 11);
+         },
+         "Fnt2", "", Tab::Labels},
+        {"both 14",
+         [](LayoutEditorTest& t, frmFonts* f) {
+             t.chooseSize(f, Tab::Labels, 14);
+             t.chooseSize(f, Tab::Data, 14);
+         },
+         "Len1", "4 to 12", Tab::Labels},
+        {"both 4",
+         [](LayoutEditorTest& t, frmFonts* f) {
+             t.chooseSize(f, Tab::Labels, 4);
+             t.chooseSize(f, Tab::Data, 4);
+         },
+         "", "", Tab::Data},
+        {"artwork ticked without a picture",
+         [](LayoutEditorTest& t, frmFonts* f) {
+             t.setPrinted(f, Tab::Artwork, true);
+             t.showTab(f, Tab::Footer);
+         },
+         "Pic1", "", Tab::Artwork},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings::LoadPrintSetup();
+        appshell::InitFormStack();
+        table.clear();
+        appshell::PushAndShowForm(QStringLiteral("frmMain"));
+        ui.messages.clear();
+        appraisaldb::numDataChanged = 0;
+        frmFonts* form = openLayout();
+        c.change(*this, form);
+        if (*c.key != 0)
+            ui.messages.pressEnter();
+        click(QStringLiteral("cmdOk"));
+        if (*c.key == 0) {
+            EXPECT_EQ(ui.messages.count(), 0u);
+            EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+            continue;
+        }
+        EXPECT_EQ(shownKeys(), QStringList{QString::fromLatin1(c.key)});
+        EXPECT_TRUE(ui.messages.last().request.text.endsWith(QString::fromLatin1(c.extra)));
+        EXPECT_EQ(topName(), QStringLiteral("frmFonts"));
+        EXPECT_EQ(form->cmdTab->currentIndex(), c.tab);
+        EXPECT_EQ(form->CurrentTab(), c.tab);
+        EXPECT_EQ(appraisaldb::numDataChanged, 0);
+    }
+}
+
+TEST_F(LayoutEditorTest, LogoBesideThePrintedCompanyIsAskedAboutAndCopiedIntoBmps)
+{
+    const QString source = writePicture(QStringLiteral("shop logo.png"));
+    frmFonts* form = openLayout();
+    setPrinted(form, Tab::Artwork, true);
+    chooseLogo(source);
+    ASSERT_EQ(topName(), QStringLiteral("frmFonts"));
+    EXPECT_EQ(form->lblIconFileName->text(), source);
+    EXPECT_EQ(form->WorkingAreas()[Tab::Artwork].Value, QStringLiteral("shop logo.png"));
+    EXPECT_TRUE(form->ImageMan1->isVisibleTo(form));
+    EXPECT_FALSE(form->imgStretched->pixmap().isNull());
+    // Right-aligned: the logo box ends a margin before the sample's right edge.
+    form->btnAlign->option(1)->click();
+    EXPECT_EQ(platform::ui::LeftOf(form->ImageMan1) + platform::ui::WidthOf(form->ImageMan1),
+              platform::ui::LeftOf(form->picSample) + platform::ui::WidthOf(form->picSample) - 60);
+
+    ui.messages.answer(MsgResult::No);
+    click(QStringLiteral("cmdOk"));
+    ASSERT_EQ(ui.messages.count(), 1u);
+    EXPECT_TRUE(ui.messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("26"))));
+    EXPECT_EQ(topName(), QStringLiteral("frmFonts"));
+    EXPECT_EQ(form->cmdTab->currentIndex(), Tab::Artwork);
+
+    ui.messages.answer(MsgResult::Yes);
+    click(QStringLiteral("cmdOk"));
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(appraisaldb::numDataChanged, -1);
+    const settings::PrintItem& logo = settings::LayoutSets[3][2];
+    EXPECT_EQ(logo.Printme, -1);
+    EXPECT_EQ(logo.Align, 1);
+    EXPECT_EQ(logo.Value, QStringLiteral("shop logo.png"));
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("BMPS/3logo.png"))).isNull());
+}
+
+TEST_F(LayoutEditorTest, PrintedLogoWhoseFileCannotBeReadIsAskedAboutOnce)
+{
+    settings::LayoutSets[3][2].Printme = -1;
+    QDir().mkpath(home.filePath(QStringLiteral("BMPS")));
+    QFile broken(home.filePath(QStringLiteral("BMPS/3logo.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    ui.messages.answer(MsgResult::Yes);
+    frmFonts* form = openLayout();
+    ASSERT_EQ(ui.messages.count(), 1u);
+    EXPECT_TRUE(ui.messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("37"))));
+    EXPECT_EQ(form->lblIconFileName->text(), home.filePath(QStringLiteral("BMPS/3logo.png")));
+    EXPECT_EQ(form->WorkingAreas()[Tab::Artwork].Value, QStringLiteral("3logo.png"));
+    EXPECT_TRUE(form->imgStretched->pixmap().isNull());
+}
+
+TEST_F(LayoutEditorTest, FinishStoresTheEditedAreasNumberAndPageOptions)
+{
+    frmFonts* form = openLayout();
+    showTab(form, Tab::CertNo);
+    form->txtCertPrefix->setText(QStringLiteral("<<yyyy>>-"));
+    form->txtCertNo->setText(QStringLiteral("15"));
+    form->txtCertSuffix->clear();
+    const QString expected = QString::number(QDate::currentDate().year()) + QStringLiteral("-15");
+    EXPECT_EQ(form->picSample->PrintedText(), expected);
+
+    showTab(form, Tab::Title);
+    form->btnAlign->option(1)->click();
+    EXPECT_EQ(form->picSample->CurrentX(),
+              platform::ui::WidthOf(form->picSample) - form->picSample->TextWidth(settings::lyoTitle.Value) - 60);
+    fonts.answer({QStringLiteral("Liberation Serif"), 16, true, false, false, 0x0000ff});
+    click(QStringLiteral("cmdFont"));
+    EXPECT_EQ(form->picSample->font().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(form->picSample->SampleColor(), 0x0000ff);
+
+    showTab(form, Tab::Address);
+    form->btnUnderline->option(3)->click();
+    showTab(form, Tab::Signature);
+    form->btnSignatureLine->option(2)->click();
+    form->btnBusinessPosition->option(1)->click();
+    showTab(form, Tab::Footer);
+    form->txtFooterLine1->setText(QStringLiteral("Thank you"));
+    form->txtFooterLine2->setText(QStringLiteral("Page"));
+    EXPECT_EQ(form->picSample->PrintedText(), QStringLiteral("Thank you\\Page"));
+
+    click(QStringLiteral("cmdOk"));
+    EXPECT_EQ(ui.messages.count(), 0u);
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(appshell::numDialogOK, -1);
+    EXPECT_EQ(appraisaldb::numDataChanged, -1);
+    EXPECT_EQ(customization::numNextCertNo, 15);
+    EXPECT_EQ(settings::txtCertNoPrefix, QStringLiteral("<<yyyy>>-"));
+    EXPECT_EQ(settings::txtCertNoSuffix, QString());
+    EXPECT_EQ(appraisaldb::curJewelry.txtCertNo, expected);
+    EXPECT_EQ(settings::txtFooterLeft, QStringLiteral("Thank you"));
+    EXPECT_EQ(settings::txtFooterRight, QStringLiteral("Page"));
+    const settings::PrintItem& title = settings::LayoutSets[3][3];
+    EXPECT_EQ(title.Align, 1);
+    EXPECT_EQ(title.FontName, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(title.FontSize, 16.0f);
+    EXPECT_EQ(title.FontBold, -1);
+    EXPECT_EQ(settings::PageSetups[3].Line_Under_Header, 3);
+    EXPECT_EQ(settings::PageSetups[3].Signature_Line, 2);
+    EXPECT_EQ(settings::PageSetups[3].Business_Position, 1);
+    EXPECT_EQ(settings::LayoutSets[4][3].Align, 1) << "the mini certificate keeps its own layout";
+    EXPECT_NE(settings::PageSetups[4].Line_Under_Header, 3);
+}
+
+TEST_F(LayoutEditorTest, OnlyTheStartingNumberChangedIsAChange)
+{
+    frmFonts* form = openLayout();
+    form->txtCertNo->setText(QStringLiteral("2"));
+    EXPECT_EQ(form->LayoutChanged(), -1);
+    click(QStringLiteral("cmdOk"));
+    EXPECT_EQ(appraisaldb::numDataChanged, -1);
+    EXPECT_EQ(customization::numNextCertNo, 2);
+}
+
+TEST_F(LayoutEditorTest, CancelAfterAChangeAsksAndNoKeepsTheForm)
+{
+    frmFonts* form = openLayout();
+    form->txtLetterHead->setText(QStringLiteral("Other Gems"));
+    ui.messages.answer(MsgResult::No);
+    click(QStringLiteral("cmdCancel"));
+    ASSERT_EQ(ui.messages.count(), 1u);
+    EXPECT_TRUE(ui.messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("17"))));
+    EXPECT_EQ(topName(), QStringLiteral("frmFonts"));
+    ui.messages.answer(MsgResult::Yes);
+    click(QStringLiteral("cmdCancel"));
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(settings::LayoutSets[3][0].Value, QStringLiteral("Gems Ltd"));
+    EXPECT_EQ(appraisaldb::numDataChanged, 0);
+}
+
+TEST_F(LayoutEditorTest, KeyFiltersRefuseBackslashesAndLettersInTheNumber)
+{
+    openLayout();
+    for (const char* box : {"txtCertPrefix", "txtCertSuffix", "txtFooterLine1", "txtFooterLine2"}) {
+        control<QLineEdit>(QString::fromLatin1(box))->clear();
+        typeKeys(QString::fromLatin1(box), QStringLiteral("a\\b"));
+        EXPECT_EQ(control<QLineEdit>(QString::fromLatin1(box))->text(), QStringLiteral("ab")) << box;
+    }
+    control<QLineEdit>(QStringLiteral("txtCertNo"))->clear();
+    typeKeys(QStringLiteral("txtCertNo"), QStringLiteral("1x2.3"));
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("txtCertNo"))->text(), QStringLiteral("123"));
+}
+
+TEST_F(LayoutEditorTest, CancelledFontDialogLeavesTheArea)
+{
+    frmFonts* form = openLayout();
+    showTab(form, Tab::Title);
+    const settings::PrintItem before = form->WorkingAreas()[Tab::Title];
+    fonts.cancel();
+    click(QStringLiteral("cmdFont"));
+    EXPECT_EQ(customization::PrintAreaChanged(before, form->WorkingAreas()[Tab::Title]), 0);
+    EXPECT_EQ(form->LayoutChanged(), 0);
+}
+
+TEST_F(LayoutEditorTest, MiniCertificateEditsItsOwnSetButSharesPrefixAndFooter)
+{
+    customization::numSetupKind = 4;
+    frmFonts* form = openLayout();
+    EXPECT_TRUE(form->lblMini_Maxi->isVisibleTo(form));
+    EXPECT_EQ(form->WorkingAreas()[Tab::Letterhead].FontSize, settings::LayoutSets[4][0].FontSize);
+    const settings::PrintItem certificateTitle = settings::LayoutSets[3][3];
+    showTab(form, Tab::Title);
+    form->btnAlign->option(0)->click();
+    showTab(form, Tab::CertNo);
+    form->txtCertPrefix->setText(QStringLiteral("M-"));
+    showTab(form, Tab::Address);
+    form->btnUnderline->option(4)->click();
+    click(QStringLiteral("cmdOk"));
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(settings::LayoutSets[4][3].Align, 0);
+    EXPECT_EQ(customization::PrintAreaChanged(settings::LayoutSets[3][3], certificateTitle), 0);
+    EXPECT_EQ(settings::PageSetups[4].Line_Under_Header, 4);
+    EXPECT_EQ(settings::txtCertNoPrefix, QStringLiteral("M-"));
+}
+
+TEST_F(LayoutEditorTest, LooksRightOnScreen)
+{
+    const QString source = writePicture(QStringLiteral("logo.png"));
+    frmFonts* form = openLayout();
+    grab(QStringLiteral("editors2-frmFonts-letterhead.png"));
+    showTab(form, Tab::CertNo);
+    grab(QStringLiteral("editors2-frmFonts-certno.png"));
+    showTab(form, Tab::Signature);
+    grab(QStringLiteral("editors2-frmFonts-signature.png"));
+    showTab(form, Tab::Address);
+    grab(QStringLiteral("editors2-frmFonts-address.png"));
+    showTab(form, Tab::Labels);
+    grab(QStringLiteral("editors2-frmFonts-labels.png"));
+    setPrinted(form, Tab::Artwork, true);
+    chooseLogo(source);
+    form->btnAlign->option(2)->click();
+    grab(QStringLiteral("editors2-frmFonts-artwork.png"));
+    customization::numSetupKind = 4;
+    ui.messages.answer(MsgResult::Yes);
+    click(QStringLiteral("cmdCancel"));
+    form = openLayout();
+    showTab(form, Tab::Footer);
+    grab(QStringLiteral("editors2-frmFonts-mini.png"));
+}
+
+} // namespace
+} // namespace editorstest
