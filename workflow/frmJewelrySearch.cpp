@@ -74,6 +74,7 @@ QGroupBox* TextFrame(QWidget* parent, const QString& name, const QString& title,
     auto* frame = new QGroupBox(title, parent);
     frame->setObjectName(name);
     auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(8, 4, 8, 4);
     first->setParent(frame);
     row->addWidget(first, 1);
     if (second) {
@@ -84,21 +85,27 @@ QGroupBox* TextFrame(QWidget* parent, const QString& name, const QString& title,
     return frame;
 }
 
-// The options of a group, added under their indexes and laid out in the given order; the option
-// tagged "other" stands last with its box beside it.
-void AddOptions(platform::ui::OptionGroup* group, QGroupBox* frame, const char* const* captions, int count,
-                std::initializer_list<int> order, int16_t otherIndex, QWidget* otherBox)
+// The options of a group, added under their indexes and laid out in the given order, top to bottom
+// in as many columns as asked; the option tagged "other" stands last with its box beside it.
+QVBoxLayout* AddOptions(platform::ui::OptionGroup* group, QGroupBox* frame, const char* const* captions, int count,
+                        std::initializer_list<int> order, int16_t otherIndex, QWidget* otherBox, int columns = 1)
 {
     auto* layout = new QVBoxLayout(frame);
     layout->setSpacing(2);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    layout->addLayout(grid);
     std::vector<QRadioButton*> options;
     for (int i = 0; i < count; ++i) {
         options.push_back(new QRadioButton(QString::fromLatin1(captions[i]), frame));
         group->add(options.back(), static_cast<int16_t>(i));
     }
+    const int rows = (static_cast<int>(order.size()) - 1 + columns - 1) / columns;
+    int place = 0;
     for (int i : order) {
         if (i != otherIndex) {
-            layout->addWidget(options[static_cast<std::size_t>(i)]);
+            grid->addWidget(options[static_cast<std::size_t>(i)], place % rows, place / rows);
+            ++place;
         }
     }
     QRadioButton* other = options[static_cast<std::size_t>(otherIndex)];
@@ -109,7 +116,7 @@ void AddOptions(platform::ui::OptionGroup* group, QGroupBox* frame, const char* 
     otherBox->hide();
     otherRow->addWidget(otherBox, 1);
     layout->addLayout(otherRow);
-    layout->addStretch(1);
+    return layout;
 }
 
 } // namespace
@@ -156,6 +163,7 @@ frmJewelrySearch::frmJewelrySearch() : Form(kFormName)
     fraOptional = new QGroupBox(QStringLiteral("Value is between:"), this);
     fraOptional->setObjectName(QStringLiteral("fraOptional"));
     auto* valueRow = new QHBoxLayout(fraOptional);
+    valueRow->setContentsMargins(8, 4, 8, 4);
     txtFromVal = MakeNamedBox(fraOptional, QStringLiteral("txtFromVal"), 80, kTextChars - 1);
     txtToVal = MakeNamedBox(fraOptional, QStringLiteral("txtToVal"), 80, kTextChars - 1);
     NumericOnly(txtFromVal, true);
@@ -194,10 +202,6 @@ frmJewelrySearch::frmJewelrySearch() : Form(kFormName)
                                    QStringLiteral("Too complex search like \"250000 in Value, Diamond Report for "
                                                   "Type, Ring for Jewelry and This Week\" may yeild zero results "
                                                   "while just entering 250000 in value may suffice.")));
-    for (int i : {1, 0}) {
-        lblDisclaimer[i]->setWordWrap(true);
-        texts->addWidget(lblDisclaimer[i]);
-    }
     texts->addStretch(1);
 
     // Appraisal and jewellery types.
@@ -228,7 +232,7 @@ frmJewelrySearch::frmJewelrySearch() : Form(kFormName)
     }
     txtJewelry->setCurrentIndex(-1);
     AddOptions(btnJewelry, fraJewelry, kSearchJewelryTypeCaptions.data(), kSearchJewelryTypes, {0, 1, 2, 3, 4, 5, 6, 7},
-               kOtherSearchJewelryType, txtJewelry);
+               kOtherSearchJewelryType, txtJewelry, 2);
     btnJewelry->useToggleWithOther(&numJewelryIndex, txtJewelry);
     types->addWidget(fraJewelry);
     types->addStretch(1);
@@ -302,17 +306,28 @@ frmJewelrySearch::frmJewelrySearch() : Form(kFormName)
     txtWorkflow->setObjectName(QStringLiteral("txtWorkflow"));
     platform::ui::SetMaxLength(txtWorkflow, 50);
     platform::ui::SetSelectAllOnFocus(txtWorkflow);
-    AddOptions(btnWorkflow, fraWorkflow, kSearchWorkflowCaptions.data(), kSearchWorkflowStates,
-               {0, 1, 2, 3, 4, 5, 6, 10, 7, 8, 12, 13, 11, 9}, kOtherSearchWorkflowState, txtWorkflow);
+    QVBoxLayout* workflowLayout =
+        AddOptions(btnWorkflow, fraWorkflow, kSearchWorkflowCaptions.data(), kSearchWorkflowStates,
+                   {0, 1, 2, 3, 4, 5, 6, 10, 7, 8, 12, 13, 11, 9}, kOtherSearchWorkflowState, txtWorkflow, 2);
     btnWorkflow->useToggleWithOther(&numWorkflowIndex, txtWorkflow);
     cmdFind.add(1, new QPushButton(QStringLiteral("Show Workflow Queue"), fraWorkflow));
-    qobject_cast<QVBoxLayout*>(fraWorkflow->layout())->addWidget(cmdFind[1]);
+    workflowLayout->addWidget(cmdFind[1]);
     right->addWidget(fraWorkflow);
     right->addStretch(1);
 
+    // The guidance beside the commands, under the criteria.
+    auto* bottom = new QHBoxLayout;
+    root->addLayout(bottom);
+    auto* guidance = new QVBoxLayout;
+    for (int i : {1, 0}) {
+        lblDisclaimer[i]->setWordWrap(true);
+        guidance->addWidget(lblDisclaimer[i]);
+    }
+    bottom->addLayout(guidance, 1);
+    bottom->addSpacing(24);
     auto* buttons = new QHBoxLayout;
-    root->addLayout(buttons);
-    buttons->addStretch(1);
+    bottom->addLayout(buttons);
+    buttons->setAlignment(Qt::AlignBottom);
     cmdFind.add(0, new QPushButton(QStringLiteral("&Search"), this));
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));

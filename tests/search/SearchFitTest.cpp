@@ -1,6 +1,7 @@
 // The search form, and its results with real rows in them: no text is cut off.
 #include "SearchFixture.h"
 
+#include "appshell/frmMDIMain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/OptionGroup.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace searchtest {
 namespace {
@@ -65,6 +68,35 @@ TEST_F(SearchFitTest, TheFormsShowTheirTextsWhole)
         EXPECT_GE(list->grdJewelrys->ColWidth(col), list->TextWidth(header) + platform::ui::ListCellMargins)
             << header.toStdString();
     }
+}
+
+// Inside the main window, as the program shows them: the results take most of the main window.
+TEST_F(SearchFitTest, InsideTheMainWindowTheResultsFillMostOfIt)
+{
+    // A laptop screen of 1366 by 768 pixels.
+    std::unique_ptr<appshell::frmMDIMain> main(appshell::CreateMDIMain());
+    main->Show();
+    main->resize(1366, 740);
+    StoreSearchClient(QStringLiteral("Whitfield"), QStringLiteral("Max"), QStringLiteral("12 Elm Street"));
+    StoreDatedItem(QStringLiteral("2026-000123"), QStringLiteral("12/14/2026"));
+    workflow::frmJewelrySearch* search = openSearch();
+    ASSERT_NE(search, nullptr);
+    QApplication::processEvents();
+    expectFits(search, "frmJewelrySearch-mdi");
+    EXPECT_LE(search->Width(), main->ScaleWidth());
+    EXPECT_LE(search->Height(), main->ScaleHeight());
+    search->txtCertNo->setText(QStringLiteral("2026"));
+    search->cmdFind[0]->click();
+    auto* list = top<workflow::frmListSearch>();
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    EXPECT_GE(list->Width(), main->ScaleWidth() * 85 / 100);
+    const QString grabs = qEnvironmentVariable("VELOR_GRABS");
+    if (!grabs.isEmpty()) {
+        main->grab().save(grabs + QStringLiteral("/main-with-results.png"));
+    }
+    list->cmdCancel->click();
+    search->cmdCancel->click();
 }
 
 } // namespace
