@@ -130,6 +130,17 @@ TEST_F(SearchConditionTest, EachCriterionFindsItsRows)
         EXPECT_EQ(Found(filter), c.expected) << c.what << ": " << filter.toStdString();
     }
     EXPECT_EQ(Found(workflow::WorkflowQueueFilter(), 1), QStringList{"A-101"});
+
+    // An update stamp late in the evening is still on its day.
+    {
+        platform::jet::Recordset row =
+            dbAppraise.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = \"B-202\""), QString());
+        row.Edit();
+        row.SetField(QStringLiteral("txtU_Date"), platform::jet::Value::Date(today + 0.99));
+        row.Update();
+    }
+    SearchCriteria none;
+    EXPECT_EQ(Found(workflow::BuildJewelrySearchFilter(none, {today, today})), (QStringList{"A-101", "B-202"}));
 }
 
 TEST_F(SearchConditionTest, TheResultsReadEveryClientInTheListOrder)
