@@ -1123,6 +1123,11 @@ QString QuoteText(const QString& text)
     return '"' + quoted + '"';
 }
 
+bool IsLikePattern(const QString& pattern)
+{
+    return detail::ValidLikePattern(pattern);
+}
+
 QString LikeLiteral(const QString& text)
 {
     QString out;

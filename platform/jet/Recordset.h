@@ -133,5 +133,7 @@ private:
 QString QuoteText(const QString& text);
 // A Like pattern that matches the text itself: the wildcards * ? # [ are written as [*] [?] [#] [[].
 QString LikeLiteral(const QString& text);
+// Whether Like takes the text as a pattern; a condition with one it does not take throws err::InvalidPattern.
+bool IsLikePattern(const QString& pattern);
 
 } // namespace platform::jet

@@ -35,7 +35,9 @@
 #include "workflow/frmDetails.h"
 #include "workflow/frmJPhotos.h"
 #include "workflow/frmJewelry.h"
+#include "workflow/frmJewelrySearch.h"
 #include "workflow/frmJewelrys.h"
+#include "workflow/frmListSearch.h"
 #include "workflow/frmMain.h"
 #include "workflow/navigation/StepChains.h"
 
@@ -104,8 +106,8 @@ const std::vector<FormRow>& Rows()
         {"frmPrint", NotBuiltYet},
         {"frmLogins", StartForm},
         {"frmLogin", StartForm}, // the login editor, class frmlogin
-        {"frmJewelrySearch", NotBuiltYet},
-        {"frmListSearch", NotBuiltYet},
+        {"frmJewelrySearch", Make<workflow::frmJewelrySearch>()},
+        {"frmListSearch", Make<workflow::frmListSearch>()},
     };
     return rows;
 }
