@@ -9,10 +9,16 @@
 #include "customization/SetupProgram.h"
 #include "customization/frmDBMain.h"
 #include "customization/frmFactors.h"
-#include "customization/frmLabels.h"
+#include "customization/frmFonts.h"
 #include "customization/frmIntro.h"
+#include "customization/frmLabels.h"
 #include "customization/frmMain.h"
 #include "customization/frmPaper.h"
+#include "customization/frmPhrases.h"
+#include "customization/frmStShs.h"
+#include "customization/frmText.h"
+#include "customization/frmText0.h"
+#include "customization/frmWatches.h"
 #include "maintenance/UpgradeSteps.h"
 #include "platform/ui/Form.h"
 #include "programs/Velor/frmAbout.h"
@@ -48,14 +54,14 @@ const std::vector<FormRow>& Rows()
     static const std::vector<FormRow> rows{
         {"frmIntro", Make<customization::frmIntro>()},
         {"frmPaper", Make<customization::frmPaper>()},
-        {"frmFonts", NotBuiltYet},
+        {"frmFonts", Make<customization::frmFonts>()},
         {"frmLabels", Make<customization::frmLabels>()},
-        {"frmText", NotBuiltYet},
-        {"frmText0", NotBuiltYet},
-        {"frmPhrases", NotBuiltYet},
-        {"frmStShs", NotBuiltYet},
+        {"frmText", Make<customization::frmText>()},
+        {"frmText0", Make<customization::frmText0>()},
+        {"frmPhrases", Make<customization::frmPhrases>()},
+        {"frmStShs", Make<customization::frmStShs>()},
         {"frmFactors", Make<customization::frmFactors>()},
-        {"frmWatches", NotBuiltYet},
+        {"frmWatches", Make<customization::frmWatches>()},
         {"frmPrint", NotBuiltYet},
         {"frmIconDial", Make<appshell::frmIconDial>()},
         {"frmDBMain", Make<customization::frmDBMain>()},
