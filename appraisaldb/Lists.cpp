@@ -11,6 +11,8 @@ namespace appraisaldb {
 using platform::jet::Recordset;
 
 Recordset rsReportList;
+int32_t numReportRows = 0;
+QString txtReportScopeMark;
 
 void OpenClientListByZip(const QString& filter)
 {

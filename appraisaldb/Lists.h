@@ -7,10 +7,16 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace appraisaldb {
 
 // The report list over the report work table 5Reports, opened and positioned by the report program.
 extern platform::jet::Recordset rsReportList;
+// The rows of rsReportList, and the mark ("Selected" or empty) of the rows a command or a printed list
+// takes; set by the report program before it runs a command.
+extern int32_t numReportRows;
+extern QString txtReportScopeMark;
 
 // rsClientList = the clients meeting filter (empty: all), sorted by "txtZip".
 void OpenClientListByZip(const QString& filter);
