@@ -13,6 +13,7 @@ using platform::jet::Recordset;
 Recordset rsReportList;
 int32_t numReportRows = 0;
 QString txtReportScopeMark;
+int16_t numReportMode = 0;
 
 void OpenClientListByZip(const QString& filter)
 {

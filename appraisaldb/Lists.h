@@ -17,6 +17,9 @@ extern platform::jet::Recordset rsReportList;
 // takes; set by the report program before it runs a command.
 extern int32_t numReportRows;
 extern QString txtReportScopeMark;
+// What the report list is built from, set by the selection that opens it: 0 the clients left open in
+// rsClientList, 1 the appraisals left open in rsJewelryList (the advanced search).
+extern int16_t numReportMode;
 
 // rsClientList = the clients meeting filter (empty: all), sorted by "txtZip".
 void OpenClientListByZip(const QString& filter);

@@ -18,7 +18,6 @@
 
 namespace reportprogram {
 
-int16_t numReportMode = 0;
 QString txtReportDbFile;
 
 namespace {

@@ -14,8 +14,6 @@ class RowWriter;
 
 namespace reportprogram {
 
-// 0: the list is built from the clients in rsClientList; 1: from the appraisals in rsJewelryList.
-extern int16_t numReportMode;
 // The appraisal database both selections open (data folder + "/APPRAISE.MDB").
 extern QString txtReportDbFile;
 

@@ -2,6 +2,7 @@
 
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Conventions.h"
+#include "appraisaldb/Lists.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "platform/basic/Numbers.h"
@@ -187,7 +188,7 @@ void frmClient::FindReportClients()
         appshell::ShowWarning(QStringLiteral("DB5"), platform::basic::Str(int64_t{found}) + QLatin1Char(':') +
                                                          platform::basic::Str(int64_t{kClientLimit}));
     }
-    numReportMode = 0;
+    appraisaldb::numReportMode = 0;
     appshell::GoToForm(QStringLiteral("frmListSearch"), 0);
 }
 

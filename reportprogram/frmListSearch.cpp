@@ -213,7 +213,7 @@ void frmListSearch::Load()
     numScope = -1;
     appshell::SizeFormToMDI(this, 90, numMinWidth, numMinHeight);
     numMargin = LeftOf(fraJewelrys);
-    if (numReportMode == 1) {
+    if (appraisaldb::numReportMode == 1) {
         BuildReportsByJewelry();
     } else {
         BuildReportsByClient();

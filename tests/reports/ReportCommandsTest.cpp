@@ -64,7 +64,7 @@ protected:
     frmListSearch* OpenList()
     {
         OpenClientList(QString());
-        reportprogram::numReportMode = 0;
+        appraisaldb::numReportMode = 0;
         appshell::GoToForm(QStringLiteral("frmListSearch"), 0);
         return top<frmListSearch>();
     }

@@ -17,7 +17,7 @@ protected:
         AddClientsWithOneItem(clients);
         InstallProgramTable();
         OpenClientList(QString());
-        reportprogram::numReportMode = 0;
+        appraisaldb::numReportMode = 0;
         appshell::GoToForm(QStringLiteral("frmListSearch"), 0);
         return top<frmListSearch>();
     }

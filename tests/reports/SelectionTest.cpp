@@ -128,7 +128,7 @@ TEST_F(SelectionTest, FoundClientsOpenTheListAndItsCloseReturnsToTheCriteria)
                {QStringLiteral("Pin"), QStringLiteral("2")});
     selection->txtLast->setText(QStringLiteral(" o'h"));
     selection->cmdFindC_Click();
-    EXPECT_EQ(reportprogram::numReportMode, 0);
+    EXPECT_EQ(appraisaldb::numReportMode, 0);
     auto* list = top<reportprogram::frmListSearch>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->lblCount->text(), QStringLiteral("1"));
