@@ -52,10 +52,10 @@ using platform::ui::TwipsToPixels;
 constexpr int kMargin = 120;
 constexpr int kPanelWidth = 8775;
 constexpr int kListTop = 660;
-constexpr int kGridTop = 600;
+constexpr int kGridTop = 780;
 constexpr int kCommandsHeight = 1800;
 constexpr int kPagingWidth = 1965;
-constexpr int kCommandWidth = 2100;
+constexpr int kCommandWidth = 2010;
 constexpr int kButtonHeight = 375;
 constexpr int kScopeWidth = 4245;
 
@@ -176,7 +176,7 @@ frmListSearch::frmListSearch() : Form(kFormName)
     QPushButton* firstColumn[] = {cmdPrint, cmdSave, cmdExport};
     for (int i = 0; i < 3; ++i) {
         PlaceAt(firstColumn[i], commandsLeft, 360 + 450 * i, kCommandWidth, kButtonHeight);
-        PlaceAt(cmdUpdate[i], commandsLeft + kCommandWidth + 90, 360 + 450 * i, kCommandWidth, kButtonHeight);
+        PlaceAt(cmdUpdate[i], commandsLeft + kCommandWidth + 75, 360 + 450 * i, kCommandWidth, kButtonHeight);
     }
     cmdCancel = MakeButton(pnlCommands, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     PlaceAt(cmdCancel, kMargin, 1350, 1335, kButtonHeight);
@@ -546,7 +546,7 @@ void frmListSearch::Form_Resize()
     const int pagingLeft = panelWidth - 2 * (kPagingWidth + numMargin);
     PlaceAt(cmdPrevious, pagingLeft, 90, kPagingWidth, kButtonHeight);
     PlaceAt(cmdNext, pagingLeft + kPagingWidth + numMargin, 90, kPagingWidth, kButtonHeight);
-    PlaceAt(lblStep1Text, 780, 90, std::max(600, pagingLeft - 780 - numMargin), 480);
+    PlaceAt(lblStep1Text, 780, 90, std::max(600, pagingLeft - 780 - numMargin), 660);
     PlaceAt(grdReports, numMargin, kGridTop, std::max(0, panelWidth - 2 * numMargin),
             std::max(0, panelHeight - kGridTop - numMargin));
     resizing_ = false;

@@ -173,6 +173,10 @@ TEST_F(ReportsListTest, TheListShowsEveryTextAsTheUserSeesIt)
     list->show();
     list->grab().save(QStringLiteral("/tmp/reports-frmListSearch.png"));
     EXPECT_EQ(testsupport::CutOffTexts(list), QStringList());
+    // At its least size every text still shows.
+    list->Move(0, 0, 9015, 7065);
+    list->grab().save(QStringLiteral("/tmp/reports-frmListSearch-least.png"));
+    EXPECT_EQ(testsupport::CutOffTexts(list), QStringList());
     EXPECT_EQ(list->grdReports->TextMatrix(13, 17), QStringLiteral("Strand of 18\" cultur"));
     EXPECT_EQ(list->grdReports->TextMatrix(13, 19), QStringLiteral("$12,500.00"));
 }
