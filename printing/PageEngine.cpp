@@ -532,11 +532,13 @@ void PrintMoneyLine(float value, bool printLabel, float reference)
         target.CurrentX += numTextWidth;
     }
 
+    const double labelEnd = target.CurrentX;
+
     settings::lyoText.Value = appshell::FormatMoney(value);
     ApplyPrintFont(settings::lyoText);
-    // The value ends where a right-aligned reference value would begin.
+    // The value ends where a right-aligned reference value would begin, but never over a long label.
     const double referenceWidth = PrinterObject().TextWidth(appshell::FormatMoney(reference));
-    target.CurrentX = numRightX - referenceWidth - numTextWidth;
+    target.CurrentX = std::max(numRightX - referenceWidth - numTextWidth, labelEnd);
     PrintItemAligned(settings::lyoText);
 }
 
@@ -646,15 +648,9 @@ void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& top
     if (!holder.HasPicture()) {
         return; // a picture that could not be loaded paints nothing
     }
-    double targetHeight = size;
-    if (mode != 5) {
-        ApplyPrintFont(fontElement);
-        targetHeight = Round16(size * static_cast<double>(numLineHeight));
-    }
-    const double scaleHeight = holder.ScaleHeight();
-    const double factor = targetHeight == scaleHeight ? 1.0 : targetHeight / scaleHeight;
-    const int16_t h = Round16(Round16(factor * scaleHeight));
-    const int16_t w = Round16(Round16(factor * holder.ScaleWidth()));
+    const QSize onPaper = PictureSizeOnPaper(holder, mode, size, fontElement);
+    const auto w = static_cast<int16_t>(onPaper.width());
+    const auto h = static_cast<int16_t>(onPaper.height());
 
     if (topY + h > numBottomY - numFooterHeight) {
         BreakPage();
@@ -667,6 +663,24 @@ void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& top
     }
     Target().PaintPicture(holder.Picture, x, topY, w, h);
     DrawFrameStyle(frameStyle, 0, x, topY, static_cast<int16_t>(x + w), static_cast<int16_t>(topY + h));
+}
+
+QSize PictureSizeOnPaper(const PictureHolder& holder, int16_t mode, int16_t size, const PrintItem& fontElement)
+{
+    // Always scaled, up or down, to the height; the width in proportion.
+    double targetHeight = size;
+    if (mode != 5) {
+        ApplyPrintFont(fontElement);
+        targetHeight = Round16(size * static_cast<double>(numLineHeight));
+    }
+    const double scaleHeight = holder.ScaleHeight();
+    const double factor = targetHeight == scaleHeight ? 1.0 : targetHeight / scaleHeight;
+    return QSize(Round16(Round16(factor * holder.ScaleWidth())), Round16(Round16(factor * scaleHeight)));
+}
+
+int16_t PictureXByMode(int16_t mode, int16_t width)
+{
+    return PictureX(mode, width);
 }
 
 void DrawFrameStyle(int16_t style, int16_t inset, int16_t x1, int16_t y1, int16_t x2, int16_t y2)

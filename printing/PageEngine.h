@@ -12,6 +12,7 @@
 #include "settings/values/SettingsValues.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -140,6 +141,12 @@ void ClearLeftPicture();
 
 void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& topY, int16_t size,
                          const settings::PrintItem& fontElement, int16_t frameStyle, bool logo);
+// What PaintPictureAligned works out before it paints: the picture's size on paper (size lines of the
+// font element's font high, or size twips for mode 5) and its x by the mode, which moves the running x
+// of a row (numColumnX) as the mode says.
+QSize PictureSizeOnPaper(const PictureHolder& holder, int16_t mode, int16_t size,
+                         const settings::PrintItem& fontElement);
+int16_t PictureXByMode(int16_t mode, int16_t width);
 void DrawFrameStyle(int16_t style, int16_t inset, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void PaintPictureAt(const PictureHolder& holder, int16_t mode, int16_t y, int16_t width, int16_t height);
 void BreakPageForPicture(int16_t y, int16_t lines);

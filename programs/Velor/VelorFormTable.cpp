@@ -32,6 +32,7 @@
 #include "workflow/frmCertype.h"
 #include "workflow/frmClient.h"
 #include "workflow/frmClients.h"
+#include "workflow/frmDetails.h"
 #include "workflow/frmJPhotos.h"
 #include "workflow/frmJewelry.h"
 #include "workflow/frmJewelrys.h"
@@ -66,7 +67,7 @@ const std::vector<FormRow>& Rows()
         {"frmDB", Make<maintenance::frmDB>()},
         {"frmMain", Make<workflow::frmMain>()},
         {"frmCertype", Make<workflow::frmCertype>()},
-        {"frmDetails", NotBuiltYet},
+        {"frmDetails", Make<workflow::frmDetails>()},
         {"frmIconDial", Make<appshell::frmIconDial>()},
         {"frmJewelrys", Make<workflow::frmJewelrys>()},
         {"frmJewelry", Make<workflow::frmJewelry>()},

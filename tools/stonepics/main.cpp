@@ -1,12 +1,13 @@
 // Draws the icons of the stone catalogue: one per stone kind, shape and cutting method that has a picture;
-// the side view of a round brilliant that the cut grade step shows under its measurements; and the top and
-// bottom charts of the inclusion plot.
+// the top and bottom charts of the inclusion plot and the side view of every charted shape (the cut grade
+// step shows the round brilliant's under its measurements; certificates print them with the proportions).
 // Usage: stonepics <output folder>
 #include "stones/CutGrade.h"
 #include "stones/CutRatings.h"
 #include "stones/InclusionPlot.h"
 #include "stones/StoneCatalogue.h"
 #include "tools/stonepics/ProgramPictures.h"
+#include "tools/stonepics/SideViews.h"
 
 #include <QDir>
 #include <QImage>
@@ -418,11 +419,6 @@ QPainterPath ChartOutline(int shape)
     return path;
 }
 
-bool IsStepCut(int shape)
-{
-    return shape == 6 || shape == 7 || shape == 9 || shape == 16 || shape == 20;
-}
-
 // The outline shrunk towards its centre.
 QPainterPath Shrunk(const QPainterPath& outline, double factor)
 {
@@ -540,84 +536,6 @@ bool Save(const QImage& image, const QDir& folder, const QString& fileName)
     return true;
 }
 
-// The side view of the round brilliant, one pixel per 15 twips of the cut step's diagram box. The step puts
-// its labels at fixed corners over it (stones/CutRatings.h), so the stone is drawn around them: the girdle
-// names at the left end of the girdle, the angles beside its right end, the heights and the depth over
-// their arrows, the table and star above the crown, the lower halves and the culet under the pavilion.
-QImage DrawRoundSideView()
-{
-    const int width = stones::kCutDiagramWidth / 15;
-    const int height = stones::kCutDiagramHeight / 15;
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(C(White));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    const double left = 96, right = 280, centre = (left + right) / 2;
-    const double tableY = 30, girdleTop = 72, girdleBottom = 82, culetY = 210;
-    const double tableHalf = (right - left) * 0.57 / 2;
-    const QPointF tableLeft(centre - tableHalf, tableY), tableRight(centre + tableHalf, tableY);
-    const QPointF crownLeft(left, girdleTop), crownRight(right, girdleTop);
-    const QPointF pavilionLeft(left, girdleBottom), pavilionRight(right, girdleBottom), culet(centre, culetY);
-
-    const QPen outline(C(Navy), 1.5);
-    const QPen facet(C(Teal), 1);
-    p.setPen(outline);
-    p.setBrush(QColor(210, 235, 245));
-    p.drawPolygon(QPolygonF({tableLeft, tableRight, crownRight, crownLeft}));
-    p.setBrush(QColor(185, 220, 238));
-    p.drawPolygon(QPolygonF({pavilionLeft, pavilionRight, culet}));
-    p.setBrush(QColor(160, 190, 210));
-    p.drawRect(QRectF(left, girdleTop, right - left, girdleBottom - girdleTop));
-
-    // Crown facets: stars from the table's edge, bezels down to the girdle.
-    p.setPen(facet);
-    const double starY = tableY + (girdleTop - tableY) * 0.45;
-    for (double t : {0.2, 0.5, 0.8}) {
-        const double x = tableLeft.x() + (tableRight.x() - tableLeft.x()) * t;
-        p.drawLine(QPointF(x, tableY), QPointF(x + (x - centre) * 0.35, starY));
-        p.drawLine(QPointF(x + (x - centre) * 0.35, starY), QPointF(left + (right - left) * t, girdleTop));
-    }
-    p.drawLine(tableLeft, QPointF(left + (right - left) * 0.1, girdleTop));
-    p.drawLine(tableRight, QPointF(left + (right - left) * 0.9, girdleTop));
-    // Pavilion facets: lower halves from the girdle three quarters of the way to the culet.
-    for (double t : {0.12, 0.35, 0.65, 0.88}) {
-        const QPointF top(left + (right - left) * t, girdleBottom);
-        p.drawLine(top, top + (culet - top) * 0.75);
-    }
-    p.drawLine(QPointF(centre, girdleBottom), culet);
-
-    // Dimension arrows: total depth through the middle, crown height and pavilion depth right of it,
-    // the table width above the stone.
-    const QPen dimension(C(Gray), 1, Qt::DashLine);
-    auto arrow = [&](QPointF from, QPointF to) {
-        p.setPen(dimension);
-        p.drawLine(from, to);
-        p.setPen(QPen(C(Gray), 1));
-        const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
-        const QPointF n(-d.y(), d.x());
-        for (const auto& [tip, back] : {std::pair{from, d}, std::pair{to, -d}}) {
-            p.drawLine(tip, tip + back * 6 + n * 3);
-            p.drawLine(tip, tip + back * 6 - n * 3);
-        }
-    };
-    arrow(QPointF(centre - 8, tableY), QPointF(centre - 8, culetY));
-    arrow(QPointF(205, tableY), QPointF(205, girdleTop));
-    arrow(QPointF(205, girdleBottom), QPointF(205, culetY));
-    arrow(QPointF(tableLeft.x(), tableY - 6), QPointF(tableRight.x(), tableY - 6));
-
-    // The crown and pavilion angles at the girdle's right end, measured from the girdle plane.
-    p.setPen(QPen(C(Maroon), 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(crownRight, crownRight + QPointF(8, 0));
-    p.drawLine(pavilionRight, pavilionRight + QPointF(8, 0));
-    const double crownAngle = std::atan2(girdleTop - tableY, right - tableRight.x()) * 180 / std::numbers::pi;
-    const double pavilionAngle = std::atan2(culetY - girdleBottom, right - centre) * 180 / std::numbers::pi;
-    p.drawArc(QRectF(right - 36, girdleTop - 36, 72, 72), 180 * 16, static_cast<int>(-crownAngle * 16));
-    p.drawArc(QRectF(right - 36, girdleBottom - 36, 72, 72), 180 * 16, static_cast<int>(pavilionAngle * 16));
-    return image;
-}
-
 bool SaveBitmap(const QImage& image, const QDir& folder, const QString& fileName)
 {
     if (!image.save(folder.filePath(fileName), "BMP")) {
@@ -647,11 +565,13 @@ int main(int argc, char** argv)
         ok = Save(DrawShape(s), folder, stones::ShapePictureFile(s)) && ok;
     for (int c = 0; c < stones::kCutMethodCount; ++c)
         ok = Save(DrawCutMethod(c), folder, stones::CutMethodPictureFile(c)) && ok;
-    ok = SaveBitmap(DrawRoundSideView(), folder, stones::CutDiagramPictureFile(0)) && ok;
 
     for (int s = 0; s < stones::kShapeCount; ++s) {
         for (int view = 0; view < stones::kChartCount; ++view)
             ok = SaveChart(DrawChart(s, view), folder, stones::ChartPictureFile(s, view)) && ok;
+        // Every charted shape has its side view beside its charts.
+        if (!stones::ChartPictureFile(s, 0).isEmpty())
+            ok = SaveBitmap(DrawSideView(s), folder, stones::CutDiagramPictureFile(static_cast<int16_t>(s))) && ok;
     }
 
     ok = DrawProgramPictures(folder) && ok;

@@ -1,0 +1,175 @@
+#include "printing/ListPrinting.h"
+
+#include "appraisaldb/Lists.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modService.h"
+#include "platform/basic/Numbers.h"
+#include "platform/printer/PrintSurface.h"
+#include "platform/printer/Printer.h"
+#include "platform/profile/Locale.h"
+#include "platform/system/Clock.h"
+#include "printing/CertificateFrame.h"
+#include "printing/PageEngine.h"
+#include "settings/values/SettingsValues.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace printing {
+
+using appraisaldb::curClient;
+using appraisaldb::curJewelry;
+
+int16_t numReportRows = 0;
+QString txtReportScopeMark;
+std::array<int16_t, 6> arrListColumnWidths{};
+
+namespace {
+
+platform::printer::PrintSurface& Target()
+{
+    return objPrintTarget ? *objPrintTarget : static_cast<platform::printer::PrintSurface&>(PrinterObject());
+}
+
+int16_t Clamp16(double value)
+{
+    return static_cast<int16_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int16_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int16_t>::max())));
+}
+
+int16_t Width(int column)
+{
+    return arrListColumnWidths[static_cast<std::size_t>(column - 1)];
+}
+
+} // namespace
+
+void SetListHeadingFields()
+{
+    curClient.txtSalut = QStringLiteral("Salutation");
+    curClient.txtFirst = QStringLiteral("First Name");
+    curClient.txtMI = QStringLiteral("MI.");
+    curClient.txtLast = QStringLiteral("Last Name");
+    curClient.txtFullName = QStringLiteral("Name");
+    curClient.txtStreet = QStringLiteral("Street");
+    curClient.txtCity = QStringLiteral("City");
+    curClient.txtState = QStringLiteral("State");
+    curClient.txtZip = QStringLiteral("Zip");
+    curClient.txtAddressLine = QStringLiteral("Address");
+    curClient.txtTelephone = QStringLiteral("Phone");
+    curClient.txtCustomer_Id = QStringLiteral("Id.");
+    curClient.txtEmail = QStringLiteral("eMail");
+    curClient.txtMobile = QStringLiteral("Mobile");
+    curClient.txtComm = QStringLiteral("Comm");
+    curJewelry.txtJewelry = QStringLiteral("Jewelry");
+    curJewelry.txtDesc = QStringLiteral("Description");
+    curJewelry.txtAppraisal_Type = QStringLiteral("Type");
+    curJewelry.txtCertNo = QStringLiteral("Certificate No.");
+    curJewelry.txtGrandTotal = QStringLiteral("Value");
+    curJewelry.txtU_Date = QStringLiteral("Last Updated");
+    curJewelry.txtJewelry_Code = QStringLiteral("Code");
+    curJewelry.txtU_Appraiser_Name = QStringLiteral("Appraiser");
+    curJewelry.txtExecutor = QStringLiteral("Operation");
+
+    curClient.txtU_Date = appshell::FormatLongDate(platform::profile::FormatShortDate(platform::system::Today()));
+    curJewelry.numJobPageNumber = -1;
+    curJewelry.numCopies = 1;
+    curJewelry.arrPrintedComponents.fill(0);
+}
+
+void PrintListColumnTitles()
+{
+    const QString* titles[] = {&curClient.txtFullName, &curClient.txtTelephone,   &curJewelry.txtJewelry,
+                               &curJewelry.txtCertNo,  &curJewelry.txtGrandTotal, &curJewelry.txtU_Date};
+    numColumnX = numLeftX;
+    for (int column = 1; column <= 6; ++column) {
+        const double w = PrintColumnTitle(*titles[column - 1]);
+        double width = 3 * w;
+        if (column == 1) {
+            width = 5 * w;
+        } else if (column == 3) {
+            width = std::floor(1.5 * w);
+        } else if (column == 4) {
+            width = platform::basic::RoundHalfEven(1.2 * w);
+        }
+        arrListColumnWidths[static_cast<std::size_t>(column - 1)] = Clamp16(width);
+        if (column < 6) {
+            numColumnX = Clamp16(numColumnX + width);
+        }
+    }
+    SkipLines(2);
+}
+
+void PrintListRow()
+{
+    numColumnX = numLeftX;
+    PrintListCell(curClient.txtFullName, Width(1));
+    PrintListCell(curClient.txtTelephone, Width(2));
+    PrintListCell(curJewelry.txtJewelry, Width(3));
+    PrintListCell(curJewelry.txtCertNo, Width(4));
+    PrintListCell(curJewelry.txtGrandTotal, Width(5));
+    PrintListCell(curJewelry.txtU_Date, Width(6));
+    PrintNewLine();
+
+    numColumnX = numLeftX;
+    PrintListCell(curClient.txtAddressLine, Clamp16(Width(1) + Width(2)));
+    PrintListCell(curJewelry.txtAppraisal_Type, Width(1));
+
+    // The next entry needs its two lines above the footer; the titles are not repeated.
+    if (Target().CurrentY + 2 * static_cast<double>(numLineHeight) > numBottomY - numFooterHeight) {
+        BreakPage();
+    } else {
+        SkipLines(2);
+    }
+}
+
+void PrintListTotal(int16_t rowCount)
+{
+    const QString text =
+        QStringLiteral("Total: ") + (rowCount >= 0 ? QStringLiteral(" ") : QString()) + QString::number(rowCount);
+    // The cell is as wide as its own text, so a narrow left margin never cuts the count off.
+    settings::lyoText.Value = text;
+    ApplyPrintFont(settings::lyoText);
+    numColumnX = numLeftX;
+    PrintListCell(text, Clamp16(std::ceil(numTextWidth)));
+}
+
+void PrintListing(const ListingHooks& hooks)
+{
+    const auto cancelled = [&hooks] { return hooks.Cancelled && hooks.Cancelled(); };
+    numPrintComponent = 5;
+    SetListHeadingFields();
+    PrintListPageHeader();
+    PrintListColumnTitles();
+    if (cancelled()) {
+        return;
+    }
+
+    platform::jet::Recordset& rows = appraisaldb::rsReportList;
+    int16_t printed = 0;
+    if (numReportRows > 0) {
+        rows.MoveFirst();
+    }
+    for (int row = 1; row <= numReportRows && !rows.IsEOF(); ++row) {
+        appraisaldb::ReadReportListRow();
+        if (curJewelry.txtExecutor == txtReportScopeMark) {
+            PrintListRow();
+            ++printed;
+        }
+        const int progress = 100 * row / (numReportRows + 1);
+        if (hooks.SetProgress && progress <= 100) {
+            hooks.SetProgress(progress);
+        }
+        if (cancelled()) {
+            return;
+        }
+        rows.MoveNext();
+    }
+    PrintListTotal(printed);
+    EndPrintPage();
+}
+
+} // namespace printing

@@ -1,0 +1,221 @@
+#include "SectionsFixture.h"
+
+#include "appraisaldb/Conventions.h"
+#include "appraisaldb/Lists.h"
+#include "appraisaldb/Schema.h"
+#include "appraisaldb/Slots.h"
+#include "platform/basic/SerialDate.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Value.h"
+#include "platform/profile/Locale.h"
+#include "platform/system/Clock.h"
+#include "printing/CertificateFrame.h"
+#include "printing/ListPrinting.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <QDate>
+#include <QFile>
+
+using namespace printing;
+using namespace appraisaldb;
+using platform::jet::Value;
+
+namespace sectionstest {
+namespace {
+
+struct ReportRow {
+    const char* first;
+    const char* last;
+    const char* phone;
+    const char* jewelry;
+    const char* certNo;
+    float value;
+    const char* type;
+    const char* mark;
+};
+
+// A report work table of a few rows in a fresh appraisal database, walked by the list as the report
+// program leaves it: sorted by name, positioned anywhere.
+class ListTest : public SectionsTest {
+protected:
+    void SetUp() override
+    {
+        SectionsTest::SetUp();
+        platform::system::SetFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        InstallCertificateFrame();
+        numPrintComponent = 5;
+        settings::lyoCompany = printingtest::Element(12, 2);
+        settings::lyoCompany.Value = QStringLiteral("Velor Jewellers");
+        txtListDateLabel = QStringLiteral("December 14, 2026");
+        const QString path = home.filePath(QStringLiteral("APPRAISE.MDB"));
+        CloseRecordset(rsReportList); // a test that starts over gets a fresh table
+        dbAppraise.Close();
+        QFile::remove(path);
+        CreateAppraisalDatabase(path);
+        numActiveDb = 0;
+        dbAppraise = platform::jet::Database::Open(path);
+        txtReportScopeMark = QStringLiteral("Selected");
+    }
+    void TearDown() override
+    {
+        CloseRecordset(rsReportList);
+        dbAppraise.Close();
+        platform::system::ClearFixedNow();
+        txtReportScopeMark.clear();
+        numReportRows = 0;
+        SectionsTest::TearDown();
+    }
+
+    void Fill(const std::vector<ReportRow>& rows)
+    {
+        platform::jet::Recordset reports = dbAppraise.OpenRecordset(QStringLiteral("5Reports"));
+        int id = 0;
+        for (const ReportRow& row : rows) {
+            reports.AddNew();
+            reports.SetField(QStringLiteral("numClient_Id"), Value(int32_t(++id)));
+            reports.SetField(QStringLiteral("numJewelry_Id"), Value(int32_t(100 + id)));
+            reports.SetField(QStringLiteral("txtFirst"), Value(row.first));
+            reports.SetField(QStringLiteral("txtLast"), Value(row.last));
+            reports.SetField(QStringLiteral("txtStreet"), Value("12 Harbour Street"));
+            reports.SetField(QStringLiteral("txtCity"), Value("Portland"));
+            reports.SetField(QStringLiteral("txtTelephone"), Value(row.phone));
+            reports.SetField(QStringLiteral("txtJewelry"), Value(row.jewelry));
+            reports.SetField(QStringLiteral("txtCertNo"), Value(row.certNo));
+            reports.SetField(QStringLiteral("numGrand_Total_Value"), Value(row.value));
+            reports.SetField(QStringLiteral("txtAppraisal_Type"), Value(row.type));
+            reports.SetField(QStringLiteral("txtU_Date"),
+                             Value::Date(platform::basic::SerialFromDate(QDate(2026, 3, id))));
+            reports.SetField(QStringLiteral("txtExecutor"), Value(row.mark));
+            reports.Update();
+        }
+        reports.SetSort(QStringLiteral("txtLast, txtMI, txtFirst, txtCertNo, txtU_Date"));
+        rsReportList = reports.OpenRecordset();
+        CloseRecordset(reports);
+        if (!rows.empty()) {
+            rsReportList.MoveLast(); // the list printing starts from the first row itself
+        }
+        numReportRows = static_cast<int16_t>(rows.size());
+    }
+
+    // The lines from the column titles on.
+    QStringList Body(int page = 1) const
+    {
+        QStringList lines = Lines(page);
+        while (!lines.isEmpty() && !lines.first().contains(QStringLiteral("Name"))) {
+            lines.removeFirst();
+        }
+        return lines;
+    }
+
+    testsupport::TempProgramFolder home;
+};
+
+TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
+{
+    Fill({{"Carla", "Young", "555-0101", "Ring", "A-7", 1250, "Insurance", "Selected"},
+          {"Bert", "Adams", "555-0199", "Brooch", "A-9", 300, "Estate", ""},
+          {"   Alexandra", "Montgomery-Smythe", "555-0123", "Bracelet", "A-12", 98000, "Insurance", "Selected"}});
+    std::vector<int> progress;
+    PrintListing({{}, [&progress](int value) { progress.push_back(value); }});
+
+    // Titles of widths 5, 3, 1.5, 1.2, 3 and 3 times their own: name 2400, phone 1800, jewelry 1260,
+    // certificate number 2160, value 1800, update 4320; cells are cut to them in the Text font.
+    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{2400, 1800, 1260, 2160, 1800, 4320}));
+    const QStringList body = Body();
+    ASSERT_FALSE(body.isEmpty());
+    const double top = body.first().section(u' ', 0, 0).toDouble();
+    QStringList relative;
+    for (const QString& line : body) {
+        relative.append(QString::number(line.section(u' ', 0, 0).toDouble() - top) + u' ' + line.section(u' ', 1));
+    }
+    // Leading blanks are dropped and the name is cut at the last character that fits; the unmarked row
+    // is left out, and the total counts the printed rows.
+    const QString march3 = platform::profile::FormatShortDate(QDate(2026, 3, 3));
+    const QString march1 = platform::profile::FormatShortDate(QDate(2026, 3, 1));
+    EXPECT_EQ(relative, (QStringList{
+                            "0 NamePhoneJewelryCertificate No.ValueLast Updated",
+                            "480 Alexandra Montgomery555-0123BraceletA-12$98,000" + march3,
+                            "720 12 Harbour Street, Portland,Insurance",
+                            "1200 Carla Young555-0101RingA-7$1,250" + march1,
+                            "1440 12 Harbour Street, Portland,Insurance",
+                            "1920 Total:  2",
+                        }));
+    const auto* type = recording.FindText(QStringLiteral("Insurance"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 2400 + 1800) << "the type starts where the jewelry column does";
+    EXPECT_EQ(progress, (std::vector<int>{25, 50, 75}));
+    EXPECT_EQ(recording.PageCount(), 1);
+    EXPECT_EQ(curJewelry.txtExecutor, QStringLiteral("Selected")) << "the records hold the last row read";
+}
+
+TEST_F(ListTest, AnEmptyListAndAListOverTwoPages)
+{
+    Fill({});
+    PrintListing();
+    const QStringList texts = Texts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts.first(), QStringLiteral("Velor Jewellers")) << "the list page head";
+    const QStringList body = Body();
+    ASSERT_EQ(body.size(), 2) << body.join(u'\n').toStdString();
+    EXPECT_EQ(body[1].section(u' ', 1), QStringLiteral("Total:  0"));
+    EXPECT_EQ(body[1].section(u' ', 0, 0).toDouble() - body[0].section(u' ', 0, 0).toDouble(), 480);
+    EXPECT_EQ(recording.PageCount(), 1);
+
+    // 20 marked rows of three lines each: the entry that would not fit above the footer with its two
+    // lines starts a new page, with its head but without the titles.
+    SetUp();
+    std::vector<ReportRow> rows(20, {"Dana", "Reed", "555-0150", "Pendant", "B-1", 640, "Insurance", "Selected"});
+    Fill(rows);
+    PrintListing();
+    ASSERT_EQ(recording.PageCount(), 2);
+    const QStringList second = Texts(2);
+    EXPECT_EQ(second.first(), QStringLiteral("Velor Jewellers"));
+    EXPECT_TRUE(second.filter(QStringLiteral("Last Updated")).isEmpty()) << "the titles are not repeated";
+    const int first = static_cast<int>(Texts(1).filter(QStringLiteral("Dana Reed")).size());
+    EXPECT_EQ(first + second.filter(QStringLiteral("Dana Reed")).size(), 20);
+    EXPECT_EQ(second.last(), QStringLiteral("Total:  20"));
+    for (const QString& line : Lines(1)) {
+        EXPECT_LE(line.section(u' ', 0, 0).toDouble() + 240, 14400) << line.toStdString();
+    }
+}
+
+TEST_F(ListTest, ColumnsFollowTheLabelFontAndTheTotalIsNeverCut)
+{
+    settings::lyoLabel = printingtest::Element(24);
+    Fill({});
+    PrintListing();
+    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{4800, 3600, 2520, 4320, 3600, 8640}));
+
+    // With a left margin narrower than the total's text the whole total still prints.
+    SetUp();
+    settings::CurrentPageSetup.Left_Margin = 0.1F;
+    ComputePageLayout();
+    ASSERT_EQ(numLeftX, 144);
+    PrintListTotal(3);
+    PrintNewLine();
+    PrintListTotal(-1);
+    EXPECT_EQ(Texts(), (QStringList{"Total:  3", "Total: -1"}));
+    EXPECT_DOUBLE_EQ(recording.FindText(QStringLiteral("Total:  3"))->from.x(), 144);
+}
+
+TEST_F(ListTest, ACancelledListStopsWithoutItsTotal)
+{
+    Fill({{"Carla", "Young", "555-0101", "Ring", "A-7", 1250, "Insurance", "Selected"},
+          {"Bert", "Adams", "555-0199", "Brooch", "A-9", 300, "Estate", "Selected"}});
+    int asked = 0;
+    PrintListing({[&asked] { return ++asked >= 2; }, {}});
+    EXPECT_EQ(Texts().filter(QStringLiteral("Total")).size(), 0);
+    EXPECT_EQ(Texts().filter(QStringLiteral("Bert Adams")).size(), 1);
+    EXPECT_EQ(Texts().filter(QStringLiteral("Carla Young")).size(), 0);
+
+    // The headings stand in the current records afterwards.
+    SetListHeadingFields();
+    EXPECT_EQ(curClient.txtFullName, QStringLiteral("Name"));
+    EXPECT_EQ(curJewelry.txtExecutor, QStringLiteral("Operation"));
+    EXPECT_EQ(curClient.txtU_Date, appshell::FormatLongDate(platform::profile::FormatShortDate(QDate(2026, 12, 14))));
+    EXPECT_EQ(curJewelry.numJobPageNumber, -1);
+    EXPECT_EQ(curJewelry.numCopies, 1);
+}
+
+} // namespace
+} // namespace sectionstest
