@@ -11,8 +11,6 @@ namespace appraisaldb {
 using platform::jet::Recordset;
 
 Recordset rsReportList;
-int32_t numReportRows = 0;
-QString txtReportScopeMark;
 int16_t numReportMode = 0;
 
 void OpenClientListByZip(const QString& filter)

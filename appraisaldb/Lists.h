@@ -13,10 +13,6 @@ namespace appraisaldb {
 
 // The report list over the report work table 5Reports, opened and positioned by the report program.
 extern platform::jet::Recordset rsReportList;
-// The rows of rsReportList, and the mark ("Selected" or empty) of the rows a command or a printed list
-// takes; set by the report program before it runs a command.
-extern int32_t numReportRows;
-extern QString txtReportScopeMark;
 // What the report list is built from, set by the selection that opens it: 0 the clients left open in
 // rsClientList, 1 the appraisals left open in rsJewelryList (the advanced search).
 extern int16_t numReportMode;

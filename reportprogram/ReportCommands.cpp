@@ -7,6 +7,7 @@
 #include "appshell/modIniErr.h"
 #include "platform/basic/Numbers.h"
 #include "platform/ui/Pointer.h"
+#include "printing/ListPrinting.h"
 #include "reportprogram/ReportTable.h"
 
 #include <QFile>
@@ -18,9 +19,9 @@ namespace {
 
 using appraisaldb::curClient;
 using appraisaldb::curJewelry;
-using appraisaldb::numReportRows;
 using appraisaldb::rsReportList;
-using appraisaldb::txtReportScopeMark;
+using printing::numReportRows;
+using printing::txtReportScopeMark;
 
 QString Quoted(const QString& text)
 {
@@ -60,34 +61,6 @@ template <class Lines> bool WriteLinesFile(const QString& path, Lines lines)
 }
 
 } // namespace
-
-void SetReportHeadingFields()
-{
-    curClient.txtSalut = QStringLiteral("Salutation");
-    curClient.txtFirst = QStringLiteral("First Name");
-    curClient.txtMI = QStringLiteral("MI.");
-    curClient.txtLast = QStringLiteral("Last Name");
-    curClient.txtFullName = QStringLiteral("Name");
-    curClient.txtStreet = QStringLiteral("Street");
-    curClient.txtCity = QStringLiteral("City");
-    curClient.txtState = QStringLiteral("State");
-    curClient.txtZip = QStringLiteral("Zip");
-    curClient.txtAddressLine = QStringLiteral("Address");
-    curClient.txtTelephone = QStringLiteral("Phone");
-    curClient.txtCustomer_Id = QStringLiteral("Id.");
-    curClient.txtEmail = QStringLiteral("eMail");
-    curClient.txtMobile = QStringLiteral("Mobile");
-    curClient.txtComm = QStringLiteral("Comm");
-    curJewelry.txtJewelry = QStringLiteral("Jewelry");
-    curJewelry.txtDesc = QStringLiteral("Description");
-    curJewelry.txtAppraisal_Type = QStringLiteral("Type");
-    curJewelry.txtCertNo = QStringLiteral("Certificate No.");
-    curJewelry.txtGrandTotal = QStringLiteral("Value");
-    curJewelry.txtU_Date = QStringLiteral("Last Updated");
-    curJewelry.txtJewelry_Code = QStringLiteral("Code");
-    curJewelry.txtU_Appraiser_Name = QStringLiteral("Appraiser");
-    curJewelry.txtExecutor = QStringLiteral("Operation");
-}
 
 int32_t CountReportScopeRows(bool silent)
 {
@@ -146,7 +119,7 @@ QString ReportCsvLine(const QStringList& fields)
 bool WriteReportCsvFile(const QString& path)
 {
     return WriteLinesFile(path, [](const auto& write) {
-        SetReportHeadingFields();
+        printing::SetListHeadingFields();
         write(ReportCsvLine(ReportCsvFields()));
         ToFirstRow();
         for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {

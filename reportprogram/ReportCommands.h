@@ -2,7 +2,7 @@
 
 // The commands of the reports list without their window: the scope count, the text export, the export
 // of database ids and the database commands, each walking rsReportList over numReportRows rows and
-// taking the rows whose mark equals txtReportScopeMark.
+// taking the rows whose mark equals txtReportScopeMark (the list job's values of printing).
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +10,6 @@
 #include <cstdint>
 
 namespace reportprogram {
-
-// The headings of the list's fields put into curClient and curJewelry, as the grid's heading row and
-// the text file's heading line show them.
-void SetReportHeadingFields();
 
 // The rows of the list whose mark is the scope's; "Rpt2" with "0/" and the row count when there are
 // none, unless silent.

@@ -14,6 +14,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
+#include "printing/ListPrinting.h"
 #include "printing/PageEngine.h"
 #include "reportprogram/ReportCommands.h"
 #include "reportprogram/ReportTable.h"
@@ -39,7 +40,6 @@ namespace {
 
 using appraisaldb::curClient;
 using appraisaldb::curJewelry;
-using appraisaldb::numReportRows;
 using appraisaldb::rsReportList;
 using platform::ui::HeightOf;
 using platform::ui::LeftOf;
@@ -47,6 +47,7 @@ using platform::ui::PixelsToTwips;
 using platform::ui::PlaceAt;
 using platform::ui::TopOf;
 using platform::ui::TwipsToPixels;
+using printing::numReportRows;
 
 // Design layout, twips.
 constexpr int kMargin = 120;
@@ -58,6 +59,7 @@ constexpr int kPagingWidth = 1965;
 constexpr int kCommandWidth = 2010;
 constexpr int kButtonHeight = 375;
 constexpr int kScopeWidth = 4245;
+constexpr int32_t kMaxListRows = INT16_MAX;
 
 // The caption of the search form's workflow option 1, the state the command sets.
 const QString kToBeExported = QStringLiteral("To be Exported");
@@ -227,7 +229,7 @@ void frmListSearch::InitReportsGrid()
     appshell::InitFlexGrid(grdReports, kGridColumns);
     grdReports->setColAlignment(19, platform::ui::GridAlign::RightCenter);
     grdReports->setColAlignment(20, platform::ui::GridAlign::RightCenter);
-    SetReportHeadingFields();
+    printing::SetListHeadingFields();
     ShowReportRow(0);
     grdReports->setCellPicture(0, 0, platform::ui::ListHeaderIcon());
     grdReports->setTextMatrix(0, 0, QString());
@@ -270,7 +272,13 @@ void frmListSearch::ShowReportRow(int32_t i)
 void frmListSearch::OpenReportsSet()
 {
     OpenReportsList(QString());
-    numReportRows = rsReportList.RecordCount();
+    // Row numbers and counts are 16-bit: a longer list shows, and is worked on, to that many rows.
+    const int32_t rows = rsReportList.RecordCount();
+    if (rows > kMaxListRows) {
+        appshell::ShowWarning(QStringLiteral("DB5"), platform::basic::Str(int64_t{rows}) + QLatin1Char(':') +
+                                                         platform::basic::Str(int64_t{kMaxListRows}));
+    }
+    numReportRows = static_cast<int16_t>(std::min<int32_t>(rows, kMaxListRows));
     arrSetBookmarks.assign(static_cast<std::size_t>(numReportRows / kSetRows) + 1, platform::jet::Bookmark{});
     lblCount->setText(QString::number(numReportRows));
     lblSets->setText(QString::number(SetNumber(numReportRows)));
@@ -284,7 +292,7 @@ void frmListSearch::OpenReportsSet()
 void frmListSearch::ShowReportPage()
 {
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
-    numLastRow = std::min(numFirstRow + kSetRows - 1, numReportRows);
+    numLastRow = std::min<int32_t>(numFirstRow + kSetRows - 1, numReportRows);
     lblSet->setText(QString::number(SetNumber(numLastRow)));
     numLastClickedRow = -1;
     numMarksChanged = false;
@@ -364,8 +372,8 @@ void frmListSearch::SaveReportMarks()
     }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     rsReportList.SetBookmark(arrSetBookmarks[static_cast<std::size_t>(numFirstRow / kSetRows)]);
-    for (int32_t i = numFirstRow; i <= std::min(numFirstRow + kSetRows - 1, numReportRows) && !rsReportList.IsEOF();
-         ++i) {
+    for (int32_t i = numFirstRow;
+         i <= std::min<int32_t>(numFirstRow + kSetRows - 1, numReportRows) && !rsReportList.IsEOF(); ++i) {
         appraisaldb::RowWriter row(rsReportList, QStringLiteral("Reports_Set"), {0, 0, 0, 0, 0});
         row.Edit();
         row.Set(QStringLiteral("txtExecutor"), platform::jet::Value(grdReports->TextMatrix((i - 1) % kSetRows + 1, 2)));
@@ -389,11 +397,11 @@ void frmListSearch::btnScope_DblClick(int16_t index)
 bool frmListSearch::CheckReportScope(bool silent)
 {
     if (numScope == 0) {
-        appraisaldb::txtReportScopeMark = kSelectedMark;
+        printing::txtReportScopeMark = kSelectedMark;
         return true;
     }
     if (numScope == 1) {
-        appraisaldb::txtReportScopeMark.clear();
+        printing::txtReportScopeMark.clear();
         return true;
     }
     if (!silent) {
@@ -416,7 +424,7 @@ void frmListSearch::cmdPrint_Click()
     if (StartCommand() == 0) {
         return;
     }
-    SetReportHeadingFields();
+    printing::SetListHeadingFields();
     printing::numPrintComponent = 5;
     appshell::CallForm(QStringLiteral("frmPrtStatus"), 0);
 }

@@ -1,5 +1,6 @@
 #include "tests/reports/ReportsFixture.h"
 
+#include "printing/ListPrinting.h"
 #include "printing/PageEngine.h"
 #include "reportprogram/ReportCommands.h"
 
@@ -229,8 +230,8 @@ TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
     list->cmdPrint_Click();
     EXPECT_EQ(topName(), QStringLiteral("frmPrtStatus"));
     EXPECT_EQ(printing::numPrintComponent, 5);
-    EXPECT_EQ(txtReportScopeMark, QStringLiteral("Selected"));
-    EXPECT_EQ(numReportRows, 3);
+    EXPECT_EQ(printing::txtReportScopeMark, QStringLiteral("Selected"));
+    EXPECT_EQ(printing::numReportRows, 3);
     EXPECT_TRUE(rsReportList.IsOpen());
     appshell::CloseFormOK();
     EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
