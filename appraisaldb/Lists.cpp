@@ -11,6 +11,7 @@ namespace appraisaldb {
 using platform::jet::Recordset;
 
 Recordset rsReportList;
+int16_t numReportMode = 0;
 
 void OpenClientListByZip(const QString& filter)
 {

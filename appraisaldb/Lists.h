@@ -7,10 +7,15 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace appraisaldb {
 
 // The report list over the report work table 5Reports, opened and positioned by the report program.
 extern platform::jet::Recordset rsReportList;
+// What the report list is built from, set by the selection that opens it: 0 the clients left open in
+// rsClientList, 1 the appraisals left open in rsJewelryList (the advanced search).
+extern int16_t numReportMode;
 
 // rsClientList = the clients meeting filter (empty: all), sorted by "txtZip".
 void OpenClientListByZip(const QString& filter);

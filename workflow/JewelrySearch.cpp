@@ -19,8 +19,6 @@
 
 namespace workflow {
 
-int16_t numReportMode = 0;
-
 const std::array<const char*, kSearchAppraisalTypes> kSearchAppraisalTypeCaptions = {"Appraisal",
                                                                                      "Comparison Appraisal",
                                                                                      "Estate Appraisal",

@@ -4,6 +4,7 @@
 // condition on 2Jewelry that the engine runs with every value bound, and the found rows with their
 // clients.
 
+#include "appraisaldb/Lists.h"
 #include "appraisaldb/records/Records.h"
 
 #include <QString>
@@ -15,10 +16,10 @@
 
 namespace workflow {
 
-// Which selection the report program's list is built from: 1 once the advanced search has opened
-// its results (rsJewelryList left open on the found rows); the report program sets 0 for its client
-// selection. The appraisal program writes it and never reads it.
-extern int16_t numReportMode;
+// Which selection the report program's list is built from (appraisaldb::numReportMode): 1 once the
+// advanced search has opened its results (rsJewelryList left open on the found rows); the report
+// program sets 0 for its client selection. The appraisal program writes it and never reads it.
+using appraisaldb::numReportMode;
 
 // The options of the search form, by index. The appraisal type captions give way to the settings'
 // titles where those are set; the others are fixed.

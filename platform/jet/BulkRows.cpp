@@ -78,6 +78,92 @@ int64_t Database::UpdateRows(const QString& table, const QString& condition, con
     return changed;
 }
 
+int64_t Database::AppendJoinedRows(const QString& table, const JoinedSource& source, const QList<CopiedField>& fields)
+{
+    Connection& c = connection();
+    auto target = c.Table(table);
+    auto from = c.Table(source.table);
+    auto joined = c.Table(source.joined);
+    if (fields.isEmpty() || source.keys.isEmpty()) {
+        throw JetError(err::InvalidArgument, QStringLiteral("AppendJoinedRows needs fields to copy and join keys"));
+    }
+    auto field = [](const TableInfo& info, const QString& name) -> const FieldDef& {
+        const int index = info.Find(name);
+        if (index < 0) {
+            throw JetError(err::ItemNotFound, QStringLiteral("No field \"%1\" in table \"%2\"").arg(name, info.name));
+        }
+        return info.fields[size_t(index)];
+    };
+    QStringList match;
+    for (const auto& [sourceKey, joinedKey] : source.keys) {
+        match << QStringLiteral("s.%1 = j.%2")
+                     .arg(QuoteIdentifier(field(*from, sourceKey).name),
+                          QuoteIdentifier(field(*joined, joinedKey).name));
+    }
+    QStringList into;
+    QStringList values;
+    QStringList lengthChecks;
+    for (const CopiedField& copy : fields) {
+        const FieldDef& to = field(*target, copy.field);
+        const FieldDef& read = field(copy.fromJoined ? *joined : *from, copy.sourceField);
+        if (to.IsAutoIncrement()) {
+            throw JetError(err::ReadOnly, QStringLiteral("Field \"%1\" is an autonumber").arg(to.name));
+        }
+        const bool readIsText = read.type == dbText || read.type == dbMemo;
+        const bool toIsText = to.type == dbText || to.type == dbMemo;
+        if (read.type != to.type && !(readIsText && toIsText)) {
+            throw JetError(err::TypeMismatch,
+                           QStringLiteral("Field \"%1\" cannot take the values of \"%2\"").arg(to.name, read.name));
+        }
+        QString value = (copy.fromJoined ? QStringLiteral("j.") : QStringLiteral("s.")) + QuoteIdentifier(read.name);
+        if (toIsText && to.type == dbText && (read.type == dbMemo || read.size > to.size)) {
+            lengthChecks << QStringLiteral("length(%1) > %2").arg(QuoteIdentifier(to.name)).arg(to.size);
+        }
+        if (toIsText && to.allowZeroLength) {
+            value = QStringLiteral("coalesce(%1, '')").arg(value);
+        }
+        into << QuoteIdentifier(to.name);
+        values << value;
+    }
+    SqlPart where;
+    if (!source.condition.trimmed().isEmpty()) {
+        where = ParseCondition(*from, source.condition);
+    }
+    // The condition is the source table's own, so it reads that table alone; the join comes after it.
+    const QString filtered =
+        where.empty() ? QuoteIdentifier(from->name)
+                      : QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(QuoteIdentifier(from->name), where.sql);
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 AS s %5JOIN %6 AS j ON %7")
+                            .arg(QuoteIdentifier(target->name), into.join(", "), values.join(", "), filtered,
+                                 source.keepUnmatched ? QStringLiteral("LEFT ") : QString(),
+                                 QuoteIdentifier(joined->name), match.join(QStringLiteral(" AND ")));
+    int64_t added = 0;
+    c.Atomic([&] {
+        int64_t lastBefore = 0;
+        if (!lengthChecks.isEmpty()) {
+            Stmt last =
+                c.Prepare(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(QuoteIdentifier(target->name)));
+            last.Step();
+            lastBefore = sqlite3_column_int64(last.get(), 0);
+        }
+        Stmt s = c.Prepare(sql);
+        s.BindAll(where.params);
+        s.Step();
+        added = sqlite3_changes64(c.db());
+        if (!lengthChecks.isEmpty() && added > 0) {
+            // Only the new rows are read: they follow every row id there was before.
+            Stmt check = c.Prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid > ?1 AND (%2) LIMIT 1")
+                                       .arg(QuoteIdentifier(target->name), lengthChecks.join(QStringLiteral(" OR "))));
+            check.Bind(1, lastBefore);
+            if (check.Step()) {
+                throw JetError(err::TextTooLong,
+                               QStringLiteral("A text is too long for its field of table \"%1\"").arg(target->name));
+            }
+        }
+    });
+    return added;
+}
+
 int64_t Database::DeleteRowsWithoutParent(const RelationDef& relation)
 {
     Connection& c = connection();

@@ -387,6 +387,33 @@ void Database::AppendTableDef(const TableDef& tableDef)
     });
 }
 
+void Database::CreateTemporaryTable(const QString& table)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    const QList<IndexDef> indexes = ReadIndexes(c, info->name);
+    QStringList definitions;
+    for (const FieldDef& f : info->fields) {
+        definitions << ColumnDefinition(f);
+    }
+    // Unqualified names find the temp schema first, so every statement of this connection reaches the
+    // temporary table; the stored table's catalogue rows describe it, as its fields are the same.
+    c.Exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QuoteIdentifier(info->name)));
+    c.Exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QuoteIdentifier(info->name), definitions.join(", ")));
+    for (const IndexDef& ix : indexes) {
+        QStringList cols;
+        for (const QString& f : ix.fields) {
+            cols << QuoteIdentifier(f);
+        }
+        c.Exec(QStringLiteral("CREATE %1INDEX temp.%2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                        QuoteIdentifier(IndexSqlName(info->name, ix.name)), QuoteIdentifier(info->name),
+                        cols.join(", ")));
+    }
+    c.SchemaChanged();
+    c.Touch();
+}
+
 void Database::DeleteTable(const QString& table)
 {
     Connection& c = connection();

@@ -98,6 +98,32 @@ public:
     int64_t UpdateRows(const QString& table, const QString& condition, const QList<FieldSetting>& settings);
     int64_t DeleteRowsWithoutParent(const RelationDef& relation);
 
+    // AppendJoinedRows adds, in one INSERT … SELECT, a row to table for every row of source.table meeting
+    // source.condition (the record sets' expression language; empty: all rows), joined to the row of
+    // source.joined whose key fields equal the source row's (keys: source field, joined field). A source
+    // row without a joined row adds nothing, unless keepUnmatched, when its joined fields read as Null.
+    // Each copy sets one field of the new row from a field of the source or of the joined table (same
+    // type, or text into text); a Null text is stored as the empty text where the field takes it. A text
+    // longer than its new Text field: err::TextTooLong, nothing added. Returns the rows added.
+    struct JoinedSource {
+        QString table;
+        QString condition;
+        QString joined;
+        QList<QPair<QString, QString>> keys;
+        bool keepUnmatched = false;
+    };
+    struct CopiedField {
+        QString field;       // of the new row
+        QString sourceField; // of the source table, or of the joined table when fromJoined
+        bool fromJoined = false;
+    };
+    int64_t AppendJoinedRows(const QString& table, const JoinedSource& source, const QList<CopiedField>& fields);
+
+    // A table of this connection only: an empty table with the stored table's name, fields and indexes,
+    // which stands in for the stored one in everything this connection does until it closes (other
+    // connections and programs keep seeing the stored table). Calling it again empties it.
+    void CreateTemporaryTable(const QString& table);
+
 private:
     friend class Workspace;
     explicit Database(std::shared_ptr<detail::Connection> connection);

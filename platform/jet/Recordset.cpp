@@ -859,6 +859,11 @@ QString Recordset::Filter() const
     return impl().nextFilter;
 }
 
+QString Recordset::Condition() const
+{
+    return impl().filterText;
+}
+
 void Recordset::SetFilter(const QString& condition)
 {
     impl().nextFilter = condition;

@@ -55,6 +55,8 @@ public:
     // Filter and sort of this set; they take effect in a set made from it with OpenRecordset (as the
     // engine's dynasets do), not in this one. The texts are parsed when the new set is made.
     QString Filter() const;
+    // The condition this set's own rows meet (what it was made with; empty: every row of the table).
+    QString Condition() const;
     void SetFilter(const QString& condition);
     QString Sort() const;
     void SetSort(const QString& sortList);

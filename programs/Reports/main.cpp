@@ -1,19 +1,28 @@
-#include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
+#include "appshell/FormTable.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modSrvMain.h"
-#include "platform/ui/ApplicationLook.h"
+#include "programs/Reports/ReportsProgram.h"
 
-#include <QMainWindow>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
     appshell::ProgramApplication app(argc, argv);
-    appshell::InitPictureReading();
-    appshell::SetProgramName(QStringLiteral("Reports"));
-    platform::ui::InstallApplicationLook(appshell::ProgramIconFile());
-    QMainWindow window;
-    window.setWindowTitle("Reports");
-    window.resize(1024, 720);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Reports"));
+    // The program ends when its main window unloads, not when a window happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    bool ended = false;
+    appshell::SetProgramEnd([&ended] {
+        ended = true;
+        QCoreApplication::quit();
+    });
+    reports::InstallReportsTables();
+    appshell::SubMain();
+    // The main window can already have gone while the welcome sequence ran.
+    const int result = ended ? 0 : QApplication::exec();
+    // Forms must go while the application still exists.
+    reports::ReportsForms().clear();
+    return result;
 }

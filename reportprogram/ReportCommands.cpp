@@ -1,0 +1,191 @@
+#include "reportprogram/ReportCommands.h"
+
+#include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/Lists.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
+#include "appshell/modIniErr.h"
+#include "platform/basic/Numbers.h"
+#include "platform/ui/Pointer.h"
+#include "printing/ListPrinting.h"
+#include "reportprogram/ReportTable.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace reportprogram {
+
+namespace {
+
+using appraisaldb::curClient;
+using appraisaldb::curJewelry;
+using appraisaldb::rsReportList;
+using printing::numReportRows;
+using printing::txtReportScopeMark;
+
+QString Quoted(const QString& text)
+{
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+// A list that is walked from its first row; an empty one has none.
+void ToFirstRow()
+{
+    if (rsReportList.RecordCount() > 0) {
+        rsReportList.MoveFirst();
+    }
+}
+
+void SetProgress(int32_t row, int32_t rows)
+{
+    if (rows > 0) {
+        appshell::SetProgressBarValue(static_cast<int>(int64_t{row} * 100 / rows));
+    }
+}
+
+// Writes the lines as the walk makes them; the file takes their place only when all were written.
+template <class Lines> bool WriteLinesFile(const QString& path, Lines lines)
+{
+    appshell::ShowProgressBar();
+    QFile::remove(path); // a file that cannot be removed is written over
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        lines([&](const QString& line) { written = written && file.write(line.toUtf8()) >= 0; });
+        written = written && file.commit();
+    }
+    appshell::HideProgressBar();
+    return written;
+}
+
+} // namespace
+
+int32_t CountReportScopeRows(bool silent)
+{
+    int32_t count = 0;
+    ToFirstRow();
+    for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
+        appraisaldb::ReadReportListRow();
+        if (curJewelry.txtExecutor == txtReportScopeMark) {
+            ++count;
+        }
+        rsReportList.MoveNext();
+    }
+    if (count == 0 && !silent) {
+        appshell::ShowWarning(QStringLiteral("Rpt2"), QStringLiteral("0/") + QString::number(numReportRows));
+    }
+    return count;
+}
+
+QStringList ReportCsvFields()
+{
+    return {curClient.txtSalut,
+            curClient.txtFirst,
+            curClient.txtMI,
+            curClient.txtLast,
+            curClient.txtFullName,
+            curClient.txtStreet,
+            curClient.txtCity,
+            curClient.txtState,
+            curClient.txtZip,
+            curClient.txtAddressLine,
+            curClient.txtTelephone,
+            curClient.txtCustomer_Id,
+            curClient.txtEmail,
+            curClient.txtMobile,
+            curClient.txtComm,
+            curJewelry.txtJewelry,
+            curJewelry.txtDesc,
+            curJewelry.txtAppraisal_Type,
+            curJewelry.txtCertNo,
+            curJewelry.txtGrandTotal,
+            curJewelry.txtU_Date,
+            curJewelry.txtJewelry_Code,
+            curJewelry.txtU_Appraiser_Name};
+}
+
+QString ReportCsvLine(const QStringList& fields)
+{
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (const QString& field : fields) {
+        quoted << Quoted(field);
+    }
+    return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+bool WriteReportCsvFile(const QString& path)
+{
+    return WriteLinesFile(path, [](const auto& write) {
+        printing::SetListHeadingFields();
+        write(ReportCsvLine(ReportCsvFields()));
+        ToFirstRow();
+        for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
+            appraisaldb::ReadReportListRow();
+            if (curJewelry.txtExecutor == txtReportScopeMark) {
+                write(ReportCsvLine(ReportCsvFields()));
+            }
+            SetProgress(i, numReportRows + 1);
+            rsReportList.MoveNext();
+        }
+    });
+}
+
+QString ReportIdsHeading(const QString& databaseFile, int32_t count)
+{
+    return QStringLiteral("\"V E L O R \",\"") + databaseFile + QStringLiteral("\",") + QString::number(count) +
+           QStringLiteral(",\"") + kReportFileVersion + QStringLiteral("\"\r\n");
+}
+
+QString ReportIdsLine(int32_t clientId, int32_t jewelryId)
+{
+    return QString::number(clientId) + QLatin1Char(',') + QString::number(jewelryId) + QStringLiteral(",\"") +
+           kReportFileVersion + QStringLiteral("\"\r\n");
+}
+
+bool WriteReportIdsFile(const QString& path, int32_t count)
+{
+    return WriteLinesFile(path, [count](const auto& write) {
+        write(ReportIdsHeading(txtReportDbFile, count));
+        ToFirstRow();
+        for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
+            appraisaldb::ReadReportListRow();
+            if (curJewelry.txtExecutor == txtReportScopeMark) {
+                write(ReportIdsLine(curClient.numClient_ID, curJewelry.numJewelry_ID));
+            }
+            SetProgress(i, numReportRows + 1);
+            rsReportList.MoveNext();
+        }
+    });
+}
+
+int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const QString& workflowText)
+{
+    appshell::ShowProgressBar();
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    int32_t done = 0;
+    ToFirstRow();
+    for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
+        appraisaldb::ReadReportListRow();
+        if (curJewelry.txtExecutor == txtReportScopeMark) {
+            if (operation == QLatin1String("D")) {
+                appraisaldb::DeleteAppraisal(curJewelry.numJewelry_ID);
+            } else {
+                appraisaldb::SetAppraisalWorkflow(curJewelry.numJewelry_ID, workflow, workflowText);
+            }
+            ++done;
+        }
+        SetProgress(i, numReportRows);
+        rsReportList.MoveNext();
+    }
+    appshell::ShowInfo(QStringLiteral("DB26"), platform::basic::Str(int64_t{numReportRows}) + QLatin1Char(':') +
+                                                   platform::basic::Str(int64_t{done}) +
+                                                   QStringLiteral(" Jewelry records."));
+    appshell::HideProgressBar();
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+    return done;
+}
+
+} // namespace reportprogram

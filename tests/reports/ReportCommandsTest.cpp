@@ -1,0 +1,241 @@
+#include "tests/reports/ReportsFixture.h"
+
+#include "printing/ListPrinting.h"
+#include "printing/PageEngine.h"
+#include "reportprogram/ReportCommands.h"
+
+namespace reportstest {
+namespace {
+
+using platform::ui::MsgResult;
+using reportprogram::frmListSearch;
+
+// Records as any CSV reader takes them (RFC 4180): quoted fields with doubled inner quotes, line
+// breaks allowed inside quotes, records ended by CR LF.
+std::vector<QStringList> ParseCsv(const QString& text)
+{
+    std::vector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            record << field;
+            field.clear();
+            records.push_back(record);
+            record.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    EXPECT_FALSE(quoted) << "unclosed quote";
+    EXPECT_TRUE(field.isEmpty() && record.isEmpty()) << "last record not ended by CR LF";
+    return records;
+}
+
+class ReportCommandsTest : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        InstallProgramTable();
+        // The selection form below the list, as the program has it.
+        table.add(QStringLiteral("frmClient"), [] { return new StandInForm(QStringLiteral("frmClient")); });
+        appshell::GoToForm(QStringLiteral("frmClient"), -1);
+    }
+    frmListSearch* OpenList()
+    {
+        OpenClientList(QString());
+        appraisaldb::numReportMode = 0;
+        appshell::GoToForm(QStringLiteral("frmListSearch"), 0);
+        return top<frmListSearch>();
+    }
+    static void Mark(frmListSearch* list, std::initializer_list<int> rows)
+    {
+        for (int row : rows) {
+            list->grdReports->setRow(row);
+            list->grdReports_Click();
+        }
+    }
+    QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+};
+
+TEST_F(ReportCommandsTest, TheTextFileReadsBackAsTwentyThreeFieldsARecord)
+{
+    const int32_t lee =
+        AddClientRow({QStringLiteral("Lee"), QStringLiteral("Zoë"), QStringLiteral("K"), QStringLiteral("555-0100")});
+    const QString description = QStringLiteral("Chain of 18\" length,\r\nwith a \"fancy\" clasp; twenty-five+ chars");
+    AddItemRow(lee, {QStringLiteral("Chain"), QStringLiteral("A-1"), description, 1234.5f});
+    AddItemRow(lee, {QStringLiteral("Ring"), QStringLiteral("A-2"), QStringLiteral("plain"), 10});
+    AddItemRow(AddClientRow({QStringLiteral("Moe"), QStringLiteral("Al")}),
+               {QStringLiteral("Pin"), QStringLiteral("B-1")});
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->grdReports->TextMatrix(1, 17), description.left(20));
+    Mark(list, {1, 3});
+    list->btnScope->choose(0);
+
+    const QString path = home.filePath(QStringLiteral("list.txt"));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly)); // an old file is replaced
+    ui->dialogs.answerPath(path);
+    ui->messages.answer(MsgResult::OK);
+    list->cmdSave_Click();
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("Rpt1"));
+    EXPECT_EQ(lastExtra(), path);
+    EXPECT_EQ(ui->dialogs.last().request.fileName.section(QLatin1Char('/'), -1), QStringLiteral("velor.txt"));
+
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "no byte-order mark";
+    const std::vector<QStringList> records = ParseCsv(QString::fromUtf8(bytes));
+    ASSERT_EQ(records.size(), 3u);
+    for (const QStringList& record : records) {
+        EXPECT_EQ(record.size(), 23);
+    }
+    EXPECT_EQ(records[0].mid(0, 5), (QStringList{"Salutation", "First Name", "MI.", "Last Name", "Name"}));
+    EXPECT_EQ(records[0][22], QStringLiteral("Appraiser"));
+    const QStringList& chain = records[1];
+    EXPECT_EQ(chain[1], QStringLiteral("Zoë"));
+    EXPECT_EQ(chain[4], QStringLiteral("Zoë K. Lee"));
+    EXPECT_EQ(chain[9], QStringLiteral("1 Main St, Springfield, IL  62701"));
+    EXPECT_EQ(chain[16], description); // whole, inner quotes and line break kept
+    EXPECT_EQ(chain[18], QStringLiteral("A-1"));
+    EXPECT_EQ(chain[19], QStringLiteral("$1,234.50"));
+    EXPECT_EQ(chain[20], QStringLiteral("11/02/2026"));
+    EXPECT_EQ(records[2][3], QStringLiteral("Moe"));
+
+    // The dialog cancelled: nothing written, nothing said.
+    const std::size_t boxes = ui->messages.count();
+    ui->dialogs.cancel();
+    list->cmdSave_Click();
+    EXPECT_EQ(ui->messages.count(), boxes);
+
+    // A file that cannot be written is not reported as written.
+    ui->dialogs.answerPath(home.filePath(QStringLiteral("no/such/folder/list.txt")));
+    ui->messages.answer(MsgResult::OK);
+    list->cmdSave_Click();
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("Rpt4"));
+}
+
+TEST_F(ReportCommandsTest, TheIdExportHoldsTheHeadingAndOneLineARowInScope)
+{
+    const int32_t a = AddClientRow({QStringLiteral("A"), QStringLiteral("a")});
+    const int32_t a1 = AddItemRow(a, {QStringLiteral("Ring"), QStringLiteral("1")});
+    const int32_t a2 = AddItemRow(a, {QStringLiteral("Ring"), QStringLiteral("2")});
+    const int32_t b = AddClientRow({QStringLiteral("B"), QStringLiteral("b")});
+    const int32_t b1 = AddItemRow(b, {QStringLiteral("Ring"), QStringLiteral("3")});
+    AddItemRow(AddClientRow({QStringLiteral("C"), QStringLiteral("c")}), {QStringLiteral("Ring"), QStringLiteral("4")});
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Mark(list, {4});
+    list->btnScope->choose(1); // the three unmarked rows
+    const QString path = home.filePath(QStringLiteral("ids.txt"));
+    ui->dialogs.answerPath(path);
+    ui->messages.answer(MsgResult::OK);
+    list->cmdExport_Click();
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("Rpt1"));
+    EXPECT_EQ(QString::fromUtf8(ReadFile(path)),
+              QStringLiteral("\"V E L O R \",\"%1\",3,\"8.0\"\r\n%2,%3,\"8.0\"\r\n%2,%4,\"8.0\"\r\n%5,%6,\"8.0\"\r\n")
+                  .arg(dbPath)
+                  .arg(a)
+                  .arg(a1)
+                  .arg(a2)
+                  .arg(b)
+                  .arg(b1));
+    EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
+}
+
+TEST_F(ReportCommandsTest, DeleteRemovesTheItemsInScopeAndTheirPhotosThenReturnsToTheSelection)
+{
+    AddClientsWithOneItem(12);
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Mark(list, {1, 2, 3, 4, 5});
+    list->btnScope->choose(0);
+    curClient.numClient_ID = 1;
+    const QString photo = appshell::txtPhotosPath + QStringLiteral("1_1_1.jpg");
+    ASSERT_TRUE(QFile(photo).open(QIODevice::WriteOnly));
+
+    ui->messages.answer(MsgResult::No);
+    list->cmdUpdate_Click(0);
+    EXPECT_TRUE(ui->messages.last().request.text.endsWith(QStringLiteral("5 ") +
+                                                          appshell::GetLabelText(QStringLiteral("Rpt3"))));
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 12);
+
+    ui->messages.answer(MsgResult::Yes);
+    ui->messages.answer(MsgResult::OK);
+    list->cmdUpdate_Click(0);
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("DB26"));
+    EXPECT_EQ(lastExtra(), QStringLiteral(" 12: 5 Jewelry records."));
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 7);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id <= 5")), 0);
+    EXPECT_FALSE(QFile::exists(photo));
+    EXPECT_EQ(topName(), QStringLiteral("frmClient"));
+    EXPECT_EQ(CountRows(QStringLiteral("5Reports")), 12); // the rows stay until the next list
+}
+
+TEST_F(ReportCommandsTest, TheWorkflowCommandsMarkAndResetTheItemsInScope)
+{
+    AddClientsWithOneItem(4);
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Mark(list, {2, 3});
+    list->btnScope->choose(0);
+    ui->messages.answerAll({MsgResult::Yes, MsgResult::OK});
+    list->cmdUpdate_Click(1);
+    EXPECT_EQ(
+        CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = 1 AND txtWorkflow = \"To be Exported\"")),
+        2);
+
+    list = OpenList();
+    ASSERT_NE(list, nullptr);
+    list->btnScope->choose(1); // nothing marked: every row
+    ui->messages.answerAll({MsgResult::Yes, MsgResult::OK});
+    list->cmdUpdate_Click(2);
+    EXPECT_EQ(lastExtra(), QStringLiteral(" 4: 4 Jewelry records."));
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), 4);
+}
+
+TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
+{
+    AddClientsWithOneItem(3);
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Mark(list, {2});
+    list->btnScope->choose(0);
+    list->cmdPrint_Click();
+    EXPECT_EQ(topName(), QStringLiteral("frmPrtStatus"));
+    EXPECT_EQ(printing::numPrintComponent, 5);
+    EXPECT_EQ(printing::txtReportScopeMark, QStringLiteral("Selected"));
+    EXPECT_EQ(printing::numReportRows, 3);
+    EXPECT_TRUE(rsReportList.IsOpen());
+    appshell::CloseFormOK();
+    EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
+}
+
+} // namespace
+} // namespace reportstest

@@ -1,0 +1,203 @@
+#pragma once
+
+// The report program's forms on a fresh appraisal database: clients and appraisals written as plain
+// rows, the start menu at the bottom of the form stack and stand-ins for the forms of other parts.
+
+#include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/ClientRows.h"
+#include "appraisaldb/Lists.h"
+#include "appraisaldb/Schema.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/FormTable.h"
+#include "appshell/frmMDIMain.h"
+#include "appshell/modDispatch.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modService.h"
+#include "appshell/modSrvMain.h"
+#include "platform/basic/SerialDate.h"
+#include "platform/jet/Database.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/FlexGrid.h"
+#include "programs/Reports/ReportsProgram.h"
+#include "programs/Reports/frmIntro.h"
+#include "reportprogram/ReportTable.h"
+#include "reportprogram/frmClient.h"
+#include "reportprogram/frmListSearch.h"
+#include "settings/values/SettingsValues.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include "platform/ui/OptionGroup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace reportstest {
+
+using namespace appraisaldb;
+using platform::jet::Value;
+
+class StandInForm : public platform::ui::Form {
+    Q_OBJECT
+public:
+    explicit StandInForm(const QString& name) : Form(name) {}
+    void Load() override { ++loads; }
+    int loads = 0;
+};
+
+class ReportsTest : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        appshell::txtMessagesFile.clear();
+        appshell::txtIniFile.clear();
+        ASSERT_TRUE(home.installShipped(QStringLiteral("APPRAISE.CMG")));
+        QFile ini(home.filePath(QStringLiteral("appraise.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\nsCurrency=$\r\nsDecimal=.\r\nsThousand=,\r\n[FileId]\r\n");
+        ini.close();
+        appshell::ReadIntlSettings();
+        settings::numValueDisplayFactor = -2;
+        dbPath = home.filePath(QStringLiteral("APPRAISE.MDB"));
+        CreateAppraisalDatabase(dbPath);
+        appshell::SetDataFolder(home.path());
+        QDir().mkpath(appshell::txtPhotosPath);
+        reportprogram::txtReportDbFile = dbPath;
+        numActiveDb = 0;
+        dbAppraise = platform::jet::Database::Open(dbPath);
+        reportprogram::CreateReportWorkTable();
+        platform::system::SetFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        curClient = ClientRecord{};
+        curJewelry = JewelryRecord{};
+        ui = std::make_unique<testsupport::ScriptedUi>();
+        appshell::SetProgramEnd([this] { ++programEnds; });
+    }
+
+    void TearDown() override
+    {
+        appshell::InitFormStack();
+        table.clear();
+        appshell::SetFormFactory({});
+        appshell::ClearParentContinuations();
+        appshell::SetProgramEnd({});
+        ui.reset();
+        CloseRecordset(rsClientList);
+        CloseRecordset(rsJewelryList);
+        CloseRecordset(rsReportList);
+        dbAppraise.Close();
+        platform::system::ClearFixedNow();
+    }
+
+    // The report program's own table with stand-ins for the forms other parts build.
+    void InstallProgramTable()
+    {
+        reports::AddReportsForms(table);
+        table.add(QStringLiteral("frmLogins"), [] { return new StandInForm(QStringLiteral("frmLogins")); });
+        table.add(QStringLiteral("frmJewelrySearch"),
+                  [] { return new StandInForm(QStringLiteral("frmJewelrySearch")); });
+        table.add(QStringLiteral("frmPrtStatus"), [] { return new StandInForm(QStringLiteral("frmPrtStatus")); });
+        appshell::SetFormFactory(table.factory());
+        appshell::ClearParentContinuations();
+        reports::InstallReportsTables();
+        appshell::SetFormFactory(table.factory());
+        appshell::InitFormStack();
+        appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+    }
+
+    struct Client {
+        Client(QString l, QString f, QString m = {}, QString t = {})
+            : last(std::move(l)), first(std::move(f)), mi(std::move(m)), telephone(std::move(t))
+        {
+        }
+        QString last, first, mi, telephone;
+    };
+    int32_t AddClientRow(const Client& c)
+    {
+        platform::jet::Recordset rs = dbAppraise.OpenRecordset(QStringLiteral("1Clients"));
+        rs.AddNew();
+        const int32_t id = rs.Field(QStringLiteral("numClient_ID")).ToInt32();
+        rs.SetField(QStringLiteral("txtLast"), Value(c.last));
+        rs.SetField(QStringLiteral("txtFirst"), Value(c.first));
+        rs.SetField(QStringLiteral("txtMI"), Value(c.mi));
+        rs.SetField(QStringLiteral("txtTelephone"), Value(c.telephone));
+        rs.SetField(QStringLiteral("txtStreet"), Value(QStringLiteral("1 Main St")));
+        rs.SetField(QStringLiteral("txtCity"), Value(QStringLiteral("Springfield")));
+        rs.SetField(QStringLiteral("txtState"), Value(QStringLiteral("IL")));
+        rs.SetField(QStringLiteral("txtZip"), Value(QStringLiteral("62701")));
+        rs.Update();
+        return id;
+    }
+    struct Item {
+        Item(QString j, QString c, QString d = {}, float v = 0)
+            : jewelry(std::move(j)), certNo(std::move(c)), desc(std::move(d)), value(v)
+        {
+        }
+        QString jewelry, certNo, desc;
+        float value = 0;
+        QDate updated{2026, 11, 2};
+    };
+    int32_t AddItemRow(int32_t client, const Item& item)
+    {
+        platform::jet::Recordset rs = dbAppraise.OpenRecordset(QStringLiteral("2Jewelry"));
+        rs.AddNew();
+        const int32_t id = rs.Field(QStringLiteral("numJewelry_ID")).ToInt32();
+        rs.SetField(QStringLiteral("numClient_Id"), Value(client));
+        rs.SetField(QStringLiteral("txtJewelry"), Value(item.jewelry));
+        rs.SetField(QStringLiteral("txtCertNo"), Value(item.certNo));
+        rs.SetField(QStringLiteral("txtDesc"), Value(item.desc));
+        rs.SetField(QStringLiteral("txtAppraisal_Type"), Value(QStringLiteral("Insurance")));
+        rs.SetField(QStringLiteral("numGrand_Total_Value"), Value(item.value));
+        rs.SetField(QStringLiteral("txtU_Date"), Value::Date(platform::basic::SerialFromDate(item.updated)));
+        rs.SetField(QStringLiteral("txtU_Appraiser_Name"), Value(QStringLiteral("Ann Lee")));
+        rs.Update();
+        return id;
+    }
+    // n clients "Client0001".. with one item each, in one transaction.
+    void AddClientsWithOneItem(int n)
+    {
+        dbAppraise.GetWorkspace().BeginTrans();
+        for (int i = 1; i <= n; ++i) {
+            const int32_t c =
+                AddClientRow({QStringLiteral("Client%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("A")});
+            AddItemRow(c, {QStringLiteral("Ring"), QStringLiteral("C%1").arg(i), QStringLiteral("desc")});
+        }
+        dbAppraise.GetWorkspace().CommitTrans();
+    }
+
+    int CountRows(const QString& tableName, const QString& condition = QString())
+    {
+        return dbAppraise.OpenRecordset(tableName, condition, QString()).RecordCount();
+    }
+    QStringList shownKeys() const
+    {
+        QStringList keys;
+        for (const auto& shown : ui->messages.shown()) {
+            keys << shown.request.text.section(QChar(13), 0, 0);
+        }
+        return keys;
+    }
+    QString lastExtra() const
+    {
+        const QString text = ui->messages.last().request.text;
+        return text.section(QStringLiteral("\r\r"), 1);
+    }
+    QString topName() const
+    {
+        return appshell::frmStack.entries[static_cast<std::size_t>(appshell::frmStack.top)].txtFormName;
+    }
+    template <class F> F* top() const { return qobject_cast<F*>(appshell::TopForm()); }
+
+    appshell::FormTable table;
+    QString dbPath;
+    int programEnds = 0;
+    std::unique_ptr<testsupport::ScriptedUi> ui;
+};
+
+} // namespace reportstest
