@@ -18,6 +18,7 @@
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modSrvMain.h"
+#include "bench/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,21 +39,9 @@ using namespace appraisaldb;
 
 namespace {
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message != nullptr ? message : "sqlite error";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
+using benchsupport::Exec;
+using benchsupport::Folder;
+using benchsupport::UseFolderAsHome;
 
 QString PictureSource(int i)
 {
@@ -561,16 +550,7 @@ QString TakeOption(int& argc, char** argv, const char* name)
 
 int main(int argc, char** argv)
 {
-    qputenv("VELOR_HOME", Folder().path().toUtf8());
-    QFile ini(Folder().filePath(QStringLiteral("appraise.ini")));
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n");
-        ini.close();
-        // A file written moments ago is read again on every use; this one has long been in place.
-        ini.open(QIODevice::ReadWrite);
-        ini.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
-        ini.close();
-    }
+    UseFolderAsHome("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n");
     for (int i = 1; i <= 5; ++i) {
         QFile picture(PictureSource(i));
         if (picture.open(QIODevice::WriteOnly)) {

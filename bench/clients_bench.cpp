@@ -9,6 +9,7 @@
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "bench/BenchSupport.h"
 #include "platform/jet/Internal.h"
 #include "platform/jet/Recordset.h"
 #include "settings/values/SettingsValues.h"
@@ -30,17 +31,22 @@ using namespace appraisaldb;
 
 namespace {
 
+using benchsupport::Exec;
+using benchsupport::Folder;
+using benchsupport::Prepare;
+using benchsupport::UseFolderAsHome;
+
 constexpr int kClients = 100000;
 constexpr int kItemClient = 4242; // the client with 500 items
 constexpr int kItems = 500;
 constexpr int kOtherItems = 10000;
 constexpr int kListLimit = 1000; // the finder's default MEM limit
 
-const char* const kSurnames[] = {"Miller", "Smith",  "Jones",  "Brown",   "Taylor", "Wilson", "Davies", "Evans",
-                                 "Thomas", "Roberts", "Walker", "Wright", "Baker",  "Hughes", "Green",  "Hall",
-                                 "Lewis",  "Harris", "Clarke", "Patel",   "Jackson", "Wood",  "Turner", "Martin",
-                                 "Cooper", "Hill",   "Ward",   "Morris",  "Moore",  "Clark",  "Lee",    "King",
-                                 "Harper", "Allen",  "Young",  "Scott",   "Mitchell", "Adams", "Carter", "Parker"};
+const char* const kSurnames[] = {"Miller", "Smith",   "Jones",  "Brown",  "Taylor",   "Wilson", "Davies", "Evans",
+                                 "Thomas", "Roberts", "Walker", "Wright", "Baker",    "Hughes", "Green",  "Hall",
+                                 "Lewis",  "Harris",  "Clarke", "Patel",  "Jackson",  "Wood",   "Turner", "Martin",
+                                 "Cooper", "Hill",    "Ward",   "Morris", "Moore",    "Clark",  "Lee",    "King",
+                                 "Harper", "Allen",   "Young",  "Scott",  "Mitchell", "Adams",  "Carter", "Parker"};
 constexpr int kSurnameCount = int(sizeof(kSurnames) / sizeof(kSurnames[0]));
 
 // What a user types, field by field, and the finder's column for it.
@@ -60,31 +66,6 @@ const char* const kCombinedFirst = "Ann";
 
 const char* const kClientSort = "ORDER BY txtLast, txtFirst, txtMI, txtDate, numClient_Id, rowid";
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message != nullptr ? message : "sqlite error";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql)
-{
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-        throw std::runtime_error(sqlite3_errmsg(db) + (": " + sql));
-    }
-    return s;
-}
-
 // The fixture, written once with raw statements (setup only).
 QString Fixture()
 {
@@ -97,11 +78,12 @@ QString Fixture()
     sqlite3_open(path.toUtf8().constData(), &db);
     Exec(db, "BEGIN");
     sqlite3_stmt* client = Prepare(
-        db, "INSERT INTO \"1Clients\" (\"numClient_ID\", \"numYear\", \"numMonth\", \"numDay\", \"txtDate\", \"txtFirst\", "
-            "\"txtMI\", \"txtLast\", \"txtStreet\", \"txtCity\", \"txtState\", \"txtZip\", \"txtTelephone\", \"txtEmail\", "
-            "\"txtMobile\", \"txtCustomer_Id\", \"txtComments\") "
-            "VALUES (?1, 2024, 5, 17, '05/17/2024', ?2, 'Q', ?3, ?4, 'Springfield', 'IL', '62704', ?5, ?6, ?7, ?8, "
-            "'a comment that the list does not show')");
+        db,
+        "INSERT INTO \"1Clients\" (\"numClient_ID\", \"numYear\", \"numMonth\", \"numDay\", \"txtDate\", \"txtFirst\", "
+        "\"txtMI\", \"txtLast\", \"txtStreet\", \"txtCity\", \"txtState\", \"txtZip\", \"txtTelephone\", \"txtEmail\", "
+        "\"txtMobile\", \"txtCustomer_Id\", \"txtComments\") "
+        "VALUES (?1, 2024, 5, 17, '05/17/2024', ?2, 'Q', ?3, ?4, 'Springfield', 'IL', '62704', ?5, ?6, ?7, ?8, "
+        "'a comment that the list does not show')");
     const char* const firsts[] = {"Ann", "Bob", "Carol", "David", "Emma", "Frank", "Grace", "Henry"};
     for (int id = 1; id <= kClients; ++id) {
         char last[40];
@@ -132,10 +114,11 @@ QString Fixture()
         sqlite3_reset(client);
     }
     sqlite3_finalize(client);
-    sqlite3_stmt* item = Prepare(
-        db, "INSERT INTO \"2Jewelry\" (\"numClient_Id\", \"numYear\", \"numMonth\", \"numDay\", \"txtDate\", \"txtCertNo\", "
-            "\"txtDesc\", \"numGrand_Total_Value\", \"txtU_Date\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'a ring with stones', ?7, "
-            "'2024-05-17')");
+    sqlite3_stmt* item = Prepare(db, "INSERT INTO \"2Jewelry\" (\"numClient_Id\", \"numYear\", \"numMonth\", "
+                                     "\"numDay\", \"txtDate\", \"txtCertNo\", "
+                                     "\"txtDesc\", \"numGrand_Total_Value\", \"txtU_Date\") VALUES (?1, ?2, ?3, ?4, "
+                                     "?5, ?6, 'a ring with stones', ?7, "
+                                     "'2024-05-17')");
     // The client's items are written between others', so its rows are not one run of the file.
     for (int i = 0; i < kItems + kOtherItems; ++i) {
         const bool mine = i % ((kItems + kOtherItems) / kItems) == 0;
@@ -249,8 +232,8 @@ struct RawQuery {
 RawQuery FinderQuery(int search)
 {
     // SQLite's Like takes % for the trailing run; the text columns fold case as the finder does.
-    RawQuery q{std::string(kSearches[search].column) + " LIKE ?1", {std::string(kSearches[search].text) + "%"},
-               kClientSort};
+    RawQuery q{
+        std::string(kSearches[search].column) + " LIKE ?1", {std::string(kSearches[search].text) + "%"}, kClientSort};
     if (search == kCombined) {
         q.where += " AND txtFirst LIKE ?2";
         q.values.push_back(std::string(kCombinedFirst) + "%");
@@ -424,16 +407,7 @@ BENCHMARK(BM_RawItemList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("VELOR_HOME", Folder().path().toUtf8());
-    QFile ini(Folder().filePath(QStringLiteral("appraise.ini")));
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n");
-        ini.close();
-        // A file written moments ago is read again on every use; this one has long been in place.
-        ini.open(QIODevice::ReadWrite);
-        ini.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
-        ini.close();
-    }
+    UseFolderAsHome("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Fixture();

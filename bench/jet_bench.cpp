@@ -2,6 +2,7 @@
 // find by key, a filtered and sorted list of 1,000 rows, 10,000 adds in one transaction, 50 child rows.
 // Each is run on a small and a large table to show what grows with the table's size.
 
+#include "bench/BenchSupport.h"
 #include "platform/jet/Database.h"
 
 #include <QDir>
@@ -17,18 +18,8 @@ using namespace platform::jet;
 
 namespace {
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        throw std::runtime_error(sqlite3_errmsg(db));
-    }
-}
+using benchsupport::Exec;
+using benchsupport::Folder;
 
 // A database of `rows` appraisals (1,000 per client) and as many photo rows (50 per appraisal).
 QString Fixture(int rows)
@@ -135,8 +126,9 @@ void RawFindByKey(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const int id = (i++ * 7919) % rows + 1;
-        sqlite3_stmt* s = raw.Prepare("SELECT rowid, numClient_Id, numJewelry_Id, txtDesc, numGrand_Total_Value, numWorkflow "
-                                      "FROM \"2Jewelry\" WHERE numClient_Id = ? AND numJewelry_Id = ? LIMIT 1");
+        sqlite3_stmt* s =
+            raw.Prepare("SELECT rowid, numClient_Id, numJewelry_Id, txtDesc, numGrand_Total_Value, numWorkflow "
+                        "FROM \"2Jewelry\" WHERE numClient_Id = ? AND numJewelry_Id = ? LIMIT 1");
         sqlite3_bind_int(s, 1, (id - 1) / 1000 + 1);
         sqlite3_bind_int(s, 2, id);
         if (sqlite3_step(s) == SQLITE_ROW) {
@@ -177,8 +169,9 @@ void RawFilteredSortedList(benchmark::State& state)
         sqlite3_step(n);
         Consume(sqlite3_column_int(n, 0));
         sqlite3_reset(n);
-        sqlite3_stmt* s = raw.Prepare("SELECT rowid, numClient_Id, numJewelry_Id, txtDesc, numGrand_Total_Value, numWorkflow "
-                                      "FROM \"2Jewelry\" WHERE numClient_Id = ? ORDER BY txtDesc DESC, numJewelry_Id");
+        sqlite3_stmt* s =
+            raw.Prepare("SELECT rowid, numClient_Id, numJewelry_Id, txtDesc, numGrand_Total_Value, numWorkflow "
+                        "FROM \"2Jewelry\" WHERE numClient_Id = ? ORDER BY txtDesc DESC, numJewelry_Id");
         sqlite3_bind_int(s, 1, c);
         while (sqlite3_step(s) == SQLITE_ROW) {
             Consume(sqlite3_column_int(s, 2));
@@ -273,8 +266,9 @@ void RawChildRows(benchmark::State& state)
     int parent = 0;
     for (auto _ : state) {
         const int p = parent++ % (rows / 50) + 1;
-        sqlite3_stmt* s = raw.Prepare("SELECT rowid, numClient_Id, numJewelry_Id, numPhoto_Id, txtPicture FROM \"3Photos\" "
-                                      "WHERE numClient_Id = ? AND numJewelry_Id = ? ORDER BY numPhoto_Id");
+        sqlite3_stmt* s =
+            raw.Prepare("SELECT rowid, numClient_Id, numJewelry_Id, numPhoto_Id, txtPicture FROM \"3Photos\" "
+                        "WHERE numClient_Id = ? AND numJewelry_Id = ? ORDER BY numPhoto_Id");
         sqlite3_bind_int(s, 1, 1);
         sqlite3_bind_int(s, 2, p);
         while (sqlite3_step(s) == SQLITE_ROW) {
@@ -292,7 +286,8 @@ void JetChildRows(benchmark::State& state)
     int parent = 0;
     for (auto _ : state) {
         const int p = parent++ % (rows / 50) + 1;
-        Recordset list = db.OpenRecordset("3Photos", QString("numClient_ID = 1 AND numJewelry_ID = %1").arg(p), "numPhoto_Id");
+        Recordset list =
+            db.OpenRecordset("3Photos", QString("numClient_ID = 1 AND numJewelry_ID = %1").arg(p), "numPhoto_Id");
         for (; !list.IsEOF(); list.MoveNext()) {
             Consume(list.Field(QStringLiteral("numPhoto_Id")).ToInt32());
             Consume(list.Field(QStringLiteral("txtPicture")).ToText());
@@ -302,8 +297,8 @@ void JetChildRows(benchmark::State& state)
 
 } // namespace
 
-#define JET_PAIR(name, unit)                                                                                          \
-    BENCHMARK(Raw##name)->Arg(10000)->Arg(100000)->Unit(unit);                                                        \
+#define JET_PAIR(name, unit)                                                                                           \
+    BENCHMARK(Raw##name)->Arg(10000)->Arg(100000)->Unit(unit);                                                         \
     BENCHMARK(Jet##name)->Arg(10000)->Arg(100000)->Unit(unit)
 
 JET_PAIR(FindByKey, benchmark::kMicrosecond);

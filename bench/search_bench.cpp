@@ -10,6 +10,7 @@
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "bench/BenchSupport.h"
 #include "platform/basic/SerialDate.h"
 #include "settings/values/SettingsValues.h"
 #include "workflow/JewelrySearch.h"
@@ -31,6 +32,11 @@ using namespace appraisaldb;
 
 namespace {
 
+using benchsupport::Exec;
+using benchsupport::Folder;
+using benchsupport::Prepare;
+using benchsupport::UseFolderAsHome;
+
 constexpr int kClients = 20000;
 constexpr int kItems = 100000;
 constexpr int kListLimit = 1000;
@@ -40,31 +46,6 @@ const char* const kClientOrder = "ORDER BY txtLast, txtFirst, txtMI, txtDate, nu
 
 const char* const kStones[] = {"diamond", "sapphire", "ruby",  "emerald",  "opal",
                                "garnet",  "topaz",    "pearl", "amethyst", "peridot"};
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message != nullptr ? message : "sqlite error";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql)
-{
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-        throw std::runtime_error(sqlite3_errmsg(db) + (": " + sql));
-    }
-    return s;
-}
 
 // The fixture, written once with raw statements (setup only).
 QString Fixture()
@@ -319,15 +300,7 @@ BENCHMARK(BM_RawSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("VELOR_HOME", Folder().path().toUtf8());
-    QFile ini(Folder().filePath(QStringLiteral("appraise.ini")));
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\nsDecimal=.\r\n");
-        ini.close();
-        ini.open(QIODevice::ReadWrite);
-        ini.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
-        ini.close();
-    }
+    UseFolderAsHome("[Intl]\r\nsShortDate=MM/dd/yyyy\r\nsDecimal=.\r\n");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Fixture();

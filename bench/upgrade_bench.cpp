@@ -12,6 +12,7 @@
 #include "appshell/ConverterExchange.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "bench/BenchSupport.h"
 #include "maintenance/StepSupport.h"
 #include "maintenance/UpgradeSteps.h"
 #include "platform/jet/Database.h"
@@ -37,15 +38,7 @@ namespace jet = platform::jet;
 
 namespace {
 
-void Exec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message != nullptr ? message : "sqlite error";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
+using benchsupport::Exec;
 
 // The work of step 4 to 5 in raw SQLite: every compressed picture unpacked into its PHOTOS file and its
 // row given the new name and emptied with one statement per table, in one transaction.

@@ -1,8 +1,10 @@
 #include "customization/FormParts.h"
 
 #include "appshell/InputRoutines.h"
+#include "platform/ui/ApplicationLook.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/Twips.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,6 +23,18 @@ QLabel* HeadingLabel(QWidget* parent, const QString& name, const QString& text)
     font.setBold(true);
     label->setFont(font);
     return label;
+}
+
+QLabel* EditorHeading(QWidget* form, const QString& text, int left, int top, int width)
+{
+    QLabel* heading = HeadingLabel(form, QStringLiteral("lblHeading"), text);
+    QFont font = platform::ui::ApplicationFont();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    heading->setFont(font);
+    heading->setWordWrap(true);
+    platform::ui::PlaceAt(heading, left, top, width, 330);
+    return heading;
 }
 
 QLabel* PlainLabel(QWidget* parent, const QString& text)

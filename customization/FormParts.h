@@ -22,6 +22,8 @@ namespace customization {
 
 // A bold label (a heading); name may be empty.
 QLabel* HeadingLabel(QWidget* parent, const QString& name, const QString& text);
+// The larger heading lblHeading at the top of an editor laid out in twips, wrapped to its width.
+QLabel* EditorHeading(QWidget* form, const QString& text, int left, int top, int width);
 QLabel* PlainLabel(QWidget* parent, const QString& text);
 // A hint in the window's colour for disabled text, wrapped to its width unless wrap is false.
 QLabel* NoteLabel(QWidget* parent, const QString& text, bool wrap = true);

@@ -1,8 +1,6 @@
 #include "customization/TextEditorParts.h"
 
 #include "appshell/InputRoutines.h"
-#include "platform/ui/ApplicationLook.h"
-#include "platform/ui/FormKeys.h"
 #include "platform/ui/Twips.h"
 #include "settings/values/SettingsValues.h"
 
@@ -10,9 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace customization {
 
@@ -72,43 +68,6 @@ bool SpellCheckOnItsTab(QTabWidget* tabs, int tab, QWidget* box)
     if (tabs->currentIndex() != tab)
         tabs->setCurrentIndex(tab);
     return appshell::SpellCheckTextBox(box);
-}
-
-FinishButtons BuildFinishButtons(QWidget* form, int right, int top)
-{
-    FinishButtons buttons;
-    buttons.cmdCancel = new QPushButton(QStringLiteral("&Cancel"), form);
-    buttons.cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons.cmdCancel->setAutoDefault(false);
-    PlaceAt(buttons.cmdCancel, right - 3660, top, 1500, 420);
-    buttons.cmdOk = new QPushButton(QStringLiteral("&Finish"), form);
-    buttons.cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    buttons.cmdOk->setAutoDefault(false);
-    PlaceAt(buttons.cmdOk, right - 2100, top, 1500, 420);
-    buttons.imgFinish = new QToolButton(form);
-    buttons.imgFinish->setObjectName(QStringLiteral("imgFinish"));
-    buttons.imgFinish->setAutoRaise(true);
-    buttons.imgFinish->setFocusPolicy(Qt::NoFocus);
-    buttons.imgFinish->setIcon(form->style()->standardIcon(QStyle::SP_DialogApplyButton));
-    const int side = platform::ui::TwipsToPixels(420);
-    buttons.imgFinish->setIconSize(QSize(side, side));
-    PlaceAt(buttons.imgFinish, right - 540, top - 60, 540, 540);
-    platform::ui::SetCancelButton(form, buttons.cmdCancel);
-    QObject::connect(buttons.imgFinish, &QToolButton::clicked, buttons.cmdOk, &QPushButton::click);
-    return buttons;
-}
-
-QLabel* EditorHeading(QWidget* form, const QString& text, int left, int top, int width)
-{
-    auto* heading = new QLabel(text, form);
-    heading->setObjectName(QStringLiteral("lblHeading"));
-    QFont font = platform::ui::ApplicationFont();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    heading->setFont(font);
-    heading->setWordWrap(true);
-    PlaceAt(heading, left, top, width, 330);
-    return heading;
 }
 
 } // namespace customization

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the text, limiting-conditions and phrase editors share: the mail-merge token list with its insert
-// button, and the Cancel / Finish row that the customization editors end with.
+// button.
 
 #include <QString>
 
@@ -10,7 +10,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QToolButton;
 class QWidget;
 
 namespace customization {
@@ -38,16 +37,5 @@ void InsertChosenToken(const QListWidget* list, QPlainTextEdit* box);
 // The spelling check of a box before the form closes, with the tab holding it brought to the front so
 // that the user sees the text checked and the focus can go back into it.
 bool SpellCheckOnItsTab(QTabWidget* tabs, int tab, QWidget* box);
-
-struct FinishButtons {
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QToolButton* imgFinish = nullptr; // does what cmdOk does
-};
-// Cancel (the Escape button), Finish and its picture, ending at right, at top (twips).
-FinishButtons BuildFinishButtons(QWidget* form, int right, int top);
-
-// A heading label at the top of an editor.
-QLabel* EditorHeading(QWidget* form, const QString& text, int left, int top, int width);
 
 } // namespace customization

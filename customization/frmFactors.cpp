@@ -82,7 +82,7 @@ frmFactors::frmFactors() : Form(kFormName)
     cmdTab->addTab(PrintTab(), QStringLiteral("&Print"));
     root->addWidget(cmdTab);
 
-    AddFinishRow(this, root, cmdCancel, cmdOk, imgFinish);
+    BuildFinishButtons(this, root, cmdCancel, cmdOk, imgFinish);
     connect(cmdOk, &QPushButton::clicked, this, &frmFactors::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFactors::cmdCancel_Click);
 
@@ -593,17 +593,12 @@ void frmFactors::cmdOk_Click()
 {
     if (!ValidateFactors())
         return;
-    if (FactorsFormChanged()) {
-        appraisaldb::numDataChanged = -1;
-        StoreFactors();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(FactorsFormChanged(), [this] { StoreFactors(); });
 }
 
 void frmFactors::cmdCancel_Click()
 {
-    if (!FactorsFormChanged() || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(FactorsFormChanged());
 }
 
 } // namespace customization

@@ -7,6 +7,8 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "customization/CustomizationValues.h"
+#include "customization/EditorButtons.h"
+#include "customization/FormParts.h"
 #include "customization/TextEditorParts.h"
 #include "platform/basic/Numbers.h"
 #include "platform/system/Desktop.h"
@@ -244,10 +246,7 @@ frmFonts::frmFonts() : Form(QStringLiteral("frmFonts"))
     imgStretched->setScaledContents(true);
     ImageMan1->setVisible(false);
 
-    const FinishButtons buttons = BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop);
-    cmdCancel = buttons.cmdCancel;
-    cmdOk = buttons.cmdOk;
-    imgFinish = buttons.imgFinish;
+    BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop, cmdCancel, cmdOk, imgFinish);
 
     connect(cmdTab, &QTabWidget::currentChanged, this, [this] { cmdTab_Click(); });
     platform::ui::OnCheckClick(chkPrintThisArea, [this] { chkPrintThisArea_Click(); });
@@ -649,17 +648,12 @@ void frmFonts::cmdOk_Click()
 {
     if (!FlagIsSet(ValidateLayout()))
         return;
-    if (FlagIsSet(LayoutChanged())) {
-        appraisaldb::numDataChanged = platform::basic::kFlagTrue;
-        StoreLayoutForm();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(FlagIsSet(LayoutChanged()), [this] { StoreLayoutForm(); });
 }
 
 void frmFonts::cmdCancel_Click()
 {
-    if (!FlagIsSet(LayoutChanged()) || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(FlagIsSet(LayoutChanged()));
 }
 
 } // namespace customization

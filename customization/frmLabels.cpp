@@ -78,7 +78,7 @@ frmLabels::frmLabels() : Form(kFormName)
     connect(cmdRestoreWindow, &QPushButton::clicked, this, &frmLabels::cmdRestoreWindow_Click);
     connect(cmdRestoreAll, &QPushButton::clicked, this, &frmLabels::cmdRestoreAll_Click);
 
-    AddFinishRow(this, root, cmdCancel, cmdOk, imgFinish);
+    BuildFinishButtons(this, root, cmdCancel, cmdOk, imgFinish);
     connect(cmdOk, &QPushButton::clicked, this, &frmLabels::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLabels::cmdCancel_Click);
 
@@ -158,17 +158,12 @@ void frmLabels::cmdRestoreAll_Click()
 
 void frmLabels::cmdOk_Click()
 {
-    if (LabelsChanged()) {
-        appraisaldb::numDataChanged = -1;
-        StoreLabelsForm();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(LabelsChanged(), [this] { StoreLabelsForm(); });
 }
 
 void frmLabels::cmdCancel_Click()
 {
-    if (!LabelsChanged() || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(LabelsChanged());
 }
 
 } // namespace customization

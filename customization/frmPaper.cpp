@@ -172,7 +172,7 @@ frmPaper::frmPaper() : Form(kFormName)
     columns->addWidget(fraBorder);
     connect(btnBorder, &OptionGroup::Click, this, &frmPaper::btnBorder_Click);
 
-    AddFinishRow(this, root, cmdCancel, cmdOk, imgFinish);
+    BuildFinishButtons(this, root, cmdCancel, cmdOk, imgFinish);
     connect(cmdOk, &QPushButton::clicked, this, &frmPaper::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPaper::cmdCancel_Click);
 
@@ -261,17 +261,12 @@ void frmPaper::cmdOk_Click()
 {
     if (!ValidatePaper())
         return;
-    if (PaperChanged()) {
-        appraisaldb::numDataChanged = -1;
-        StorePaperForm();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(PaperChanged(), [this] { StorePaperForm(); });
 }
 
 void frmPaper::cmdCancel_Click()
 {
-    if (!PaperChanged() || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(PaperChanged());
 }
 
 void frmPaper::btnBorder_Click(int16_t index)

@@ -4,6 +4,8 @@
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
+#include "customization/EditorButtons.h"
+#include "customization/FormParts.h"
 #include "customization/TextEditorParts.h"
 #include "platform/basic/Numbers.h"
 #include "platform/ui/Twips.h"
@@ -67,10 +69,7 @@ frmPhrases::frmPhrases() : Form(QStringLiteral("frmPhrases"))
     cmdInsert = panel.cmdInsert;
     lstInsert = panel.lstInsert;
 
-    const FinishButtons buttons = BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop);
-    cmdCancel = buttons.cmdCancel;
-    cmdOk = buttons.cmdOk;
-    imgFinish = buttons.imgFinish;
+    BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop, cmdCancel, cmdOk, imgFinish);
 
     connect(cmdTab, &QTabWidget::currentChanged, this, [this] { cmdTab_Click(); });
     connect(cmdInsert, &QPushButton::clicked, this, &frmPhrases::cmdInsert_Click);
@@ -137,17 +136,12 @@ void frmPhrases::cmdOk_Click()
 {
     if (!FlagIsSet(ValidatePhrases()))
         return;
-    if (FlagIsSet(PhrasesChanged())) {
-        appraisaldb::numDataChanged = platform::basic::kFlagTrue;
-        StorePhrasesForm();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(FlagIsSet(PhrasesChanged()), [this] { StorePhrasesForm(); });
 }
 
 void frmPhrases::cmdCancel_Click()
 {
-    if (!FlagIsSet(PhrasesChanged()) || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(FlagIsSet(PhrasesChanged()));
 }
 
 } // namespace customization

@@ -3,6 +3,8 @@
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
+#include "customization/EditorButtons.h"
+#include "customization/FormParts.h"
 #include "customization/TermLists.h"
 #include "customization/TextEditorParts.h"
 #include "platform/basic/Numbers.h"
@@ -104,10 +106,7 @@ frmStShs::frmStShs() : Form(QStringLiteral("frmStShs"))
     cmdRestoreAll->setAutoDefault(false);
     PlaceAt(cmdRestoreAll, kLeft + 4920, kRestoreTop, 1500, 420);
 
-    const FinishButtons buttons = BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop);
-    cmdCancel = buttons.cmdCancel;
-    cmdOk = buttons.cmdOk;
-    imgFinish = buttons.imgFinish;
+    BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop, cmdCancel, cmdOk, imgFinish);
     platform::ui::SetDefaultButton(this, cmdOk);
 
     connect(cmdTab, &QTabWidget::currentChanged, this, [this] { cmdTab_Click(); });
@@ -204,17 +203,12 @@ void frmStShs::cmdRestoreAll_Click()
 
 void frmStShs::cmdOk_Click()
 {
-    if (FlagIsSet(ListsChanged())) {
-        appraisaldb::numDataChanged = platform::basic::kFlagTrue;
-        StoreListsForm();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(FlagIsSet(ListsChanged()), [this] { StoreListsForm(); });
 }
 
 void frmStShs::cmdCancel_Click()
 {
-    if (!FlagIsSet(ListsChanged()) || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(FlagIsSet(ListsChanged()));
 }
 
 } // namespace customization

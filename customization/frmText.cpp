@@ -4,6 +4,8 @@
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
+#include "customization/EditorButtons.h"
+#include "customization/FormParts.h"
 #include "customization/PrintAreas.h"
 #include "customization/TextEditorParts.h"
 #include "platform/basic/Numbers.h"
@@ -90,10 +92,7 @@ frmText::frmText() : Form(QStringLiteral("frmText"))
     cmdInsert = panel.cmdInsert;
     lstInsert = panel.lstInsert;
 
-    const FinishButtons buttons = BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop);
-    cmdCancel = buttons.cmdCancel;
-    cmdOk = buttons.cmdOk;
-    imgFinish = buttons.imgFinish;
+    BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop, cmdCancel, cmdOk, imgFinish);
 
     connect(cmdTab, &QTabWidget::currentChanged, this, [this] { cmdTab_Click(); });
     platform::ui::OnCheckClick(chkPrintThisArea, [this] { chkPrintThisArea_Click(); });
@@ -218,17 +217,12 @@ void frmText::cmdOk_Click()
 {
     if (!FlagIsSet(ValidateTexts()))
         return;
-    if (FlagIsSet(TextsChanged())) {
-        appraisaldb::numDataChanged = platform::basic::kFlagTrue;
-        StoreTextsForm();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(FlagIsSet(TextsChanged()), [this] { StoreTextsForm(); });
 }
 
 void frmText::cmdCancel_Click()
 {
-    if (!FlagIsSet(TextsChanged()) || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(FlagIsSet(TextsChanged()));
 }
 
 } // namespace customization

@@ -4,6 +4,8 @@
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
+#include "customization/EditorButtons.h"
+#include "customization/FormParts.h"
 #include "customization/TextEditorParts.h"
 #include "platform/basic/Numbers.h"
 #include "platform/ui/Twips.h"
@@ -103,10 +105,7 @@ frmText0::frmText0() : Form(QStringLiteral("frmText0"))
     lstInsert = panel.lstInsert;
 
     const int buttonTop = panelTop + kPanelHeight + 240;
-    const FinishButtons buttons = BuildFinishButtons(this, formWidth - kLeft, buttonTop);
-    cmdCancel = buttons.cmdCancel;
-    cmdOk = buttons.cmdOk;
-    imgFinish = buttons.imgFinish;
+    BuildFinishButtons(this, formWidth - kLeft, buttonTop, cmdCancel, cmdOk, imgFinish);
 
     connect(cmdTab, &QTabWidget::currentChanged, this, [this] { cmdTab_Click(); });
     connect(cmdInsert, &QPushButton::clicked, this, &frmText0::cmdInsert_Click);
@@ -199,17 +198,12 @@ void frmText0::cmdOk_Click()
 {
     if (!FlagIsSet(ValidateLimits()))
         return;
-    if (FlagIsSet(LimitsChanged())) {
-        appraisaldb::numDataChanged = platform::basic::kFlagTrue;
-        StoreLimitsForm();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(FlagIsSet(LimitsChanged()), [this] { StoreLimitsForm(); });
 }
 
 void frmText0::cmdCancel_Click()
 {
-    if (!FlagIsSet(LimitsChanged()) || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(FlagIsSet(LimitsChanged()));
 }
 
 } // namespace customization

@@ -3,6 +3,7 @@
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
+#include "customization/EditorButtons.h"
 #include "customization/TermLists.h"
 #include "customization/TextEditorParts.h"
 #include "platform/basic/Numbers.h"
@@ -78,10 +79,7 @@ frmWatches::frmWatches() : Form(QStringLiteral("frmWatches"))
     cmdRemove->setAutoDefault(false);
     PlaceAt(cmdRemove, kFrameWidth - 2040, 870, 1860, 405);
 
-    const FinishButtons buttons = BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop);
-    cmdCancel = buttons.cmdCancel;
-    cmdOk = buttons.cmdOk;
-    imgFinish = buttons.imgFinish;
+    BuildFinishButtons(this, kFormWidth - kLeft, kButtonTop, cmdCancel, cmdOk, imgFinish);
     platform::ui::SetDefaultButton(this, cmdOk);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmWatches::cmdAdd_Click);
@@ -161,17 +159,12 @@ void frmWatches::cmdOk_Click()
 {
     if (!FlagIsSet(ValidateBrands()))
         return;
-    if (FlagIsSet(changed_)) {
-        appraisaldb::numDataChanged = platform::basic::kFlagTrue;
-        StoreBrandsForm();
-    }
-    appshell::CloseFormOK();
+    FinishEditor(FlagIsSet(changed_), [this] { StoreBrandsForm(); });
 }
 
 void frmWatches::cmdCancel_Click()
 {
-    if (!FlagIsSet(changed_) || appshell::ConfirmCancelChanges())
-        appshell::CloseFormCancel();
+    CancelEditor(FlagIsSet(changed_));
 }
 
 } // namespace customization

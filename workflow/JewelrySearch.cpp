@@ -19,36 +19,10 @@
 
 namespace workflow {
 
-const std::array<const char*, kSearchAppraisalTypes> kSearchAppraisalTypeCaptions = {"Appraisal",
-                                                                                     "Comparison Appraisal",
-                                                                                     "Estate Appraisal",
-                                                                                     "Insurance Appraisal",
-                                                                                     "Liquidation Appraisal",
-                                                                                     "Replacement Estimate",
-                                                                                     "Collateral Appraisal",
-                                                                                     "Diamond Report",
-                                                                                     "Gemstone Report",
-                                                                                     "other (specify)",
-                                                                                     "Certificate of Sale",
-                                                                                     "Fair Market Value"};
 const std::array<const char*, kSearchJewelryTypes> kSearchJewelryTypeCaptions = {
     "Bracelet", "Brooch", "Earrings", "Gems", "Necklace", "Ring", "Watch", "other (specify)"};
 const std::array<const char*, kSearchPeriods> kSearchPeriodCaptions = {
     "Today", "Yesterday", "This Week", "Last Week", "This Month", "Last Month", "This Year", "Last Year"};
-const std::array<const char*, kSearchWorkflowStates> kSearchWorkflowCaptions = {"None",
-                                                                                "To be Exported",
-                                                                                "Imported",
-                                                                                "Edits Required",
-                                                                                "Review Required",
-                                                                                "Pending Client",
-                                                                                "Client Hold",
-                                                                                "Urgent",
-                                                                                "Call Client to pick up",
-                                                                                "other (specify)",
-                                                                                "Appraiser Hold",
-                                                                                "Follow up required",
-                                                                                "Do not Change",
-                                                                                "Picked Up"};
 const std::array<const char*, 5> kSearchOtherJewelryTypes = {"Pendant", "Coin Pendant", "Slider", "Stick Pin",
                                                              "Tie Clip"};
 

@@ -6,6 +6,7 @@
 
 #include "appraisaldb/Lists.h"
 #include "appraisaldb/records/Records.h"
+#include "workflow/OptionCaptions.h"
 
 #include <QString>
 
@@ -23,17 +24,17 @@ using appraisaldb::numReportMode;
 
 // The options of the search form, by index. The appraisal type captions give way to the settings'
 // titles where those are set; the others are fixed.
-inline constexpr int kSearchAppraisalTypes = 12;
+inline constexpr int kSearchAppraisalTypes = kAppraisalTypes;
 inline constexpr int kSearchJewelryTypes = 8;
 inline constexpr int kSearchPeriods = 8;
-inline constexpr int kSearchWorkflowStates = 14;
-inline constexpr int16_t kOtherSearchAppraisalType = 9;
+inline constexpr int kSearchWorkflowStates = kWorkflowStates;
+inline constexpr int16_t kOtherSearchAppraisalType = kOtherAppraisalType;
 inline constexpr int16_t kOtherSearchJewelryType = 7;
-inline constexpr int16_t kOtherSearchWorkflowState = 9;
-extern const std::array<const char*, kSearchAppraisalTypes> kSearchAppraisalTypeCaptions;
+inline constexpr int16_t kOtherSearchWorkflowState = kOtherWorkflowState;
+inline constexpr const auto& kSearchAppraisalTypeCaptions = kAppraisalTypeCaptions;
 extern const std::array<const char*, kSearchJewelryTypes> kSearchJewelryTypeCaptions;
 extern const std::array<const char*, kSearchPeriods> kSearchPeriodCaptions;
-extern const std::array<const char*, kSearchWorkflowStates> kSearchWorkflowCaptions;
+inline constexpr const auto& kSearchWorkflowCaptions = kWorkflowCaptions;
 // The typed jewellery types the "other" box offers.
 extern const std::array<const char*, 5> kSearchOtherJewelryTypes;
 

@@ -25,4 +25,17 @@ void EndProgramNow()
     appshell::EndProgram();
 }
 
+void KeepMinimumSize(platform::ui::Form* form, int minWidth, int minHeight)
+{
+    if (!form->isLoaded()) {
+        return;
+    }
+    if (form->Width() < minWidth) {
+        form->setWidth(minWidth);
+    }
+    if (form->Height() < minHeight) {
+        form->setHeight(minHeight);
+    }
+}
+
 } // namespace workflow

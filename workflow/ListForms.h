@@ -1,6 +1,6 @@
 #pragma once
 
-// What the workflow's windows share: the close-box question and the immediate end.
+// What the workflow's windows share: the close-box question, the immediate end and the least size.
 
 #include <QString>
 
@@ -20,5 +20,8 @@ bool AllowWindowClose(const platform::ui::Form* form, bool closingItself);
 // Ends the program at once, without a question and without saving, through the shell's one exit
 // (the form stack unloads, the databases close).
 void EndProgramNow();
+
+// A loaded window that the user made smaller than its least size (twips) takes that size again.
+void KeepMinimumSize(platform::ui::Form* form, int minWidth, int minHeight);
 
 } // namespace workflow

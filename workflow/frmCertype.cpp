@@ -108,18 +108,6 @@ frmCertype::frmCertype() : Form(kFormName)
     columns->addLayout(right, 1);
 
     // Appraisal types.
-    static const std::array<const char*, kTypeCount> captions = {"Appraisal",
-                                                                 "Comparison Appraisal",
-                                                                 "Estate Appraisal",
-                                                                 "Insurance Appraisal",
-                                                                 "Liquidation Appraisal",
-                                                                 "Replacement Estimate",
-                                                                 "Collateral Appraisal",
-                                                                 "Diamond Report",
-                                                                 "Gemstone Report",
-                                                                 "other (specify)",
-                                                                 "Certificate of Sale",
-                                                                 "Fair Market Value"};
     fraType = new QGroupBox(QStringLiteral("Appraisal Type:"), this);
     fraType->setObjectName(QStringLiteral("fraType"));
     auto* typeLayout = new QVBoxLayout(fraType);
@@ -130,7 +118,7 @@ frmCertype::frmCertype() : Form(kFormName)
     std::array<QRadioButton*, kTypeCount> types{};
     for (int i = 0; i < kTypeCount; ++i) {
         types[static_cast<std::size_t>(i)] =
-            new QRadioButton(QString::fromLatin1(captions[static_cast<std::size_t>(i)]), fraType);
+            new QRadioButton(QString::fromLatin1(kAppraisalTypeCaptions[static_cast<std::size_t>(i)]), fraType);
         btnAppraisalType->add(types[static_cast<std::size_t>(i)], static_cast<int16_t>(i));
     }
     platform::ui::SetTag(types[kEstateType], QStringLiteral("estate"));

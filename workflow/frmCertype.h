@@ -2,6 +2,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "workflow/OptionCaptions.h"
 
 #include <QString>
 
@@ -27,8 +28,8 @@ class frmCertype : public platform::ui::Form {
     Q_OBJECT
 public:
     static inline const QString kFormName = QStringLiteral("frmCertype");
-    static constexpr int kTypeCount = 12;
-    static constexpr int16_t kOtherType = 9;
+    static constexpr int kTypeCount = kAppraisalTypes;
+    static constexpr int16_t kOtherType = kOtherAppraisalType;
     static constexpr int16_t kEstateType = 2;
 
     frmCertype();

@@ -19,13 +19,11 @@
 #include "platform/ui/Twips.h"
 #include "workflow/ListForms.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 #include <cmath>
 
@@ -165,10 +163,7 @@ frmClients::frmClients() : Form(kFormName)
     PlaceAt(pnlCommands, kMargin, kClientsTop + kClientsHeight, kPanelWidth, kCommandsHeight);
     cmdCancel = MakeButton(pnlCommands, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     platform::ui::SetCancelButton(this, cmdCancel);
-    imgCancel = new QLabel(pnlCommands);
-    imgCancel->setObjectName(QStringLiteral("imgCancel"));
-    imgCancel->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
-    imgCancel->setScaledContents(true);
+    imgCancel = platform::ui::MakeCancelPicture(pnlCommands);
 
     connect(cmdFind, &QPushButton::clicked, this, &frmClients::cmdFind_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmClients::cmdAdd_Click);
@@ -378,11 +373,7 @@ void frmClients::ShowClientRow(int row)
 
 void frmClients::grdClients_Click()
 {
-    if (numPointerRow >= 0) {
-        grdClients->setCellPicture(numPointerRow, 0, QPixmap());
-    }
-    numPointerRow = static_cast<int16_t>(grdClients->Row());
-    grdClients->setCellPicture(numPointerRow, 0, platform::ui::ListPointerPicture());
+    platform::ui::MoveListPointer(grdClients, numPointerRow);
 }
 
 void frmClients::cmdUpdate_Click()
@@ -493,13 +484,8 @@ void frmClients::Form_Resize()
     }
     resizing_ = true;
     const bool listed = pnlClients->isVisibleTo(this);
-    if (listed && isLoaded()) {
-        if (Width() < numMinWidth) {
-            setWidth(numMinWidth);
-        }
-        if (Height() < numMinHeight) {
-            setHeight(numMinHeight);
-        }
+    if (listed) {
+        KeepMinimumSize(this, numMinWidth, numMinHeight);
     }
     const int offset = LeftOf(pnlClients);
     const int innerWidth = PixelsToTwips(width());

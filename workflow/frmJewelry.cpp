@@ -173,20 +173,6 @@ frmJewelry::frmJewelry() : Form(kFormName)
     connect(cmdInsert, &QPushButton::clicked, this, &frmJewelry::cmdInsert_Click);
     connect(lstInsert, &QListWidget::itemDoubleClicked, this, [this] { cmdInsert_Click(); });
 
-    static const std::array<const char*, kWorkflowCount> marks = {"None",
-                                                                  "To be Exported",
-                                                                  "Imported",
-                                                                  "Edits Required",
-                                                                  "Review Required",
-                                                                  "Pending Client",
-                                                                  "Client Hold",
-                                                                  "Urgent",
-                                                                  "Call Client to pick up",
-                                                                  "other (specify)",
-                                                                  "Appraiser Hold",
-                                                                  "Follow up required",
-                                                                  "Do not Change",
-                                                                  "Picked Up"};
     fraWorkflow = new QGroupBox(QStringLiteral("Appraisal Workflow/Mark for:"), fraNoPrint);
     fraWorkflow->setObjectName(QStringLiteral("fraWorkflow"));
     auto* workflowLayout = new QVBoxLayout(fraWorkflow);
@@ -200,7 +186,7 @@ frmJewelry::frmJewelry() : Form(kFormName)
     std::array<QRadioButton*, kWorkflowCount> options{};
     for (int i = 0; i < kWorkflowCount; ++i) {
         options[static_cast<std::size_t>(i)] =
-            new QRadioButton(QString::fromLatin1(marks[static_cast<std::size_t>(i)]), fraWorkflow);
+            new QRadioButton(QString::fromLatin1(kWorkflowCaptions[static_cast<std::size_t>(i)]), fraWorkflow);
         btnWorkflow->add(options[static_cast<std::size_t>(i)], static_cast<int16_t>(i));
     }
     platform::ui::SetTag(options[kOtherWorkflow], QStringLiteral("other"));

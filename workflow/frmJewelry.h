@@ -2,6 +2,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "workflow/OptionCaptions.h"
 
 #include <QString>
 
@@ -30,8 +31,8 @@ public:
     static inline const QString kFormName = QStringLiteral("frmJewelry");
     static constexpr int kTypeButtonCount = 8;
     static constexpr int16_t kOtherType = 7;
-    static constexpr int kWorkflowCount = 14;
-    static constexpr int16_t kOtherWorkflow = 9;
+    static constexpr int kWorkflowCount = kWorkflowStates;
+    static constexpr int16_t kOtherWorkflow = kOtherWorkflowState;
 
     frmJewelry();
 

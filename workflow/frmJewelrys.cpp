@@ -19,12 +19,9 @@
 #include "platform/ui/Twips.h"
 #include "workflow/ListForms.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace workflow {
 
@@ -136,11 +133,7 @@ frmJewelrys::frmJewelrys() : Form(kFormName)
     }
     cmdCancel = MakeButton(pnlCommands, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     platform::ui::SetCancelButton(this, cmdCancel);
-    imgCancel = new QLabel(pnlCommands);
-    imgCancel->setObjectName(QStringLiteral("imgCancel"));
-    imgCancel->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
-    imgCancel->setScaledContents(true);
-    imgCancel->installEventFilter(this);
+    imgCancel = platform::ui::MakeCancelPicture(pnlCommands, [this] { cmdCancel_Click(); });
 
     connect(grdJewelrys, &QTableWidget::cellClicked, this, [this] { grdJewelrys_Click(); });
     connect(grdJewelrys, &QTableWidget::cellDoubleClicked, this, [this] { grdJewelrys_DblClick(); });
@@ -268,11 +261,7 @@ void frmJewelrys::ShowJewelryRow(int row)
 
 void frmJewelrys::MoveJewelrysPointer()
 {
-    if (numPointerRow >= 0) {
-        grdJewelrys->setCellPicture(numPointerRow, 0, QPixmap());
-    }
-    numPointerRow = static_cast<int16_t>(grdJewelrys->Row());
-    grdJewelrys->setCellPicture(numPointerRow, 0, platform::ui::ListPointerPicture());
+    platform::ui::MoveListPointer(grdJewelrys, numPointerRow);
 }
 
 void frmJewelrys::ToggleJewelryMark()
@@ -488,29 +477,13 @@ void frmJewelrys::QueryUnload(bool& cancel)
     }
 }
 
-bool frmJewelrys::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == imgCancel && event->type() == QEvent::MouseButtonRelease) {
-        cmdCancel_Click();
-        return true;
-    }
-    return Form::eventFilter(watched, event);
-}
-
 void frmJewelrys::Form_Resize()
 {
     if (resizing_ || windowStateValue() == platform::ui::WindowState::Minimized) {
         return;
     }
     resizing_ = true;
-    if (isLoaded()) {
-        if (Width() < numMinWidth) {
-            setWidth(numMinWidth);
-        }
-        if (Height() < numMinHeight) {
-            setHeight(numMinHeight);
-        }
-    }
+    KeepMinimumSize(this, numMinWidth, numMinHeight);
     const int offset = kMargin;
     const int innerWidth = PixelsToTwips(width());
     const int innerHeight = PixelsToTwips(height());

@@ -19,12 +19,9 @@
 #include "platform/ui/Twips.h"
 #include "workflow/ListForms.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace workflow {
 
@@ -102,11 +99,7 @@ frmListSearch::frmListSearch() : Form(kFormName)
     PlaceAt(lblDisclaimer, 0, 660, 6000, 255);
     cmdCancel = MakeButton(pnlCommands, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     platform::ui::SetCancelButton(this, cmdCancel);
-    imgCancel = new QLabel(pnlCommands);
-    imgCancel->setObjectName(QStringLiteral("imgCancel"));
-    imgCancel->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
-    imgCancel->setScaledContents(true);
-    imgCancel->installEventFilter(this);
+    imgCancel = platform::ui::MakeCancelPicture(pnlCommands, [this] { cmdCancel_Click(); });
 
     connect(grdJewelrys, &QTableWidget::cellClicked, this, [this] { grdJewelrys_Click(); });
     connect(grdJewelrys, &QTableWidget::cellDoubleClicked, this, [this] { cmdUpdate_Click(); });
@@ -246,11 +239,7 @@ void frmListSearch::ShowSearchClientCells()
 
 void frmListSearch::grdJewelrys_Click()
 {
-    if (numPointerRow >= 0) {
-        grdJewelrys->setCellPicture(numPointerRow, 0, QPixmap());
-    }
-    numPointerRow = static_cast<int16_t>(grdJewelrys->Row());
-    grdJewelrys->setCellPicture(numPointerRow, 0, platform::ui::ListPointerPicture());
+    platform::ui::MoveListPointer(grdJewelrys, numPointerRow);
 }
 
 void frmListSearch::cmdUpdate_Click()
@@ -324,29 +313,13 @@ void frmListSearch::Unload()
     arrSearchResults.assign(1, SearchResultRecord{});
 }
 
-bool frmListSearch::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == imgCancel && event->type() == QEvent::MouseButtonRelease) {
-        cmdCancel_Click();
-        return true;
-    }
-    return Form::eventFilter(watched, event);
-}
-
 void frmListSearch::Form_Resize()
 {
     if (resizing_ || windowStateValue() == platform::ui::WindowState::Minimized) {
         return;
     }
     resizing_ = true;
-    if (isLoaded()) {
-        if (Width() < numMinWidth) {
-            setWidth(numMinWidth);
-        }
-        if (Height() < numMinHeight) {
-            setHeight(numMinHeight);
-        }
-    }
+    KeepMinimumSize(this, numMinWidth, numMinHeight);
     const int innerWidth = PixelsToTwips(width());
     const int innerHeight = PixelsToTwips(height());
     const int panelWidth = std::max(0, innerWidth - 2 * kMargin);

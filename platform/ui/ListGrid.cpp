@@ -4,10 +4,13 @@
 #include "platform/ui/Form.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
 
 #include <cmath>
 
@@ -62,6 +65,15 @@ QPixmap ListPointerPicture()
     return picture;
 }
 
+void MoveListPointer(FlexGrid* grid, int16_t& pointerRow)
+{
+    if (pointerRow >= 0) {
+        grid->setCellPicture(pointerRow, 0, QPixmap());
+    }
+    pointerRow = static_cast<int16_t>(grid->Row());
+    grid->setCellPicture(pointerRow, 0, ListPointerPicture());
+}
+
 QPixmap ListHeaderIcon()
 {
     const QIcon icon = QApplication::windowIcon();
@@ -98,6 +110,43 @@ void SetListCell(FlexGrid* grid, const Form* form, int row, int col, const QStri
     if (next != current) {
         grid->setColWidth(col, next);
     }
+}
+
+namespace {
+
+// Runs a handler when the mouse button is let go over the watched control.
+class ReleaseFilter : public QObject {
+public:
+    ReleaseFilter(QObject* parent, std::function<void()> onRelease) : QObject(parent), onRelease_(std::move(onRelease))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            onRelease_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onRelease_;
+};
+
+} // namespace
+
+QLabel* MakeCancelPicture(QWidget* parent, std::function<void()> onClick)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QStringLiteral("imgCancel"));
+    picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton).pixmap(24, 24));
+    picture->setScaledContents(true);
+    if (onClick) {
+        picture->installEventFilter(new ReleaseFilter(picture, std::move(onClick)));
+    }
+    return picture;
 }
 
 } // namespace platform::ui

@@ -7,7 +7,12 @@
 
 #include <Qt>
 
+#include <cstdint>
+#include <functional>
+
+class QLabel;
 class QPixmap;
+class QWidget;
 
 namespace platform::ui {
 
@@ -19,6 +24,9 @@ QPixmap PointerArrow(int size, Qt::ArrowType direction = Qt::RightArrow);
 // The main window's pointer picture (its imgPointR), the one picture every list marks its
 // current row with.
 QPixmap ListPointerPicture();
+// Moves the pointer picture from the row pointerRow marks (none when negative) to the grid's current
+// row, which pointerRow then holds.
+void MoveListPointer(FlexGrid* grid, int16_t& pointerRow);
 // The picture of a list grid's header corner: the program's icon.
 QPixmap ListHeaderIcon();
 
@@ -30,5 +38,9 @@ inline constexpr int ListCellMargins = 150; // twips: the grid line and the text
 int ListColumnWidth(int currentWidth, int textWidth, int width);
 // Writes text into a cell and applies the width rule with the form's font.
 void SetListCell(FlexGrid* grid, const Form* form, int row, int col, const QString& text, int width);
+
+// The cancel picture beside a list window's Cancel button (imgCancel); when onClick is given, a click on
+// the picture runs it.
+QLabel* MakeCancelPicture(QWidget* parent, std::function<void()> onClick = {});
 
 } // namespace platform::ui

@@ -7,6 +7,7 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "appshell/modSrvMain.h"
+#include "platform/ui/MenuRows.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 #include "settings/PrintSetup.h"
@@ -16,7 +17,6 @@
 #include "stones/frmGemPic.h"
 
 #include <QFont>
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -44,17 +44,6 @@ int32_t DatabaseFileLength(const QString& path)
     return check ? check(path) : appshell::GetFileLength(path);
 }
 
-QLabel* MakePanel(QWidget* parent, const QString& name)
-{
-    auto* panel = new QLabel(parent);
-    panel->setObjectName(name);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setMinimumWidth(platform::ui::TwipsToPixels(3600));
-    panel->setTextInteractionFlags(Qt::NoTextInteraction);
-    return panel;
-}
-
 } // namespace
 
 AppraiseDiskChecks SetAppraiseDiskChecks(AppraiseDiskChecks checks)
@@ -73,8 +62,8 @@ frmIntro::frmIntro() : Form(QStringLiteral("frmIntro"))
     setFixedBorder(true);
 
     auto* outer = new QVBoxLayout(this);
-    auto* backup = new QLabel(QStringLiteral("Back up the database directory on a regular basis to avoid loss of data."),
-                              this);
+    auto* backup =
+        new QLabel(QStringLiteral("Back up the database directory on a regular basis to avoid loss of data."), this);
     backup->setObjectName(QStringLiteral("lblBackup"));
     QFont large = backup->font();
     large.setBold(true);
@@ -84,53 +73,22 @@ frmIntro::frmIntro() : Form(QStringLiteral("frmIntro"))
     outer->addWidget(backup);
 
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(platform::ui::TwipsToPixels(180));
     outer->addLayout(grid);
-    int row = 0;
-    auto addButton = [this, grid, &row](const QString& name, const QString& caption, const QString& line) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        button->setMinimumWidth(platform::ui::TwipsToPixels(1500));
-        grid->addWidget(button, row, 0);
-        auto* text = new QLabel(line, this);
-        grid->addWidget(text, row, 1, 1, 2);
-        ++row;
-        return button;
-    };
-    auto addPanel = [this, grid, &row](const QString& caption, const QString& name) {
-        auto* label = new QLabel(caption, this);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, 1);
-        QLabel* panel = MakePanel(this, name);
-        grid->addWidget(panel, row, 2);
-        ++row;
-        return panel;
-    };
+    platform::ui::MenuRows rows(this, grid);
+    cmdAppraise = rows.addButton(QStringLiteral("cmdAppraise"), QStringLiteral("A&ppraise"),
+                                 QStringLiteral("Appraise the value of a given jewelry and print certificate."));
+    pnlAppraiser = platform::ui::MakeSunkenPanel(this, QStringLiteral("pnlAppraiser"), 3600);
+    rows.addPanel(QStringLiteral("Appraiser:"), pnlAppraiser);
+    cmdDB = rows.addButton(QStringLiteral("cmdDB"), QStringLiteral("&Database"),
+                           QStringLiteral("Maintain and Backup the Clients and Appraisals database."));
+    pnlDB = platform::ui::MakeSunkenPanel(this, QStringLiteral("pnlDB"), 3600);
+    rows.addPanel(QStringLiteral("Path:"), pnlDB);
+    cmdAbout = rows.addButton(QStringLiteral("cmdAbout"), QStringLiteral("&About"), QStringLiteral("About VELOR."));
+    cmdWWW = rows.addButton(QStringLiteral("cmdWWW"), QStringLiteral("&Support"),
+                            QStringLiteral("Visit the VELOR support page on the web."));
+    cmdExit = rows.addButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), QStringLiteral("Exit VELOR."));
 
-    cmdAppraise = addButton(QStringLiteral("cmdAppraise"), QStringLiteral("A&ppraise"),
-                            QStringLiteral("Appraise the value of a given jewelry and print certificate."));
-    pnlAppraiser = addPanel(QStringLiteral("Appraiser:"), QStringLiteral("pnlAppraiser"));
-    cmdDB = addButton(QStringLiteral("cmdDB"), QStringLiteral("&Database"),
-                      QStringLiteral("Maintain and Backup the Clients and Appraisals database."));
-    pnlDB = addPanel(QStringLiteral("Path:"), QStringLiteral("pnlDB"));
-    cmdAbout = addButton(QStringLiteral("cmdAbout"), QStringLiteral("&About"), QStringLiteral("About VELOR."));
-    cmdWWW = addButton(QStringLiteral("cmdWWW"), QStringLiteral("&Support"),
-                       QStringLiteral("Visit the VELOR support page on the web."));
-    cmdExit = addButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), QStringLiteral("Exit VELOR."));
-
-    auto* versionRow = new QHBoxLayout;
-    versionRow->addStretch(1);
-    versionRow->addWidget(new QLabel(QStringLiteral("VELOR Version"), this));
-    lblVersion_Number = new QLabel(this);
-    lblVersion_Number->setObjectName(QStringLiteral("lblVersion_Number"));
-    versionRow->addWidget(lblVersion_Number);
-    outer->addLayout(versionRow);
-
-    auto* help = new QLabel(QStringLiteral("Help is always available by pressing F1"), this);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    help->setAlignment(Qt::AlignCenter);
-    outer->addWidget(help);
+    lblVersion_Number = platform::ui::AddVersionAndHelpLines(this, outer);
 
     connect(cmdAppraise, &QPushButton::clicked, this, &frmIntro::cmdAppraise_Click);
     connect(cmdDB, &QPushButton::clicked, this, &frmIntro::cmdDB_Click);

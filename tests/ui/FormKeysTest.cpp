@@ -2,6 +2,7 @@
 #include "platform/ui/ApplicationLook.h"
 #include "platform/ui/Blanks.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/Messages.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -263,6 +265,39 @@ TEST(ListGrid, OnePointerPictureAndTheProgramIconInTheHeader)
     QApplication::setWindowIcon(QIcon(icon));
     EXPECT_EQ(ListHeaderIcon().toImage().pixelColor(8, 8), QColor(Qt::green));
     QApplication::setWindowIcon(before);
+}
+
+TEST(ListGrid, ThePointerMovesToTheCurrentRowAndTheCancelPictureActsWhenAsked)
+{
+    FlexGrid grid;
+    grid.setRows(4);
+    grid.setCols(2);
+    int16_t pointer = -1;
+    grid.setRow(2);
+    MoveListPointer(&grid, pointer);
+    EXPECT_EQ(pointer, 2);
+    grid.setRow(3);
+    MoveListPointer(&grid, pointer);
+    EXPECT_EQ(pointer, 3);
+    EXPECT_TRUE(grid.item(2, 0)->icon().isNull());
+    EXPECT_FALSE(grid.item(3, 0)->icon().isNull());
+
+    QWidget panel;
+    int clicks = 0;
+    QLabel* acting = MakeCancelPicture(&panel, [&clicks] { ++clicks; });
+    QLabel* decorative = MakeCancelPicture(&panel);
+    EXPECT_EQ(acting->objectName(), QStringLiteral("imgCancel"));
+    EXPECT_FALSE(decorative->pixmap().isNull());
+    for (QLabel* picture : {acting, decorative}) {
+        const QPointF at(4, 4);
+        QMouseEvent press(QEvent::MouseButtonPress, at, picture->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, picture->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(picture, &press);
+        QApplication::sendEvent(picture, &release);
+    }
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(ApplicationLook, OneMetricCompatibleFontForEveryWindow)

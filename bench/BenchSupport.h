@@ -1,0 +1,58 @@
+#pragma once
+
+// What the benchmarks share: the temporary home of their files, raw SQLite statements for the fixtures
+// and the raw sides, and the settings file of the home.
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace benchsupport {
+
+// The one temporary folder of a benchmark run (removed at its end).
+inline QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+inline void Exec(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message != nullptr ? message : "sqlite error";
+        sqlite3_free(message);
+        throw std::runtime_error(text);
+    }
+}
+
+inline sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(sqlite3_errmsg(db) + (": " + sql));
+    }
+    return s;
+}
+
+// The folder as the program's home (VELOR_HOME) with an appraise.ini of that text.
+inline void UseFolderAsHome(const char* iniText)
+{
+    qputenv("VELOR_HOME", Folder().path().toUtf8());
+    QFile ini(Folder().filePath(QStringLiteral("appraise.ini")));
+    if (ini.open(QIODevice::WriteOnly)) {
+        ini.write(iniText);
+        ini.close();
+        // A file written moments ago is read again on every use; this one has long been in place.
+        ini.open(QIODevice::ReadWrite);
+        ini.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+        ini.close();
+    }
+}
+
+} // namespace benchsupport
