@@ -83,6 +83,7 @@ PreviewOpener SetPreviewOpener(PreviewOpener opener)
 frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"))
 {
     setCaption(QStringLiteral("VELOR - Print Options"));
+    setControlBox(false); // left through Cancel or the preview, so the form stack closes it
     setMinButton(false);
     setMaxButton(false);
 
