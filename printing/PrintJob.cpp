@@ -518,7 +518,9 @@ void PrintMultiItemCertificates()
     numSkipCertNoOnBreak = kFlagFalse;
     for (int i = 0; i < ItemCount(); ++i) {
         UseItem(i);
-        LoadItem();
+        if (!LoadItem()) {
+            continue; // an item no longer stored would print the previous item's components
+        }
         LoadItemPrintFields();
         PrintItemCertificate();
         if (!JobCancelled() && appraisaldb::numPhotoCount > 0) {
@@ -571,7 +573,9 @@ void PrintMultiItemSummary()
     PrintRuleLine(settings::numLineBeforeDesc);
     for (int i = 0; i < ItemCount(); ++i) {
         UseItem(i);
-        LoadItem();
+        if (!LoadItem()) {
+            continue;
+        }
         LoadItemPrintFields();
         PrintSummaryItem();
         if (JobCancelled()) {

@@ -160,5 +160,21 @@ TEST_F(MultiItemJobTest, EachItemIsLoadedWithTheJobsPrintValuesAndSeparatedByIts
     EXPECT_EQ(appraisaldb::arrMultiJewelrys[3].numJobGrandTotalOnly, -1);
 }
 
+TEST_F(MultiItemJobTest, AnItemThatCannotBeReadIsLeftOutInsteadOfPrintingAnotherItemsStones)
+{
+    settings::numMultiItemSummary = 0;
+    SetItemLoader([] {
+        const bool stored = appraisaldb::curJewelry.txtCertNo != "C2";
+        appraisaldb::numDiamondCount = stored ? 1 : 0;
+        return stored;
+    });
+    Render();
+    EXPECT_EQ(PagesOf(QStringLiteral("C2")), std::vector<int>{});
+    EXPECT_EQ(Calls({"PrintSummaryLine"}), (QStringList{"PrintSummaryLine C1", "PrintSummaryLine C3"}));
+    EXPECT_EQ(Calls({"PrintDiamondsSection"}).size(), 2);
+    // The totals still count every item of the job.
+    EXPECT_EQ(Calls({"PrintMultiItemTotals"}), QStringList{"PrintMultiItemTotals 3 6000"});
+}
+
 } // namespace
 } // namespace printjobtest

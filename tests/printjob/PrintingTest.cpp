@@ -153,6 +153,7 @@ TEST_F(PrintingTest, AJobWithoutPagesShowsThatAndOffersNoPrinting)
     EXPECT_EQ(PrintQualityPages(), PrintResult::NotPrinted);
     EXPECT_EQ(recording.PageCount(), 0);
     EXPECT_EQ(testsupport::CutOffTexts(&form), QStringList{});
+    form.grab().save(QStringLiteral("/tmp/frmPrtStatus-nopages.png"));
     form.cmdCancel->click();
     EXPECT_FALSE(form.isLoaded());
 }
