@@ -15,6 +15,7 @@
 #include "items/frmWatched.h"
 #include "maintenance/frmDB.h"
 #include "platform/ui/Form.h"
+#include "printing/frmPrint.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmColored.h"
 #include "stones/frmDiaCut.h"
@@ -101,7 +102,7 @@ const std::vector<FormRow>& Rows()
         {"frmMiscPrc", Make<items::frmMiscPrc>()},
         {"frmAbout", StartForm},
         {"frmInstruments", Make<stones::frmInstruments>()},
-        {"frmPrint", NotBuiltYet},
+        {"frmPrint", Make<printing::frmPrint>()},
         {"frmLogins", StartForm},
         {"frmLogin", StartForm}, // the login editor, class frmlogin
         {"frmJewelrySearch", NotBuiltYet},

@@ -1,0 +1,180 @@
+#include "JobFixture.h"
+
+#include "printing/PageEngine.h"
+
+using namespace printing;
+
+namespace printjobtest {
+namespace {
+
+class PrintJobTest : public JobTest {
+protected:
+    void Render()
+    {
+        objPrintTarget = &printer;
+        RenderAllComponents();
+        printer.EndDoc();
+    }
+};
+
+TEST_F(PrintJobTest, EveryComponentPrintsInItsOrderAndTheLimitingConditionsStartThePageCount)
+{
+    Choose({0, 1, 2, 3, 4});
+    AddDiamond(Stone(QStringLiteral("Diamond"), 1));
+    AddGemstone(Stone(QStringLiteral("Sapphire"), 1));
+    Render();
+
+    EXPECT_EQ(
+        Calls({"PrintTextBlock", "PrintJewelryDescription", "PrintWatchesSection", "PrintDiamondsSection",
+               "PrintGemstonesSection", "PrintPearlsSection", "PrintMetalsSection", "PrintOtherItemsSection",
+               "PrintValuationTotals", "PrintGrandTotal", "PrintInstrumentsUsed", "PrintSoldByLine",
+               "PrintTodaysPrices", "PrintReviewDateLine", "PrintProportions"}),
+        (QStringList{"PrintTextBlock Dear client, here is your appraisal.", "PrintTextBlock Conditions of type 3.",
+                     "PrintJewelryDescription", "PrintWatchesSection", "PrintDiamondsSection", "PrintGemstonesSection",
+                     "PrintPearlsSection", "PrintMetalsSection", "PrintOtherItemsSection", "PrintValuationTotals",
+                     "PrintGrandTotal", "PrintInstrumentsUsed", "PrintSoldByLine", "PrintTodaysPrices",
+                     "PrintReviewDateLine", "PrintTextBlock About our methods.", "PrintProportions Diamond",
+                     "PrintProportions Sapphire"}));
+    // Cover letter, limiting conditions, certificate, appendix and two mini certificates, a page each.
+    EXPECT_EQ(recording.PageCount(), 6);
+    EXPECT_EQ(PagesOf(QStringLiteral("Dear client, here is your appraisal.")), std::vector<int>{1});
+    EXPECT_EQ(PagesOf(QStringLiteral("Lady's solitaire ring")), std::vector<int>{3});
+    EXPECT_EQ(PagesOf(QStringLiteral("About our methods.")), std::vector<int>{4});
+    EXPECT_EQ(PagesOf(QStringLiteral("Mini-Certificate 2026-0417")), (std::vector<int>{5, 6}));
+    // The pages are counted from the limiting conditions on: five of them.
+    EXPECT_EQ(numPageCount, 5);
+    EXPECT_EQ(numPrintProgress, 100);
+    EXPECT_EQ(appshell::numDialogOK, -1);
+    // The mini certificates leave the mini-certificate layout in force.
+    EXPECT_EQ(numPrintComponent, 4);
+}
+
+TEST_F(PrintJobTest, WithoutTheLabelAreaTheCertificateIsItsHeadOnAPageOfItsOwn)
+{
+    Choose({2, 3, 4});
+    settings::LayoutSets[settings::kCertificateKind][8].Printme = 0;
+    AddDiamond(Stone(QStringLiteral("Diamond"), 1));
+    Render();
+
+    EXPECT_EQ(Calls({"PrintDiamondsSection", "PrintJewelryDescription", "PrintTextBlock", "PrintProportions"}),
+              (QStringList{"PrintTextBlock About our methods.", "PrintProportions Diamond"}));
+    EXPECT_EQ(recording.PageCount(), 3);
+    EXPECT_EQ(PagesOf(QStringLiteral("Insurance Appraisal")), std::vector<int>{1}); // the title
+    EXPECT_EQ(PagesOf(QStringLiteral("Mary Hollis")), std::vector<int>{1});
+}
+
+TEST_F(PrintJobTest, ATypeOutsideTheListPrintsNoLimitingConditionsAndTheGeneralValueLabel)
+{
+    Choose({1, 3});
+    for (const int16_t type : {int16_t{12}, int16_t{-1}, int16_t{32767}}) {
+        PendingSectionCalls().clear();
+        recording.Clear();
+        appraisaldb::curJewelry.numAppraisal_Type = type;
+        Render();
+        EXPECT_EQ(Calls({"PrintTextBlock"}), QStringList{"PrintTextBlock "}) << type;
+        ASSERT_NE(recording.FindText(QStringLiteral("Value: ")), nullptr) << type;
+    }
+}
+
+// Three marked items of 1000, 2000 and 3000, each with its own diamonds; the job record carries the
+// print values and the type text chosen for the job.
+class MultiItemJobTest : public PrintJobTest {
+protected:
+    void SetUp() override
+    {
+        PrintJobTest::SetUp();
+        Choose({3, 4});
+        appraisaldb::numJewelryCount = 3;
+        appraisaldb::arrMultiJewelrys.assign(5, {});
+        for (int i = 0; i < 3; ++i) {
+            appraisaldb::JewelryRecord& item = appraisaldb::arrMultiJewelrys[static_cast<std::size_t>(i)];
+            item.txtCertNo = QStringLiteral("C%1").arg(i + 1);
+            item.numGrand_Total_Value = 1000.0F * static_cast<float>(i + 1);
+            item.txtAppraisal_Type = QStringLiteral("Item type");
+            item.txtDesc = QStringLiteral("Item %1").arg(i + 1);
+        }
+        appraisaldb::curJewelry.txtPrintDate = QStringLiteral("12/15/2026");
+        SetItemLoader([this] {
+            loaded << appraisaldb::curJewelry.txtCertNo;
+            appraisaldb::arrDiamonds.assign(2, Stone(QStringLiteral("Diamond"), 1));
+            appraisaldb::numDiamondCount = 1;
+            return true;
+        });
+    }
+    QStringList loaded;
+};
+
+TEST_F(MultiItemJobTest, SummaryYesOnlyAndNoPrintTheirPartsAndTheTotalsOfAllItems)
+{
+    struct Case {
+        int16_t summary;
+        int certificates; // diamond sections printed
+        QStringList summaryLines;
+        int pages;
+    };
+    const QStringList lines{"PrintSummaryLine C1", "PrintSummaryLine C2", "PrintSummaryLine C3"};
+    for (const Case& c : {Case{0, 3, lines, 2}, Case{1, 0, lines, 1}, Case{2, 3, {}, 1}}) {
+        settings::numMultiItemSummary = c.summary;
+        PendingSectionCalls().clear();
+        recording.Clear();
+        loaded.clear();
+        appraisaldb::curJewelry = appraisaldb::arrMultiJewelrys[3];
+        appraisaldb::curJewelry.txtCertNo = QStringLiteral("JOB");
+        appraisaldb::curJewelry.txtAppraisal_Type = QStringLiteral("Multi-Item Appraisal");
+        appraisaldb::curJewelry.arrPrintedComponents = {0, 0, 0, -1, -1};
+        appraisaldb::curJewelry.txtPrintDate = QStringLiteral("12/15/2026");
+        Render();
+
+        EXPECT_EQ(Calls({"PrintDiamondsSection"}).size(), c.certificates) << c.summary;
+        EXPECT_EQ(Calls({"PrintSummaryLine"}), c.summaryLines) << c.summary;
+        EXPECT_EQ(Calls({"PrintMultiItemTotals"}), QStringList{"PrintMultiItemTotals 3 6000"}) << c.summary;
+        // No mini certificates for a multi-item job.
+        EXPECT_EQ(Calls({"PrintProportions"}), QStringList{}) << c.summary;
+        EXPECT_EQ(recording.PageCount(), c.pages) << c.summary;
+        // The totals come after every certificate and summary line.
+        EXPECT_EQ(Calls({"PrintDiamondsSection", "PrintSummaryLine", "PrintMultiItemTotals"}).last(),
+                  "PrintMultiItemTotals 3 6000")
+            << c.summary;
+        EXPECT_EQ(appraisaldb::curJewelry.txtCertNo, "JOB") << c.summary;
+        EXPECT_EQ(appraisaldb::curJewelry.numGrand_Total_Value, 6000) << c.summary;
+    }
+}
+
+TEST_F(MultiItemJobTest, EachItemIsLoadedWithTheJobsPrintValuesAndSeparatedByItsRule)
+{
+    settings::numMultiItemSummary = 2;
+    settings::numMISeparator = 5; // new page between items
+    appraisaldb::curJewelry.txtAppraisal_Type = QStringLiteral("Multi-Item Appraisal");
+    appraisaldb::curJewelry.numJobGrandTotalOnly = -1;
+    Render();
+
+    EXPECT_EQ(loaded, (QStringList{"C1", "C2", "C3"}));
+    // Every item's certificate number heads its part; the items' own type text gave way to the job's.
+    for (const char* number : {"C1", "C2", "C3"}) {
+        EXPECT_EQ(PagesOf(QString::fromLatin1(number)).size(), 1u) << number;
+    }
+    EXPECT_EQ(PagesOf(QStringLiteral("Multi-Item Appraisal")), std::vector<int>{1});
+    EXPECT_EQ(PagesOf(QStringLiteral("Item type")), std::vector<int>{});
+    EXPECT_EQ(PagesOf(QStringLiteral("Item 2")), std::vector<int>{2});
+    EXPECT_EQ(PagesOf(QStringLiteral("Item 3")), std::vector<int>{3});
+    EXPECT_EQ(appraisaldb::arrMultiJewelrys[3].numJobGrandTotalOnly, -1);
+}
+
+TEST_F(MultiItemJobTest, AnItemThatCannotBeReadIsLeftOutInsteadOfPrintingAnotherItemsStones)
+{
+    settings::numMultiItemSummary = 0;
+    SetItemLoader([] {
+        const bool stored = appraisaldb::curJewelry.txtCertNo != "C2";
+        appraisaldb::numDiamondCount = stored ? 1 : 0;
+        return stored;
+    });
+    Render();
+    EXPECT_EQ(PagesOf(QStringLiteral("C2")), std::vector<int>{});
+    EXPECT_EQ(Calls({"PrintSummaryLine"}), (QStringList{"PrintSummaryLine C1", "PrintSummaryLine C3"}));
+    EXPECT_EQ(Calls({"PrintDiamondsSection"}).size(), 2);
+    // The totals still count every item of the job.
+    EXPECT_EQ(Calls({"PrintMultiItemTotals"}), QStringList{"PrintMultiItemTotals 3 6000"});
+}
+
+} // namespace
+} // namespace printjobtest
