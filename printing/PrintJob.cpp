@@ -322,6 +322,7 @@ void RenderJob()
 void RenderAllComponents()
 {
     numCancelPrint = kFlagFalse;
+    ClearGivenUpPictures(); // a new job asks again about a photo file it cannot read
     RenderJob();
 }
 
@@ -754,6 +755,8 @@ PrintResult PrintQualityPages()
     }
     StartPrinting();
     objPrintTarget = &PrinterObject();
+    // Asked once for the job, not again for each copy.
+    ClearGivenUpPictures();
     // A cancel between two renderings counts too: the renderings do not start the flag afresh.
     for (int repeat = 0; repeat < numRepeatCount && !JobCancelled(); ++repeat) {
         RenderJob();

@@ -1,26 +1,30 @@
 #pragma once
 
 // Whole print jobs on the recording printer: both layout kinds, page setups and labels in memory, the
-// real certificate frame and preview pages, the section stand-ins recording their calls, scripted boxes.
+// real certificate frame, section printers and preview pages, scripted boxes. Each section's heading has
+// a label of its own, so the order of the recorded texts shows the order of the sections.
 
 #include "../printing/EngineFixture.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "platform/printer/PreviewPicture.h"
 #include "printing/CertificateFrame.h"
-#include "printing/PendingSections.h"
 #include "printing/PreviewPages.h"
 #include "printing/PrintJob.h"
 #include "settings/values/SettingsValues.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QStringList>
 
 namespace printjobtest {
 
 using printingtest::Element;
 using printingtest::Kind;
+using printingtest::RecordingTarget;
 
 inline appraisaldb::GemRecord Stone(const QString& name, int16_t quantity)
 {
@@ -33,6 +37,10 @@ inline appraisaldb::GemRecord Stone(const QString& name, int16_t quantity)
     stone.txtColor = QStringLiteral("G");
     stone.txtClarity = QStringLiteral("VS1");
     stone.txtCut = QStringLiteral("Excellent");
+    stone.txtTable_Percent = QStringLiteral("57");
+    stone.numTable_Percent = 57;
+    stone.numPrint = 1; // no charts and no profile beside it
+    stone.numPrint_Cut_Chart = 1;
     return stone;
 }
 
@@ -44,7 +52,6 @@ protected:
         EngineTest::SetUp();
         ui = std::make_unique<testsupport::ScriptedUi>();
         printing::ResetPrintJob();
-        printing::PendingSectionCalls().clear();
         printing::ResetPageFrame();
         printing::InstallCertificateFrame();
         printing::ResetPreviewPages();
@@ -100,7 +107,25 @@ protected:
                                                       {63, "Reference: "},
                                                       {81, "Summary "},
                                                       {110, "Cut: "},
-                                                      {118, "Mini-Certificate"}};
+                                                      {118, "Mini-Certificate"},
+                                                      {5, "Quantity: "},
+                                                      {10, "METALS"},
+                                                      {11, "PEARLS"},
+                                                      {23, "GEMSTONES"},
+                                                      {24, "Total Value: "},
+                                                      {29, "Table: "},
+                                                      {48, "DIAMONDS"},
+                                                      {57, "Instruments Used: "},
+                                                      {62, "Additional Costs: "},
+                                                      {73, "Today's Prices: "},
+                                                      {75, "an ounce"},
+                                                      {79, "Number of Items: "},
+                                                      {80, "Total of All Items: "},
+                                                      {82, "Sale Price: "},
+                                                      {83, "OTHER ITEMS"},
+                                                      {84, "Gold "},
+                                                      {88, "WATCHES"},
+                                                      {117, "Review Date: "}};
         for (const auto& [number, text] : labels) {
             settings::arrPrtLabels[number] = QString::fromLatin1(text);
         }
@@ -136,7 +161,7 @@ protected:
     void TearDown() override
     {
         printing::ResetPrintJob();
-        printing::PendingSectionCalls().clear();
+        printing::PreviewPicture().UseRecording(nullptr);
         printing::ClearPreviewPages();
         printing::ResetPreviewPages();
         ui.reset();
@@ -147,6 +172,12 @@ protected:
         appraisaldb::numGemstoneCount = 0;
         appraisaldb::numJewelryCount = 0;
         appraisaldb::arrMultiJewelrys.assign(1, {});
+        appraisaldb::arrJewelryPhotos.assign(1, {});
+        appraisaldb::numPhotoCount = 0;
+        appraisaldb::numWatchCount = 0;
+        appraisaldb::numPearlCount = 0;
+        appraisaldb::numMetalCount = 0;
+        appraisaldb::numMiscCount = 0;
         EngineTest::TearDown();
     }
 
@@ -167,18 +198,84 @@ protected:
         appraisaldb::arrGemstones.push_back(stone);
         appraisaldb::numGemstoneCount = static_cast<int16_t>(appraisaldb::arrGemstones.size() - 1);
     }
-    // The calls of the section stand-ins that begin with one of the prefixes.
-    static QStringList Calls(const QStringList& prefixes = {})
+    // A watch, a pearl, a metal and another item beside the stones, and the closing lines' values: every
+    // section of the certificate prints.
+    void AddEveryOtherKind()
+    {
+        appraisaldb::arrWatches.assign(2, {});
+        appraisaldb::arrWatches[1].numQuantity = 1;
+        appraisaldb::arrWatches[1].numRetail_Price = 900;
+        appraisaldb::numWatchCount = 1;
+        appraisaldb::arrPearls.assign(2, {});
+        appraisaldb::arrPearls[1].txtStyle = QStringLiteral("Strand");
+        appraisaldb::arrPearls[1].numRetail_Price = 700;
+        appraisaldb::numPearlCount = 1;
+        appraisaldb::arrMetals.assign(2, {});
+        appraisaldb::arrMetals[1].txtPurity = QStringLiteral("18K");
+        appraisaldb::arrMetals[1].numRetail_Price = 600;
+        appraisaldb::numMetalCount = 1;
+        appraisaldb::arrMiscs.assign(2, {});
+        appraisaldb::arrMiscs[1].numQuantity = 1;
+        appraisaldb::arrMiscs[1].txtDesc = QStringLiteral("Box");
+        appraisaldb::arrMiscs[1].numRetail_Price = 50;
+        appraisaldb::numMiscCount = 1;
+        auto& job = appraisaldb::curJewelry;
+        job.numAdditional_Costs = 100;
+        job.arrInstruments[0] = {-1, QStringLiteral("Loupe")};
+        job.numType_Of_Sale = 1;
+        job.numSale_Price = 4800;
+        job.txtToday_Gold = QStringLiteral("2000");
+        job.txtU_Date = QStringLiteral("2026-12-01");
+        job.txtExpiration = QStringLiteral("12");
+        settings::numPrtExpirationDate = -1;
+    }
+    // A photo of the appraisal, its file written into the program folder.
+    void AddPhoto()
+    {
+        const QString file = home.path() + QStringLiteral("/PHOTOS/ring.png");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(file));
+        appraisaldb::arrJewelryPhotos.assign(2, {});
+        appraisaldb::arrJewelryPhotos[1].numPhoto_Id = 1;
+        appraisaldb::arrJewelryPhotos[1].numPicture = 1;
+        appraisaldb::arrJewelryPhotos[1].txtPicture = file;
+        appraisaldb::numPhotoCount = 1;
+    }
+    // A photo of the appraisal whose file is missing: every rendering asks about it once.
+    void AddMissingPhoto()
+    {
+        appraisaldb::arrJewelryPhotos.assign(2, {});
+        appraisaldb::arrJewelryPhotos[1].numPhoto_Id = 1;
+        appraisaldb::arrJewelryPhotos[1].numPicture = 1;
+        appraisaldb::arrJewelryPhotos[1].txtPicture = home.path() + QStringLiteral("/PHOTOS/gone.jpg");
+        appraisaldb::numPhotoCount = 1;
+        settings::numTwoPhotosInline = 2;
+    }
+    // The recorded texts equal to one of the given ones, in the order they were drawn.
+    QStringList Texts(const QStringList& wanted) const
     {
         QStringList result;
-        for (const QString& call : printing::PendingSectionCalls()) {
-            if (prefixes.isEmpty() ||
-                std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return call.startsWith(p); })) {
-                result << call;
+        for (const auto& d : recording.Of(Kind::Text)) {
+            if (wanted.contains(d.text)) {
+                result << d.text;
             }
         }
         return result;
     }
+    // The recorded text drawn right after the first one equal to text (empty when there is none).
+    QString TextAfter(const QString& text) const
+    {
+        const auto texts = recording.Of(Kind::Text);
+        for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+            if (texts[i].text == text) {
+                return texts[i + 1].text;
+            }
+        }
+        return {};
+    }
+    int Count(const QString& text) const { return static_cast<int>(Texts({text}).size()); }
     // The pages the recording holds a text on.
     std::vector<int> PagesOf(const QString& text) const
     {

@@ -30,6 +30,8 @@ TEST_F(MiniCertificatesTest, OnlySingleStonesGetOneAndNumbersCountEveryStoneOfTh
     AddDiamond(Stone(QStringLiteral("Diamond B"), 3));
     AddDiamond(Stone(QStringLiteral("Diamond C"), 1));
     AddGemstone(Stone(QStringLiteral("Ruby"), 1));
+    AddPhoto();
+    settings::numTwoPhotosInline = 0; // not beside the certificate's text, yet on every mini certificate
     Print();
 
     ASSERT_EQ(recording.PageCount(), 3);
@@ -40,9 +42,11 @@ TEST_F(MiniCertificatesTest, OnlySingleStonesGetOneAndNumbersCountEveryStoneOfTh
     EXPECT_TRUE(TextsOn(3).contains("GemStone: "));
     EXPECT_TRUE(TextsOn(3).contains("Ruby"));
     EXPECT_FALSE(recording.Texts().contains("Diamond B"));
-    EXPECT_EQ(Calls({"PrintProportions", "PrintInlinePhotos"}),
-              (QStringList{"PrintInlinePhotos 6", "PrintProportions Diamond A", "PrintInlinePhotos 6",
-                           "PrintProportions Diamond C", "PrintInlinePhotos 6", "PrintProportions Ruby"}));
+    // Each has the item's photo and its stone's proportions.
+    EXPECT_EQ(PagesOf(QStringLiteral("Table: ")), (std::vector<int>{1, 2, 3}));
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(recording.Of(Kind::Picture, page).size(), 1u) << page;
+    }
     // The body: weight with its unit, grades, then the signature and the title with the number.
     const QStringList first = TextsOn(1);
     for (const char* text :
@@ -61,7 +65,7 @@ TEST_F(MiniCertificatesTest, ATotalWeightPrintsNoProportionsAndTheFiveBySevenSca
     settings::numGradingIndex = 4;
     Print();
 
-    EXPECT_EQ(Calls({"PrintProportions"}), QStringList{});
+    EXPECT_FALSE(recording.Texts().contains("Table: "));
     const QStringList texts = recording.Texts();
     EXPECT_TRUE(texts.contains("Color: Clarity: "));
     EXPECT_TRUE(texts.contains("GVS1"));

@@ -3,6 +3,7 @@
 #include "printing/PageEngine.h"
 
 using namespace printing;
+using platform::ui::MsgResult;
 
 namespace printjobtest {
 namespace {
@@ -22,25 +23,28 @@ TEST_F(PrintJobTest, EveryComponentPrintsInItsOrderAndTheLimitingConditionsStart
     Choose({0, 1, 2, 3, 4});
     AddDiamond(Stone(QStringLiteral("Diamond"), 1));
     AddGemstone(Stone(QStringLiteral("Sapphire"), 1));
+    AddEveryOtherKind();
     Render();
 
+    const QString mini = QStringLiteral("Mini-Certificate 2026-0417");
     EXPECT_EQ(
-        Calls({"PrintTextBlock", "PrintJewelryDescription", "PrintWatchesSection", "PrintDiamondsSection",
-               "PrintGemstonesSection", "PrintPearlsSection", "PrintMetalsSection", "PrintOtherItemsSection",
-               "PrintValuationTotals", "PrintGrandTotal", "PrintInstrumentsUsed", "PrintSoldByLine",
-               "PrintTodaysPrices", "PrintReviewDateLine", "PrintProportions"}),
-        (QStringList{"PrintTextBlock Dear client, here is your appraisal.", "PrintTextBlock Conditions of type 3.",
-                     "PrintJewelryDescription", "PrintWatchesSection", "PrintDiamondsSection", "PrintGemstonesSection",
-                     "PrintPearlsSection", "PrintMetalsSection", "PrintOtherItemsSection", "PrintValuationTotals",
-                     "PrintGrandTotal", "PrintInstrumentsUsed", "PrintSoldByLine", "PrintTodaysPrices",
-                     "PrintReviewDateLine", "PrintTextBlock About our methods.", "PrintProportions Diamond",
-                     "PrintProportions Sapphire"}));
+        Texts({"Dear client, here is your appraisal.", "Conditions of type 3.", "Lady's solitaire ring", "WATCHES",
+               "DIAMONDS", "GEMSTONES", "PEARLS", "METALS", "OTHER ITEMS", "Additional Costs: ", "Total Value: ",
+               "Instruments Used: ", "Sale Price: ", "Today's Prices: ", "Review Date: ", "About our methods.", mini}),
+        (QStringList{"Dear client, here is your appraisal.", "Conditions of type 3.", "Lady's solitaire ring",
+                     "WATCHES", "DIAMONDS", "GEMSTONES", "PEARLS", "METALS", "OTHER ITEMS",
+                     "Additional Costs: ", "Total Value: ", "Instruments Used: ", "Sale Price: ", "Today's Prices: ",
+                     "Review Date: ", "About our methods.", mini, mini}));
     // Cover letter, limiting conditions, certificate, appendix and two mini certificates, a page each.
     EXPECT_EQ(recording.PageCount(), 6);
     EXPECT_EQ(PagesOf(QStringLiteral("Dear client, here is your appraisal.")), std::vector<int>{1});
     EXPECT_EQ(PagesOf(QStringLiteral("Lady's solitaire ring")), std::vector<int>{3});
     EXPECT_EQ(PagesOf(QStringLiteral("About our methods.")), std::vector<int>{4});
-    EXPECT_EQ(PagesOf(QStringLiteral("Mini-Certificate 2026-0417")), (std::vector<int>{5, 6}));
+    EXPECT_EQ(PagesOf(mini), (std::vector<int>{5, 6}));
+    // Each mini certificate has its stone and that stone's proportions.
+    EXPECT_EQ(PagesOf(QStringLiteral("Diamond")), (std::vector<int>{5})); // under its heading on the certificate
+    EXPECT_EQ(PagesOf(QStringLiteral("Sapphire")), (std::vector<int>{3, 6}));
+    EXPECT_EQ(PagesOf(QStringLiteral("Table: ")), (std::vector<int>{3, 5, 6}));
     // The pages are counted from the limiting conditions on: five of them.
     EXPECT_EQ(numPageCount, 5);
     EXPECT_EQ(numPrintProgress, 100);
@@ -56,8 +60,9 @@ TEST_F(PrintJobTest, WithoutTheLabelAreaTheCertificateIsItsHeadOnAPageOfItsOwn)
     AddDiamond(Stone(QStringLiteral("Diamond"), 1));
     Render();
 
-    EXPECT_EQ(Calls({"PrintDiamondsSection", "PrintJewelryDescription", "PrintTextBlock", "PrintProportions"}),
-              (QStringList{"PrintTextBlock About our methods.", "PrintProportions Diamond"}));
+    EXPECT_EQ(Texts({"DIAMONDS", "Lady's solitaire ring", "About our methods.", "Table: "}),
+              (QStringList{"About our methods.", "Table: "}));
+    EXPECT_EQ(PagesOf(QStringLiteral("Table: ")), std::vector<int>{3}); // the mini certificate's
     EXPECT_EQ(recording.PageCount(), 3);
     EXPECT_EQ(PagesOf(QStringLiteral("Insurance Appraisal")), std::vector<int>{1}); // the title
     EXPECT_EQ(PagesOf(QStringLiteral("Mary Hollis")), std::vector<int>{1});
@@ -66,14 +71,38 @@ TEST_F(PrintJobTest, WithoutTheLabelAreaTheCertificateIsItsHeadOnAPageOfItsOwn)
 TEST_F(PrintJobTest, ATypeOutsideTheListPrintsNoLimitingConditionsAndTheGeneralValueLabel)
 {
     Choose({1, 3});
+    appraisaldb::GemRecord priced = Stone(QStringLiteral("Diamond"), 1);
+    priced.numRetail_Price = 5200;
+    AddDiamond(priced);
     for (const int16_t type : {int16_t{12}, int16_t{-1}, int16_t{32767}}) {
-        PendingSectionCalls().clear();
         recording.Clear();
         appraisaldb::curJewelry.numAppraisal_Type = type;
         Render();
-        EXPECT_EQ(Calls({"PrintTextBlock"}), QStringList{"PrintTextBlock "}) << type;
+        EXPECT_EQ(recording.PageCount(), 2) << type;
+        // The conditions page has its head and no text of any type's conditions.
+        const QStringList conditions = recording.Texts(1);
+        EXPECT_TRUE(conditions.contains(QStringLiteral("Insurance Appraisal"))) << type;
+        EXPECT_FALSE(std::any_of(conditions.begin(), conditions.end(), [](const QString& t) {
+            return t.startsWith(QStringLiteral("Conditions of type"));
+        })) << type;
         ASSERT_NE(recording.FindText(QStringLiteral("Value: ")), nullptr) << type;
     }
+}
+
+TEST_F(PrintJobTest, EveryRenderingAsksAgainAboutAPhotoItCannotFindButOnlyOnce)
+{
+    Choose({3, 4});
+    AddDiamond(Stone(QStringLiteral("Diamond"), 1)); // its mini certificate shows the photo too
+    AddMissingPhoto();
+    for (int rendering = 1; rendering <= 2; ++rendering) {
+        ui->messages.answer(MsgResult::Yes); // give up on the file
+        recording.Clear();
+        Render();
+        EXPECT_EQ(ui->messages.count(), static_cast<std::size_t>(rendering));
+        EXPECT_EQ(recording.PageCount(), 2);
+    }
+    EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("gone.jpg")));
+    EXPECT_EQ(recording.Of(Kind::Picture).size(), 0u);
 }
 
 // Three marked items of 1000, 2000 and 3000, each with its own diamonds; the job record carries the
@@ -101,6 +130,14 @@ protected:
             return true;
         });
     }
+    // The totals of the three items: their number and their sum, once.
+    void ExpectTotalsOfAllItems(int16_t summary) const
+    {
+        EXPECT_EQ(Count(QStringLiteral("Number of Items: ")), 1) << summary;
+        EXPECT_EQ(TextAfter(QStringLiteral("Number of Items: ")), QStringLiteral("3")) << summary;
+        EXPECT_EQ(Count(QStringLiteral("Total of All Items: ")), 1) << summary;
+        EXPECT_EQ(TextAfter(QStringLiteral("Total of All Items: ")), appshell::FormatMoney(6000)) << summary;
+    }
     QStringList loaded;
 };
 
@@ -112,10 +149,9 @@ TEST_F(MultiItemJobTest, SummaryYesOnlyAndNoPrintTheirPartsAndTheTotalsOfAllItem
         QStringList summaryLines;
         int pages;
     };
-    const QStringList lines{"PrintSummaryLine C1", "PrintSummaryLine C2", "PrintSummaryLine C3"};
+    const QStringList lines{"C1 ", "C2 ", "C3 "};
     for (const Case& c : {Case{0, 3, lines, 2}, Case{1, 0, lines, 1}, Case{2, 3, {}, 1}}) {
         settings::numMultiItemSummary = c.summary;
-        PendingSectionCalls().clear();
         recording.Clear();
         loaded.clear();
         appraisaldb::curJewelry = appraisaldb::arrMultiJewelrys[3];
@@ -125,15 +161,17 @@ TEST_F(MultiItemJobTest, SummaryYesOnlyAndNoPrintTheirPartsAndTheTotalsOfAllItem
         appraisaldb::curJewelry.txtPrintDate = QStringLiteral("12/15/2026");
         Render();
 
-        EXPECT_EQ(Calls({"PrintDiamondsSection"}).size(), c.certificates) << c.summary;
-        EXPECT_EQ(Calls({"PrintSummaryLine"}), c.summaryLines) << c.summary;
-        EXPECT_EQ(Calls({"PrintMultiItemTotals"}), QStringList{"PrintMultiItemTotals 3 6000"}) << c.summary;
+        EXPECT_EQ(Count(QStringLiteral("DIAMONDS")), c.certificates) << c.summary;
+        EXPECT_EQ(Texts(lines), c.summaryLines) << c.summary;
+        ExpectTotalsOfAllItems(c.summary);
         // No mini certificates for a multi-item job.
-        EXPECT_EQ(Calls({"PrintProportions"}), QStringList{}) << c.summary;
+        EXPECT_EQ(Count(QStringLiteral("Mini-Certificate JOB")), 0) << c.summary;
         EXPECT_EQ(recording.PageCount(), c.pages) << c.summary;
         // The totals come after every certificate and summary line.
-        EXPECT_EQ(Calls({"PrintDiamondsSection", "PrintSummaryLine", "PrintMultiItemTotals"}).last(),
-                  "PrintMultiItemTotals 3 6000")
+        EXPECT_EQ(Texts(QStringList(lines) << "DIAMONDS"
+                                           << "Total of All Items: ")
+                      .last(),
+                  "Total of All Items: ")
             << c.summary;
         EXPECT_EQ(appraisaldb::curJewelry.txtCertNo, "JOB") << c.summary;
         EXPECT_EQ(appraisaldb::curJewelry.numGrand_Total_Value, 6000) << c.summary;
@@ -165,15 +203,18 @@ TEST_F(MultiItemJobTest, AnItemThatCannotBeReadIsLeftOutInsteadOfPrintingAnother
     settings::numMultiItemSummary = 0;
     SetItemLoader([] {
         const bool stored = appraisaldb::curJewelry.txtCertNo != "C2";
-        appraisaldb::numDiamondCount = stored ? 1 : 0;
+        if (stored) {
+            appraisaldb::arrDiamonds.assign(2, Stone(QStringLiteral("Diamond"), 1));
+            appraisaldb::numDiamondCount = 1;
+        }
         return stored;
     });
     Render();
     EXPECT_EQ(PagesOf(QStringLiteral("C2")), std::vector<int>{});
-    EXPECT_EQ(Calls({"PrintSummaryLine"}), (QStringList{"PrintSummaryLine C1", "PrintSummaryLine C3"}));
-    EXPECT_EQ(Calls({"PrintDiamondsSection"}).size(), 2);
+    EXPECT_EQ(Texts({"C1 ", "C2 ", "C3 "}), (QStringList{"C1 ", "C3 "}));
+    EXPECT_EQ(Count(QStringLiteral("DIAMONDS")), 2);
     // The totals still count every item of the job.
-    EXPECT_EQ(Calls({"PrintMultiItemTotals"}), QStringList{"PrintMultiItemTotals 3 6000"});
+    ExpectTotalsOfAllItems(0);
 }
 
 } // namespace

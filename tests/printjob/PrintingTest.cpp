@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -66,9 +67,9 @@ TEST_F(PrintingTest, ADriverWithoutCopiesGetsEveryPageOrTheWholeJobOncePerCopy)
 
     recording.Clear();
     progress.clear();
-    PendingSectionCalls().clear();
     EXPECT_EQ(PrintQualityPages(), PrintResult::Printed);
-    EXPECT_EQ(Calls({"PrintTextBlock Dear"}).size(), 3);
+    EXPECT_EQ(Count(QStringLiteral("Dear client, here is your appraisal.")), 3);
+    EXPECT_EQ(PagesOf(QStringLiteral("Dear client, here is your appraisal.")), (std::vector<int>{1, 5, 9}));
     EXPECT_EQ(recording.PageCount(), 12);
     EXPECT_EQ(progress.back(), 100);
     // On paper the page lines say how many pages there are.
@@ -107,7 +108,10 @@ TEST_F(PrintingTest, AnUnusablePrinterSaysSoAndEndsTheJobButNotTheProgram)
 
 TEST_F(PrintingTest, CancelStopsTheRenderingAndDiscardsAPrintedDocument)
 {
-    // The user's cancel arrives with the fifth step of the rendering.
+    // The user's cancel arrives with the fifth step of the rendering, shown here on a recording.
+    AddDiamond(Stone(QStringLiteral("Diamond"), 1));
+    RecordingTarget shown;
+    PreviewPicture().UseRecording(&shown);
     int steps = 0;
     SetJobProgressObserver([&steps](float) {
         if (++steps == 5) {
@@ -117,9 +121,13 @@ TEST_F(PrintingTest, CancelStopsTheRenderingAndDiscardsAPrintedDocument)
     RenderPreview();
     EXPECT_TRUE(JobCancelled());
     EXPECT_EQ(appshell::numDialogOK, 0);
-    EXPECT_EQ(Calls({"PrintTextBlock"}), QStringList{"PrintTextBlock Dear client, here is your appraisal."});
-    EXPECT_EQ(Calls({"PrintDiamondsSection", "PrintJewelryDescription"}), QStringList{});
+    QStringList texts = shown.Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Dear client, here is your appraisal.")));
+    for (const char* later : {"Conditions of type 3.", "Lady's solitaire ring", "DIAMONDS", "About our methods."}) {
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(later))) << later;
+    }
 
+    PreviewPicture().UseRecording(nullptr);
     SetJobProgressObserver({});
     RenderIntoPreview();
     steps = 0;
@@ -160,6 +168,9 @@ TEST_F(PrintingTest, AJobWithoutPagesShowsThatAndOffersNoPrinting)
 
 TEST_F(PrintingTest, ThePreviewRendersOncePerOpeningAndItsFinishStopsAJobWhileItRuns)
 {
+    // Each rendering asks about the missing photo once: the question counts the renderings.
+    AddMissingPhoto();
+    ui->messages.answer(MsgResult::Yes);
     frmPrtStatus form;
     form.LoadForm();
     form.Show();
@@ -167,10 +178,12 @@ TEST_F(PrintingTest, ThePreviewRendersOncePerOpeningAndItsFinishStopsAJobWhileIt
     ASSERT_TRUE(form.isLoaded());
     EXPECT_EQ(form.lblPages->text(), "4");
     EXPECT_EQ(form.lblStatus->text(), appshell::GetLabelText(QStringLiteral("33")));
-    const qsizetype calls = PendingSectionCalls().size();
+    EXPECT_EQ(ui->messages.count(), 1u);
     form.Activate(); // coming back to the window
-    EXPECT_EQ(PendingSectionCalls().size(), calls);
+    EXPECT_EQ(ui->messages.count(), 1u);
     EXPECT_EQ(numPreviewPageCount, 4);
+    ui->messages.clear();
+    appraisaldb::numPhotoCount = 0;
 
     // During the quality print only Finish can be pressed; pressing it stops the print.
     UseCopyingPrinter(true);
@@ -197,6 +210,9 @@ TEST_F(PrintingTest, ThePreviewRendersOncePerOpeningAndItsFinishStopsAJobWhileIt
 
 TEST_F(PrintingTest, FinishWhileThePreviewRendersClosesTheWindow)
 {
+    AddDiamond(Stone(QStringLiteral("Diamond"), 1));
+    RecordingTarget shown;
+    PreviewPicture().UseRecording(&shown);
     frmPrtStatus form;
     form.LoadForm();
     form.Show();
@@ -204,7 +220,8 @@ TEST_F(PrintingTest, FinishWhileThePreviewRendersClosesTheWindow)
     form.Activate();
     EXPECT_FALSE(form.isLoaded());
     EXPECT_EQ(appshell::numDialogOK, 0);
-    EXPECT_EQ(Calls({"PrintDiamondsSection"}), QStringList{});
+    EXPECT_FALSE(shown.Texts().contains(QStringLiteral("DIAMONDS")));
+    EXPECT_FALSE(shown.Texts().contains(QStringLiteral("Lady's solitaire ring")));
 }
 
 // The program's real printer writing a PDF file, measured with the fonts themselves.
@@ -220,8 +237,31 @@ protected:
         SetPrinterCheck({}); // the real check: the file's folder must be writable
         file = folder.filePath(QStringLiteral("2026-0417.pdf"));
         appraisaldb::curJewelry.numCopies = 1;
-        AddDiamond(Stone(QStringLiteral("Diamond"), 1));
-        appraisaldb::numMetalCount = 1;
+        AddEveryOtherKind();
+        AddPhoto();
+        settings::numTwoPhotosInline = 2;
+        // A plotted round brilliant: the charts of its shape with two marks, and its profile.
+        QDir().mkpath(home.filePath(QStringLiteral("BMPS")));
+        for (int view = 0; view < 3; ++view) {
+            QImage chart(view == 2 ? 654 : 480, 480, QImage::Format_RGB32);
+            chart.fill(Qt::white);
+            QPainter outline(&chart);
+            outline.setPen(QPen(Qt::black, 3));
+            outline.drawEllipse(QRect(40, 40, chart.width() - 80, 400));
+            outline.end();
+            ASSERT_TRUE(chart.save(home.filePath(QStringLiteral("BMPS/0%1.bmp").arg(view)), "BMP"));
+        }
+        appraisaldb::GemRecord diamond = Stone(QStringLiteral("Diamond"), 1);
+        diamond.numStone = 76;
+        diamond.numShape = 0;
+        diamond.numPrint = 0;
+        diamond.numPrint_Cut_Chart = 0;
+        diamond.arrInclusions[0] = {1, QStringLiteral("[2]"), QStringLiteral("Feather"), 0, 600, 900};
+        diamond.arrInclusions[1] = {-1, {}, {}, 0, 0, 0};
+        diamond.arrBlemishes[0] = {16, QStringLiteral("[A]"), QStringLiteral("Natural"), 1, 300, 1700};
+        diamond.arrBlemishes[1] = {-1, {}, {}, 0, 0, 0};
+        diamond.numRetail_Price = 2950;
+        AddDiamond(diamond);
     }
     void TearDown() override
     {
@@ -253,14 +293,16 @@ TEST_F(PdfPrintingTest, AQualityPrintWritesThePdfFileTheUserNames)
     EXPECT_EQ(ui->dialogs.last().request.fileName, QStringLiteral("2026-0417.pdf"));
     ASSERT_TRUE(QFileInfo::exists(file));
     const QString text = PdfText();
-    for (const char* expected : {"Dear client, here is your appraisal.", "Conditions of type 3.",
-                                 "Harbour Gem Laboratory", "Insurance Appraisal", "Mary Hollis", "2026-0417",
-                                 "Lady's solitaire ring", "Diamonds: 1", "Metals: 1", "$5", "About our methods."}) {
+    for (const char* expected :
+         {"Dear client, here is your appraisal.", "Conditions of type 3.", "Harbour Gem Laboratory",
+          "Insurance Appraisal", "Mary Hollis", "2026-0417", "Lady's solitaire ring", "DIAMONDS", "Round Brilliant",
+          "METALS", "18K", "WATCHES", "Total Value:", "$5,200", "About our methods."}) {
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
     }
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                    QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"),
                                                    QStringLiteral("3"), file, QStringLiteral("/tmp/printjob-pdf")});
+    QFile::copy(file, QStringLiteral("/tmp/printjob-complete.pdf"));
 }
 
 TEST_F(PdfPrintingTest, ACancelledPdfLeavesNoFile)
