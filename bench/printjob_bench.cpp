@@ -14,6 +14,7 @@
 #include "printing/PrintJob.h"
 #include "settings/values/SettingsValues.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -72,6 +73,7 @@ void SetUpAppraisal()
         setup.Frame_All_Around = 2;
         settings::PlotLimitSets[kind].Min_Jewelry_Plot = 8;
         settings::PlotLimitSets[kind].Max_Jewelry_Plot = 12;
+        settings::PlotLimitSets[kind].Min_Diagram_Plot = 8;
     }
     for (auto& extra : settings::lyoExtras) {
         extra = Element(11, 0);
@@ -104,6 +106,18 @@ void SetUpAppraisal()
     settings::txtCoverLetter = paragraph.repeated(12);
     settings::arrLimitConditions[3] = paragraph.repeated(30);
     settings::txtAppendix = paragraph.repeated(8);
+    // The charts of the round brilliant in the program folder: each diamond prints its plotted charts and
+    // its profile beside its lines.
+    qputenv("VELOR_HOME", Folder().path().toUtf8());
+    QDir(Folder().path()).mkpath(QStringLiteral("BMPS"));
+    for (int view = 0; view < 3; ++view) {
+        QImage chart(view == 2 ? 654 : 480, 480, QImage::Format_RGB32);
+        chart.fill(Qt::white);
+        QPainter outline(&chart);
+        outline.drawEllipse(QRect(40, 40, chart.width() - 80, 400));
+        outline.end();
+        chart.save(Folder().filePath(QStringLiteral("BMPS/0%1.bmp").arg(view)), "BMP");
+    }
     arrDiamonds.assign(1, GemRecord{});
     for (int i = 0; i < 20; ++i) {
         GemRecord stone;
@@ -115,6 +129,10 @@ void SetUpAppraisal()
         stone.txtColor = QStringLiteral("G");
         stone.txtClarity = QStringLiteral("VS1");
         stone.numRetail_Price = 2400;
+        stone.arrInclusions[0] = {1, QStringLiteral("[2]"), QStringLiteral("Feather"), 0, 600, 900};
+        stone.arrInclusions[1].numIncl_Blem = -1;
+        stone.arrBlemishes[0] = {16, QStringLiteral("[A]"), QStringLiteral("Natural"), 1, 300, 1700};
+        stone.arrBlemishes[1].numIncl_Blem = -1;
         arrDiamonds.push_back(stone);
     }
     numDiamondCount = 20;
@@ -126,7 +144,7 @@ void SetUpAppraisal()
         photo.save(file, "JPG");
         PhotoRecord record;
         record.numPhoto_Id = i;
-        record.numPicture = -1;
+        record.numPicture = 1;
         record.txtPicture = file;
         record.txtDesc = QStringLiteral("View %1 of the ring.").arg(i);
         arrJewelryPhotos.push_back(record);

@@ -87,6 +87,7 @@ protected:
             setup.Num_Copies = kind == settings::kCertificateKind ? 2 : 1;
             setup.Frame_All_Around = kind == settings::kCertificateKind ? 0 : 2;
             settings::PlotLimitSets[kind].Min_Jewelry_Plot = 6;
+            settings::PlotLimitSets[kind].Min_Diagram_Plot = 8;
         }
         for (auto& extra : settings::lyoExtras) {
             extra = Element(12, 0);

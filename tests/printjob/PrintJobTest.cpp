@@ -105,6 +105,26 @@ TEST_F(PrintJobTest, EveryRenderingAsksAgainAboutAPhotoItCannotFindButOnlyOnce)
     EXPECT_EQ(recording.Of(Kind::Picture).size(), 0u);
 }
 
+TEST_F(PrintJobTest, OnACertificatesNextPageTheNumberStandsUnderThePageLine)
+{
+    Choose({3});
+    appraisaldb::curJewelry.numJobPageNumber = -1;
+    for (int i = 0; i < 12; ++i) {
+        AddDiamond(Stone(QStringLiteral("Diamond %1").arg(i + 1), 1));
+    }
+    Render();
+    ASSERT_GE(recording.PageCount(), 2);
+    const auto texts = recording.Of(Kind::Text, 2);
+    const auto find = [&texts](const QString& start) {
+        return std::find_if(texts.begin(), texts.end(), [&](const auto& d) { return d.text.startsWith(start); });
+    };
+    const auto page = find(QStringLiteral("Page 2"));
+    const auto number = find(QStringLiteral("2026-0417"));
+    ASSERT_NE(page, texts.end());
+    ASSERT_NE(number, texts.end());
+    EXPECT_GT(number->from.y(), page->from.y());
+}
+
 // Three marked items of 1000, 2000 and 3000, each with its own diamonds; the job record carries the
 // print values and the type text chosen for the job.
 class MultiItemJobTest : public PrintJobTest {

@@ -284,7 +284,7 @@ protected:
 TEST_F(PdfPrintingTest, AQualityPrintWritesThePdfFileTheUserNames)
 {
     RenderPreview();
-    ASSERT_EQ(numPreviewPageCount, 4);
+    ASSERT_EQ(numPreviewPageCount, 5); // the charts take the certificate onto a second page
     LoadPreviewPage(3).save(QStringLiteral("/tmp/printjob-certificate-preview.png"));
 
     ui->dialogs.answerPath(file);
@@ -302,6 +302,7 @@ TEST_F(PdfPrintingTest, AQualityPrintWritesThePdfFileTheUserNames)
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                    QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"),
                                                    QStringLiteral("3"), file, QStringLiteral("/tmp/printjob-pdf")});
+    QFile::remove(QStringLiteral("/tmp/printjob-complete.pdf"));
     QFile::copy(file, QStringLiteral("/tmp/printjob-complete.pdf"));
 }
 
