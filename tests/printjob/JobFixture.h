@@ -150,6 +150,7 @@ protected:
         appraisaldb::curJewelry.txtDesc = QStringLiteral("Lady's solitaire ring");
         appraisaldb::curJewelry.numGrand_Total_Value = 5200;
         appraisaldb::curJewelry.numCopies = 1;
+        appraisaldb::curJewelry.numJobGrandTotalOnly = 0; // a job value another test may have left set
         appraisaldb::numJewelryCount = 0;
         appraisaldb::arrDiamonds.assign(1, {});
         appraisaldb::arrGemstones.assign(1, {});
