@@ -796,6 +796,7 @@ void BreakPage()
     const double x = target.CurrentX;
     EndPrintPage();
     PageFrameRoutines& frame = PageFrame();
+    bool pageLineOpen = false;
     if (numPrintComponent == 5) {
         Call(frame.PrintListPageHeader);
     } else {
@@ -812,9 +813,15 @@ void BreakPage()
             settings::lyoText = text;
         } else {
             Call(frame.PrintDateAndPageLines);
+            // The page line of a certificate stays open for the text printed beside it at the left; the
+            // certificate number that follows at the right must not land on it.
+            pageLineOpen = target.CurrentX > (numLeftX + numRightX) / 2.0;
         }
     }
     if (!IsSet(numSkipCertNoOnBreak)) {
+        if (pageLineOpen && (numPrintComponent == 3 || numPrintComponent == 7) && IsSet(settings::lyoCertNo.Printme)) {
+            PrintNewLine();
+        }
         PrintCertNoAfterBreak();
     }
     target.CurrentX = x;

@@ -1,16 +1,34 @@
 #include "printing/frmPrtStatus.h"
 
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modDispatch.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modService.h"
 #include "platform/printer/PreviewPicture.h"
 #include "platform/printer/PrintTypes.h"
+#include "platform/profile/Locale.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/FormKeys.h"
+#include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
+#include "printing/CertificateFrame.h"
+#include "printing/PageEngine.h"
 #include "printing/PreviewPages.h"
+#include "printing/PrintJob.h"
 #include "settings/values/SettingsValues.h"
 
+#include <QEventLoop>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <cmath>
+#include <memory>
 
 namespace printing {
 
@@ -18,14 +36,16 @@ namespace {
 
 // Places in twips.
 constexpr int kFrameLeft = 120;
-constexpr int kPageBarTop = 1500;
-constexpr int kFrameTop = 1800;
+constexpr int kControlsTop = 540;
+constexpr int kPageBarTop = 2280;
+constexpr int kFrameTop = 2580;
 constexpr int kBarThickness = 255;
+constexpr int kLoadedWidth = 9240;
+constexpr int kLoadedHeight = 1500;
 
 template <typename T> T* Named(T* control, const char* name)
 {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
+    return platform::ui::Named(control, QString::fromLatin1(name));
 }
 
 QSize TwipsOf(const QImage& image)
@@ -33,19 +53,33 @@ QSize TwipsOf(const QImage& image)
     return image.size() * platform::printer::kTwipsPerPicturePixel;
 }
 
+QString TodayText()
+{
+    return appshell::FormatLongDate(platform::profile::FormatShortDate(platform::system::Today()));
+}
+
 } // namespace
 
 frmPrtStatus::frmPrtStatus() : Form(QStringLiteral("frmPrtStatus"), Placement::TopLevel)
 {
     using platform::ui::PlaceAt;
-    setCaption(QStringLiteral("Print Preview"));
+    setCaption(QStringLiteral("VELOR - Print Preview"));
 
     lblStatus = Named(new QLabel(this), "lblStatus");
-    PlaceAt(lblStatus, 120, 120, 8760, 285);
+    PlaceAt(lblStatus, 120, 120, 5460, 285);
+    lblDate = Named(new QLabel(this), "lblDate");
+    lblDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PlaceAt(lblDate, 5640, 120, 2040, 285);
+    cmdCancel = Named(new QPushButton(QStringLiteral("&Finish"), this), "cmdCancel");
+    PlaceAt(cmdCancel, 7800, 75, 1080, 375);
+    pbarPrint = Named(new QProgressBar(this), "pbarPrint");
+    pbarPrint->setRange(0, 100);
+    pbarPrint->setTextVisible(false);
+    PlaceAt(pbarPrint, 120, kControlsTop, 8760, 285);
 
     fraControls = Named(new QFrame(this), "fraControls");
     fraControls->setFrameShape(QFrame::StyledPanel);
-    PlaceAt(fraControls, 120, 420, 8760, 1005);
+    PlaceAt(fraControls, 120, kControlsTop, 8760, 1680);
     cmdZoomOut = Named(new QPushButton(QStringLiteral("Zoom &Out"), fraControls), "cmdZoomOut");
     PlaceAt(cmdZoomOut, 120, 120, 1215, 375);
     cmdZoomIn = Named(new QPushButton(QStringLiteral("Zoom &In"), fraControls), "cmdZoomIn");
@@ -67,11 +101,23 @@ frmPrtStatus::frmPrtStatus() : Form(QStringLiteral("frmPrtStatus"), Placement::T
     PlaceAt(lblOf, 7470, 165, 360, 285);
     lblPages = Named(new QLabel(fraControls), "lblPages");
     PlaceAt(lblPages, 7860, 165, 780, 285);
+
+    fraDraft = Named(new QGroupBox(QStringLiteral("Draft Print:"), fraControls), "fraDraft");
+    PlaceAt(fraDraft, 120, 600, 4200, 720);
+    cmdPrintAll = Named(new QPushButton(QStringLiteral("&All Pages"), fraDraft), "cmdPrintAll");
+    PlaceAt(cmdPrintAll, 120, 300, 1890, 330);
+    cmdPrintCurrent = Named(new QPushButton(QStringLiteral("&This Page"), fraDraft), "cmdPrintCurrent");
+    PlaceAt(cmdPrintCurrent, 2160, 300, 1890, 330);
+    fraQuality = Named(new QGroupBox(QStringLiteral("Quality Print:"), fraControls), "fraQuality");
+    PlaceAt(fraQuality, 4440, 600, 2160, 720);
+    cmdPrintHQ = Named(new QPushButton(QStringLiteral("All &Pages"), fraQuality), "cmdPrintHQ");
+    PlaceAt(cmdPrintHQ, 120, 300, 1890, 330);
+
     lblHint = Named(new QLabel(QStringLiteral("Use scroll bar above to flip pages. Use scroll bars on right and top to "
                                               "scroll within each page"),
                                fraControls),
                     "lblHint");
-    PlaceAt(lblHint, 120, 630, 8520, 285);
+    PlaceAt(lblHint, 120, 1380, 8520, 285);
 
     hsPage = Named(new QScrollBar(Qt::Horizontal, this), "hsPage");
     picFrame = Named(new QWidget(this), "picFrame");
@@ -86,7 +132,12 @@ frmPrtStatus::frmPrtStatus() : Form(QStringLiteral("frmPrtStatus"), Placement::T
     vsPage->hide();
     fraControls->hide();
     picFrame->hide();
+    platform::ui::SetCancelButton(this, cmdCancel);
 
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdPrintAll, &QPushButton::clicked, this, [this] { cmdPrintAll_Click(); });
+    connect(cmdPrintCurrent, &QPushButton::clicked, this, [this] { cmdPrintCurrent_Click(); });
+    connect(cmdPrintHQ, &QPushButton::clicked, this, [this] { cmdPrintHQ_Click(); });
     connect(hsPages, &QScrollBar::valueChanged, this, [this] { hsPages_Change(); });
     connect(hsPage, &QScrollBar::valueChanged, this, [this] { hsPage_Change(); });
     connect(vsPage, &QScrollBar::valueChanged, this, [this] { vsPage_Change(); });
@@ -96,14 +147,86 @@ frmPrtStatus::frmPrtStatus() : Form(QStringLiteral("frmPrtStatus"), Placement::T
 
 void frmPrtStatus::Load()
 {
-    Move(0, 0, 9240, 2400);
+    objPrintTarget = &PreviewPicture();
+    rendered_ = false;
+    PreparePreviewForm();
+    Move(0, 0, kLoadedWidth, kLoadedHeight);
+    appshell::CenterForm(this);
     loadedSize_ = QSize(Width(), Height());
+}
+
+void frmPrtStatus::PreparePreviewForm()
+{
+    lblDate->setText(TodayText());
+    txtListDateLabel = lblDate->text();
+    lblStatus->setText(appshell::GetLabelText(QStringLiteral("27")));
+    PreparePreviewJob();
+}
+
+void frmPrtStatus::Activate()
+{
+    if (rendered_) {
+        return; // coming back to the window shows the pages already rendered
+    }
+    rendered_ = true;
+    SetBusy(true);
+    RenderPreview();
+    SetBusy(false);
+    if (JobCancelled()) {
+        UnloadForm();
+        return;
+    }
+    ShowRenderedJob();
+}
+
+void frmPrtStatus::QueryUnload(bool& cancel)
+{
+    if (busy_) {
+        // Closing the window while a job runs stops the job; the window closes with Finish afterwards.
+        numCancelPrint = -1;
+        cancel = true;
+    }
+}
+
+void frmPrtStatus::Unload()
+{
+    SetJobProgressObserver({});
+}
+
+void frmPrtStatus::SetBusy(bool busy)
+{
+    busy_ = busy;
+    if (busy) {
+        pbarPrint->setValue(0);
+        pbarPrint->show();
+        pbarPrint->raise();
+        SetJobProgressObserver([this](float value) {
+            pbarPrint->setValue(static_cast<int>(std::lround(value)));
+            platform::ui::DoEvents(); // Finish stays pressable
+        });
+    } else {
+        SetJobProgressObserver({});
+        pbarPrint->hide();
+        platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+    }
+    fraControls->setEnabled(!busy);
+    picFrame->setEnabled(!busy);
+    hsPage->setEnabled(!busy);
+    vsPage->setEnabled(!busy);
 }
 
 void frmPrtStatus::ShowRenderedJob()
 {
-    lblStatus->setText(settings::arrPrtLabels.value(33).trimmed());
     const int count = numPreviewPageCount;
+    pbarPrint->hide();
+    if (count < 1) {
+        // Nothing to show or print: the status says so and Finish is all there is.
+        lblStatus->setText(appshell::GetLabelText(QStringLiteral("Prn3")));
+        fraControls->hide();
+        picFrame->hide();
+        return;
+    }
+    lblStatus->setText(appshell::GetLabelText(QStringLiteral("33")));
     lblPages->setText(QString::number(count));
     hsPages->setMaximum(std::max(1, count));
     hsPages->setPageStep(PagesLargeChange(count));
@@ -118,6 +241,38 @@ void frmPrtStatus::ShowRenderedJob()
     setWindowStateValue(platform::ui::WindowState::Minimized);
     setWindowStateValue(platform::ui::WindowState::Normal);
     outerWindow()->raise();
+}
+
+void frmPrtStatus::cmdCancel_Click()
+{
+    if (busy_) {
+        numCancelPrint = -1;
+        return;
+    }
+    UnloadForm();
+}
+
+template <typename Job> void frmPrtStatus::RunPrinting(Job job)
+{
+    SetBusy(true);
+    job();
+    SetBusy(false);
+}
+
+void frmPrtStatus::cmdPrintAll_Click()
+{
+    RunPrinting([] { PrintDraftPages(); });
+}
+
+void frmPrtStatus::cmdPrintCurrent_Click()
+{
+    const auto page = static_cast<int16_t>(hsPages->value());
+    RunPrinting([page] { PrintDraftPage(page); });
+}
+
+void frmPrtStatus::cmdPrintHQ_Click()
+{
+    RunPrinting([] { PrintQualityPages(); });
 }
 
 void frmPrtStatus::ShowPreviewPage(int number)
@@ -204,6 +359,20 @@ void frmPrtStatus::lblZoom_Change()
     PlaceAt(vsPage, view.verticalBarLeft, kFrameTop, kBarThickness, view.frame.height());
     PlaceAt(hsPage, kFrameLeft, kPageBarTop, view.frame.width(), kBarThickness);
     Move(view.windowLeft, view.windowTop, view.window.width(), view.window.height());
+}
+
+void ShowPrintPreview()
+{
+    auto form = std::make_unique<frmPrtStatus>();
+    form->setWindowModality(Qt::ApplicationModal);
+    form->LoadForm();
+    form->Show();
+    form->Activate();
+    if (form->isLoaded()) {
+        QEventLoop loop;
+        QObject::connect(form.get(), &platform::ui::Form::unloaded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 } // namespace printing

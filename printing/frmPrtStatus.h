@@ -1,13 +1,16 @@
 #pragma once
 
-// The preview window: shows the page files of the last rendering one at a time, flips them with the
-// page scroll bar, scrolls within a page and zooms from 25 to 200 per cent. The print job fills in the
-// rest of the window (its status, progress and print buttons) around this page view.
+// The preview window, the driver of a print job: on its first activation it renders the job into the
+// preview's page files and shows them one at a time (flip with the page scroll bar, scroll within a
+// page, zoom from 25 to 200 per cent); its buttons print the pages as they are (draft) or render the job
+// again onto the printer (quality). While a job runs only Finish can be pressed, and it stops the job.
 
 #include "platform/ui/Form.h"
 
 class QFrame;
+class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QScrollBar;
 
@@ -19,14 +22,26 @@ public:
     frmPrtStatus();
 
     void Load() override;
+    // Renders the job on the first activation only; a cancelled rendering unloads the window.
+    void Activate() override;
+    void QueryUnload(bool& cancel) override;
+    void Unload() override;
 
-    // The end of the window's activation: the rendered job's first page at 100 %.
+    // Today's date and the "preparing" status, the logos and the signature picture.
+    void PreparePreviewForm();
+    // The end of the window's activation: the rendered job's first page at 100 %, or, for a job without
+    // pages, the status that says so and no printing.
     void ShowRenderedJob();
     // The page file of that number in the page picture, laid out at its own size and orientation.
     void ShowPreviewPage(int number);
     int Zoom() const; // the number in lblZoom
+    bool Busy() const { return busy_; }
 
     // Handlers.
+    void cmdCancel_Click();
+    void cmdPrintAll_Click();
+    void cmdPrintCurrent_Click();
+    void cmdPrintHQ_Click();
     void hsPages_Change();
     void hsPage_Change();
     void vsPage_Change();
@@ -35,6 +50,9 @@ public:
     void lblZoom_Change();
 
     QLabel* lblStatus = nullptr;
+    QLabel* lblDate = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QProgressBar* pbarPrint = nullptr;
     QFrame* fraControls = nullptr;
     QPushButton* cmdZoomOut = nullptr;
     QPushButton* cmdZoomIn = nullptr;
@@ -44,6 +62,11 @@ public:
     QLabel* lblPage = nullptr;
     QLabel* lblOf = nullptr;
     QLabel* lblPages = nullptr;
+    QGroupBox* fraDraft = nullptr;
+    QPushButton* cmdPrintAll = nullptr;
+    QPushButton* cmdPrintCurrent = nullptr;
+    QGroupBox* fraQuality = nullptr;
+    QPushButton* cmdPrintHQ = nullptr;
     QLabel* lblHint = nullptr;
     QScrollBar* hsPage = nullptr;
     QWidget* picFrame = nullptr;
@@ -52,9 +75,18 @@ public:
 
 private:
     void SetZoom(int zoom);
+    // While a job runs: the progress bar shown and every control but Finish disabled.
+    void SetBusy(bool busy);
+    template <typename Job> void RunPrinting(Job job);
 
     QSize loadedSize_; // twips: the least the window takes
     QSize pageTwips_;  // the page shown, at 100 %
+    bool rendered_ = false;
+    bool busy_ = false;
 };
+
+// Opens the preview window for the job values set, modally: it renders, shows and prints the job, and
+// returns when the user leaves it with Finish (or the rendering was cancelled).
+void ShowPrintPreview();
 
 } // namespace printing

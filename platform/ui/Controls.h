@@ -70,6 +70,13 @@ private:
     std::map<int, QPointer<T>> items_;
 };
 
+// Gives a new control its objectName (the name tests find it by) and returns it.
+template <typename T> T* Named(T* control, const QString& name)
+{
+    control->setObjectName(name);
+    return control;
+}
+
 // Check boxes hold 1 (checked), 0 (unchecked) and 2 (greyed).
 int16_t CheckValue(const QCheckBox* box);
 void SetCheckValue(QCheckBox* box, int16_t value); // 2 greys the box; other non-zero values check it

@@ -21,6 +21,7 @@
 #include "customization/frmWatches.h"
 #include "maintenance/UpgradeSteps.h"
 #include "platform/ui/Form.h"
+#include "printing/frmPrint.h"
 #include "programs/Velor/frmAbout.h"
 #include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
@@ -40,15 +41,11 @@ struct FormRow {
     appshell::FormTable::Creator creator;
 };
 
-// Rows whose form is not built yet.
-const appshell::FormTable::Creator NotBuiltYet;
-
 template <class F> appshell::FormTable::Creator Make()
 {
     return [] { return new F; };
 }
 
-// Adding a form is replacing its NotBuiltYet with Make<...>().
 const std::vector<FormRow>& Rows()
 {
     static const std::vector<FormRow> rows{
@@ -62,7 +59,7 @@ const std::vector<FormRow>& Rows()
         {"frmStShs", Make<customization::frmStShs>()},
         {"frmFactors", Make<customization::frmFactors>()},
         {"frmWatches", Make<customization::frmWatches>()},
-        {"frmPrint", NotBuiltYet},
+        {"frmPrint", Make<printing::frmPrint>()},
         {"frmIconDial", Make<appshell::frmIconDial>()},
         {"frmDBMain", Make<customization::frmDBMain>()},
         {"frmAbout", Make<velor::frmAbout>()},

@@ -15,6 +15,7 @@
 #include "items/frmWatched.h"
 #include "maintenance/frmDB.h"
 #include "platform/ui/Form.h"
+#include "printing/frmPrint.h"
 #include "programs/Velor/VelorProgram.h"
 #include "stones/frmColored.h"
 #include "stones/frmDiaCut.h"
@@ -50,16 +51,14 @@ struct FormRow {
     appshell::FormTable::Creator creator;
 };
 
-// Row markers: registered by the start forms, or not built yet.
+// Row marker: registered by the start forms.
 const appshell::FormTable::Creator StartForm;
-const appshell::FormTable::Creator NotBuiltYet;
 
 template <class F> appshell::FormTable::Creator Make()
 {
     return [] { return new F; };
 }
 
-// Adding a form is replacing its NotBuiltYet with Make<...>().
 const std::vector<FormRow>& Rows()
 {
     static const std::vector<FormRow> rows{
@@ -103,7 +102,7 @@ const std::vector<FormRow>& Rows()
         {"frmMiscPrc", Make<items::frmMiscPrc>()},
         {"frmAbout", StartForm},
         {"frmInstruments", Make<stones::frmInstruments>()},
-        {"frmPrint", NotBuiltYet},
+        {"frmPrint", Make<printing::frmPrint>()},
         {"frmLogins", StartForm},
         {"frmLogin", StartForm}, // the login editor, class frmlogin
         {"frmJewelrySearch", Make<workflow::frmJewelrySearch>()},

@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 
+#include "../support/TempProgramFolder.h"
 #include "../support/TextFit.h"
+#include "appshell/modIniErr.h"
 #include "platform/printer/PreviewPicture.h"
 #include "platform/ui/Twips.h"
 #include "printing/CertificateFrame.h"
@@ -22,6 +24,7 @@ class PrtStatusTest : public EngineTest {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(home.installShipped(QStringLiteral("APPRAISE.CMG")));
         EngineTest::SetUp();
         printer.SetMetrics(&fonts);
         platform::ui::SetScreenSizeTwips(QSize(1600 * 15, 1000 * 15));
@@ -55,7 +58,6 @@ protected:
         settings::arrPrtLabels[1] = QStringLiteral("Customer: ");
         settings::arrPrtLabels[2] = QStringLiteral("Address: ");
         settings::arrPrtLabels[31] = QStringLiteral("Page Number: ");
-        settings::arrPrtLabels[33] = QStringLiteral("Preview ready ");
         appraisaldb::curJewelry.txtAppraisal_Type = QStringLiteral("Insurance Replacement Appraisal");
         appraisaldb::curJewelry.txtCertNo = QStringLiteral("2026-0417");
         appraisaldb::curJewelry.txtPrintDate = QStringLiteral("December 15, 2026");
@@ -100,6 +102,7 @@ protected:
         EngineTest::TearDown();
     }
 
+    testsupport::TempProgramFolder home;
     platform::printer::QtTextMetrics fonts;
     frmPrtStatus form;
 };
@@ -110,7 +113,8 @@ TEST_F(PrtStatusTest, ShowsTheFirstPageAtFullSizeWithThePageCount)
     EXPECT_EQ(form.lblPages->text(), "3");
     EXPECT_EQ(form.lblPage->text(), "1");
     EXPECT_EQ(form.lblZoom->text(), "100");
-    EXPECT_EQ(form.lblStatus->text(), "Preview ready");
+    EXPECT_EQ(form.lblStatus->text(), appshell::GetLabelText(QStringLiteral("33")));
+    EXPECT_FALSE(form.lblStatus->text().isEmpty());
     EXPECT_EQ((std::pair{form.hsPages->minimum(), form.hsPages->maximum()}), (std::pair{1, 3}));
     EXPECT_EQ(platform::ui::WidthOf(form.picPage), 12240);
     // 15840 twips do not fit in 85 % of a 15000-twip screen: the frame is cut there and scrolls.
