@@ -7,6 +7,8 @@
 #include "platform/printer/Printer.h"
 #include "settings/values/SettingsValues.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -34,6 +36,22 @@ QSet<QString>& GivenUp()
 {
     static QSet<QString> paths;
     return paths;
+}
+
+// The last photos read in this job: the in-line photos, the appendix and every mini certificate read the
+// same few files again and again. A handful, so a job of many large photos holds no more than that.
+struct ReadPicture {
+    QString path;
+    QDateTime modified; // a file written again during the job is read again
+    qint64 size = 0;
+    QImage picture;
+};
+constexpr std::size_t kKeptPictures = 4;
+
+std::vector<ReadPicture>& Kept()
+{
+    static std::vector<ReadPicture> pictures;
+    return pictures;
 }
 
 platform::printer::PrintSurface& Target()
@@ -121,10 +139,27 @@ bool LoadJobPicture(const QString& path)
     if (GivenUp().contains(path)) {
         return false;
     }
+    auto& kept = Kept();
+    const QFileInfo file(path);
+    const QDateTime modified = file.lastModified();
+    const qint64 size = file.size();
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const ReadPicture& p) {
+        return p.path == path && p.modified == modified && p.size == size;
+    });
+    if (found != kept.end()) {
+        pic2BPrinted.Picture = found->picture; // shared until written on
+        std::rotate(kept.begin(), found, found + 1);
+        return true;
+    }
     QImage picture;
     if (!appshell::LoadPictureFile(path, picture)) {
         GivenUp().insert(path);
         return false;
+    }
+    std::erase_if(kept, [&path](const ReadPicture& p) { return p.path == path; });
+    kept.insert(kept.begin(), {path, modified, size, picture});
+    if (kept.size() > kKeptPictures) {
+        kept.pop_back();
     }
     pic2BPrinted.Picture = std::move(picture);
     return true;
@@ -133,6 +168,7 @@ bool LoadJobPicture(const QString& path)
 void ClearGivenUpPictures()
 {
     GivenUp().clear();
+    Kept().clear(); // a new job reads the files as they are now
 }
 
 // ---- In-line photos ----
