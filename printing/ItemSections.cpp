@@ -91,7 +91,7 @@ void PrintWatch(int16_t count, int16_t index)
 
     QString type = watch.txtType;
     if (watch.numWithCover >= 0) {
-        type += QStringLiteral(", ") + watch.txtWithCover;
+        type = JoinedText(type, watch.txtWithCover);
     }
     PrintLabelValueLine(PrtLabel(89), type);
     PrintLabelValueLine(PrtLabel(90), watch.txtBrand);
@@ -221,7 +221,7 @@ void PrintMetal(int16_t count, int16_t index)
         kinds.chop(2);
     }
     // A metal without a ticked kind still prints its line, with the tested or stamped text alone.
-    PrintLabelValueLine(FirstLabel(count, index, 6), kinds + QStringLiteral(", ") + metal.txtTested_Stamped);
+    PrintLabelValueLine(FirstLabel(count, index, 6), JoinedText(kinds, metal.txtTested_Stamped));
     PrintLabelValueLine(PrtLabel(7), metal.txtPurity);
     PrintLabelValue(PrtLabel(0), metal.txtColor);
     PrintLabelValue(PrtLabel(70), metal.txtCondition);

@@ -538,7 +538,8 @@ void PrintMoneyLine(float value, bool printLabel, float reference)
     ApplyPrintFont(settings::lyoText);
     // The value ends where a right-aligned reference value would begin, but never over a long label.
     const double referenceWidth = PrinterObject().TextWidth(appshell::FormatMoney(reference));
-    target.CurrentX = std::max(numRightX - referenceWidth - numTextWidth, labelEnd);
+    const double afterLabel = labelEnd + PrinterObject().TextWidth(QStringLiteral(" "));
+    target.CurrentX = std::max(numRightX - referenceWidth - numTextWidth, afterLabel);
     PrintItemAligned(settings::lyoText);
 }
 

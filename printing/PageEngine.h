@@ -26,6 +26,16 @@ class PrintSurface;
 
 namespace printing {
 
+// Two parts of a printed value joined by the separator; either part alone when the other is empty, so a
+// line never shows a lone separator.
+inline QString JoinedText(const QString& first, const QString& second, const QString& separator = QStringLiteral(", "))
+{
+    if (first.isEmpty()) {
+        return second;
+    }
+    return second.isEmpty() ? first : first + separator + second;
+}
+
 // ---- Print target and printer ----
 
 // The surface the job draws on: the printer object, or the preview picture.

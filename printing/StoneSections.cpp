@@ -57,7 +57,7 @@ QString AverageOf(bool several)
 
 QString Joined(const QString& first, const QString& second, const QString& separator = QStringLiteral(", "))
 {
-    return second.isEmpty() ? first : first + separator + second;
+    return JoinedText(first, second, separator);
 }
 
 // The heading, then every stone of the list through its printer.
@@ -84,8 +84,7 @@ void PrintStoneSection(const std::vector<GemRecord>& stones, int16_t count, int 
 void PrintQuantityLine()
 {
     if (curGem.numQuantity > 0) {
-        PrintLabelValueLine(Label(5), appshell::FormatCount(curGem.numQuantity) + QStringLiteral(", ") +
-                                          curGem.txtMounted_Unmounted);
+        PrintLabelValueLine(Label(5), Joined(appshell::FormatCount(curGem.numQuantity), curGem.txtMounted_Unmounted));
     }
 }
 

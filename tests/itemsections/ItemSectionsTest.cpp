@@ -94,7 +94,7 @@ TEST_F(ItemSectionsTest, MetalLinesLeftOutAndNumberedItems)
     plain.numFinger_Size = 0;
     plain.txtDesc.clear();
     plain.numRetail_Price = 0;
-    MetalRecord bare; // no kind ticked: the editor refuses one, but it still prints
+    MetalRecord bare; // no kind ticked: the editor refuses one, but it still prints, without a lone comma
     bare.numPrimary_Metal = -1;
     bare.txtTested_Stamped = QStringLiteral("Tested");
     settings::numNumberingIndex = 1;
@@ -103,7 +103,7 @@ TEST_F(ItemSectionsTest, MetalLinesLeftOutAndNumberedItems)
     SetItems(arrMetals, numMetalCount, {plain, bare});
     PrintMetalsSection();
     EXPECT_EQ(Lines(), (QStringList{"1440 Metal(s): #1. Metal: Sterling Silver(Primary ); Gold Filled, Stamped",
-                                    "1680 Purity: 925", "2160 #2. Metal: , Tested"}))
+                                    "1680 Purity: 925", "2160 #2. Metal: Tested"}))
         << "each item ends with a new line, an empty one without a value line";
     EXPECT_DOUBLE_EQ(printer.CurrentY, 2640);
 

@@ -249,12 +249,12 @@ TEST_F(EngineTest, MoneyLinesEndInOneColumn)
     EXPECT_EQ(recording.Texts(), (QStringList{QStringLiteral("Insurance value: "), QStringLiteral("$5"),
                                               QStringLiteral("Value: "), QStringLiteral("$5")}));
 
-    // A label running past the value column pushes the value after it instead of under it.
+    // A label running past the value column pushes the value a blank after it instead of under it.
     recording.Clear();
     settings::arrPurposeLabel[1] = QStringLiteral("Replacement value: ");
     appraisaldb::curJewelry.numAppraisal_Type = 1;
     PrintMoneyLine(12500, true, 12500);
-    EXPECT_EQ(Placements().back(), (Placed{QStringLiteral("$12,500"), 6840 + 19 * 120, Placements().back().y, 1}));
+    EXPECT_EQ(Placements().back(), (Placed{QStringLiteral("$12,500"), 6840 + 19 * 120 + 120, Placements().back().y, 1}));
 
     // Component values: none while only the grand total prints, none for nothing.
     recording.Clear();
