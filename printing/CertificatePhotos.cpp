@@ -39,14 +39,15 @@ QSet<QString>& GivenUp()
 }
 
 // The last photos read in this job: the in-line photos, the appendix and every mini certificate read the
-// same few files again and again. A handful, so a job of many large photos holds no more than that.
+// same few files again and again. A handful (an appraisal's photos fit), so a job of many large photos
+// holds no more than that.
 struct ReadPicture {
     QString path;
     QDateTime modified; // a file written again during the job is read again
     qint64 size = 0;
     QImage picture;
 };
-constexpr std::size_t kKeptPictures = 4;
+constexpr std::size_t kKeptPictures = 8;
 
 std::vector<ReadPicture>& Kept()
 {
