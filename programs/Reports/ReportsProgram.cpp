@@ -61,8 +61,10 @@ const std::vector<FormRow>& Rows()
 
 appshell::FormTable& ReportsForms()
 {
-    static appshell::FormTable table;
-    return table;
+    // Never destroyed: its forms go in main while the application lives. Destroyed at exit, it would delete
+    // them after the windowing system has gone (the X connection lost ends the program through exit).
+    static auto* table = new appshell::FormTable;
+    return *table;
 }
 
 QStringList ReportsFormNames()

@@ -15,8 +15,10 @@ namespace velor {
 
 appshell::FormTable& VelorForms()
 {
-    static appshell::FormTable table;
-    return table;
+    // Never destroyed: its forms go in main while the application lives. Destroyed at exit, it would delete
+    // them after the windowing system has gone (the X connection lost ends the program through exit).
+    static auto* table = new appshell::FormTable;
+    return *table;
 }
 
 void InstallVelorTables()
