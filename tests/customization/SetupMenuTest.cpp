@@ -6,6 +6,9 @@
 #include "customization/frmIntro.h"
 #include "customization/frmMain.h"
 #include "platform/ui/Controls.h"
+#include "printing/PreviewPages.h"
+#include "printing/frmPrint.h"
+#include "printing/frmPrtStatus.h"
 #include "programs/Marvane/MarvaneProgram.h"
 #include "tests/customization/CustomizationFixture.h"
 #include "tests/support/TextFit.h"
@@ -15,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <functional>
 
 using namespace customization;
 using namespace customizationtest;
@@ -274,6 +279,57 @@ TEST_F(SetupMenuTest, TheWindowsShowEveryTextWhole)
     menu->cmdCancel->click();
     look(appshell::TopForm());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// The setup menu's Print with the program's own print options and preview window, on the shipped sample.
+class SampleCertificateTest : public SetupMenuTest {
+protected:
+    void SetUp() override
+    {
+        SetupMenuTest::SetUp();
+        // The chart pictures the sample diamond prints with; a missing one would be asked about.
+        const QDir pictures(testsupport::binDir() + QStringLiteral("/BMPS"));
+        for (const QString& name : pictures.entryList(QDir::Files)) {
+            ASSERT_TRUE(home.installShipped(QStringLiteral("BMPS/") + name)) << name.toStdString();
+        }
+        table.add(QStringLiteral("frmPrint"), [] { return new printing::frmPrint; });
+    }
+};
+
+TEST_F(SampleCertificateTest, PrintPreviewsTheSampleCertificate)
+{
+    frmMain* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+
+    menu->cmdCommon[frmMain::kPrint]->click();
+    auto* options = qobject_cast<printing::frmPrint*>(appshell::TopForm());
+    ASSERT_NE(options, nullptr);
+
+    printing::frmPrtStatus* preview = nullptr;
+    int pages = 0;
+    std::function<void()> look = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<printing::frmPrtStatus*>(window); candidate && candidate->isVisible()) {
+                preview = candidate;
+            }
+        }
+        ASSERT_NE(preview, nullptr);
+        if (preview->Busy()) {
+            QTimer::singleShot(0, look);
+            return;
+        }
+        pages = printing::numPreviewPageCount;
+        EXPECT_EQ(testsupport::CutOffTexts(preview), QStringList{});
+        if (qEnvironmentVariableIsSet("VELOR_SHOTS")) {
+            preview->grab().save(QStringLiteral("/tmp/marvane-sample-preview.png"));
+        }
+        preview->cmdCancel->click();
+    };
+    QTimer::singleShot(0, look);
+    options->cmdOk->click();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(pages, 1); // at least the certificate
+    EXPECT_EQ(appshell::TopForm(), menu);
 }
 
 } // namespace
