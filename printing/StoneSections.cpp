@@ -55,11 +55,6 @@ QString AverageOf(bool several)
     return several ? Label(28) : QString();
 }
 
-QString Joined(const QString& first, const QString& second, const QString& separator = QStringLiteral(", "))
-{
-    return JoinedText(first, second, separator);
-}
-
 // The heading, then every stone of the list through its printer.
 void PrintStoneSection(const std::vector<GemRecord>& stones, int16_t count, int heading,
                        void (*printStone)(int16_t, int16_t))
@@ -84,7 +79,8 @@ void PrintStoneSection(const std::vector<GemRecord>& stones, int16_t count, int 
 void PrintQuantityLine()
 {
     if (curGem.numQuantity > 0) {
-        PrintLabelValueLine(Label(5), Joined(appshell::FormatCount(curGem.numQuantity), curGem.txtMounted_Unmounted));
+        PrintLabelValueLine(Label(5),
+                            JoinedText(appshell::FormatCount(curGem.numQuantity), curGem.txtMounted_Unmounted));
     }
 }
 
@@ -196,7 +192,7 @@ void PrintGemstone(int16_t count, int16_t index)
     PrintLabelValueLine(number + Label(12), gem.txtStone);
     PrintLabelValueLine(Label(109), gem.txtPhenomena);
     PrintLabelValue(Label(45), gem.txtNature);
-    PrintLabelValueLine(Label(14), Joined(gem.txtShape, gem.txtCutMethod));
+    PrintLabelValueLine(Label(14), JoinedText(gem.txtShape, gem.txtCutMethod));
     PrintQuantityLine();
     PrintWeightLine();
     if (gem.numType_Of_Weight != kWeightOfAllStones) {
@@ -204,13 +200,13 @@ void PrintGemstone(int16_t count, int16_t index)
     }
 
     if (!gem.txtClarity.isEmpty()) {
-        PrintLabelValue(AverageOf(gem.numQuantity >= 2) + Label(15), Joined(gem.txtClarity, gem.txtClarityType));
+        PrintLabelValue(AverageOf(gem.numQuantity >= 2) + Label(15), JoinedText(gem.txtClarity, gem.txtClarityType));
     }
     const QString average = AverageOf(gem.numQuantity > 1);
     if (!gem.txtColor.isEmpty() || !gem.txtColor_Enhance.isEmpty()) {
         const QString primary = gem.txtColor2.isEmpty() ? QString() : Label(76);
         const QString colour =
-            gem.txtColor.isEmpty() ? gem.txtColor_Enhance : Joined(gem.txtColor, gem.txtColor_Enhance);
+            gem.txtColor.isEmpty() ? gem.txtColor_Enhance : JoinedText(gem.txtColor, gem.txtColor_Enhance);
         PrintLabelValue(average + primary + Label(13), colour);
     }
     if (!gem.txtColor2.isEmpty()) {
