@@ -92,6 +92,10 @@ public:
         if (result == code) {
             return false;
         }
+        // Enter and Escape belong to the form's default and cancel buttons first, whatever the box accepts.
+        if (result == 0 && (code == 13 || code == 27)) {
+            return false;
+        }
         if (result != 0 && result >= 32) {
             typeCharacter(watched, QChar(result));
         }

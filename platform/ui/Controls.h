@@ -99,8 +99,9 @@ void OnGotFocus(QWidget* control, std::function<void()> handler);
 void OnLostFocus(QWidget* control, std::function<void()> handler);
 
 // KeyPress of a text control: the handler gets the typed character's code (backspace 8, Enter 13,
-// control combinations 1 to 26, Ctrl+V 22) and returns the code to use: 0 drops the key, another
-// code types that character in its place.
+// control combinations 1 to 26, Ctrl+V 22) and returns the code to use: 0 drops the key (Enter and
+// Escape still go on to the form's default and cancel buttons), another code types that character in
+// its place.
 using KeyPressHandler = std::function<int(int keyAscii)>;
 void OnKeyPress(QWidget* textControl, KeyPressHandler handler);
 

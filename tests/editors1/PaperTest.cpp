@@ -221,3 +221,17 @@ TEST_F(PaperTest, CancelAsksOnlyAfterAChange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaperTest, EscapeInATextBoxCancels)
+{
+    frmPaper* form = openPaper();
+    ASSERT_NE(form, nullptr);
+    form->txtNumCopies->setFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form->txtNumCopies, &escape);
+    EXPECT_TRUE(backOnMenu());
+}
+
+} // namespace
