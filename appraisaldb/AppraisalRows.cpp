@@ -477,7 +477,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
-        appshell::ShowWarning(QStringLiteral("Pic2"), error.source());
+        appshell::ShowWarning(error.messageKey(), error.source());
         return false;
     } catch (const platform::jet::JetError& error) {
         undo();
@@ -488,7 +488,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         undo();
         throw;
     }
-    pictures.Finish();
+    pictures.Finish(workspace);
     pictures.ReportMissing();
     return true;
 }
@@ -496,24 +496,33 @@ bool SaveAppraisal(int32_t replacedJewelryId)
 bool DeleteAppraisal(int32_t jewelryId)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    // The files go by the names the rows give, once the delete is committed (a delete that stops after
+    // its commit has them removed at the next open).
+    PictureSave pictures(appshell::txtPhotosPath);
     bool begun = false;
     bool found = false;
     try {
         workspace.BeginTrans();
         begun = true;
+        const QStringList names = StoredPictureNames(curClient.numClient_ID, jewelryId);
         found = DeleteJewelryRow(jewelryId);
+        if (found) {
+            for (const QString& name : names) {
+                pictures.DeleteAfterCommit(name);
+            }
+        }
+        pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const platform::jet::JetError& error) {
         CloseRecordset(rsJewelry);
         if (begun) {
             RollbackQuietly(workspace);
         }
+        pictures.Abandon();
         appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
         return false;
     }
-    if (found) {
-        DeletePictureFiles(jewelryId);
-    }
+    pictures.Finish(workspace);
     return found;
 }
 
@@ -544,18 +553,6 @@ bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& wo
         return false;
     }
     return found;
-}
-
-void DeletePictureFiles(int32_t jewelryId)
-{
-    const QString client = QString::number(curClient.numClient_ID);
-    QStringList prefixes;
-    if (jewelryId >= 0) {
-        prefixes << client + QLatin1Char('_') + QString::number(jewelryId) + QLatin1Char('_');
-    } else {
-        prefixes << client + QLatin1Char('.') << client + QLatin1Char('_');
-    }
-    DeleteFilesWithPrefix(appshell::txtPhotosPath, prefixes);
 }
 
 } // namespace appraisaldb

@@ -34,6 +34,7 @@ struct ClientSpec {
     int appraisals = 0;
     int marked = 0; // of the appraisals, the first ones get numWorkflow 1
     bool picture = false;
+    bool photos = true; // each appraisal has a photo (row and file)
 };
 
 class MaintenanceTest : public appraisaldbtest::AppraisalDbTest {
@@ -84,11 +85,17 @@ protected:
                 curJewelry.numClient_Id = curClient.numClient_ID;
                 curJewelry.txtDate = QStringLiteral("2024-01-%1").arg(10 + a);
                 curJewelry.numWorkflow = a < wanted.marked ? 1 : 0;
+                if (wanted.photos) {
+                    // A photo of the appraisal: its row and its file.
+                    appraisaldb::numPhotoCount = 1;
+                    appraisaldb::arrJewelryPhotos.assign(2, appraisaldb::PhotoRecord{});
+                    appraisaldb::arrJewelryPhotos[1].txtPicture = picture;
+                }
                 EXPECT_TRUE(appraisaldb::SaveAppraisal());
-                // A photo file of the appraisal, named as the photo rows name them.
-                QFile photo(appshell::txtPhotosPath +
-                            QStringLiteral("%1_%2_1.jpg").arg(curClient.numClient_ID).arg(curJewelry.numJewelry_ID));
-                EXPECT_TRUE(photo.open(QIODevice::WriteOnly));
+                EXPECT_EQ(QFile::exists(
+                              appshell::txtPhotosPath +
+                              QStringLiteral("%1_%2_1.jpg").arg(curClient.numClient_ID).arg(curJewelry.numJewelry_ID)),
+                          wanted.photos);
             }
         }
         appraisaldb::CloseAppraisalDatabase();
@@ -368,7 +375,8 @@ TEST_F(PortalTest, AppendCopiesEveryClientWithItsAppraisalsAndPictures)
 
 TEST_F(PortalTest, AClientThatCannotBeAppendedKeepsItsAppraisalsOutOfOtherClients)
 {
-    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1}}, portalPhotos);
+    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1, 0, false, false}},
+         portalPhotos);
     // Nothing can be staged in PHOTOS, so Ann's picture cannot be copied and Ann is not added.
     QFile blocker(appshell::txtPhotosPath + QStringLiteral("~saving"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -381,8 +389,7 @@ TEST_F(PortalTest, AClientThatCannotBeAppendedKeepsItsAppraisalsOutOfOtherClient
     EXPECT_EQ(column(QStringLiteral("1Clients"), QStringLiteral("txtLast"), QStringLiteral("numClient_ID")),
               QStringList{"Kim"});
     const QStringList kim = column(QStringLiteral("1Clients"), QStringLiteral("numClient_ID"), QString());
-    EXPECT_EQ(column(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id"), QStringLiteral("numJewelry_ID")),
-              kim);
+    EXPECT_EQ(column(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id"), QStringLiteral("numJewelry_ID")), kim);
     EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
     EXPECT_EQ(appraisaldb::numActiveDb, 0);
 }
