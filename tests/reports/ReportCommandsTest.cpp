@@ -1,8 +1,13 @@
 #include "tests/reports/ReportsFixture.h"
 
+#include "platform/printer/PreviewPicture.h"
+#include "platform/printer/RecordingTarget.h"
 #include "printing/ListPrinting.h"
 #include "printing/PageEngine.h"
+#include "printing/PreviewPages.h"
+#include "printing/frmPrtStatus.h"
 #include "reportprogram/ReportCommands.h"
+#include "settings/PrintSetup.h"
 
 namespace reportstest {
 namespace {
@@ -235,6 +240,50 @@ TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
     EXPECT_TRUE(rsReportList.IsOpen());
     appshell::CloseFormOK();
     EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
+}
+
+// The program's own preview window on the settings the start menu loads: a list of two pages, each with
+// its head, and Finish back to the list, whose commands then close it at once.
+TEST_F(ReportCommandsTest, APrintedListHasItsHeadOnEveryPageAndFinishReturnsToTheList)
+{
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(VELOR_GENERATED_SETTINGS_MDB), home.filePath(QStringLiteral("marvane.MDB"))));
+    QFile::setPermissions(home.filePath(QStringLiteral("marvane.MDB")), QFile::ReadOwner | QFile::WriteOwner);
+    settings::LoadPrintSetup();
+    table.add(QStringLiteral("frmPrtStatus"), [] { return new printing::frmPrtStatus; });
+    AddClientsWithOneItem(30);
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    list->btnScope->choose(1); // nothing marked: every row
+    platform::printer::RecordingTarget shown;
+    printing::PreviewPicture().UseRecording(&shown);
+    list->cmdPrint_Click();
+    printing::PreviewPicture().UseRecording(nullptr);
+
+    auto* preview = top<printing::frmPrtStatus>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(shown.PageCount(), 2);
+    const QString date = preview->lblDate->text();
+    ASSERT_FALSE(date.isEmpty());
+    int entries = 0;
+    for (int page = 1; page <= 2; ++page) {
+        const QStringList texts = shown.Texts(page);
+        EXPECT_TRUE(texts.contains(date)) << page;
+        EXPECT_TRUE(texts.contains(settings::arrPrtLabels[31] + QString::number(page))) << page;
+        // Each entry's two lines stand on one page.
+        const auto names = texts.filter(QStringLiteral("Client")).size();
+        EXPECT_EQ(names, texts.filter(QStringLiteral("1 Main St")).size()) << page;
+        entries += static_cast<int>(names);
+    }
+    EXPECT_EQ(entries, 30);
+    EXPECT_TRUE(shown.Texts(2).contains(QStringLiteral("Total:  30")));
+
+    preview->cmdCancel->click();
+    EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
+    ui->messages.answerAll({MsgResult::Yes, MsgResult::OK});
+    list->cmdUpdate_Click(0);
+    EXPECT_EQ(topName(), QStringLiteral("frmClient"));
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 0);
 }
 
 } // namespace
