@@ -9,6 +9,8 @@
 #include "reportprogram/ReportCommands.h"
 #include "settings/PrintSetup.h"
 
+#include <sqlite3.h>
+
 namespace reportstest {
 namespace {
 
@@ -223,6 +225,40 @@ TEST_F(ReportCommandsTest, TheWorkflowCommandsMarkAndResetTheItemsInScope)
     list->cmdUpdate_Click(2);
     EXPECT_EQ(lastExtra(), QStringLiteral(" 4: 4 Jewelry records."));
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), 4);
+}
+
+// Rows whose write the database refuses are not counted as done; one warning tells how many, not a box
+// for each.
+TEST_F(ReportCommandsTest, DeleteAndResetCountOnlyTheRowsWrittenAndTellTheFailuresOnce)
+{
+    AddClientsWithOneItem(4);
+    // The items of clients 2 and 3 are held by a rule of another program.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    for (const char* event : {"UPDATE", "DELETE"}) {
+        const QByteArray sql =
+            QByteArray("CREATE TRIGGER held_") + event + " BEFORE " + event +
+            " ON \"2Jewelry\" WHEN OLD.numClient_Id IN (2, 3) BEGIN SELECT RAISE(ABORT, 'held'); END";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+
+    for (const int command : {2, 0}) {
+        frmListSearch* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        list->btnScope->choose(1); // nothing marked: every row
+        ui->messages.clear();
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK});
+        list->cmdUpdate_Click(command);
+        ASSERT_EQ(shownKeys().size(), 3) << command;
+        EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB26"), QStringLiteral("Rpt5")}));
+        EXPECT_TRUE(ui->messages.shown().at(1).request.text.endsWith(QStringLiteral(" 4: 2 Jewelry records.")));
+        EXPECT_TRUE(lastExtra().startsWith(QStringLiteral(" 2\r"))) << lastExtra().toStdString();
+        EXPECT_TRUE(lastExtra().contains(QStringLiteral("held")));
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id = 2 OR numClient_Id = 3")), 2);
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), command == 2 ? 2 : 0);
+    }
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 2);
 }
 
 TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
