@@ -243,6 +243,16 @@ QString FailureText(const platform::jet::JetError& error)
     return QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
 }
 
+// A write that was rolled back: "DB23", or its text for a caller that reports it with others.
+void ReportFailedWrite(const platform::jet::JetError& error, QString* failure)
+{
+    if (failure) {
+        *failure = FailureText(error);
+    } else {
+        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+    }
+}
+
 // Deletes the row of curClient and the id through rsJewelry; false when there is none.
 bool DeleteJewelryRow(int32_t jewelryId)
 {
@@ -493,7 +503,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
     return true;
 }
 
-bool DeleteAppraisal(int32_t jewelryId)
+bool DeleteAppraisal(int32_t jewelryId, QString* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     // The files go by the names the rows give, once the delete is committed (a delete that stops after
@@ -519,14 +529,14 @@ bool DeleteAppraisal(int32_t jewelryId)
             RollbackQuietly(workspace);
         }
         pictures.Abandon();
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        ReportFailedWrite(error, failure);
         return false;
     }
     pictures.Finish(workspace);
     return found;
 }
 
-bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText)
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText, QString* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     bool begun = false;
@@ -549,7 +559,7 @@ bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& wo
         if (begun) {
             RollbackQuietly(workspace);
         }
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        ReportFailedWrite(error, failure);
         return false;
     }
     return found;

@@ -7,6 +7,7 @@
 #include "platform/jet/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
+#include "tests/support/RealFileDialog.h"
 #include "tests/support/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,30 @@ TEST_F(frmDBTest, CompactAndRepairRemoveThePictureFilesNoRowNames)
         EXPECT_EQ(QFileInfo::exists(unnamed), !c.swept) << c.button->objectName().toStdString();
         EXPECT_TRUE(QFileInfo::exists(other));
     }
+}
+
+// Qt's own open dialog takes only a portal database that is there: a missing one typed keeps it open
+// (and Cancel then does nothing), an existing one is appended from.
+TEST_F(frmDBTest, AppendTakesAnExistingPortalTypedIntoTheRealDialog)
+{
+    const QString portal = dataPath(QStringLiteral("portal/APPRAISE.MDB"));
+    QDir().mkpath(dataPath(QStringLiteral("portal")));
+    ASSERT_TRUE(QFile::copy(dbPath, portal));
+    platform::ui::ScriptedDialogs dialogs;
+    {
+        const testsupport::RealFileDialog user(dialogs, dataPath(QStringLiteral("portal/MISSING.MDB")));
+        messages.answer(MsgResult::Yes);
+        form.cmdAppend[0]->click();
+        EXPECT_TRUE(user.seen().refused);
+        EXPECT_EQ(user.seen().fileMode, QFileDialog::ExistingFile);
+        EXPECT_EQ(messages.count(), 1u);
+    }
+    const testsupport::RealFileDialog user(dialogs, portal);
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    form.cmdAppend[0]->click();
+    EXPECT_FALSE(user.seen().refused);
+    EXPECT_EQ(maintenance::txtImportDbFile, portal);
+    EXPECT_EQ(keys(QStringLiteral("DB14")), 1);
 }
 
 } // namespace
