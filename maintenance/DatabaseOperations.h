@@ -17,6 +17,10 @@ QString CompactTemporaryFile(const QString& path);
 // so the original is never deleted first); "DB7" with the path. A compaction that fails, or another
 // program holding the file open, ends the program with "DB9" and the file unchanged.
 void CompactDatabaseFile(const QString& path);
+// After a compaction or repair of txtAppraiseDbFile: opens it (finishing saves that stopped part-way),
+// removes the files of its PHOTOS folder that have a picture's name but no row (SweepUnnamedPictures,
+// which lists the whole folder) and closes it again.
+void SweepPhotosFolder();
 
 // Deletes every client of txtAppraiseDbFile, with their appraisals, after the question with the count
 // (label "9"), in one transaction; their picture files after the commit; then "DB16".
