@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 namespace {
@@ -459,6 +461,34 @@ void Form::setFixedBorder(bool fixed)
 {
     fixedBorder_ = fixed;
     applyFlags();
+}
+
+void Form::FixSizeToLayout()
+{
+    QLayout* top = layout();
+    if (!top) {
+        return;
+    }
+    // A form that is not shown lays nothing out by itself: the layouts of its frames would keep the
+    // sizes of what they held before (a frame hidden since would still take its room). Every nested
+    // layout is settled, innermost first (the reverse of the depth-first order of the children).
+    QList<QWidget*> widgets = findChildren<QWidget*>();
+    std::reverse(widgets.begin(), widgets.end());
+    widgets << this;
+    for (QWidget* widget : widgets) {
+        if (QLayout* own = widget->layout()) {
+            own->invalidate();
+            own->activate();
+        }
+    }
+    // The height its wrapped texts need at the width it takes, not at the narrow width the size hint
+    // wraps them for: the rest would stay an empty band.
+    QSize fitting = top->sizeHint();
+    if (top->hasHeightForWidth()) {
+        fitting.setHeight(top->totalHeightForWidth(fitting.width()));
+    }
+    setFixedSize(fitting);
+    fitWindowToForm();
 }
 
 int Form::TextWidth(const QString& text) const

@@ -82,7 +82,7 @@ EveryFormWalk::EveryFormWalk(appshell::FormTable& table)
     }
 }
 
-QStringList EveryFormWalk::check(const QString& name, bool fit)
+QStringList EveryFormWalk::check(const QString& name)
 {
     QStringList faults;
     auto fault = [&](const QString& what) { faults << name + QLatin1Char(' ') + what; };
@@ -112,7 +112,7 @@ QStringList EveryFormWalk::check(const QString& name, bool fit)
         return faults;
     }
     QApplication::processEvents();
-    for (const QString& line : fit ? OutOfBounds(form, client) : QStringList()) {
+    for (const QString& line : OutOfBounds(form, client)) {
         fault(line);
     }
     if (const QString grabs = qEnvironmentVariable("VELOR_GRABS"); !grabs.isEmpty()) {

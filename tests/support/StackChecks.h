@@ -23,8 +23,7 @@ namespace testsupport {
 class EveryFormWalk {
 public:
     explicit EveryFormWalk(appshell::FormTable& table);
-    // fit false leaves out the first check.
-    QStringList check(const QString& name, bool fit = true);
+    QStringList check(const QString& name);
 };
 
 } // namespace testsupport
