@@ -261,6 +261,11 @@ void Form::takeFocus()
 
 void Form::RememberFocus()
 {
+    // Hiding a window moves its focus on to the next control: once hidden, the form keeps the control
+    // it remembered when it was hidden.
+    if (outerWindow()->isHidden()) {
+        return;
+    }
     QWidget* focus = QApplication::focusWidget();
     if (focus && isAncestorOf(focus)) {
         rememberedFocus_ = focus;

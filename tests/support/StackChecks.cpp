@@ -121,13 +121,18 @@ QStringList EveryFormWalk::check(const QString& name)
     if (const QString problem = FocusProblem(form); !problem.isEmpty()) {
         fault(QStringLiteral("opened: ") + problem);
     }
+    // Back from a child it stayed shown under, and from one it was hidden for (hiding a window moves
+    // its focus on to the next control).
     QWidget* focused = QApplication::focusWidget();
-    appshell::CallForm(kChild, 0);
-    appshell::CloseFormCancel();
-    if (const QString problem = FocusProblem(form); !problem.isEmpty()) {
-        fault(QStringLiteral("back from a child: ") + problem);
-    } else if (QApplication::focusWidget() != focused) {
-        fault(QStringLiteral("back from a child: the focus moved to ") + QApplication::focusWidget()->objectName());
+    for (const auto& [open, road] : {std::pair{&appshell::CallForm, QStringLiteral("back from a child: ")},
+                                     std::pair{&appshell::GoToForm, QStringLiteral("back from a child it hid for: ")}}) {
+        open(kChild, 0);
+        appshell::CloseFormCancel();
+        if (const QString problem = FocusProblem(form); !problem.isEmpty()) {
+            fault(road + problem);
+        } else if (QApplication::focusWidget() != focused) {
+            fault(road + QStringLiteral("the focus moved to ") + QApplication::focusWidget()->objectName());
+        }
     }
     ui.messages.pressEnter();
     platform::ui::MsgBox(QStringLiteral("Note"), platform::ui::MsgStyle::OKOnly, QStringLiteral("VELOR"));
