@@ -171,6 +171,19 @@ TEST_F(EngineTest, WrappedValuesBreakAtBlanksAndLineBreaks)
     EXPECT_EQ(text[1], (Placed{QStringLiteral("defg"), 5520, 1680, 1}));
 }
 
+TEST_F(EngineTest, WrappingMeasuresEachWordOnceNotEveryGrowingLine)
+{
+    // 120 words of three kinds over fourteen lines: the wrap measures the three words and the blank, and
+    // the printing measures each line it prints, far fewer measures than words.
+    const QString text = QStringLiteral("alpha beta gamma ").repeated(40);
+    stub.measured = 0;
+    PrintLabelValue(QStringLiteral("Desc: "), text);
+    const QStringList lines = recording.Texts().mid(1);
+    EXPECT_EQ(lines.join(QString()), text);
+    EXPECT_GT(lines.size(), 10);
+    EXPECT_LT(stub.measured, 120);
+}
+
 TEST_F(EngineTest, LabelledLinesLineUpTheirValues)
 {
     const auto line = [](const char* label, const char* text) {
