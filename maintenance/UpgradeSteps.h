@@ -37,7 +37,8 @@ void UpgradeDatabase15To16(const QString& databasePath);
 void UpgradeDatabase16To17(const QString& databasePath);
 
 // Brings the tables of the active slot to the current schema: Text widths and zero-length settings, the
-// indexes and the relations with cascading delete (child rows without their parent are removed first).
+// indexes, the relations with cascading delete (child rows without their parent are removed first) and
+// the text indexes.
 // Columns the current schema has and the file lacks are added; the file's own extra columns stay.
 void ConformToCurrentSchema();
 
