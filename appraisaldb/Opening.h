@@ -41,8 +41,9 @@ void OpenAppraisalDatabase(const QString& path);
 // Closes the database of the active slot and empties the slot (an empty slot is left as it is).
 void CloseAppraisalDatabase();
 
-// Asks (label 4 and the appraisal database's path), then repairs txtAppraiseDbFile and txtSettingsDbFile.
-void RepairDatabases();
+// Asks (label 4 and the appraisal database's path), then repairs txtAppraiseDbFile and txtSettingsDbFile;
+// false when the user declined.
+bool RepairDatabases();
 // Checks and repairs one database file ("DB8" with its path; "DB81" with the kept damaged copy and the
 // rows not kept by table when the repair lost rows); a failure ends the program with "DB12".
 // The files must not be open. The start-up's "Repair" option calls this through the program's hook.

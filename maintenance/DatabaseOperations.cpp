@@ -5,6 +5,8 @@
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/Lists.h"
 #include "appraisaldb/Opening.h"
+#include "appraisaldb/PhotoRows.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
@@ -67,10 +69,14 @@ void CloseCurrentDatabase()
     appraisaldb::CloseAppraisalDatabase();
 }
 
-// Deletes the current row of the client list; called inside the caller's transaction.
-void DeleteListedClient()
+// Deletes the current row of the client list, noting its picture files (by the names its rows give) for
+// after the commit; called inside the caller's transaction.
+void DeleteListedClient(appraisaldb::PictureSave& pictures)
 {
     try {
+        for (const QString& name : appraisaldb::ClientPictureNames(curClient.numClient_ID)) {
+            pictures.DeleteAfterCommit(name);
+        }
         rsClientList.Delete();
     } catch (const JetError& error) {
         // A client whose row cannot be deleted must not leave half the deletions committed.
@@ -80,22 +86,17 @@ void DeleteListedClient()
     }
 }
 
-void CommitDeletions()
+// Commits the deletions; the deleted clients' files go once the rows are gone for good.
+void CommitDeletions(appraisaldb::PictureSave& pictures)
 {
+    platform::jet::Workspace& workspace = appraisaldb::dbAppraise.GetWorkspace();
     try {
-        appraisaldb::dbAppraise.GetWorkspace().CommitTrans();
+        pictures.PrepareStamped();
+        workspace.CommitTrans();
     } catch (const JetError& error) {
         appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("C"), Str(error.number()));
     }
-}
-
-// The picture and photo files of deleted clients, once their rows are gone for good.
-void DeleteClientsFiles(const QList<int32_t>& clients)
-{
-    for (int32_t id : clients) {
-        curClient.numClient_ID = id;
-        appraisaldb::DeletePictureFiles(-1);
-    }
+    pictures.Finish(workspace);
 }
 
 bool SameClient(const appraisaldb::ClientRecord& a, const appraisaldb::ClientRecord& b)
@@ -164,6 +165,15 @@ void CompactDatabaseFile(const QString& path)
     appshell::ShowInfo(QStringLiteral("DB7"), path);
 }
 
+void SweepPhotosFolder()
+{
+    Hourglass();
+    OpenCurrentDatabase();
+    appraisaldb::SweepUnnamedPictures(appshell::txtPhotosPath);
+    CloseCurrentDatabase();
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+}
+
 void DeleteAllClients()
 {
     OpenCurrentDatabase();
@@ -171,16 +181,14 @@ void DeleteAllClients()
     const int32_t count = rsClientList.RecordCount();
     if (appshell::ConfirmYesNo(Str(count) + QLatin1Char(' ') + appshell::GetLabelText(QStringLiteral("9")))) {
         Hourglass();
-        QList<int32_t> deleted;
+        appraisaldb::PictureSave pictures(appshell::txtPhotosPath);
         appraisaldb::dbAppraise.GetWorkspace().BeginTrans();
         while (!rsClientList.IsEOF()) {
             appraisaldb::ReadClientRecord();
-            DeleteListedClient();
-            deleted << curClient.numClient_ID;
+            DeleteListedClient(pictures);
             rsClientList.MoveNext();
         }
-        CommitDeletions();
-        DeleteClientsFiles(deleted);
+        CommitDeletions(pictures);
         appraisaldb::CloseRecordset(rsClientList);
         CloseCurrentDatabase();
         appshell::ShowInfo(QStringLiteral("DB16"), QString());
@@ -196,6 +204,7 @@ void DeleteDuplicateClients()
     appraisaldb::OpenClientList(QString());
     const int32_t count = rsClientList.RecordCount();
     appshell::ShowProgressBar();
+    appraisaldb::PictureSave pictures(appshell::txtPhotosPath);
     appraisaldb::dbAppraise.GetWorkspace().BeginTrans();
     QList<int32_t> deleted;
     appraisaldb::ClientRecord kept;
@@ -203,7 +212,7 @@ void DeleteDuplicateClients()
     while (!rsClientList.IsEOF()) {
         appraisaldb::ReadClientRecord();
         if (walked > 0 && SameClient(curClient, kept)) {
-            DeleteListedClient();
+            DeleteListedClient(pictures);
             deleted << curClient.numClient_ID;
         } else {
             kept = curClient;
@@ -212,8 +221,7 @@ void DeleteDuplicateClients()
         appshell::SetProgressBarValue(Percent(walked, count));
         rsClientList.MoveNext();
     }
-    CommitDeletions();
-    DeleteClientsFiles(deleted);
+    CommitDeletions(pictures);
     appraisaldb::CloseRecordset(rsClientList);
     CloseCurrentDatabase();
     appshell::HideProgressBar();
@@ -233,6 +241,7 @@ void AppendImportDatabase()
     const int32_t count = rsClientList.RecordCount();
     appshell::ShowProgressBar();
     int32_t done = 0;
+    int32_t added = 0;
     while (!rsClientList.IsEOF()) {
         numActiveDb = 1;
         appraisaldb::ReadClientRecord();
@@ -248,6 +257,7 @@ void AppendImportDatabase()
             rsClientList.MoveNext();
             continue;
         }
+        ++added;
         appraisaldb::OpenSortedAppraisalList(QStringLiteral("numClient_ID = ") + QString::number(portalId),
                                              QStringLiteral("txtDate"));
         while (!rsJewelryList.IsEOF()) {
@@ -269,7 +279,7 @@ void AppendImportDatabase()
     }
     appraisaldb::CloseRecordset(rsClientList);
     CloseCurrentAndPortal();
-    appshell::ShowInfo(QStringLiteral("DB14"), Str(count) + QStringLiteral(" Client(s)"));
+    appshell::ShowInfo(QStringLiteral("DB14"), Str(added) + QStringLiteral(" Client(s)"));
 }
 
 QString ImportCountText(int clients, int appraisals)
@@ -291,7 +301,9 @@ void ImportSelectedAppraisals()
     int32_t newClient = 0;
     int clientsAdded = 0;
     int done = 0;
+    int walked = 0;
     while (!rsJewelryList.IsEOF()) {
+        ++walked;
         numActiveDb = 1;
         appraisaldb::ReadAppraisalListRow();
         const int32_t portalClient = curJewelry.numClient_Id;
@@ -314,18 +326,22 @@ void ImportSelectedAppraisals()
                 return;
             }
             newClient = CopyPortalClient(portalPhotos);
-            ++clientsAdded;
+            if (newClient != 0)
+                ++clientsAdded;
         }
-        numActiveDb = 0;
-        curClient.numClient_ID = newClient;
-        curJewelry.numClient_Id = newClient;
-        curJewelry.numWorkflow = 2;
-        curJewelry.txtWorkflow = QStringLiteral("Imported");
-        appraisaldb::SaveAppraisal();
+        // A client that was not added (AddClient has said why) keeps its appraisals out, as in Append.
+        if (newClient != 0) {
+            numActiveDb = 0;
+            curClient.numClient_ID = newClient;
+            curJewelry.numClient_Id = newClient;
+            curJewelry.numWorkflow = 2;
+            curJewelry.txtWorkflow = QStringLiteral("Imported");
+            if (appraisaldb::SaveAppraisal())
+                ++done;
+        }
         numActiveDb = 1;
         previousPortalClient = portalClient;
-        ++done;
-        appshell::SetProgressBarValue(Percent(done, count));
+        appshell::SetProgressBarValue(Percent(walked, count));
         rsJewelryList.MoveNext();
     }
     appraisaldb::CloseRecordset(rsJewelryList);

@@ -129,11 +129,14 @@ void frmDB::cmdCompact_Click()
         return;
     CompactDatabaseFile(appshell::txtAppraiseDbFile);
     CompactDatabaseFile(appshell::txtSettingsDbFile);
+    SweepPhotosFolder();
 }
 
 void frmDB::cmdRepair_Click()
 {
-    appraisaldb::RepairDatabases();
+    if (appraisaldb::RepairDatabases()) {
+        SweepPhotosFolder();
+    }
 }
 
 void frmDB::cmdBackup_Click()

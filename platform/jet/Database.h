@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace platform::jet {
@@ -100,7 +101,7 @@ public:
     // or copies another field of the same row (a text copied into a narrower Text field must fit:
     // err::TextTooLong, nothing changed). DeleteRowsWithoutParent removes the rows of the relation's
     // child table that have no row in its parent table (a Null key counts as no parent) and returns how
-    // many went.
+    // many went; CountRowsWithoutParent only counts them.
     struct FieldSetting {
         QString field;
         Value value;         // stored when sourceField is empty
@@ -108,6 +109,7 @@ public:
     };
     int64_t UpdateRows(const QString& table, const QString& condition, const QList<FieldSetting>& settings);
     int64_t DeleteRowsWithoutParent(const RelationDef& relation);
+    int64_t CountRowsWithoutParent(const RelationDef& relation);
 
     // AppendJoinedRows adds, in one INSERT … SELECT, a row to table for every row of source.table meeting
     // source.condition (the record sets' expression language; empty: all rows), joined to the row of
@@ -169,6 +171,10 @@ public:
     void CommitTrans(); // err::NoTransaction without one
     void Rollback();    // err::NoTransaction without one
     int TransactionLevel() const;
+    // Calls done once the work done so far at the current level is settled: with true after the
+    // outermost commit, with false after a rollback that undoes it; outside a transaction at once with
+    // true. Files that must change only with committed rows wait for it.
+    void WhenSettled(std::function<void(bool committed)> done);
 
 private:
     friend class Database;

@@ -10,6 +10,7 @@
 #include "platform/spell/SpellSession.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/RealFileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,31 @@ TEST_F(frmIconDialTest, SizeQuestionOnlyAboveTheLimit)
     EXPECT_EQ(dial->lblPicture->text(), large);
 }
 
+// Qt's own open dialog takes only a picture that is there; the one taken is shown and becomes the photo's.
+TEST_F(frmIconDialTest, ThePictureTypedIntoTheRealDialogIsTheOneTaken)
+{
+    platform::ui::ScriptedMessages messages;
+    platform::ui::ScriptedDialogs dialogs;
+    open();
+    const QString ring = writePicture(QStringLiteral("ring.jpg"), 80, 60, 0, "JPG");
+    {
+        const testsupport::RealFileDialog user(dialogs, home.filePath(QStringLiteral("missing.jpg")));
+        dial->cmdPicture->click();
+        EXPECT_TRUE(user.seen().refused);
+        EXPECT_EQ(user.seen().fileMode, QFileDialog::ExistingFile);
+        EXPECT_EQ(dial->lblPicture->text(), QString());
+    }
+    const testsupport::RealFileDialog user(dialogs, ring);
+    dial->cmdPicture->click();
+    EXPECT_FALSE(user.seen().refused);
+    EXPECT_EQ(dial->lblPicture->text(), ring);
+    EXPECT_FALSE(dial->imgStretched->pixmap().isNull());
+    dial->cmdOk->click();
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(curPhoto.txtPicture, ring);
+    EXPECT_EQ(messages.count(), 0u);
+}
+
 TEST_F(frmIconDialTest, CancelAsksOnlyAfterChanges)
 {
     platform::ui::ScriptedMessages messages;
@@ -184,22 +210,31 @@ TEST_F(frmIconDialTest, NextWithoutAFileWarns)
     EXPECT_TRUE(isOpen());
 }
 
-TEST_F(frmIconDialTest, NextRefusesAFifoChosenAsThePicture)
+TEST_F(frmIconDialTest, NextRefusesAFifoOrAFileLargerThanAnyPicture)
 {
-    platform::ui::ScriptedMessages messages;
-    platform::ui::ScriptedDialogs dialogs;
     const QString fifo = home.filePath(QStringLiteral("pipe.jpg"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = home.filePath(QStringLiteral("huge.jpg"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kLargestPictureFileBytes + 1)); // sparse: no disk is used
+    }
+    platform::ui::ScriptedMessages messages;
+    platform::ui::ScriptedDialogs dialogs;
     open();
-    dialogs.answerPath(fifo);
-    messages.answer(MsgResult::Yes); // the preview cannot read it
-    dial->cmdPicture->click();
-    messages.pressEnter();
-    dial->cmdOk->click();
-    ASSERT_EQ(messages.count(), 2u);
-    EXPECT_EQ(messages.last().request.text, MessageBoxText(QStringLiteral("Pic4"), fifo));
-    EXPECT_TRUE(isOpen());
-    EXPECT_TRUE(curPhoto.txtPicture.isEmpty());
+    for (const QString& chosen : {fifo, huge}) {
+        messages.clear();
+        dialogs.answerPath(chosen);
+        messages.answer(MsgResult::Yes); // the preview cannot read it
+        dial->cmdPicture->click();
+        messages.pressEnter();
+        dial->cmdOk->click();
+        ASSERT_EQ(messages.count(), 2u) << chosen.toStdString();
+        EXPECT_EQ(messages.last().request.text, MessageBoxText(QStringLiteral("Pic4"), chosen));
+        EXPECT_TRUE(isOpen());
+        EXPECT_TRUE(curPhoto.txtPicture.isEmpty());
+    }
 }
 
 TEST_F(frmIconDialTest, EnterInATextBoxIsANewLine)

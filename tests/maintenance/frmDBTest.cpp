@@ -7,6 +7,7 @@
 #include "platform/jet/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
+#include "tests/support/RealFileDialog.h"
 #include "tests/support/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,58 @@ TEST_F(frmDBTest, ButtonsAskFirstAndRunTheirOperations)
     messages.answerAll({MsgResult::Yes, MsgResult::Yes});
     form.cmdDeleteDups->click();
     EXPECT_EQ(keys(QStringLiteral("DB16")), 1);
+}
+
+// Compaction and repair sweep the PHOTOS folder of the picture files no row names; declined, they touch
+// nothing.
+TEST_F(frmDBTest, CompactAndRepairRemoveThePictureFilesNoRowNames)
+{
+    const QString unnamed = appshell::txtPhotosPath + QStringLiteral("7_3_1.jpg");
+    const QString other = appshell::txtPhotosPath + QStringLiteral("notes.txt");
+    auto touch = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    touch(other);
+    struct Case {
+        QPushButton* button;
+        std::initializer_list<MsgResult> answers;
+        bool swept;
+    };
+    for (const Case& c :
+         {Case{form.cmdCompact, {MsgResult::Yes, MsgResult::No}, false}, Case{form.cmdRepair, {MsgResult::No}, false},
+          Case{form.cmdCompact, {MsgResult::Yes, MsgResult::Yes}, true},
+          Case{form.cmdRepair, {MsgResult::Yes}, true}}) {
+        touch(unnamed);
+        messages.answerAll(c.answers);
+        c.button->click();
+        EXPECT_EQ(QFileInfo::exists(unnamed), !c.swept) << c.button->objectName().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(other));
+    }
+}
+
+// Qt's own open dialog takes only a portal database that is there: a missing one typed keeps it open
+// (and Cancel then does nothing), an existing one is appended from.
+TEST_F(frmDBTest, AppendTakesAnExistingPortalTypedIntoTheRealDialog)
+{
+    const QString portal = dataPath(QStringLiteral("portal/APPRAISE.MDB"));
+    QDir().mkpath(dataPath(QStringLiteral("portal")));
+    ASSERT_TRUE(QFile::copy(dbPath, portal));
+    platform::ui::ScriptedDialogs dialogs;
+    {
+        const testsupport::RealFileDialog user(dialogs, dataPath(QStringLiteral("portal/MISSING.MDB")));
+        messages.answer(MsgResult::Yes);
+        form.cmdAppend[0]->click();
+        EXPECT_TRUE(user.seen().refused);
+        EXPECT_EQ(user.seen().fileMode, QFileDialog::ExistingFile);
+        EXPECT_EQ(messages.count(), 1u);
+    }
+    const testsupport::RealFileDialog user(dialogs, portal);
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    form.cmdAppend[0]->click();
+    EXPECT_FALSE(user.seen().refused);
+    EXPECT_EQ(maintenance::txtImportDbFile, portal);
+    EXPECT_EQ(keys(QStringLiteral("DB14")), 1);
 }
 
 } // namespace
