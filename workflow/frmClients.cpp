@@ -523,6 +523,11 @@ void frmClients::QueryUnload(bool& cancel)
     }
 }
 
+void frmClients::CloseBox()
+{
+    AllowWindowClose(this, numClosing);
+}
+
 void frmClients::Unload()
 {
     numClosing = false;

@@ -4,8 +4,11 @@
 
 #include "platform/profile/Locale.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <chrono>
 
@@ -96,6 +99,33 @@ TEST_F(ReportsListTest, EachSetShowsItsDatesInTheFormatPinnedWhenItIsShown)
     EXPECT_EQ(list->grdReports->TextMatrix(1, kUpdateDate), QStringLiteral("02.11.2026"));
     EXPECT_EQ(list->grdReports->TextMatrix(50, kUpdateDate), QStringLiteral("02.11.2026"));
     platform::profile::SetIniCheckInterval(std::chrono::milliseconds(500));
+}
+
+TEST_F(ReportsListTest, EverySetShowsFromItsFirstRowUnderTheHeadingWithNothingHighlighted)
+{
+    frmListSearch* list = OpenList(250);
+    ASSERT_NE(list, nullptr);
+    auto* grid = list->grdReports;
+    auto atTop = [grid] {
+        QApplication::processEvents();
+        return grid->verticalScrollBar()->value() == 0 && grid->rowViewportPosition(0) == 0;
+    };
+    EXPECT_TRUE(atTop());
+    EXPECT_TRUE(grid->selectedItems().isEmpty());
+    // A row clicked with the mouse is highlighted until the next set shows.
+    const QPoint at = grid->visualRect(grid->model()->index(3, 4)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &event);
+    }
+    EXPECT_EQ(grid->TextMatrix(3, 2), QStringLiteral("Selected"));
+    grid->scrollToBottom();
+    for (auto page : {&frmListSearch::cmdNext_Click, &frmListSearch::cmdPrevious_Click}) {
+        (list->*page)();
+        EXPECT_TRUE(atTop());
+        EXPECT_TRUE(grid->selectedItems().isEmpty());
+    }
 }
 
 TEST_F(ReportsListTest, SetBoundaries)
