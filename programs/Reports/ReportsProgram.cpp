@@ -19,6 +19,7 @@
 #include "reportprogram/frmListSearch.h"
 #include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
+#include "settings/ShippedSettings.h"
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
 #include "workflow/frmJewelrySearch.h"
@@ -100,6 +101,7 @@ void InstallReportsTables()
         settings::CloseSettingsDb();
     });
     settings::InstallSettingsUpgrade();
+    settings::InstallSettingsRepair();
     maintenance::InstallAppraisalUpgradeSteps();
 }
 
