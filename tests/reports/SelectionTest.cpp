@@ -154,6 +154,21 @@ TEST_F(SelectionTest, AFileHeldByAnotherProgramKeepsTheUserWhereTheyWere)
     EXPECT_EQ(topName(), QStringLiteral("frmClient"));
     EXPECT_EQ(selection->txtLast->text(), QStringLiteral("Ols"));
     EXPECT_FALSE(rsClientList.IsOpen());
+
+    // Taken between the search and the list: the list does not open, the selection stays.
+    AddClientRow({QStringLiteral("Olsen"), QStringLiteral("Ole")});
+    appraisaldb::OpenClientList(QString());
+    appraisaldb::numReportMode = 0;
+    {
+        testsupport::HeldLock other(dbPath);
+        ASSERT_TRUE(other.held());
+        ui->messages.answer(MsgResult::OK);
+        appshell::RunReportingEngineErrors([] { appshell::GoToForm(QStringLiteral("frmListSearch"), 0); });
+    }
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("DB60"));
+    EXPECT_EQ(topName(), QStringLiteral("frmClient"));
+    EXPECT_TRUE(selection->Visible());
+    EXPECT_FALSE(rsClientList.IsOpen());
     platform::jet::SetLockWaitMilliseconds(2000);
 }
 
