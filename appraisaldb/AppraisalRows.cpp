@@ -243,6 +243,16 @@ QString FailureText(const platform::jet::JetError& error)
     return QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
 }
 
+// A write that was rolled back: "DB23", or its text for a caller that reports it with others.
+void ReportFailedWrite(const platform::jet::JetError& error, QString* failure)
+{
+    if (failure) {
+        *failure = FailureText(error);
+    } else {
+        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+    }
+}
+
 // Deletes the row of curClient and the id through rsJewelry; false when there is none.
 bool DeleteJewelryRow(int32_t jewelryId)
 {
@@ -493,7 +503,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
     return true;
 }
 
-bool DeleteAppraisal(int32_t jewelryId)
+bool DeleteAppraisal(int32_t jewelryId, QString* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     bool begun = false;
@@ -508,7 +518,7 @@ bool DeleteAppraisal(int32_t jewelryId)
         if (begun) {
             RollbackQuietly(workspace);
         }
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        ReportFailedWrite(error, failure);
         return false;
     }
     if (found) {
@@ -517,7 +527,7 @@ bool DeleteAppraisal(int32_t jewelryId)
     return found;
 }
 
-bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText)
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText, QString* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     bool begun = false;
@@ -540,7 +550,7 @@ bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& wo
         if (begun) {
             RollbackQuietly(workspace);
         }
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        ReportFailedWrite(error, failure);
         return false;
     }
     return found;

@@ -53,11 +53,12 @@ QString ChangeLogEntry(const QString& previousUpdateDate, const QString& newUpda
 
 // Deletes the row of curClient.numClient_ID and the id in a transaction (its component rows go with it
 // through the cascading relations), then its photo files. False ("DB23") when the delete failed and was
-// rolled back; false without a message when there is no such row.
-bool DeleteAppraisal(int32_t jewelryId);
+// rolled back; false without a message when there is no such row. Given failure, a failed delete puts
+// its text there instead of showing "DB23" (for callers that report many rows at once).
+bool DeleteAppraisal(int32_t jewelryId, QString* failure = nullptr);
 // Sets numWorkflow and txtWorkflow of that row of curClient in a transaction; nothing else changes.
-// False when there is no such row or the write failed (rolled back, "DB23").
-bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText);
+// False when there is no such row or the write failed (rolled back, "DB23" or its text into failure).
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText, QString* failure = nullptr);
 // Deletes in txtPhotosPath the photo files of that appraisal of curClient (names beginning with client,
 // "_", id, "_"), or for a negative id the client's picture and every photo of the client (names beginning
 // with client "." or client "_"). Failures are ignored.

@@ -2,6 +2,7 @@
 // preview's page files, per page; and the same primitives (texts, lines, boxes, pictures, as the job drew
 // them) painted straight onto a QPainter on the same devices. The ratio is the printing layer's overhead.
 
+#include "GuiBenchMain.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modService.h"
 #include "platform/printer/PreviewPicture.h"
@@ -15,7 +16,6 @@
 #include "settings/values/SettingsValues.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -169,7 +169,6 @@ void SetUpJob()
     static const bool done = [] {
         SetUpAppraisal();
         printing::InstallCertificateFrame();
-        printing::InstallPreviewPages();
         printing::UsePrinterObject(&PdfPrinter());
         return true;
     }();
@@ -310,15 +309,5 @@ BENCHMARK(RawPainterToPageImages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunGuiBenchmarks(argc, argv);
 }

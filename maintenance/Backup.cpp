@@ -49,19 +49,32 @@ bool IsStepKind(const QString& suffix, int step)
 
 QString BackupTargetFolder(const QString& chosenPath)
 {
-    const int dot = chosenPath.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : chosenPath.left(dot);
+    // The folder dialog's filter extension, when the dialog added it; a point elsewhere is part of the name.
+    const QString filterExtension = QStringLiteral(".~~~");
+    return chosenPath.endsWith(filterExtension) ? chosenPath.chopped(filterExtension.size()) : chosenPath;
 }
 
 void BackupData(const QString& sourceFolder, const QString& defaultName)
 {
-    const QString target = BackupTargetFolder(appshell::SelectBackupFolder(defaultName));
-    if (target.isEmpty())
+    const QString chosen = appshell::SelectBackupFolder(defaultName);
+    if (chosen.isEmpty())
         return;
+    const QString target = BackupTargetFolder(chosen);
+    const QFileInfo folder(target);
+    const bool named = !folder.fileName().isEmpty();
+    if (!named || (folder.exists() && !folder.isDir())) {
+        appshell::ShowWarning(QStringLiteral("DB184"), chosen);
+        return;
+    }
     // Files already there are kept, so an earlier backup would pass for this one: ask first.
     if (HoldsEntries(target) &&
         !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("183")) + QStringLiteral("\r\n\r\n") + target))
         return;
+    // A folder that cannot be made or written would end the program at the first database copy.
+    if (!QDir().mkpath(target) || !QFileInfo(target).isWritable()) {
+        appshell::ShowWarning(QStringLiteral("DB184"), target);
+        return;
+    }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     CopyDataFolder(sourceFolder, target);
 }

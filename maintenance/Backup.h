@@ -19,9 +19,11 @@ struct BackupResult {
 
 // Asks for the target (the backup folder dialog proposes defaultName with the moment) and copies the
 // source folder into it; a cancelled dialog does nothing. A target that already holds files is filled up
-// only after the user agrees (label "183").
+// only after the user agrees (label "183"); a name that is no folder, or a folder that cannot be made or
+// written, is refused with "DB184" before anything is copied.
 void BackupData(const QString& sourceFolder, const QString& defaultName);
-// The target folder of a chosen path: the path without the text from its last "." ("" when none).
+// The target folder of a chosen path: the path without the dialog's filter extension ".~~~" when it ends
+// so; nothing else is cut.
 QString BackupTargetFolder(const QString& chosenPath);
 
 // Copies both databases and every picture, in three steps ("DB182" after each), then reports "DB27" when

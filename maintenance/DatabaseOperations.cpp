@@ -292,6 +292,7 @@ void AppendImportDatabase()
     const int32_t count = rsClientList.RecordCount();
     appshell::ShowProgressBar();
     int32_t done = 0;
+    int32_t added = 0;
     while (!rsClientList.IsEOF()) {
         numActiveDb = 1;
         appraisaldb::ReadClientRecord();
@@ -307,6 +308,7 @@ void AppendImportDatabase()
             rsClientList.MoveNext();
             continue;
         }
+        ++added;
         appraisaldb::OpenSortedAppraisalList(QStringLiteral("numClient_ID = ") + QString::number(portalId),
                                              QStringLiteral("txtDate"));
         while (!rsJewelryList.IsEOF()) {
@@ -329,7 +331,7 @@ void AppendImportDatabase()
     guard.finished();
     appraisaldb::CloseRecordset(rsClientList);
     CloseCurrentAndPortal();
-    appshell::ShowInfo(QStringLiteral("DB14"), Str(count) + QStringLiteral(" Client(s)"));
+    appshell::ShowInfo(QStringLiteral("DB14"), Str(added) + QStringLiteral(" Client(s)"));
 }
 
 QString ImportCountText(int clients, int appraisals)
@@ -352,7 +354,9 @@ void ImportSelectedAppraisals()
     int32_t newClient = 0;
     int clientsAdded = 0;
     int done = 0;
+    int walked = 0;
     while (!rsJewelryList.IsEOF()) {
+        ++walked;
         numActiveDb = 1;
         appraisaldb::ReadAppraisalListRow();
         const int32_t portalClient = curJewelry.numClient_Id;
@@ -376,18 +380,22 @@ void ImportSelectedAppraisals()
                 return;
             }
             newClient = CopyPortalClient(portalPhotos);
-            ++clientsAdded;
+            if (newClient != 0)
+                ++clientsAdded;
         }
-        numActiveDb = 0;
-        curClient.numClient_ID = newClient;
-        curJewelry.numClient_Id = newClient;
-        curJewelry.numWorkflow = 2;
-        curJewelry.txtWorkflow = QStringLiteral("Imported");
-        appraisaldb::SaveAppraisal();
+        // A client that was not added (AddClient has said why) keeps its appraisals out, as in Append.
+        if (newClient != 0) {
+            numActiveDb = 0;
+            curClient.numClient_ID = newClient;
+            curJewelry.numClient_Id = newClient;
+            curJewelry.numWorkflow = 2;
+            curJewelry.txtWorkflow = QStringLiteral("Imported");
+            if (appraisaldb::SaveAppraisal())
+                ++done;
+        }
         numActiveDb = 1;
         previousPortalClient = portalClient;
-        ++done;
-        appshell::SetProgressBarValue(Percent(done, count));
+        appshell::SetProgressBarValue(Percent(walked, count));
         rsJewelryList.MoveNext();
     }
     guard.finished();

@@ -28,11 +28,14 @@ void DeleteAllClients();
 void DeleteDuplicateClients();
 
 // Copies every client of txtImportDbFile, with all its appraisals and pictures, into txtAppraiseDbFile
-// under new ids; "DB14" with the clients. The current database as portal gives "DB13".
+// under new ids; "DB14" with the clients added. A client that cannot be added (its picture cannot be
+// copied: "Pic2") is left out with its appraisals. The current database as portal gives "DB13".
 void AppendImportDatabase();
 // Copies the appraisals of txtImportDbFile marked with numWorkflow 1, with their clients, into
-// txtAppraiseDbFile, marked there 2 "Imported"; "DB14" with clients and appraisals. A marked appraisal
-// whose client is missing stops the copy with "DB0"; both databases are closed and the counts reported.
+// txtAppraiseDbFile, marked there 2 "Imported"; "DB14" with the clients and appraisals copied. A client
+// that cannot be added is left out with its appraisals, and the copy goes on with the next client. A
+// marked appraisal whose client is missing stops the copy with "DB0"; both databases are closed and the
+// counts reported.
 void ImportSelectedAppraisals();
 
 // The extra text of "DB14" after an import: " 2 Client(s) \ 5 Appraisal(s)".

@@ -439,6 +439,12 @@ void ConformToCurrentSchema()
     for (const jet::RelationDef& relation : appraisaldb::AppraisalRelations()) {
         if (HasRelation(relation.name))
             continue;
+        // An appraisal whose client row is gone is still found by the search and the reports: such a file
+        // keeps its appraisals and goes without the cascade from clients. Rows below an appraisal are
+        // reached only through it.
+        if (relation.table.compare(QLatin1String("1Clients"), Qt::CaseInsensitive) == 0 &&
+            Db().CountRowsWithoutParent(relation) > 0)
+            continue;
         related += RowCount(relation.foreignTable.toLatin1().constData());
         removed += Db().DeleteRowsWithoutParent(relation);
         Db().AppendRelation(relation);

@@ -138,8 +138,11 @@ void PrintPageFooter()
         target.CurrentX = AlignedX(settings::lyoFooter);
         target.Print(settings::lyoFooter.Value);
     }
-    settings::lyoLabel.Value.clear();
-    ApplyPrintFont(settings::lyoLabel);
+    // Measured on a copy: the footer may be printed by the break of a labelled line, whose label the
+    // Label element still holds.
+    PrintItem emptyLabel = settings::lyoLabel;
+    emptyLabel.Value.clear();
+    ApplyPrintFont(emptyLabel);
     target.CurrentY = numBottomY - std::max(h, static_cast<double>(numLineHeight));
     PrintPageNumberLine(false);
     if (!settings::txtFooterLeft.isEmpty()) {
@@ -264,7 +267,8 @@ void PrintCertificateNumberLine()
     if (settings::numPrtLastUpdatedDate != 0) {
         // Both dates in the long format, so a printing date kept in either format compares alike.
         const QString updated = appshell::FormatLongDate(jewelry.txtU_Date);
-        if (appshell::FormatLongDate(jewelry.txtPrintDate) != updated) {
+        // No brackets around a date the item does not have.
+        if (!updated.trimmed().isEmpty() && appshell::FormatLongDate(jewelry.txtPrintDate) != updated) {
             value += QStringLiteral(" (") + updated + u')';
         }
     }
@@ -398,9 +402,11 @@ void PrintListPageHeader()
     Target().CurrentY = numTopY;
     PrintItemAligned(settings::lyoCompany);
     PrintNewLine();
-    settings::lyoLabel.Align = 0;
-    settings::lyoLabel.Value = txtListDateLabel;
-    PrintItemAligned(settings::lyoLabel);
+    // A copy of the Label element: the head of a new page leaves the element of the line that broke it.
+    PrintItem date = settings::lyoLabel;
+    date.Align = 0;
+    date.Value = txtListDateLabel;
+    PrintItemAligned(date);
     PrintDateAndPageLines();
 }
 

@@ -151,7 +151,7 @@ void PrintPearl(int16_t count, int16_t index)
         PrintStrandDetails();
     }
     QString shape = pearl.txtShape;
-    if (pearl.numCircled != 0) {
+    if (pearl.numCircled != 0 && !PrtLabel(104).trimmed().isEmpty()) {
         shape += QStringLiteral(" (") + PrtLabel(104) + u')';
     }
     PrintLabelValue(PrtLabel(44), shape);
@@ -198,7 +198,7 @@ QString MetalKindsText()
             continue;
         }
         kinds += kind.txt;
-        if (i == metal.numPrimary_Metal) {
+        if (i == metal.numPrimary_Metal && !PrtLabel(76).trimmed().isEmpty()) {
             kinds += u'(' + PrtLabel(76) + u')';
         }
         kinds += QStringLiteral("; ");

@@ -84,9 +84,13 @@ void PrintListColumnTitles()
 {
     const QString* titles[] = {&curClient.txtFullName, &curClient.txtTelephone,   &curJewelry.txtJewelry,
                                &curJewelry.txtCertNo,  &curJewelry.txtGrandTotal, &curJewelry.txtU_Date};
-    numColumnX = numLeftX;
+    std::array<double, 6> widths{};
+    double sum = 0;
     for (int column = 1; column <= 6; ++column) {
-        const double w = PrintColumnTitle(*titles[column - 1]);
+        settings::PrintItem title = settings::lyoLabel;
+        title.Value = *titles[column - 1];
+        ApplyPrintFont(title);
+        const double w = platform::basic::RoundHalfEven(numTextWidth);
         double width = 3 * w;
         if (column == 1) {
             width = 5 * w;
@@ -95,6 +99,17 @@ void PrintListColumnTitles()
         } else if (column == 4) {
             width = platform::basic::RoundHalfEven(1.2 * w);
         }
+        widths[static_cast<std::size_t>(column - 1)] = width;
+        sum += width;
+    }
+    // Columns wider together than the text are narrowed in proportion, so the last one ends at its right limit.
+    const double room = numRightX - numLeftX;
+    const double factor = sum > room && sum > 0 ? room / sum : 1.0;
+
+    numColumnX = numLeftX;
+    for (int column = 1; column <= 6; ++column) {
+        PrintColumnTitle(*titles[column - 1]);
+        const double width = std::floor(widths[static_cast<std::size_t>(column - 1)] * factor);
         arrListColumnWidths[static_cast<std::size_t>(column - 1)] = Clamp16(width);
         if (column < 6) {
             numColumnX = Clamp16(numColumnX + width);
@@ -118,8 +133,9 @@ void PrintListRow()
     PrintListCell(curClient.txtAddressLine, Clamp16(Width(1) + Width(2)));
     PrintListCell(curJewelry.txtAppraisal_Type, Width(1));
 
-    // The next entry needs its two lines above the footer; the titles are not repeated.
-    if (Target().CurrentY + 2 * static_cast<double>(numLineHeight) > numBottomY - numFooterHeight) {
+    // The next entry, one empty line below, needs both its lines above the footer, so no entry is split
+    // across two pages; the titles are not repeated.
+    if (Target().CurrentY + 4 * static_cast<double>(numLineHeight) > numBottomY - numFooterHeight) {
         BreakPage();
     } else {
         SkipLines(2);

@@ -9,8 +9,6 @@
 #include "printing/PageEngine.h"
 #include "settings/values/SettingsValues.h"
 
-#include <vector>
-
 namespace printing {
 
 QString txtPrintText;
@@ -21,13 +19,72 @@ constexpr int16_t kSignatureToken = 8;
 const QString kOpen = QStringLiteral("<<");
 const QString kClose = QStringLiteral(">>");
 
-// Each character of the text being expanded carries the list positions whose expansion it came from,
-// one bit each (only positions up to 18 have values).
+// Values are inserted at most this many deep (a value of a value of a value): the tokens of the deepest
+// stay as written.
+constexpr int kValueLevels = 3;
+// Values add at most this many characters to a text (the longest a description can be); once they have,
+// the remaining tokens stay as written. Each value is bounded by its field, so a text's expansion is too.
+constexpr qsizetype kMaxInserted = 32000;
+
+// The list positions whose values a text came from, one bit each (only positions up to 18 have values).
 using Origin = uint32_t;
 
 Origin Bit(int16_t listIndex)
 {
     return listIndex >= 0 && listIndex < 32 ? Origin{1} << listIndex : Origin{0};
+}
+
+// One expansion, built in one pass: the text expanded so far (since the last signature printed) and the
+// characters the values have added.
+struct Expansion {
+    bool textOnly = true;
+    QString out;
+    qsizetype inserted = 0;
+};
+
+// Appends text to the expansion with its tokens replaced; level 0 is the text being printed, level n a
+// value inserted n values deep. A token whose expansion the text came from (within) stays as written.
+void ExpandInto(Expansion& expansion, const QString& text, int level, Origin within)
+{
+    const auto append = [&](QStringView part) {
+        expansion.out += part;
+        if (level > 0) {
+            expansion.inserted += part.size();
+        }
+    };
+    if (level >= kValueLevels) {
+        append(text);
+        return;
+    }
+    qsizetype copied = 0; // text before this index is in the expansion
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(kOpen, start);
+        if (open < 0) {
+            break;
+        }
+        const qsizetype close = text.indexOf(kClose, open + 2);
+        if (close < 0) {
+            break; // an unclosed "<<" ends the expansion of this text
+        }
+        const qsizetype length = close + 2 - open;
+        const int16_t index = FindMailMergeToken(text.mid(open, length));
+        if (index < 0 || (within & Bit(index)) != 0 || expansion.inserted >= kMaxInserted) {
+            // It stays as written; a token may still begin inside it ("<<<<Last Name>>").
+            start = open + 2;
+            continue;
+        }
+        append(QStringView(text).mid(copied, open - copied));
+        copied = start = close + 2;
+        if (index == kSignatureToken && !expansion.textOnly) {
+            PrintTextBlock(expansion.out);
+            expansion.out.clear();
+            PrintLetterSignature();
+        }
+        // Tokens inside the value expand too.
+        ExpandInto(expansion, MailMergeValue(index), level + 1, within | Bit(index));
+    }
+    append(QStringView(text).mid(copied));
 }
 
 QString Label(int number)
@@ -102,56 +159,13 @@ int16_t FindMailMergeToken(const QString& token)
     return -1;
 }
 
-void ReplaceMailMergeToken(int position, int length, int16_t listIndex)
-{
-    const QString value = MailMergeValue(listIndex);
-    txtPrintText = appshell::DeleteText(txtPrintText, position, length);
-    if (!value.isEmpty()) {
-        txtPrintText = appshell::InsertText(txtPrintText, position, value);
-    }
-}
-
 void ExpandMailMerge(bool textOnly)
 {
-    std::vector<Origin> origins(static_cast<std::size_t>(txtPrintText.size()), 0);
-    qsizetype start = 0;
-    for (;;) {
-        qsizetype open = txtPrintText.indexOf(kOpen, start);
-        if (open < 0) {
-            return;
-        }
-        const qsizetype close = txtPrintText.indexOf(kClose, open + 2);
-        if (close < 0) {
-            return; // an unclosed "<<" ends the expansion
-        }
-        const qsizetype length = close + 2 - open;
-        const int16_t index = FindMailMergeToken(txtPrintText.mid(open, length));
-        Origin origin = 0;
-        for (qsizetype i = open; i < open + length; ++i) {
-            origin |= origins[static_cast<std::size_t>(i)];
-        }
-        if (index < 0 || (origin & Bit(index)) != 0) {
-            // Not a token, or one inside its own value: it stays as written. A token may still begin
-            // inside it ("<<<<Last Name>>").
-            start = open + 2;
-            continue;
-        }
-        if (index == kSignatureToken && !textOnly) {
-            const QString before = txtPrintText.left(open);
-            txtPrintText.remove(0, open);
-            origins.erase(origins.begin(), origins.begin() + open);
-            PrintTextBlock(before);
-            PrintLetterSignature();
-            open = 0;
-            start = 0;
-        }
-        const qsizetype sizeBefore = txtPrintText.size();
-        ReplaceMailMergeToken(static_cast<int>(open + 1), static_cast<int>(length), index);
-        const qsizetype inserted = txtPrintText.size() - (sizeBefore - length);
-        const auto at = origins.begin() + open;
-        origins.insert(origins.erase(at, at + length), static_cast<std::size_t>(inserted), origin | Bit(index));
-        // The search passes over the inserted value, so tokens inside it expand as well.
-    }
+    Expansion expansion;
+    expansion.textOnly = textOnly;
+    expansion.out.reserve(txtPrintText.size());
+    ExpandInto(expansion, txtPrintText, 0, 0);
+    txtPrintText = expansion.out;
 }
 
 void PrintTextBlock(const QString& text)

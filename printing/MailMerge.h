@@ -6,8 +6,9 @@
 // picture; a whole text prints as a word-wrapped block between the margins.
 //
 // A token's place in the insert list, not its name, chooses its value. A value may hold tokens of its
-// own, which are expanded too, but never a token whose expansion it came from (directly or through
-// other values), so a value that names itself stays as written and the expansion always ends.
+// own, which are expanded too, up to three values deep, but never a token whose expansion it came from
+// (directly or through other values); and once the values have added 32,000 characters to a text, its
+// remaining tokens stay as written. So the expansion always ends, and soon, whatever the records hold.
 
 #include <QString>
 
@@ -26,10 +27,6 @@ void ExpandMailMerge(bool textOnly);
 
 // The list position of a whole token ("<<" name ">>", compared exactly), -1 when it is not listed.
 int16_t FindMailMergeToken(const QString& token);
-
-// Replaces the length characters of txtPrintText from the 1-based position by the value of the list
-// position listIndex.
-void ReplaceMailMergeToken(int position, int length, int16_t listIndex);
 
 // The value a token of list position listIndex stands for (empty for 7, 12 and every position past 18).
 QString MailMergeValue(int16_t listIndex);

@@ -164,6 +164,30 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
     }
 }
 
+// The width of text in the element's font.
+double WidthIn(const PrintItem& item, const QString& text)
+{
+    PrintItem measured = item;
+    measured.Value = text;
+    ApplyPrintFont(measured);
+    return numTextWidth;
+}
+
+// Text beside a picture stops short of the picture's left edge by two gaps.
+bool RunsIntoPicture(double x, double width)
+{
+    return TextBesidePicture() && x + width > numPictureX - 2.0 * numGapX;
+}
+
+QString FirstWord(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end) != u' ' && text.at(end) != u'\r' && text.at(end) != u'\n') {
+        ++end;
+    }
+    return text.left(end);
+}
+
 void DefaultPageHeader()
 {
     numFooterHeight = 0;
@@ -371,6 +395,10 @@ void PrintLabelValueLine(const QString& label, const QString& text)
         PrintNewLine();
         Target().CurrentX = numSubTitleX;
     }
+    if (RunsIntoPicture(Target().CurrentX, WidthIn(settings::lyoLabel, label) + WidthIn(settings::lyoText, text))) {
+        MoveBelowPicture(); // too long for the room beside the picture
+        Target().CurrentX = numSubTitleX;
+    }
     settings::lyoLabel.Align = 3;
     PrintItemAligned(settings::lyoLabel);
     PrintItemAligned(settings::lyoText);
@@ -413,6 +441,16 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
     }
 
     PrintSurface& target = Target();
+    if (mode == 0 && TextBesidePicture()) {
+        // Beside a picture the label and at least the first word must fit left of it, else the text
+        // starts below the picture.
+        ApplyPrintFont(settings::lyoLabel);
+        const double labelEnd =
+            std::max(AlignedX(settings::lyoLabel) + static_cast<double>(numTextWidth), static_cast<double>(startX));
+        if (RunsIntoPicture(labelEnd, WidthIn(element, FirstWord(text)))) {
+            MoveBelowPicture();
+        }
+    }
     PrintItemAligned(settings::lyoLabel);
     if (target.CurrentX < startX) {
         target.CurrentX = startX;
@@ -524,22 +562,35 @@ void PrintMoneyLine(float value, bool printLabel, float reference)
     settings::lyoLabel.Align = 3;
 
     PrintSurface& target = Target();
-    target.CurrentX = (numRightX - numSubTitleX) / 2.0 + numSubTitleX;
+    const double lineStart = target.CurrentX; // what the caller printed on the line ends here
+    ApplyPrintFont(settings::lyoLabel);
+    const double labelWidth = numTextWidth;
+    settings::lyoText.Value = appshell::FormatMoney(value);
+    ApplyPrintFont(settings::lyoText);
+    const double valueWidth = numTextWidth;
+    const double blank = PrinterObject().TextWidth(QStringLiteral(" "));
+    const double referenceWidth = PrinterObject().TextWidth(appshell::FormatMoney(reference));
+
+    // The label stands midway between the value column and the right limit; one too long for the room
+    // left after it starts further left, so the value still ends within the right limit.
+    double labelX = (numRightX - numSubTitleX) / 2.0 + numSubTitleX;
+    const double overflow = labelX + labelWidth + blank + valueWidth - numRightX;
+    if (overflow > 0) {
+        labelX = std::max(labelX - overflow, std::max(static_cast<double>(numSubTitleX), lineStart));
+    }
+    target.CurrentX = labelX;
     if (printLabel) {
         PrintItemAligned(settings::lyoLabel);
     } else {
-        ApplyPrintFont(settings::lyoLabel);
-        target.CurrentX += numTextWidth;
+        target.CurrentX += labelWidth;
     }
+    const double afterLabel = target.CurrentX + blank;
 
-    const double labelEnd = target.CurrentX;
-
-    settings::lyoText.Value = appshell::FormatMoney(value);
+    // The value ends where a right-aligned reference value would begin, but never over a long label, and
+    // never past the right limit.
     ApplyPrintFont(settings::lyoText);
-    // The value ends where a right-aligned reference value would begin, but never over a long label.
-    const double referenceWidth = PrinterObject().TextWidth(appshell::FormatMoney(reference));
-    const double afterLabel = labelEnd + PrinterObject().TextWidth(QStringLiteral(" "));
-    target.CurrentX = std::max(numRightX - referenceWidth - numTextWidth, afterLabel);
+    const double x = std::max(numRightX - referenceWidth - valueWidth, afterLabel);
+    target.CurrentX = std::min(x, numRightX - valueWidth);
     PrintItemAligned(settings::lyoText);
 }
 

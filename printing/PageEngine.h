@@ -6,8 +6,8 @@
 // preview picture; both measure with the printer's metrics, so preview and paper lay out alike.
 //
 // The page break prints the head of the next page through the certificate frame and hands finished
-// preview pages on through the routines in PageFrame(); until the frame is installed they do nothing
-// but put the cursor at the top of the text area.
+// preview pages on through the routines in PageFrame(). Each program installs the frame in its set-up;
+// without it (engine tests) a new page only puts the cursor at the top of the text area.
 
 #include "settings/values/SettingsValues.h"
 

@@ -134,12 +134,6 @@ void PrintPreviewPage(int16_t number)
     PrinterObject().PaintPicture(page, 0, 0, page.width() * twips, page.height() * twips);
 }
 
-void InstallPreviewPages()
-{
-    PreviewPicture();
-    PageFrame().SavePreviewPage = [] { PreviewPicture().NewPage(); };
-}
-
 int ZoomIn(int zoom)
 {
     return zoom + kZoomStep > kMaximumZoom ? zoom : zoom + kZoomStep;

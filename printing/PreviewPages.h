@@ -43,9 +43,6 @@ void PrintPreviewPage(int16_t number);
 // Forgets the preview picture and the count (tests; the page files stay).
 void ResetPreviewPages();
 
-// Hands the preview's page end to the page engine and the page files to the preview picture.
-void InstallPreviewPages();
-
 // ---- The page view of the preview window (twips) ----
 
 inline constexpr int kMinimumZoom = 25;

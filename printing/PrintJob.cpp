@@ -35,6 +35,7 @@ namespace printing {
 int16_t numCancelPrint = 0;
 int16_t numRepeatCount = 1;
 float numPrintProgress = 0;
+int16_t numJobPrinted = 0;
 
 namespace {
 
@@ -173,6 +174,7 @@ PrintResult FinishPrinting()
         return PrintResult::NotPrinted;
     }
     appshell::numDialogOK = kFlagTrue;
+    numJobPrinted = kFlagTrue;
     appshell::ShowInfoKey(QStringLiteral("Prn2"));
     return PrintResult::Printed;
 }
@@ -261,6 +263,9 @@ namespace {
 void RenderJob()
 {
     const bool list = numPrintComponent == 5;
+    // The geometry of layout kind 3, whatever component the last rendering ended with: the mini
+    // certificates leave theirs, which has no value column.
+    numPrintComponent = list ? int16_t{5} : int16_t{3};
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     settings::SelectLayoutSet(settings::kCertificateKind);
     settings::SelectPlotLimits(settings::kCertificateKind);
@@ -677,6 +682,7 @@ void RenderPreview()
     numPageCount = 0;
     numRepeatCount = 1;
     numPrintProgress = 0;
+    numJobPrinted = kFlagFalse;
     ClearPreviewPages();
     objPrintTarget = &PreviewPicture();
     RenderAllComponents();
@@ -784,6 +790,7 @@ void ResetPrintJob()
     numCancelPrint = kFlagFalse;
     numRepeatCount = 1;
     numPrintProgress = 0;
+    numJobPrinted = kFlagFalse;
     Observer() = {};
     Loader() = {};
     Check() = {};

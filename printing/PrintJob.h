@@ -19,6 +19,8 @@ namespace printing {
 extern int16_t numCancelPrint; // flag: the user asked to stop
 extern int16_t numRepeatCount; // how many times the job goes to the printer; 1 while previewing
 extern float numPrintProgress; // 0 to 100
+// Flag: a print of the job reached the printer to its end since its preview was rendered.
+extern int16_t numJobPrinted;
 
 // Called whenever the progress value changes (the window: show it, let its events run).
 using JobProgressObserver = std::function<void(float value)>;

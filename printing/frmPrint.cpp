@@ -13,6 +13,7 @@
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Pointer.h"
+#include "printing/PrintJob.h"
 #include "printing/frmPrtStatus.h"
 #include "settings/values/SettingsValues.h"
 
@@ -313,14 +314,19 @@ void frmPrint::cmdOk_Click()
         appraisaldb::numDataChanged = kFlagTrue; // the workflow saves the item with its printed components
     }
     StorePrintOptions();
+    numJobPrinted = kFlagFalse;
     if (Opener()) {
         Opener()();
     } else {
         ShowPrintPreview();
     }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
-    // The print step ends with Cancel whatever the preview did: nothing is saved on its return.
-    appshell::CloseFormCancel();
+    // The print step is done once the job was printed; a preview alone leaves the step where it was.
+    if (platform::basic::FlagIsSet(numJobPrinted)) {
+        appshell::CloseFormOK();
+    } else {
+        appshell::CloseFormCancel();
+    }
 }
 
 void frmPrint::cmdCancel_Click()

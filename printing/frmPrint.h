@@ -3,7 +3,7 @@
 // The print options of one job ("VELOR - Print Options"): the components to print, copies, page
 // numbers, grand total only, the multi-item summary, photo placement and stock paper. "&Preview>>"
 // stores the choices into the job values and opens the preview window modally; when it closes, this
-// window closes too, with Cancel.
+// window closes too: with OK when the job was printed there, otherwise with Cancel.
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"

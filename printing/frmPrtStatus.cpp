@@ -133,6 +133,8 @@ frmPrtStatus::frmPrtStatus() : Form(QStringLiteral("frmPrtStatus"), Placement::T
     fraControls->hide();
     picFrame->hide();
     platform::ui::SetCancelButton(this, cmdCancel);
+    // Modal however it is opened: the job values must not change while the window is open.
+    setWindowModality(Qt::ApplicationModal);
 
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdPrintAll, &QPushButton::clicked, this, [this] { cmdPrintAll_Click(); });
@@ -173,7 +175,7 @@ void frmPrtStatus::Activate()
     RenderPreview();
     SetBusy(false);
     if (JobCancelled()) {
-        UnloadForm();
+        Leave();
         return;
     }
     ShowRenderedJob();
@@ -249,7 +251,18 @@ void frmPrtStatus::cmdCancel_Click()
         numCancelPrint = -1;
         return;
     }
-    UnloadForm();
+    Leave();
+}
+
+void frmPrtStatus::Leave()
+{
+    // Opened by name through the form stack (the report program's list), it leaves through the stack
+    // too, so the window below it is resumed; opened modally by the print options, it just closes.
+    if (appshell::TopForm() == this) {
+        appshell::CloseFormAndResume();
+    } else {
+        UnloadForm();
+    }
 }
 
 template <typename Job> void frmPrtStatus::RunPrinting(Job job)
@@ -364,7 +377,6 @@ void frmPrtStatus::lblZoom_Change()
 void ShowPrintPreview()
 {
     auto form = std::make_unique<frmPrtStatus>();
-    form->setWindowModality(Qt::ApplicationModal);
     form->LoadForm();
     form->Show();
     form->Activate();

@@ -74,6 +74,8 @@ public:
     QScrollBar* vsPage = nullptr;
 
 private:
+    // Closes the window, through the form stack when it was opened through it.
+    void Leave();
     void SetZoom(int zoom);
     // While a job runs: the progress bar shown and every control but Finish disabled.
     void SetBusy(bool busy);

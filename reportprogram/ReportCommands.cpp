@@ -166,16 +166,25 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
     appshell::ShowProgressBar();
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     int32_t done = 0;
+    int32_t failed = 0;
+    QString firstFailure;
     ToFirstRow();
     for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
         appraisaldb::ReadReportListRow();
         if (curJewelry.txtExecutor == txtReportScopeMark) {
-            if (operation == QLatin1String("D")) {
-                appraisaldb::DeleteAppraisal(curJewelry.numJewelry_ID);
+            // A row that is gone or whose write fails is left as it is and told once for all rows.
+            QString failure;
+            const bool written =
+                operation == QLatin1String("D")
+                    ? appraisaldb::DeleteAppraisal(curJewelry.numJewelry_ID, &failure)
+                    : appraisaldb::SetAppraisalWorkflow(curJewelry.numJewelry_ID, workflow, workflowText, &failure);
+            if (written) {
+                ++done;
             } else {
-                appraisaldb::SetAppraisalWorkflow(curJewelry.numJewelry_ID, workflow, workflowText);
+                ++failed;
+                if (firstFailure.isEmpty())
+                    firstFailure = failure;
             }
-            ++done;
         }
         SetProgress(i, numReportRows);
         rsReportList.MoveNext();
@@ -183,6 +192,12 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
     appshell::ShowInfo(QStringLiteral("DB26"), platform::basic::Str(int64_t{numReportRows}) + QLatin1Char(':') +
                                                    platform::basic::Str(int64_t{done}) +
                                                    QStringLiteral(" Jewelry records."));
+    if (failed > 0) {
+        QString extra = platform::basic::Str(int64_t{failed});
+        if (!firstFailure.isEmpty())
+            extra += QStringLiteral("\r") + firstFailure;
+        appshell::ShowWarning(QStringLiteral("Rpt5"), extra);
+    }
     appshell::HideProgressBar();
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
     return done;

@@ -164,9 +164,11 @@ int64_t Database::AppendJoinedRows(const QString& table, const JoinedSource& sou
     return added;
 }
 
-int64_t Database::DeleteRowsWithoutParent(const RelationDef& relation)
+namespace {
+
+// "NOT EXISTS (…)": the condition on the relation's child table of a row without its parent row.
+QString WithoutParent(Connection& c, const RelationDef& relation)
 {
-    Connection& c = connection();
     auto parent = c.Table(relation.table);
     auto child = c.Table(relation.foreignTable);
     if (relation.fields.isEmpty()) {
@@ -184,10 +186,30 @@ int64_t Database::DeleteRowsWithoutParent(const RelationDef& relation)
                      .arg(QuoteIdentifier(parent->fields[size_t(p)].name), QuoteIdentifier(child->name),
                           QuoteIdentifier(child->fields[size_t(k)].name));
     }
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS p WHERE %2)")
+        .arg(QuoteIdentifier(parent->name), match.join(" AND "));
+}
+
+} // namespace
+
+int64_t Database::CountRowsWithoutParent(const RelationDef& relation)
+{
+    Connection& c = connection();
+    const QString condition = WithoutParent(c, relation);
+    Stmt count = c.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                               .arg(QuoteIdentifier(c.Table(relation.foreignTable)->name), condition));
+    count.Step();
+    return sqlite3_column_int64(count.get(), 0);
+}
+
+int64_t Database::DeleteRowsWithoutParent(const RelationDef& relation)
+{
+    Connection& c = connection();
+    const QString condition = WithoutParent(c, relation);
     int64_t deleted = 0;
     c.Atomic([&] {
-        c.Exec(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 AS p WHERE %3)")
-                   .arg(QuoteIdentifier(child->name), QuoteIdentifier(parent->name), match.join(" AND ")));
+        c.Exec(QStringLiteral("DELETE FROM %1 WHERE %2")
+                   .arg(QuoteIdentifier(c.Table(relation.foreignTable)->name), condition));
         deleted = sqlite3_changes64(c.db());
     });
     return deleted;

@@ -89,7 +89,7 @@ public:
     // or copies another field of the same row (a text copied into a narrower Text field must fit:
     // err::TextTooLong, nothing changed). DeleteRowsWithoutParent removes the rows of the relation's
     // child table that have no row in its parent table (a Null key counts as no parent) and returns how
-    // many went.
+    // many went; CountRowsWithoutParent only counts them.
     struct FieldSetting {
         QString field;
         Value value;         // stored when sourceField is empty
@@ -97,6 +97,7 @@ public:
     };
     int64_t UpdateRows(const QString& table, const QString& condition, const QList<FieldSetting>& settings);
     int64_t DeleteRowsWithoutParent(const RelationDef& relation);
+    int64_t CountRowsWithoutParent(const RelationDef& relation);
 
     // AppendJoinedRows adds, in one INSERT … SELECT, a row to table for every row of source.table meeting
     // source.condition (the record sets' expression language; empty: all rows), joined to the row of

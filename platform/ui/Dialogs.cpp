@@ -25,59 +25,84 @@ QString startPath(const FileDialogRequest& request)
     return QDir(request.startFolder).filePath(request.fileName);
 }
 
+// Qt's file dialog in the mode the request asks for: an open dialog takes only an existing file when the
+// request says the file must exist, else any name (a database that is still to be made); a save dialog
+// takes any name and gives a typed name without an extension that of the chosen filter; a folder dialog
+// takes only folders.
+QString RunFileDialog(DialogKind kind, const FileDialogRequest& request, bool nonNative)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, nonNative);
+    switch (kind) {
+    case DialogKind::SaveFile:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & DialogFlag::OverwritePrompt));
+        break;
+    case DialogKind::Folder:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    default:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.flags & DialogFlag::FileMustExist ? QFileDialog::ExistingFile
+                                                                     : QFileDialog::AnyFile);
+        break;
+    }
+    const QStringList filters = QtNameFilters(request.filter);
+    if (!filters.isEmpty() && kind != DialogKind::Folder) {
+        dialog.setNameFilters(filters);
+        const int index = request.filterIndex - 1;
+        dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
+        if (kind == DialogKind::SaveFile) {
+            dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter()));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+        }
+    }
+    const QString start = startPath(request);
+    const QFileInfo startInfo(start);
+    if (startInfo.isDir()) {
+        dialog.setDirectory(start);
+    } else if (!start.isEmpty()) {
+        if (startInfo.dir().exists()) {
+            dialog.setDirectory(startInfo.dir());
+        }
+        dialog.selectFile(startInfo.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+bool RunPrinterSetup(QPrinter* printer)
+{
+    QPrinter fallback;
+    QPrintDialog dialog(printer ? printer : &fallback, QApplication::activeWindow());
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 class QtDialogs : public DialogService {
 public:
-    QString openFile(const FileDialogRequest& request) override { return run(request, false); }
-    QString saveFile(const FileDialogRequest& request) override { return run(request, true); }
-
+    QString openFile(const FileDialogRequest& request) override
+    {
+        return RunFileDialog(DialogKind::OpenFile, request, false);
+    }
+    QString saveFile(const FileDialogRequest& request) override
+    {
+        return RunFileDialog(DialogKind::SaveFile, request, false);
+    }
     QString selectFolder(const FileDialogRequest& request) override
     {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, startPath(request));
+        return RunFileDialog(DialogKind::Folder, request, false);
     }
-
     bool printerSetup(const PrinterSetupRequest& request, QPrinter* printer) override
     {
         (void)request;
-        QPrinter fallback;
-        QPrintDialog dialog(printer ? printer : &fallback, QApplication::activeWindow());
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-        return dialog.exec() == QDialog::Accepted;
-    }
-
-private:
-    static QString run(const FileDialogRequest& request, bool save)
-    {
-        QFileDialog dialog(QApplication::activeWindow(), request.title);
-        const QStringList filters = QtNameFilters(request.filter);
-        if (!filters.isEmpty()) {
-            dialog.setNameFilters(filters);
-            const int index = request.filterIndex - 1;
-            dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
-        }
-        const QString start = startPath(request);
-        const QFileInfo startInfo(start);
-        if (startInfo.isDir()) {
-            dialog.setDirectory(start);
-        } else if (!start.isEmpty()) {
-            if (startInfo.dir().exists()) {
-                dialog.setDirectory(startInfo.dir());
-            }
-            dialog.selectFile(startInfo.fileName());
-        }
-        if (save) {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-            if (!(request.flags & DialogFlag::OverwritePrompt)) {
-                dialog.setOption(QFileDialog::DontConfirmOverwrite);
-            }
-        } else {
-            dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode(QFileDialog::ExistingFile);
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-            return {};
-        }
-        return dialog.selectedFiles().constFirst();
+        return RunPrinterSetup(printer);
     }
 };
 
@@ -134,6 +159,22 @@ QStringList QtNameFilters(const QString& pairs)
     return result;
 }
 
+QString FilterSuffix(const QString& qtFilter)
+{
+    const qsizetype open = qtFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = qtFilter.indexOf(QLatin1Char(')'), open);
+    if (open < 0 || close < 0) {
+        return {};
+    }
+    const QStringList patterns = qtFilter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (patterns.isEmpty() || !patterns.constFirst().startsWith(QLatin1String("*."))) {
+        return {};
+    }
+    const QString suffix = patterns.constFirst().mid(2);
+    static const QRegularExpression plain(QStringLiteral("^[^*?\\[\\].]+$"));
+    return plain.match(suffix).hasMatch() ? suffix : QString();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 ScriptedDialogs::ScriptedDialogs()
@@ -166,6 +207,11 @@ void ScriptedDialogs::acceptPrinter(const QString& printerName)
     queue_.push_back({true, printerName});
 }
 
+void ScriptedDialogs::showRealDialog()
+{
+    queue_.push_back({true, {}, true});
+}
+
 const ScriptedDialogs::Asked& ScriptedDialogs::last() const
 {
     return asked_.back();
@@ -188,8 +234,11 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(DialogKind kind)
 QString ScriptedDialogs::fileDialog(DialogKind kind, const FileDialogRequest& request)
 {
     const std::optional<Answer> answer = next(kind);
-    const bool accepted = answer && answer->accepted && !answer->text.isEmpty();
-    const QString path = accepted ? answer->text : QString();
+    const QString path = !answer            ? QString()
+                         : answer->real     ? RunFileDialog(kind, request, true)
+                         : answer->accepted ? answer->text
+                                            : QString();
+    const bool accepted = !path.isEmpty();
     asked_.push_back({kind, request, 0, path, accepted, answer.has_value()});
     return path;
 }
@@ -212,8 +261,8 @@ QString ScriptedDialogs::selectFolder(const FileDialogRequest& request)
 bool ScriptedDialogs::printerSetup(const PrinterSetupRequest& request, QPrinter* printer)
 {
     const std::optional<Answer> answer = next(DialogKind::PrinterSetup);
-    const bool accepted = answer && answer->accepted;
-    if (accepted && printer && !answer->text.isEmpty()) {
+    const bool accepted = answer && (answer->real ? RunPrinterSetup(printer) : answer->accepted);
+    if (accepted && printer && !answer->real && !answer->text.isEmpty()) {
         printer->setPrinterName(answer->text);
     }
     asked_.push_back({DialogKind::PrinterSetup,

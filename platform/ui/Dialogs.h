@@ -53,9 +53,13 @@ DialogService* SetDialogService(DialogService* service); // nullptr: back to the
 // "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|All Files (*.*)|*.*" in Qt's form:
 // "Bitmaps (*.bmp *.dib);;All Files (*)". A description's own trailing pattern list is replaced.
 QStringList QtNameFilters(const QString& pairs);
+// The extension a save dialog gives a typed name that has none: that of the filter's first pattern when it
+// is "*." and a plain extension ("SDB" of "Copies (*.SDB)"), else none ("*", "appraise.mdb", "*.t?t").
+QString FilterSuffix(const QString& qtFilter);
 
-// Dialogs of tests: answers from a queue (a path, or cancel), records every dialog asked for.
-// A dialog with the queue empty is reported to onUnexpected (default: stderr) and cancelled.
+// Dialogs of tests: answers from a queue (a path, cancel, or Qt's own dialog for the test to drive),
+// records every dialog asked for. A dialog with the queue empty is reported to onUnexpected (default:
+// stderr) and cancelled.
 class ScriptedDialogs : public DialogService {
 public:
     struct Asked {
@@ -75,6 +79,9 @@ public:
     void answerPath(const QString& path);                // next file or folder dialog returns this
     void cancel();                                       // next dialog is cancelled
     void acceptPrinter(const QString& printerName = {}); // next printer set-up is accepted
+    // The next dialog is Qt's own, non-native, modal one in the mode the request asks for; the test answers
+    // it as a user would (it is QApplication::activeModalWidget() while it is open).
+    void showRealDialog();
     std::size_t pendingAnswers() const { return queue_.size(); }
 
     const std::vector<Asked>& asked() const { return asked_; }
@@ -93,6 +100,7 @@ private:
     struct Answer {
         bool accepted;
         QString text;
+        bool real = false;
     };
     std::optional<Answer> next(DialogKind kind);
     QString fileDialog(DialogKind kind, const FileDialogRequest& request);

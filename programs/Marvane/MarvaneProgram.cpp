@@ -21,6 +21,7 @@
 #include "customization/frmWatches.h"
 #include "maintenance/UpgradeSteps.h"
 #include "platform/ui/Form.h"
+#include "printing/CertificateFrame.h"
 #include "printing/frmPrint.h"
 #include "programs/Velor/frmAbout.h"
 #include "settings/SettingsDb.h"
@@ -123,6 +124,8 @@ void InstallMarvaneTables()
     settings::InstallSettingsRepair();
     // The sample database is upgraded like any appraisal database it opens.
     maintenance::InstallAppraisalUpgradeSteps();
+    // The sample certificate's next pages get their furniture like the first.
+    printing::InstallCertificateFrame();
 }
 
 } // namespace marvane

@@ -10,6 +10,7 @@
 #include "maintenance/UpgradeSteps.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/Pointer.h"
+#include "printing/CertificateFrame.h"
 #include "printing/frmPrtStatus.h"
 #include "programs/Reports/frmIntro.h"
 #include "programs/Velor/frmAbout.h"
@@ -103,6 +104,8 @@ void InstallReportsTables()
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
     maintenance::InstallAppraisalUpgradeSteps();
+    // Every page of a printed list starts with the list's page head.
+    printing::InstallCertificateFrame();
 }
 
 void StartReportsMain()

@@ -6,6 +6,7 @@
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
 #include "maintenance/UpgradeSteps.h"
+#include "printing/CertificateFrame.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
 #include "settings/SettingsDb.h"
@@ -41,6 +42,8 @@ void InstallVelorTables()
     });
     settings::InstallSettingsUpgrade();
     maintenance::InstallAppraisalUpgradeSteps();
+    // Every page a job starts, the page break's included, gets the certificate's furniture.
+    printing::InstallCertificateFrame();
 }
 
 } // namespace velor

@@ -10,6 +10,7 @@
 #include "platform/spell/SpellSession.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/RealFileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,31 @@ TEST_F(frmIconDialTest, SizeQuestionOnlyAboveTheLimit)
     dialogs.cancel();
     dial->cmdPicture->click();
     EXPECT_EQ(dial->lblPicture->text(), large);
+}
+
+// Qt's own open dialog takes only a picture that is there; the one taken is shown and becomes the photo's.
+TEST_F(frmIconDialTest, ThePictureTypedIntoTheRealDialogIsTheOneTaken)
+{
+    platform::ui::ScriptedMessages messages;
+    platform::ui::ScriptedDialogs dialogs;
+    open();
+    const QString ring = writePicture(QStringLiteral("ring.jpg"), 80, 60, 0, "JPG");
+    {
+        const testsupport::RealFileDialog user(dialogs, home.filePath(QStringLiteral("missing.jpg")));
+        dial->cmdPicture->click();
+        EXPECT_TRUE(user.seen().refused);
+        EXPECT_EQ(user.seen().fileMode, QFileDialog::ExistingFile);
+        EXPECT_EQ(dial->lblPicture->text(), QString());
+    }
+    const testsupport::RealFileDialog user(dialogs, ring);
+    dial->cmdPicture->click();
+    EXPECT_FALSE(user.seen().refused);
+    EXPECT_EQ(dial->lblPicture->text(), ring);
+    EXPECT_FALSE(dial->imgStretched->pixmap().isNull());
+    dial->cmdOk->click();
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(curPhoto.txtPicture, ring);
+    EXPECT_EQ(messages.count(), 0u);
 }
 
 TEST_F(frmIconDialTest, CancelAsksOnlyAfterChanges)

@@ -9,6 +9,7 @@
 #include "programs/Marvane/MarvaneProgram.h"
 #include "tests/customization/CustomizationFixture.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/RealFileDialog.h"
 #include "tests/support/TextFit.h"
 
 #include <QApplication>
@@ -189,17 +190,39 @@ TEST_F(DatabaseLocationTest, SwitchingTakesOnlySettingsDatabasesAndKeepsTheWorki
     EXPECT_EQ(Title(copy), QStringLiteral("Certificat")); // the copy stays
 }
 
+// Marvane's intro window with the database window opened from it, as its form table makes them.
+struct DatabaseWindow {
+    DatabaseWindow()
+    {
+        marvane::AddMarvaneForms(table);
+        appshell::SetFormFactory(table.factory());
+        appshell::InitFormStack();
+        appshell::PushAndShowForm(QStringLiteral("frmIntro"));
+        intro = qobject_cast<frmIntro*>(appshell::TopForm());
+        if (intro) {
+            intro->cmdDB->click();
+            window = qobject_cast<frmDBMain*>(appshell::TopForm());
+        }
+    }
+    ~DatabaseWindow()
+    {
+        appshell::InitFormStack();
+        appshell::SetFormFactory({});
+        table.clear();
+    }
+    DatabaseWindow(const DatabaseWindow&) = delete;
+    DatabaseWindow& operator=(const DatabaseWindow&) = delete;
+
+    appshell::FormTable table;
+    frmIntro* intro = nullptr;
+    frmDBMain* window = nullptr;
+};
+
 TEST_F(DatabaseLocationTest, TheWindowRunsEachOperationAndFinishShowsTheNewFolderOnTheIntro)
 {
-    appshell::FormTable table;
-    marvane::AddMarvaneForms(table);
-    appshell::SetFormFactory(table.factory());
-    appshell::InitFormStack();
-    appshell::PushAndShowForm(QStringLiteral("frmIntro"));
-    auto* intro = qobject_cast<frmIntro*>(appshell::TopForm());
-    ASSERT_NE(intro, nullptr);
-    intro->cmdDB->click();
-    auto* window = qobject_cast<frmDBMain*>(appshell::TopForm());
+    DatabaseWindow forms;
+    frmIntro* intro = forms.intro;
+    frmDBMain* window = forms.window;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(platform::ui::ElidedFullText(window->pnlDB), home.path());
 
@@ -232,9 +255,45 @@ TEST_F(DatabaseLocationTest, TheWindowRunsEachOperationAndFinishShowsTheNewFolde
     window->cmdCommon[3]->click();
     EXPECT_EQ(appshell::TopForm(), intro);
     EXPECT_EQ(platform::ui::ElidedFullText(intro->pnlDB), folder);
-    appshell::InitFormStack();
-    appshell::SetFormFactory({});
-    table.clear();
+}
+
+// Qt's own dialog names a database that is not there yet: the empty folder is filled and becomes the data
+// folder.
+TEST_F(DatabaseLocationTest, LocationFillsAnEmptyFolderNamedInTheRealDialog)
+{
+    DatabaseWindow forms;
+    ASSERT_NE(forms.window, nullptr);
+    const QString folder = Folder(QStringLiteral("new"));
+    QDir().mkpath(folder);
+    const testsupport::RealFileDialog user(ui.dialogs, folder + QStringLiteral("/APPRAISE.MDB"));
+    ui.messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK, MsgResult::OK, MsgResult::OK});
+    forms.window->cmdCommon[0]->click();
+    ASSERT_FALSE(user.seen().refused);
+    EXPECT_EQ(user.seen().acceptMode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(user.seen().proposedName, QStringLiteral("APPRAISE.MDB"));
+    EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB27"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/APPRAISE.MDB")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/marvane.MDB")));
+    EXPECT_EQ(IniDataPath(), folder);
+    EXPECT_EQ(platform::ui::ElidedFullText(forms.window->pnlDB), folder);
+}
+
+// A settings copy named in Qt's own save dialog: a bare name gets the copies' extension in the data folder.
+TEST_F(DatabaseLocationTest, SaveNamesANewCopyInTheRealDialog)
+{
+    DatabaseWindow forms;
+    ASSERT_NE(forms.window, nullptr);
+    SetTitle(SettingsFile(), QStringLiteral("Spanish"));
+    const testsupport::RealFileDialog user(ui.dialogs, QStringLiteral("spanish"));
+    ui.messages.answer(MsgResult::OK);
+    forms.window->cmdCommon[1]->click();
+    EXPECT_FALSE(user.seen().refused);
+    EXPECT_EQ(user.seen().acceptMode, QFileDialog::AcceptSave);
+    EXPECT_EQ(user.seen().directory, home.path());
+    const QString copy = home.filePath(QStringLiteral("spanish.SDB"));
+    EXPECT_EQ(ShownKeys(), QStringList{QStringLiteral("DB35")});
+    EXPECT_TRUE(IsSettingsDatabase(copy));
+    EXPECT_EQ(Title(copy), QStringLiteral("Spanish"));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "customization/frmIntro.h"
 #include "customization/frmMain.h"
 #include "platform/ui/Controls.h"
+#include "platform/printer/PreviewPicture.h"
+#include "platform/printer/RecordingTarget.h"
 #include "printing/PreviewPages.h"
 #include "printing/frmPrint.h"
 #include "printing/frmPrtStatus.h"
@@ -15,13 +17,17 @@
 #include "tests/customization/CustomizationFixture.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/TextFit.h"
+#include "tests/support/WindowReady.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace customization;
@@ -44,12 +50,12 @@ protected:
     void SetUp() override
     {
         CustomizationTest::SetUp();
+        // The program as its main sets it up, with stand-ins for the forms these tests do not drive.
+        marvane::InstallMarvaneTables();
         marvane::AddMarvaneForms(table);
         for (const char* name : {"frmLogins", "frmPaper", "frmFonts", "frmPrint"})
             table.add(QString::fromLatin1(name), [name] { return new StandInForm(QString::fromLatin1(name)); });
         appshell::SetFormFactory(table.factory());
-        appshell::ClearParentContinuations();
-        InstallSetupContinuations();
         appshell::InitFormStack();
         appshell::PushAndShowForm(QStringLiteral("frmLogins"));
     }
@@ -351,6 +357,23 @@ protected:
         }
         table.add(QStringLiteral("frmPrint"), [] { return new printing::frmPrint; });
     }
+    // The print options of the sample certificate, from the setup menu.
+    printing::frmPrint* OpenOptions(frmMain* menu)
+    {
+        menu->cmdCommon[frmMain::kPrint]->click();
+        return qobject_cast<printing::frmPrint*>(appshell::TopForm());
+    }
+    // Preview>>, look at the preview window once it has rendered the job, then Finish.
+    void Preview(printing::frmPrint* options, std::function<void(printing::frmPrtStatus*)> look)
+    {
+        testsupport::WhenWindowReady<printing::frmPrtStatus>(
+            [](printing::frmPrtStatus* preview) { return !preview->Busy(); },
+            [look = std::move(look)](printing::frmPrtStatus* preview) {
+                look(preview);
+                preview->cmdCancel->click();
+            });
+        options->cmdOk->click();
+    }
 };
 
 TEST_F(SampleCertificateTest, PrintPreviewsTheSampleCertificate)
@@ -358,34 +381,48 @@ TEST_F(SampleCertificateTest, PrintPreviewsTheSampleCertificate)
     frmMain* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
 
-    menu->cmdCommon[frmMain::kPrint]->click();
-    auto* options = qobject_cast<printing::frmPrint*>(appshell::TopForm());
+    auto* options = OpenOptions(menu);
     ASSERT_NE(options, nullptr);
 
     printing::frmPrtStatus* preview = nullptr;
     int pages = 0;
-    std::function<void()> look = [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* candidate = qobject_cast<printing::frmPrtStatus*>(window); candidate && candidate->isVisible()) {
-                preview = candidate;
-            }
-        }
-        ASSERT_NE(preview, nullptr);
-        if (preview->Busy()) {
-            QTimer::singleShot(0, look);
-            return;
-        }
+    Preview(options, [&](printing::frmPrtStatus* shown) {
+        preview = shown;
         pages = printing::numPreviewPageCount;
         EXPECT_EQ(testsupport::CutOffTexts(preview), QStringList{});
         if (qEnvironmentVariableIsSet("VELOR_SHOTS")) {
             preview->grab().save(QStringLiteral("/tmp/marvane-sample-preview.png"));
         }
-        preview->cmdCancel->click();
-    };
-    QTimer::singleShot(0, look);
-    options->cmdOk->click();
+    });
     ASSERT_NE(preview, nullptr);
     EXPECT_GE(pages, 1); // at least the certificate
+    EXPECT_EQ(appshell::TopForm(), menu);
+}
+
+TEST_F(SampleCertificateTest, EveryPageOfTheSampleCertificateHasItsHeadAndNumber)
+{
+    frmMain* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* options = OpenOptions(menu);
+    ASSERT_NE(options, nullptr);
+    for (int i = 0; i < 5; ++i)
+        options->chkPrintedComponent[i]->setChecked(i == 3); // the certificate alone
+    platform::ui::FindControl<QAbstractButton>(options, QStringLiteral("btnPrtPageNumber"), 1)->click();
+
+    platform::printer::RecordingTarget shown;
+    printing::PreviewPicture().UseRecording(&shown);
+    Preview(options, [](printing::frmPrtStatus*) {});
+    printing::PreviewPicture().UseRecording(nullptr);
+
+    ASSERT_GE(shown.PageCount(), 2);
+    for (int page = 1; page <= shown.PageCount(); ++page) {
+        const QStringList texts = shown.Texts(page);
+        EXPECT_TRUE(texts.contains(settings::LayoutSets[settings::kCertificateKind][0].Value)) << page;
+        const QString number = appraisaldb::curJewelry.txtCertNo;
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(number); }), 1)
+            << page;
+        EXPECT_TRUE(texts.contains(settings::arrPrtLabels[31] + QString::number(page))) << page;
+    }
     EXPECT_EQ(appshell::TopForm(), menu);
 }
 

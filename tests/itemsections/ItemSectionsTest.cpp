@@ -177,6 +177,24 @@ TEST_F(ItemSectionsTest, PearlsSingleAndStrand)
                        }));
 }
 
+TEST_F(ItemSectionsTest, ALabelLeftEmptyLeavesNoEmptyBrackets)
+{
+    settings::arrPrtLabels[76].clear();  // "Primary"
+    settings::arrPrtLabels[104].clear(); // "Circled"
+    SetItems(arrMetals, numMetalCount, {FullMetal()});
+    PrintMetalsSection();
+    PearlRecord pearl;
+    pearl.numQuantity = 1;
+    pearl.txtShape = QStringLiteral("Round");
+    pearl.numCircled = -1;
+    SetItems(arrPearls, numPearlCount, {pearl});
+    PrintPearlsSection();
+    const QStringList texts = Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Metal(s): Metal: Sterling Silver; Gold Filled, Stamped")))
+        << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Shape: Round"))) << texts.join(u'\n').toStdString();
+}
+
 TEST_F(ItemSectionsTest, AWatchWithItsListsAndItsShortForms)
 {
     WatchRecord watch;

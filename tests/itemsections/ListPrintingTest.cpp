@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QFile>
 
+#include <cmath>
+
 using namespace printing;
 using namespace appraisaldb;
 using platform::jet::Value;
@@ -116,11 +118,12 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
           {"Bert", "Adams", "555-0199", "Brooch", "A-9", 300, "Estate", ""},
           {"   Alexandra", "Montgomery-Smythe", "555-0123", "Bracelet", "A-12", 98000, "Insurance", "Selected"}});
     std::vector<int> progress;
+    settings::lyoLabel = printingtest::Element(7); // titles of 70 twips a character
     PrintListing({{}, [&progress](int value) { progress.push_back(value); }});
 
-    // Titles of widths 5, 3, 1.5, 1.2, 3 and 3 times their own: name 2400, phone 1800, jewelry 1260,
-    // certificate number 2160, value 1800, update 4320; cells are cut to them in the Text font.
-    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{2400, 1800, 1260, 2160, 1800, 4320}));
+    // Titles of widths 5, 3, 1.5, 1.2, 3 and 3 times their own: name 1400, phone 1050, jewelry 735,
+    // certificate number 1260, value 1050, update 2520; cells are cut to them in the Text font.
+    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{1400, 1050, 735, 1260, 1050, 2520}));
     const QStringList body = Body();
     ASSERT_FALSE(body.isEmpty());
     const double top = body.first().section(u' ', 0, 0).toDouble();
@@ -129,20 +132,20 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
         relative.append(QString::number(line.section(u' ', 0, 0).toDouble() - top) + u' ' + line.section(u' ', 1));
     }
     // Leading blanks are dropped and the name is cut at the last character that fits; the unmarked row
-    // is left out, and the total counts the printed rows.
+    // is left out, and the total counts the printed rows. The rows start two title lines of 140 below.
     const QString march3 = platform::profile::FormatShortDate(QDate(2026, 3, 3));
     const QString march1 = platform::profile::FormatShortDate(QDate(2026, 3, 1));
     EXPECT_EQ(relative, (QStringList{
                             "0 NamePhoneJewelryCertificate No.ValueLast Updated",
-                            "480 Alexandra Montgomery555-0123BraceletA-12$98,000" + march3,
-                            "720 12 Harbour Street, Portland,Insurance",
-                            "1200 Carla Young555-0101RingA-7$1,250" + march1,
-                            "1440 12 Harbour Street, Portland,Insurance",
-                            "1920 Total:  2",
+                            "280 Alexandra M555-0123BracelA-12$98,000" + march3,
+                            "520 12 Harbour Street, PInsurance",
+                            "1000 Carla Young555-0101RingA-7$1,250" + march1,
+                            "1240 12 Harbour Street, PInsurance",
+                            "1720 Total:  2",
                         }));
     const auto* type = recording.FindText(QStringLiteral("Insurance"));
     ASSERT_NE(type, nullptr);
-    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 2400 + 1800) << "the type starts where the jewelry column does";
+    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 1400 + 1050) << "the type starts where the jewelry column does";
     EXPECT_EQ(progress, (std::vector<int>{25, 50, 75}));
     EXPECT_EQ(recording.PageCount(), 1);
     EXPECT_EQ(curJewelry.txtExecutor, QStringLiteral("Selected")) << "the records hold the last row read";
@@ -179,12 +182,44 @@ TEST_F(ListTest, AnEmptyListAndAListOverTwoPages)
     }
 }
 
-TEST_F(ListTest, ColumnsFollowTheLabelFontAndTheTotalIsNeverCut)
+TEST_F(ListTest, AnEntryIsNeverSplitAcrossTwoPages)
 {
-    settings::lyoLabel = printingtest::Element(24);
+    // The 17th entry's first line would end exactly at the footer, its second below it: the whole entry
+    // goes to the next page.
+    Fill(std::vector<ReportRow>(25, {"Dana", "Reed", "555-0150", "Pendant", "B-1", 640, "Insurance", "Selected"}));
+    PrintListing();
+    ASSERT_EQ(recording.PageCount(), 2);
+    for (int page = 1; page <= 2; ++page) {
+        const QStringList texts = Texts(page);
+        EXPECT_EQ(texts.filter(QStringLiteral("Dana Reed")).size(), texts.filter(QStringLiteral("Harbour")).size())
+            << "page " << page;
+    }
+    EXPECT_EQ(Texts(1).filter(QStringLiteral("Dana Reed")).size(), 16);
+}
+
+TEST_F(ListTest, ColumnsFollowTheLabelFontUpToTheTextWidthAndTheTotalIsNeverCut)
+{
+    settings::lyoLabel = printingtest::Element(3.5);
     Fill({});
     PrintListing();
-    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{4800, 3600, 2520, 4320, 3600, 8640}));
+    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{700, 525, 367, 630, 525, 1260}));
+
+    // Twelve-point titles would make the columns 13740 twips together, more than the 8640 of the text:
+    // they are narrowed in proportion, and the last one ends within the right limit, its title too.
+    SetUp();
+    Fill({{"Carla", "Young", "555-0101", "Ring", "A-7", 1250, "Insurance", "Selected"}});
+    PrintListing();
+    const double narrowed = 8640.0 / 13740;
+    const std::array<double, 6> wide{2400, 1800, 1260, 2160, 1800, 4320};
+    int sum = 0;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        EXPECT_EQ(arrListColumnWidths[i], static_cast<int16_t>(std::floor(wide[i] * narrowed))) << i;
+        sum += arrListColumnWidths[i];
+    }
+    EXPECT_LE(sum, 8640);
+    for (const auto& d : recording.Of(printingtest::Kind::Text)) {
+        EXPECT_LE(d.from.x() + stub.LineWidth(d.font, d.text), numRightX) << d.text.toStdString();
+    }
 
     // With a left margin narrower than the total's text the whole total still prints.
     SetUp();

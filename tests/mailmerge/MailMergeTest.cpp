@@ -197,6 +197,37 @@ TEST_F(MailMergeTest, ValuesExpandTheirOwnTokensButNeverThemselves)
     EXPECT_EQ(txtPrintText, QStringLiteral("Al <<Appraiser Name>>"));
 }
 
+TEST_F(MailMergeTest, ValuesInsideValuesStopThreeDeepAndOnceTheyHaveAddedEnough)
+{
+    // Every client field full of the next field's tokens, within the client form's lengths.
+    appraisaldb::ClientRecord& client = appraisaldb::curClient;
+    client.txtFirst = QStringLiteral("<<Last Name>>").repeated(6); // 78 of 80
+    client.txtLast = QStringLiteral("<<Street>>").repeated(8);     // 80
+    client.txtStreet = QStringLiteral("<<City>>").repeated(10);    // 80
+    client.txtCity = QStringLiteral("<<State>>").repeated(8);      // 72 of 80
+    client.txtState = QStringLiteral("<<Zip>>").repeated(5);       // 35 of 40
+    client.txtZip = QStringLiteral("<<MI>>");                      // 6 of 10
+    // The name's value (first), its values (last) and theirs (street) are inserted; the street's own
+    // tokens stay as written.
+    const QString name = QStringLiteral("<<City>>").repeated(10 * 8 * 6);
+    EXPECT_EQ(Expanded(QStringLiteral("<<Customer Name>>")), name);
+    EXPECT_EQ(Expanded(QStringLiteral("Dear <<Customer Name>>,")), QStringLiteral("Dear ") + name + u',');
+
+    // Inside a description the name is a value deeper: the last names' tokens stay as written.
+    appraisaldb::curJewelry.txtDesc = QStringLiteral("<<Customer Name>> ").repeated(8);
+    const QString deeper = QStringLiteral("<<Street>>").repeated(8 * 6);
+    EXPECT_EQ(Expanded(QStringLiteral("<<Jewelry Description>>")), (deeper + u' ').repeated(8));
+
+    // A text as long as a description, all names: the values stop once they have added 32,000
+    // characters (within the ninth name), and the rest of the tokens stay as written.
+    const QString token = QStringLiteral("<<Customer Name>>");
+    const QString full = token.repeated(32000 / 17);
+    const QString expanded = Expanded(full);
+    EXPECT_LT(expanded.size(), full.size() + 32000 + name.size());
+    EXPECT_TRUE(expanded.startsWith(name.repeated(8) + QStringLiteral("<<City>>")));
+    EXPECT_TRUE(expanded.endsWith(u'>' + token.repeated(32000 / 17 - 9)));
+}
+
 TEST_F(MailMergeTest, LetterPrintsTheSignatureAtItsToken)
 {
     PrintLetter(QStringLiteral("Dear <<Salutation>>,\r\nThank you.\r\n<<Appraiser Name>>\r\n<<Store Name>>"));

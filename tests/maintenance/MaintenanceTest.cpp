@@ -11,6 +11,7 @@
 #include "platform/jet/Recordset.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
+#include "tests/support/RealFileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -183,9 +184,59 @@ TEST_F(MaintenanceTest, PhotoStepsSplitByKindAndTakeEveryOtherFileLast)
     EXPECT_EQ(maintenance::PhotoFilesOfStep(appshell::txtPhotosPath, 2), QStringList{"12_40_1.GIF"});
     EXPECT_EQ(maintenance::PhotoFilesOfStep(appshell::txtPhotosPath, 3),
               (QStringList{"12.png", "12_40_7_1.bmp", "notes.txt"}));
+    // Only the dialog's filter extension is cut: a folder name needs no point, and a point elsewhere stays.
     for (const auto& [chosen, folder] : std::initializer_list<std::pair<QString, QString>>{
-             {"c:\\my.data\\copy.~~~", "c:\\my.data\\copy"}, {"/tmp/b.x", "/tmp/b"}, {"", ""}, {"nodot", ""}})
+             {"c:\\my.data\\copy.~~~", "c:\\my.data\\copy"},
+             {"/backups/velorAppraise20260305143007", "/backups/velorAppraise20260305143007"},
+             {"/home/a.b/copy", "/home/a.b/copy"},
+             {"/tmp/b.x", "/tmp/b.x"},
+             {"", ""}})
         EXPECT_EQ(maintenance::BackupTargetFolder(chosen), folder) << chosen.toStdString();
+}
+
+// Qt's own dialog, as a user answers it: a folder name typed (a point in a folder above it included), and
+// the proposed name accepted in another folder.
+TEST_F(MaintenanceTest, BackupIntoATypedFolderOrTheProposedNameThroughTheRealDialog)
+{
+    Touch(appshell::txtPhotosPath + QStringLiteral("7.jpg"));
+    const QString backups = dataPath(QStringLiteral("my.backups"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    for (const QString& typed : {dataPath(QStringLiteral("copy")), backups + QStringLiteral("/monday")}) {
+        messages.clear();
+        platform::ui::ScriptedDialogs dialogs;
+        const testsupport::RealFileDialog user(dialogs, typed);
+        maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+        EXPECT_FALSE(user.seen().refused) << typed.toStdString();
+        EXPECT_EQ(user.seen().acceptMode, QFileDialog::AcceptSave);
+        EXPECT_TRUE(QFileInfo::exists(typed + QStringLiteral("/APPRAISE.MDB"))) << typed.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(typed + QStringLiteral("/PHOTOS/7.jpg")));
+        EXPECT_EQ(shown(QStringLiteral("DB27")), QStringList{appshell::MessageBoxText(QStringLiteral("DB27"), typed)});
+    }
+
+    messages.clear();
+    platform::ui::ScriptedDialogs dialogs;
+    const testsupport::RealFileDialog user(dialogs, QString(), testsupport::RealFileDialog::Answer::Accept,
+                                           [&](QFileDialog& dialog) { dialog.setDirectory(backups); });
+    maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+    EXPECT_TRUE(user.seen().proposedName.startsWith(QStringLiteral("velorAppraise")));
+    const QString made = backups + QLatin1Char('/') + user.seen().proposedName;
+    EXPECT_TRUE(QFileInfo::exists(made + QStringLiteral("/marvane.MDB"))) << made.toStdString();
+    EXPECT_EQ(shown(QStringLiteral("DB27")), QStringList{appshell::MessageBoxText(QStringLiteral("DB27"), made)});
+}
+
+TEST_F(MaintenanceTest, ABackupNameThatCannotBeAFolderIsRefusedBeforeAnythingIsCopied)
+{
+    for (const QString& chosen : {picture, picture + QStringLiteral(".~~~"), picture + QStringLiteral("/copy"),
+                                  dataPath(QStringLiteral(".~~~"))}) {
+        messages.clear();
+        platform::ui::ScriptedDialogs dialogs;
+        dialogs.answerPath(chosen);
+        maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+        ASSERT_EQ(messages.count(), 1u) << chosen.toStdString();
+        EXPECT_TRUE(messages.shown().front().request.text.startsWith(QStringLiteral("DB184"))) << chosen.toStdString();
+        EXPECT_TRUE(messages.shown().front().request.text.contains(chosen.left(chosen.lastIndexOf('/'))));
+    }
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("PHOTOS")});
 }
 
 TEST_F(MaintenanceTest, BackupIntoAFolderInUseAsksAndNeverSaysDoneForKeptFiles)
@@ -333,6 +384,24 @@ protected:
         portalPhotos = dataPath(QStringLiteral("portal/PHOTOS/"));
         maintenance::txtImportDbFile = portal;
     }
+    // Runs the operation while nothing can be staged in PHOTOS, so no client picture can be copied.
+    void WithPicturesBlocked(void (*operation)())
+    {
+        QFile blocker(appshell::txtPhotosPath + QStringLiteral("~saving"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        operation();
+        blocker.remove();
+    }
+    // The current database holds the client Kim, and every appraisal it holds is his.
+    void ExpectOnlyKimWithHisAppraisal()
+    {
+        EXPECT_EQ(column(QStringLiteral("1Clients"), QStringLiteral("txtLast"), QStringLiteral("numClient_ID")),
+                  QStringList{"Kim"});
+        const QStringList kim = column(QStringLiteral("1Clients"), QStringLiteral("numClient_ID"), QString());
+        EXPECT_EQ(column(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id"), QStringLiteral("numJewelry_ID")),
+                  kim);
+    }
     QString portal;
     QString portalPhotos;
 };
@@ -370,21 +439,36 @@ TEST_F(PortalTest, AppendCopiesEveryClientWithItsAppraisalsAndPictures)
 TEST_F(PortalTest, AClientThatCannotBeAppendedKeepsItsAppraisalsOutOfOtherClients)
 {
     fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1}}, portalPhotos);
-    // Nothing can be staged in PHOTOS, so Ann's picture cannot be copied and Ann is not added.
-    QFile blocker(appshell::txtPhotosPath + QStringLiteral("~saving"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    // Ann's picture cannot be copied, so Ann is not added.
     appraisaldb::numBulkMode = 1;
-    maintenance::AppendImportDatabase();
+    WithPicturesBlocked(maintenance::AppendImportDatabase);
     appraisaldb::numBulkMode = 0;
-    blocker.remove();
 
-    EXPECT_EQ(column(QStringLiteral("1Clients"), QStringLiteral("txtLast"), QStringLiteral("numClient_ID")),
-              QStringList{"Kim"});
-    const QStringList kim = column(QStringLiteral("1Clients"), QStringLiteral("numClient_ID"), QString());
-    EXPECT_EQ(column(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id"), QStringLiteral("numJewelry_ID")),
-              kim);
+    ExpectOnlyKimWithHisAppraisal();
+    EXPECT_EQ(shown(QStringLiteral("Pic2")).size(), 1);
+    EXPECT_EQ(shown(QStringLiteral("DB14")),
+              QStringList{appshell::MessageBoxText(QStringLiteral("DB14"), QStringLiteral(" 1 Client(s)"))});
     EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+    EXPECT_EQ(appraisaldb::numActiveDb, 0);
+}
+
+TEST_F(PortalTest, ImportGoesOnWithTheNextClientWhenAClientCannotBeAdded)
+{
+    fill(portal,
+         {{"Ann", "Lee", "", "2023-05-01", 2, 2, true},
+          {"Bo", "Kim", "", "2023-05-02", 1, 1},
+          {"Cy", "Day", "", "2023-05-03", 1, 1, true}},
+         portalPhotos);
+    // The pictures of Ann and Cy cannot be copied, so they are not added.
+    WithPicturesBlocked(maintenance::ImportSelectedAppraisals);
+
+    ExpectOnlyKimWithHisAppraisal();
+    EXPECT_EQ(shown(QStringLiteral("Pic2")).size(), 2); // once for each client, not for each appraisal
+    EXPECT_EQ(shown(QStringLiteral("DB14")),
+              QStringList{
+                  appshell::MessageBoxText(QStringLiteral("DB14"), QStringLiteral(" 1 Client(s) \\ 1 Appraisal(s)"))});
+    EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+    EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
     EXPECT_EQ(appraisaldb::numActiveDb, 0);
 }
 

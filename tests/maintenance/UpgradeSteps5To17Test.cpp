@@ -2,12 +2,14 @@
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modIniErr.h"
 #include "platform/jet/Recordset.h"
 #include "programs/lzh/LzhFormat.h"
 #include "tests/maintenance/UpgradeFixture.h"
 #include "tools/oldappraisal/Version1Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -181,6 +183,82 @@ TEST_F(UpgradeTest, AFirstVersionFileUpgradedToSeventeenMatchesAFreshOne)
     });
     EXPECT_EQ(Rows(QStringLiteral("3GemStones")), 0);
     EXPECT_EQ(Rows(QStringLiteral("3Photos")), 0);
+}
+
+// An appraisal whose client row is gone is still data the search and the reports reach: it keeps its stones,
+// metals and photos, from the first version and from version 16, in the current slot and in a portal's.
+TEST_F(UpgradeTest, AnAppraisalWithoutItsClientKeepsEverythingBelowItThroughTheUpgrade)
+{
+    const auto orphan = [](jet::Database& db, bool photo) {
+        AddRow(db, QStringLiteral("2Jewelry"), {{"numClient_Id", Value(int32_t{2})}});
+        jet::Recordset rs = db.OpenRecordset(QStringLiteral("2Jewelry"));
+        rs.FindFirst(QStringLiteral("numClient_Id = 2"));
+        const Value id = rs.Field(QStringLiteral("numJewelry_Id"));
+        rs.Close();
+        AddRow(db, QStringLiteral("3GemStones"),
+               {{"numClient_Id", Value(int32_t{2})},
+                {"numJewelry_Id", id},
+                {"numDiamond_Rec", Value(true)},
+                {"numClarity", I(2)}});
+        AddRow(db, QStringLiteral("3Metals"), {{"numClient_Id", Value(int32_t{2})}, {"numJewelry_Id", id}});
+        if (photo)
+            AddRow(db, QStringLiteral("3Photos"),
+                   {{"numClient_ID", Value(int32_t{2})}, {"numJewelry_ID", id}, {"numPhoto_Id", I(1)}});
+    };
+    const auto count = [&](const char* table, const QString& path) {
+        int n = 0;
+        WithFile(
+            [&](jet::Database& db) {
+                jet::Recordset rs =
+                    db.OpenRecordset(QString::fromLatin1(table), QStringLiteral("numClient_ID = 2"), QString());
+                n = rs.RecordCount();
+                rs.Close();
+            },
+            path);
+        return n;
+    };
+    for (const int16_t from : {int16_t{1}, int16_t{16}}) {
+        const QString path = dataPath(QStringLiteral("V%1/APPRAISE.MDB").arg(from));
+        QDir().mkpath(dataPath(QStringLiteral("V%1").arg(from)));
+        if (from == 1) {
+            MakeVersion1(
+                [&](jet::Database& db) {
+                    SampleRows(db);
+                    orphan(db, false);
+                },
+                path);
+        } else {
+            MakeVersion1(SampleRows, path);
+            UpgradeTo(16, path);
+            WithFile([&](jet::Database& db) { orphan(db, true); }, path);
+        }
+        appraisaldb::numActiveDb = from == 1 ? 0 : 1; // the current database, or a portal of Append or Import
+        messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+        appraisaldb::OpenAppraisalDatabase(path);
+        appraisaldb::CloseAppraisalDatabase();
+        appraisaldb::numActiveDb = 0;
+
+        SCOPED_TRACE(from);
+        EXPECT_EQ(At(QStringLiteral("0Parameter_Rec"), QStringLiteral("Parmameter_Id = 'Version'"),
+                     QStringLiteral("Last_Client"), path)
+                      .ToText(),
+                  QStringLiteral(" 17"));
+        EXPECT_EQ(count("2Jewelry", path), 1);
+        EXPECT_EQ(count("3GemStones", path), 1);
+        EXPECT_EQ(count("3Metals", path), 1);
+        EXPECT_EQ(count("3Photos", path), from == 16 ? 1 : 0);
+        EXPECT_EQ(Rows(QStringLiteral("2Jewelry"), path), 3);
+        EXPECT_EQ(Rows(QStringLiteral("3GemStones"), path), 7); // the stone without its appraisal is gone
+        QStringList relations;
+        WithFile(
+            [&](jet::Database& db) {
+                for (const jet::RelationDef& relation : db.Relations())
+                    relations << relation.name;
+            },
+            path);
+        EXPECT_FALSE(relations.contains(QStringLiteral("TBL_CLIENTS2TBL_JEWELRY")));
+        EXPECT_EQ(relations.size(), appraisaldb::AppraisalRelations().size() - 1);
+    }
 }
 
 TEST_F(UpgradeTest, PicturesInTheRowsOfVersionSevenBecomePhotoRows)

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/RealFileDialog.h"
 #include "tests/support/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,30 @@ TEST_F(frmDBTest, AFileHeldByAnotherProgramLeavesTheWindowAsItWas)
         EXPECT_FALSE(QFileInfo::exists(maintenance::CompactTemporaryFile(dbPath)));
     }
     platform::jet::SetLockWaitMilliseconds(2000);
+}
+
+// Qt's own open dialog takes only a portal database that is there: a missing one typed keeps it open
+// (and Cancel then does nothing), an existing one is appended from.
+TEST_F(frmDBTest, AppendTakesAnExistingPortalTypedIntoTheRealDialog)
+{
+    const QString portal = dataPath(QStringLiteral("portal/APPRAISE.MDB"));
+    QDir().mkpath(dataPath(QStringLiteral("portal")));
+    ASSERT_TRUE(QFile::copy(dbPath, portal));
+    platform::ui::ScriptedDialogs dialogs;
+    {
+        const testsupport::RealFileDialog user(dialogs, dataPath(QStringLiteral("portal/MISSING.MDB")));
+        messages.answer(MsgResult::Yes);
+        form.cmdAppend[0]->click();
+        EXPECT_TRUE(user.seen().refused);
+        EXPECT_EQ(user.seen().fileMode, QFileDialog::ExistingFile);
+        EXPECT_EQ(messages.count(), 1u);
+    }
+    const testsupport::RealFileDialog user(dialogs, portal);
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    form.cmdAppend[0]->click();
+    EXPECT_FALSE(user.seen().refused);
+    EXPECT_EQ(maintenance::txtImportDbFile, portal);
+    EXPECT_EQ(keys(QStringLiteral("DB14")), 1);
 }
 
 } // namespace

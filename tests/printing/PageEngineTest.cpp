@@ -256,6 +256,30 @@ TEST_F(EngineTest, MoneyLinesEndInOneColumn)
     PrintMoneyLine(12500, true, 12500);
     EXPECT_EQ(Placements().back(), (Placed{QStringLiteral("$12,500"), 6840 + 19 * 120 + 120, Placements().back().y, 1}));
 
+    // With a wide left margin a long label starts further left: the value still ends at the right limit.
+    settings::CurrentPageSetup.Left_Margin = 1.5F;
+    ComputePageLayout();
+    ASSERT_EQ(numRightX, 9360);
+    for (const bool printLabel : {true, false}) {
+        recording.Clear();
+        printer.CurrentX = 0;
+        if (!printLabel) {
+            settings::lyoLabel.Value = QStringLiteral("Total Value: ");
+            settings::lyoLabel.Align = 0;
+            PrintItemAligned(settings::lyoLabel);
+        }
+        PrintMoneyLine(12500, printLabel, 12500);
+        const Placed value = Placements().back();
+        EXPECT_EQ(value.text, QStringLiteral("$12,500"));
+        EXPECT_EQ(value.x + 7 * 120, 9360) << printLabel;
+        if (printLabel) {
+            EXPECT_EQ(Placements().front(),
+                      (Placed{QStringLiteral("Replacement value: "), 9360 - 840 - 120 - 2280, value.y, 1}));
+        }
+    }
+    settings::CurrentPageSetup.Left_Margin = 1;
+    ComputePageLayout();
+
     // Component values: none while only the grand total prints, none for nothing.
     recording.Clear();
     appraisaldb::curJewelry.numGrand_Total_Value = 100;

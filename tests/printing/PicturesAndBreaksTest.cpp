@@ -112,6 +112,45 @@ TEST_F(EngineTest, TextKeepsClearOfPictures)
     EXPECT_FALSE(TextBesidePicture());
 }
 
+TEST_F(EngineTest, ALabelledLineBesideAPictureStopsShortOfIt)
+{
+    // A picture 3600 wide at the right margin (6480..10080) beside three lines from 2000: text beside it
+    // ends by 6360; a line whose label and first word do not fit there starts below it, at 2780.
+    struct Case {
+        const char* label;
+        const char* value;
+        bool wrapped;
+        double firstY;
+    } cases[] = {
+        {"Shape: ", "Round", false, 2000},
+        {"Crown Angle (in degrees): ", "34.5 degrees", false, 2780},
+        {"Crown Angle (in degrees): ", "34.5 degrees", true, 2780},
+        {"Girdle: ", "Thin - Medium, faceted, polished all round", true, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label + std::string(c.wrapped ? " wrapped" : ""));
+        recording.Clear();
+        printer.CurrentY = 2000;
+        int16_t y = 2000;
+        PaintPictureAligned(Picture(200, 40), 1, y, 3, settings::lyoLabel, 0, false);
+        ASSERT_EQ(numPictureX, 6480);
+        printer.CurrentX = 0;
+        if (c.wrapped) {
+            PrintLabelValue(QString::fromLatin1(c.label), QString::fromLatin1(c.value));
+        } else {
+            PrintLabelValueLine(QString::fromLatin1(c.label), QString::fromLatin1(c.value));
+        }
+        const auto texts = recording.Of(Kind::Text);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front().from.y(), c.firstY);
+        for (const auto& d : texts) {
+            if (d.from.y() < 2000 + 720) {
+                EXPECT_LE(d.from.x() + stub.LineWidth(d.font, d.text), 6360) << d.text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(EngineTest, FramesAndRules)
 {
     printer.CurrentX = 77;

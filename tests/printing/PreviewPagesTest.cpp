@@ -24,7 +24,6 @@ protected:
         ResetPageFrame();
         InstallCertificateFrame();
         ResetPreviewPages();
-        InstallPreviewPages();
         SizePreviewToPrinter();
         ClearPreviewPages();
         objPrintTarget = &PreviewPicture();

@@ -31,7 +31,6 @@ protected:
         ResetPageFrame();
         InstallCertificateFrame();
         ResetPreviewPages();
-        InstallPreviewPages();
         SizePreviewToPrinter();
         ClearPreviewPages();
         objPrintTarget = &PreviewPicture();

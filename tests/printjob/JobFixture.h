@@ -1,16 +1,17 @@
 #pragma once
 
 // Whole print jobs on the recording printer: both layout kinds, page setups and labels in memory, the
-// real certificate frame, section printers and preview pages, scripted boxes. Each section's heading has
+// program set up as Velor's main sets it up (its frame, section printers and preview pages), scripted
+// boxes. Each section's heading has
 // a label of its own, so the order of the recorded texts shows the order of the sections.
 
 #include "../printing/EngineFixture.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "platform/printer/PreviewPicture.h"
-#include "printing/CertificateFrame.h"
 #include "printing/PreviewPages.h"
 #include "printing/PrintJob.h"
+#include "programs/Velor/VelorProgram.h"
 #include "settings/values/SettingsValues.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
@@ -52,10 +53,8 @@ protected:
         EngineTest::SetUp();
         ui = std::make_unique<testsupport::ScriptedUi>();
         printing::ResetPrintJob();
-        printing::ResetPageFrame();
-        printing::InstallCertificateFrame();
+        velor::InstallVelorTables();
         printing::ResetPreviewPages();
-        printing::InstallPreviewPages();
         printing::ClearPreviewPages();
         printing::SetPrinterCheck([] { return int16_t{0}; });
 
@@ -167,6 +166,8 @@ protected:
         printing::ClearPreviewPages();
         printing::ResetPreviewPages();
         ui.reset();
+        appshell::SetFormFactory({});
+        appshell::ClearParentContinuations();
         appraisaldb::curClient = {};
         appraisaldb::arrDiamonds.assign(1, {});
         appraisaldb::arrGemstones.assign(1, {});

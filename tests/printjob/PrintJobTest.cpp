@@ -218,6 +218,27 @@ TEST_F(MultiItemJobTest, EachItemIsLoadedWithTheJobsPrintValuesAndSeparatedByIts
     EXPECT_EQ(appraisaldb::arrMultiJewelrys[3].numJobGrandTotalOnly, -1);
 }
 
+TEST_F(MultiItemJobTest, EachItemStartsWithItsNumberTheUpdateDateOnlyWhenItHasOneAndItsOwnPageHead)
+{
+    settings::numMultiItemSummary = 2;
+    settings::numMISeparator = 5; // new page between items
+    settings::numPrtLastUpdatedDate = -1;
+    appraisaldb::arrMultiJewelrys[1].txtU_Date = QStringLiteral("11/02/2026");
+    appraisaldb::curJewelry.numJobPageNumber = -1;
+    Render();
+    EXPECT_EQ(Texts({"C1", "C1 ()", "C2 (11/02/2026)", "C3", "C3 ()"}), (QStringList{"C1", "C2 (11/02/2026)", "C3"}));
+    for (const QString& text : recording.Texts()) {
+        EXPECT_FALSE(text.contains(QStringLiteral("()"))) << text.toStdString();
+    }
+    // Every item's page, and the totals' after them, carries the head and the page line.
+    ASSERT_EQ(recording.PageCount(), 4);
+    for (int page = 1; page <= 4; ++page) {
+        const QStringList texts = recording.Texts(page);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Harbour Gem Laboratory"))) << page;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Page %1 of 0").arg(page))) << page;
+    }
+}
+
 TEST_F(MultiItemJobTest, AnItemThatCannotBeReadIsLeftOutInsteadOfPrintingAnotherItemsStones)
 {
     settings::numMultiItemSummary = 0;

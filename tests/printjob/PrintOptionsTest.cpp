@@ -1,6 +1,7 @@
 #include "JobFixture.h"
 
 #include "../support/TextFit.h"
+#include "../support/WindowReady.h"
 #include "appshell/FormTable.h"
 #include "appshell/modDispatch.h"
 #include "platform/profile/Locale.h"
@@ -12,6 +13,8 @@
 #include "programs/Velor/VelorFormTable.h"
 #include "workflow/MainSteps.h"
 #include "workflow/frmMain.h"
+#include "workflow/navigation/StepControls.h"
+#include "workflow/navigation/WorkflowFlags.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -218,6 +221,43 @@ TEST_F(PrintOptionsTest, AfterThePrinterSetUpClosingAsksToKeepItAndNoOpensItAgai
     ui->messages.answer(MsgResult::Yes);
     form->cmdCancel->click();
     EXPECT_EQ(ui->dialogs.count(), 3u);
+}
+
+// The preview window once it has rendered the job, looked at by look and left by it.
+void WithPreview(std::function<void(frmPrtStatus*)> look)
+{
+    testsupport::WhenWindowReady<frmPrtStatus>([](frmPrtStatus* preview) { return !preview->Busy(); },
+                                               std::move(look));
+}
+
+// A job printed from the preview completes the Print step: the menu shows the certificate number on its
+// Print button, points at Finish, and asks before leaving. A preview alone leaves the step as it was.
+TEST_F(PrintOptionsTest, APrintedJobCompletesThePrintStepAndAPreviewAloneDoesNot)
+{
+    appraisaldb::curJewelry.txtCertNo = QStringLiteral("2026-0417 & 2");
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "printed" : "previewed");
+        frmPrint* form = Open();
+        ASSERT_NE(form, nullptr);
+        bool looked = false;
+        WithPreview([&](frmPrtStatus* preview) {
+            looked = true;
+            if (print) {
+                ui->messages.pressEnter(); // "Prn2"
+                preview->cmdPrintHQ->click();
+            }
+            preview->cmdCancel->click();
+        });
+        form->cmdOk->click();
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(appshell::TopForm(), menu);
+        EXPECT_EQ(appshell::numDialogOK, print ? -1 : 0);
+        EXPECT_EQ(menu->cmdCertificate->text(), print ? QStringLiteral("2026-0417 && 2") : QStringLiteral("&Print"));
+        EXPECT_EQ(workflow::PointerAt(menu, workflow::frmMain::kPointer, workflow::frmMain::kFinishButton), print);
+        EXPECT_EQ(workflow::numPendingSave, print ? -1 : 0);
+    }
+    EXPECT_EQ(recording.PageCount(), 2); // the limiting conditions and the certificate, printed once
+    EXPECT_EQ(shownKeys(), QStringList{"Prn2"});
 }
 
 // The whole road: the options, the preview window rendering the job, Finish, and back to the menu.

@@ -268,10 +268,15 @@ protected:
         UsePrinterObject(&printer);
         PrintingTest::TearDown();
     }
-    QString PdfText() const
+    // The text of the PDF file, or of one page of it.
+    QString PdfText(int page = 0) const
     {
+        QStringList arguments{QStringLiteral("-layout")};
+        if (page > 0) {
+            arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        }
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        text.start(QStringLiteral("pdftotext"), arguments << file << QStringLiteral("-"));
         text.waitForFinished(30000);
         return QString::fromUtf8(text.readAllStandardOutput());
     }
@@ -304,6 +309,44 @@ TEST_F(PdfPrintingTest, AQualityPrintWritesThePdfFileTheUserNames)
                                                    QStringLiteral("3"), file, QStringLiteral("/tmp/printjob-pdf")});
     QFile::remove(QStringLiteral("/tmp/printjob-complete.pdf"));
     QFile::copy(file, QStringLiteral("/tmp/printjob-complete.pdf"));
+}
+
+TEST_F(PdfPrintingTest, EveryPageOfALongCertificateInThePdfHasItsHeadFooterPageLineAndNumber)
+{
+    Choose({3});
+    settings::LayoutSets[settings::kCertificateKind][9] = printingtest::Element(9, 2); // the footer
+    settings::txtFooterLeft = QStringLiteral("Appraisals since 1988");
+    settings::txtFooterRight = QStringLiteral("Tel. 555 0199");
+    for (int i = 0; i < 7; ++i) {
+        appraisaldb::GemRecord diamond = Stone(QStringLiteral("Diamond"), 1);
+        diamond.numRetail_Price = 250;
+        AddDiamond(diamond);
+    }
+    RenderPreview();
+    ASSERT_EQ(numPreviewPageCount, 3);
+    ui->dialogs.answerPath(file);
+    ui->messages.pressEnter();
+    ASSERT_EQ(PrintQualityPages(), PrintResult::Printed);
+
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = PdfText(page);
+        for (const QString& expected :
+             {QStringLiteral("Harbour Gem Laboratory"), QStringLiteral("12 Quay Street, Portsmouth"),
+              QStringLiteral("2026-0417"), QStringLiteral("Page %1 of 3").arg(page),
+              QStringLiteral("Appraisals since 1988"), QStringLiteral("Tel. 555 0199"),
+              QStringLiteral("An appraisal is an opinion of value.")}) {
+            EXPECT_TRUE(text.contains(expected)) << "page " << page << ": " << expected.toStdString() << "\n"
+                                                 << text.toStdString();
+        }
+        // Every shape printed has its label on its line.
+        EXPECT_EQ(text.count(QStringLiteral("Round Brilliant")), text.count(QStringLiteral("Shape: Round Brilliant")))
+            << "page " << page;
+    }
+    EXPECT_TRUE(PdfText(4).trimmed().isEmpty());
+    if (qEnvironmentVariableIsSet("VELOR_SHOTS")) {
+        QFile::remove(QStringLiteral("/tmp/printjob-three-pages.pdf"));
+        QFile::copy(file, QStringLiteral("/tmp/printjob-three-pages.pdf"));
+    }
 }
 
 TEST_F(PdfPrintingTest, ACancelledPdfLeavesNoFile)

@@ -1,8 +1,15 @@
 #include "tests/reports/ReportsFixture.h"
 
+#include "platform/printer/PreviewPicture.h"
+#include "platform/printer/RecordingTarget.h"
 #include "printing/ListPrinting.h"
 #include "printing/PageEngine.h"
+#include "printing/PreviewPages.h"
+#include "printing/frmPrtStatus.h"
 #include "reportprogram/ReportCommands.h"
+#include "settings/PrintSetup.h"
+
+#include <sqlite3.h>
 
 namespace reportstest {
 namespace {
@@ -220,6 +227,40 @@ TEST_F(ReportCommandsTest, TheWorkflowCommandsMarkAndResetTheItemsInScope)
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), 4);
 }
 
+// Rows whose write the database refuses are not counted as done; one warning tells how many, not a box
+// for each.
+TEST_F(ReportCommandsTest, DeleteAndResetCountOnlyTheRowsWrittenAndTellTheFailuresOnce)
+{
+    AddClientsWithOneItem(4);
+    // The items of clients 2 and 3 are held by a rule of another program.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    for (const char* event : {"UPDATE", "DELETE"}) {
+        const QByteArray sql =
+            QByteArray("CREATE TRIGGER held_") + event + " BEFORE " + event +
+            " ON \"2Jewelry\" WHEN OLD.numClient_Id IN (2, 3) BEGIN SELECT RAISE(ABORT, 'held'); END";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+
+    for (const int command : {2, 0}) {
+        frmListSearch* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        list->btnScope->choose(1); // nothing marked: every row
+        ui->messages.clear();
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK});
+        list->cmdUpdate_Click(command);
+        ASSERT_EQ(shownKeys().size(), 3) << command;
+        EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB26"), QStringLiteral("Rpt5")}));
+        EXPECT_TRUE(ui->messages.shown().at(1).request.text.endsWith(QStringLiteral(" 4: 2 Jewelry records.")));
+        EXPECT_TRUE(lastExtra().startsWith(QStringLiteral(" 2\r"))) << lastExtra().toStdString();
+        EXPECT_TRUE(lastExtra().contains(QStringLiteral("held")));
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id = 2 OR numClient_Id = 3")), 2);
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), command == 2 ? 2 : 0);
+    }
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 2);
+}
+
 TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
 {
     AddClientsWithOneItem(3);
@@ -235,6 +276,50 @@ TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
     EXPECT_TRUE(rsReportList.IsOpen());
     appshell::CloseFormOK();
     EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
+}
+
+// The program's own preview window on the settings the start menu loads: a list of two pages, each with
+// its head, and Finish back to the list, whose commands then close it at once.
+TEST_F(ReportCommandsTest, APrintedListHasItsHeadOnEveryPageAndFinishReturnsToTheList)
+{
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(VELOR_GENERATED_SETTINGS_MDB), home.filePath(QStringLiteral("marvane.MDB"))));
+    QFile::setPermissions(home.filePath(QStringLiteral("marvane.MDB")), QFile::ReadOwner | QFile::WriteOwner);
+    settings::LoadPrintSetup();
+    table.add(QStringLiteral("frmPrtStatus"), [] { return new printing::frmPrtStatus; });
+    AddClientsWithOneItem(30);
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    list->btnScope->choose(1); // nothing marked: every row
+    platform::printer::RecordingTarget shown;
+    printing::PreviewPicture().UseRecording(&shown);
+    list->cmdPrint_Click();
+    printing::PreviewPicture().UseRecording(nullptr);
+
+    auto* preview = top<printing::frmPrtStatus>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(shown.PageCount(), 2);
+    const QString date = preview->lblDate->text();
+    ASSERT_FALSE(date.isEmpty());
+    int entries = 0;
+    for (int page = 1; page <= 2; ++page) {
+        const QStringList texts = shown.Texts(page);
+        EXPECT_TRUE(texts.contains(date)) << page;
+        EXPECT_TRUE(texts.contains(settings::arrPrtLabels[31] + QString::number(page))) << page;
+        // Each entry's two lines stand on one page.
+        const auto names = texts.filter(QStringLiteral("Client")).size();
+        EXPECT_EQ(names, texts.filter(QStringLiteral("1 Main St")).size()) << page;
+        entries += static_cast<int>(names);
+    }
+    EXPECT_EQ(entries, 30);
+    EXPECT_TRUE(shown.Texts(2).contains(QStringLiteral("Total:  30")));
+
+    preview->cmdCancel->click();
+    EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
+    ui->messages.answerAll({MsgResult::Yes, MsgResult::OK});
+    list->cmdUpdate_Click(0);
+    EXPECT_EQ(topName(), QStringLiteral("frmClient"));
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 0);
 }
 
 } // namespace

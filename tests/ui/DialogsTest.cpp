@@ -1,6 +1,9 @@
 #include "platform/ui/Dialogs.h"
+#include "tests/support/RealFileDialog.h"
 
+#include <QDir>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,82 @@ TEST(NameFilters, PairsBecomeQtFilters)
     EXPECT_EQ(QtNameFilters("Directories|*.~~~"), (QStringList{"Directories (*.~~~)"}));
     EXPECT_TRUE(QtNameFilters("").isEmpty());
     EXPECT_TRUE(QtNameFilters("Lonely description").isEmpty());
+}
+
+TEST(NameFilters, ASaveDialogGivesATypedNameTheExtensionOfItsFilter)
+{
+    for (const auto& [filter, suffix] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Directories (*.~~~)", "~~~"},
+                                                                    {"VELOR Customization Databases (*.SDB)", "SDB"},
+                                                                    {"Text Documents (*.txt *.csv)", "txt"},
+                                                                    {"VELOR Database (appraise.mdb)", ""},
+                                                                    {"All Files (*)", ""},
+                                                                    {"Odd (*.t?t)", ""},
+                                                                    {"No patterns", ""}})
+        EXPECT_EQ(FilterSuffix(filter), QString::fromLatin1(suffix)) << filter;
+}
+
+// Qt's own dialog opens in the mode the request asks for: an existing file, any name to open (a file that is
+// still to be made), any name to save, or a folder.
+TEST(QtFileDialogs, OpenInTheModeTheRequestAsksFor)
+{
+    QTemporaryDir folder;
+    struct Case {
+        DialogKind kind;
+        int flags;
+        const char* filter;
+        QFileDialog::AcceptMode acceptMode;
+        QFileDialog::FileMode fileMode;
+        bool confirmsOverwrite;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {DialogKind::OpenFile, DialogFlag::FileMustExist | DialogFlag::HideReadOnly, "Pictures|*.jpg",
+         QFileDialog::AcceptOpen, QFileDialog::ExistingFile, true, ""},
+        {DialogKind::OpenFile, DialogFlag::HideReadOnly | DialogFlag::ShowHelp, "Database|appraise.mdb",
+         QFileDialog::AcceptOpen, QFileDialog::AnyFile, true, ""},
+        {DialogKind::SaveFile, DialogFlag::OverwritePrompt, "Directories|*.~~~", QFileDialog::AcceptSave,
+         QFileDialog::AnyFile, true, "~~~"},
+        {DialogKind::SaveFile, DialogFlag::HideReadOnly, "PDF|*.pdf", QFileDialog::AcceptSave, QFileDialog::AnyFile,
+         false, "pdf"},
+        {DialogKind::Folder, 0, "", QFileDialog::AcceptOpen, QFileDialog::Directory, true, ""},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs dialogs;
+        const testsupport::RealFileDialog user(dialogs, {}, testsupport::RealFileDialog::Answer::Cancel);
+        FileDialogRequest request;
+        request.filter = QString::fromLatin1(c.filter);
+        request.startFolder = folder.path();
+        request.flags = c.flags;
+        const QString answer = c.kind == DialogKind::OpenFile   ? Dialogs().openFile(request)
+                               : c.kind == DialogKind::SaveFile ? Dialogs().saveFile(request)
+                                                                : Dialogs().selectFolder(request);
+        EXPECT_EQ(answer, QString());
+        const testsupport::SeenFileDialog& seen = user.seen();
+        ASSERT_TRUE(seen.shown) << c.filter;
+        EXPECT_TRUE(seen.nonNative);
+        EXPECT_EQ(seen.acceptMode, c.acceptMode) << c.filter;
+        EXPECT_EQ(seen.fileMode, c.fileMode) << c.filter;
+        EXPECT_EQ(seen.confirmsOverwrite, c.confirmsOverwrite) << c.filter;
+        EXPECT_EQ(seen.defaultSuffix, QString::fromLatin1(c.suffix)) << c.filter;
+        EXPECT_EQ(seen.directory, QDir(folder.path()).absolutePath());
+        EXPECT_FALSE(dialogs.last().accepted);
+    }
+}
+
+// No program asks for a folder through this dialog (the backup names its folder in a save dialog); a folder
+// typed into it is what it gives.
+TEST(QtFileDialogs, AFolderDialogGivesTheFolderTyped)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("shop")));
+    ScriptedDialogs dialogs;
+    const testsupport::RealFileDialog user(dialogs, QStringLiteral("shop"));
+    FileDialogRequest request;
+    request.startFolder = folder.path();
+    EXPECT_EQ(Dialogs().selectFolder(request), QDir(folder.path()).absoluteFilePath(QStringLiteral("shop")));
+    EXPECT_FALSE(user.seen().refused);
+    EXPECT_EQ(dialogs.last().kind, DialogKind::Folder);
 }
 
 TEST(ScriptedDialogs, GiveQueuedPathsAndRecordWhatWasAsked)
