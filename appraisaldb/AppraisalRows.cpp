@@ -487,7 +487,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
-        appshell::ShowWarning(QStringLiteral("Pic2"), error.source());
+        appshell::ShowWarning(error.messageKey(), error.source());
         return false;
     } catch (const platform::jet::JetError& error) {
         undo();
@@ -498,7 +498,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         undo();
         throw;
     }
-    pictures.Finish();
+    pictures.Finish(workspace);
     pictures.ReportMissing();
     return true;
 }
@@ -506,24 +506,33 @@ bool SaveAppraisal(int32_t replacedJewelryId)
 bool DeleteAppraisal(int32_t jewelryId, QString* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    // The files go by the names the rows give, once the delete is committed (a delete that stops after
+    // its commit has them removed at the next open).
+    PictureSave pictures(appshell::txtPhotosPath);
     bool begun = false;
     bool found = false;
     try {
         workspace.BeginTrans();
         begun = true;
+        const QStringList names = StoredPictureNames(curClient.numClient_ID, jewelryId);
         found = DeleteJewelryRow(jewelryId);
+        if (found) {
+            for (const QString& name : names) {
+                pictures.DeleteAfterCommit(name);
+            }
+        }
+        pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const platform::jet::JetError& error) {
         CloseRecordset(rsJewelry);
         if (begun) {
             RollbackQuietly(workspace);
         }
+        pictures.Abandon();
         ReportFailedWrite(error, failure);
         return false;
     }
-    if (found) {
-        DeletePictureFiles(jewelryId);
-    }
+    pictures.Finish(workspace);
     return found;
 }
 
@@ -554,18 +563,6 @@ bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& wo
         return false;
     }
     return found;
-}
-
-void DeletePictureFiles(int32_t jewelryId)
-{
-    const QString client = QString::number(curClient.numClient_ID);
-    QStringList prefixes;
-    if (jewelryId >= 0) {
-        prefixes << client + QLatin1Char('_') + QString::number(jewelryId) + QLatin1Char('_');
-    } else {
-        prefixes << client + QLatin1Char('.') << client + QLatin1Char('_');
-    }
-    DeleteFilesWithPrefix(appshell::txtPhotosPath, prefixes);
 }
 
 } // namespace appraisaldb

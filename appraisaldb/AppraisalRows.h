@@ -40,10 +40,10 @@ bool LoadAppraisal(const QString& folder);
 // the commit; copies and imports pass -1 and delete nothing.
 // True when committed: curJewelry.numJewelry_ID is the new id and the photo entries name the new files.
 // A refused row ends the program ("DB0" with the routine's set name). Any other failure (a picture that
-// exists but cannot be copied: "Pic2"; a table, delete or commit that fails: "DB23") rolls everything
-// back, removes the copies and restores the current records and arrays as they were: false. A photo
-// whose file is gone is left out of the saved record and the arrays, and reported after the commit
-// ("Pic3").
+// exists but cannot be copied: "Pic2", or is refused: "Pic4"; a table, delete or commit that fails:
+// "DB23") rolls everything back, removes the copies and restores the current records and arrays as they
+// were: false. A photo whose file is gone is left out of the saved record and the arrays, and reported
+// after the commit ("Pic3").
 bool SaveAppraisal(int32_t replacedJewelryId = -1);
 // Writes curJewelry into the row being added, with update date, appraiser name and change-log entry
 // (kept from memory while numBulkMode is set).
@@ -52,16 +52,14 @@ void WriteAppraisalFields(RowWriter& row);
 QString ChangeLogEntry(const QString& previousUpdateDate, const QString& newUpdateDate, const QString& appraiser);
 
 // Deletes the row of curClient.numClient_ID and the id in a transaction (its component rows go with it
-// through the cascading relations), then its photo files. False ("DB23") when the delete failed and was
-// rolled back; false without a message when there is no such row. Given failure, a failed delete puts
-// its text there instead of showing "DB23" (for callers that report many rows at once).
+// through the cascading relations), then its photo files by the names its rows give (never by listing
+// the folder; a delete stopped after its commit has them removed at the next open). False ("DB23") when
+// the delete failed and was rolled back; false without a message when there is no such row. Given
+// failure, a failed delete puts its text there instead of showing "DB23" (for callers that report many
+// rows at once).
 bool DeleteAppraisal(int32_t jewelryId, QString* failure = nullptr);
 // Sets numWorkflow and txtWorkflow of that row of curClient in a transaction; nothing else changes.
 // False when there is no such row or the write failed (rolled back, "DB23" or its text into failure).
 bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText, QString* failure = nullptr);
-// Deletes in txtPhotosPath the photo files of that appraisal of curClient (names beginning with client,
-// "_", id, "_"), or for a negative id the client's picture and every photo of the client (names beginning
-// with client "." or client "_"). Failures are ignored.
-void DeletePictureFiles(int32_t jewelryId);
 
 } // namespace appraisaldb

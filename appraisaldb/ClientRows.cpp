@@ -1,7 +1,7 @@
 #include "appraisaldb/ClientRows.h"
 
-#include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ColumnMaps.h"
+#include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
@@ -71,9 +71,11 @@ QString ClientCondition()
 }
 
 // Runs one client write in a transaction level of its own. The picture is copied before it begins and
-// put in place after its commit, so a rollback leaves every picture file as it was. Refused rows end the
-// program inside write; a picture that cannot be copied, or another failure outside the rows, rolls back
-// and restores curClient.
+// put in place (and a picture it replaces removed) once the outermost transaction has committed, so a
+// rollback at any level leaves every picture file as it was. The row keeps its id and picture name
+// from one save to the next, so the plan waits for a stamp of this save. Refused rows end the program
+// inside write; a picture that cannot be copied, or another failure outside the rows, rolls back and
+// restores curClient.
 template <class Write> bool RunClientWrite(Write write)
 {
     const ClientRecord before = curClient;
@@ -98,18 +100,16 @@ template <class Write> bool RunClientWrite(Write write)
         }
         workspace.BeginTrans();
         begun = true;
-        if (!write()) {
+        if (!write(pictures)) {
             undo();
             appshell::ShowInfo(QStringLiteral("DB23"), QString());
             return false;
         }
-        pictures.Prepare(kClients, KeyCondition({{"numClient_ID", curClient.numClient_ID}}) +
-                                       QStringLiteral(" AND txtPicture = ") +
-                                       platform::jet::QuoteText(curClient.txtPicture));
+        pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
-        appshell::ShowWarning(QStringLiteral("Pic2"), error.source());
+        appshell::ShowWarning(error.messageKey(), error.source());
         return false;
     } catch (const platform::jet::JetError& error) {
         undo();
@@ -119,7 +119,7 @@ template <class Write> bool RunClientWrite(Write write)
         undo();
         throw;
     }
-    pictures.Finish();
+    pictures.Finish(workspace);
     pictures.ReportMissing();
     return true;
 }
@@ -197,7 +197,7 @@ void WriteClientFields(RowWriter& row)
 
 bool AddClient()
 {
-    return RunClientWrite([] {
+    return RunClientWrite([](PictureSave&) {
         OpenClientsTable();
         RowWriter row(rsClients, QStringLiteral("Clients_Set"), {0, curClient.numClient_ID, 0, 0, 0});
         row.AddNew();
@@ -212,31 +212,59 @@ bool AddClient()
 
 bool UpdateClient()
 {
-    return RunClientWrite([] {
+    return RunClientWrite([](PictureSave& pictures) {
         OpenClientsTable();
         if (!FindRow(rsClients, ClientCondition())) {
             CloseRecordset(rsClients);
             return false;
         }
+        const QString stored = ReadText(rsClients, QStringLiteral("txtPicture"));
         RowWriter row(rsClients, QStringLiteral("Clients_Set"), {0, curClient.numClient_ID, 0, 0, 0});
         row.Edit();
         WriteClientFields(row);
         row.Update();
         CloseRecordset(rsClients);
+        // A picture of another extension, or none, leaves the old file without a row. Names that differ
+        // only in case are one file where the file system ignores case.
+        if (!stored.isEmpty() && stored.compare(curClient.txtPicture, Qt::CaseInsensitive) != 0) {
+            for (const QString& name : WithExtensionCases(stored)) {
+                pictures.DeleteAfterCommit(name);
+            }
+        }
         return true;
     });
 }
 
 bool DeleteClient()
 {
-    OpenClientsTable();
-    if (!FindRow(rsClients, ClientCondition())) {
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    PictureSave pictures(appshell::txtPhotosPath);
+    workspace.BeginTrans();
+    try {
+        OpenClientsTable();
+        if (!FindRow(rsClients, ClientCondition())) {
+            CloseRecordset(rsClients);
+            workspace.Rollback();
+            return false;
+        }
+        // The names before the rows go: the client's picture and those of its appraisals.
+        for (const QString& name : ClientPictureNames(curClient.numClient_ID)) {
+            pictures.DeleteAfterCommit(name);
+        }
+        rsClients.Delete();
         CloseRecordset(rsClients);
-        return false;
+        pictures.PrepareStamped();
+        workspace.CommitTrans();
+    } catch (...) {
+        CloseRecordset(rsClients);
+        try {
+            workspace.Rollback();
+        } catch (const platform::jet::JetError&) {
+            // The transaction is already gone.
+        }
+        throw;
     }
-    rsClients.Delete();
-    CloseRecordset(rsClients);
-    DeletePictureFiles(-1);
+    pictures.Finish(workspace);
     return true;
 }
 

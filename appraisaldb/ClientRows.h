@@ -29,16 +29,18 @@ bool ReadClientPictureAndNotes(const QString& folder);
 // "A" / "U"). A picture that exists but cannot be copied is reported ("Pic2"), the add is rolled back and
 // curClient is as it was: false. A picture file that is missing is reported ("Pic3"); the row is stored.
 bool AddClient();
-// Rewrites the row of curClient.numClient_ID from curClient, in its own transaction level. A refused edit
-// or store ends the program ("Clients_Set", "E" / "U"), so a failed write is never taken for saved. No
-// such row ("DB23") or a picture that cannot be copied ("Pic2"): rolled back, curClient as it was, false.
+// Rewrites the row of curClient.numClient_ID from curClient, in its own transaction level; a picture of
+// another extension, or none, removes the file of the one it replaces. A refused edit or store ends the
+// program ("Clients_Set", "E" / "U"), so a failed write is never taken for saved. No such row ("DB23") or
+// a picture that cannot be copied ("Pic2", "Pic4" when refused): rolled back, curClient as it was, false.
 bool UpdateClient();
 // Writes curClient into the row being added or edited and places the picture file: the update date
 // becomes today unless numBulkMode is set; with numPicture 0 txtPicture becomes empty.
 void WriteClientFields(RowWriter& row);
-// Deletes the row of curClient.numClient_ID (its appraisals and their rows go with it through the
-// database's cascading relations), then the client's picture and photo files. False when there is no
-// such row (nothing is deleted).
+// Deletes the row of curClient.numClient_ID in a transaction (its appraisals and their rows go with it
+// through the database's cascading relations), then the client's picture and photo files by the names
+// the rows gave (as DeleteAppraisal). False when there is no such row (nothing is deleted); an engine
+// failure rolls back and is thrown.
 bool DeleteClient();
 
 } // namespace appraisaldb

@@ -14,7 +14,11 @@
 #include "platform/ui/FatalExit.h"
 #include "platform/ui/Pointer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -90,11 +94,45 @@ struct BulkModeScope {
     BulkModeScope& operator=(const BulkModeScope&) = delete;
 };
 
+// While an upgrade is unfinished, the file beside the database naming the copy it keeps.
+QString UpgradeCopyNote(const QString& path)
+{
+    return path + QStringLiteral(".upgrading");
+}
+
+// The copy that an earlier, interrupted attempt at this upgrade kept: the file as it was before any
+// step (a copy of a version not above the file's, beside it); empty when there is none.
+QString EarlierUpgradeCopy(const QString& path, int16_t version)
+{
+    QFile note(UpgradeCopyNote(path));
+    if (!note.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    const QString name = QString::fromUtf8(note.read(1024)).trimmed();
+    static const QRegularExpression copyName(QStringLiteral("^(.+)\\.v([0-9]+)(-[0-9]+)?\\.bak$"));
+    const QRegularExpressionMatch match = copyName.match(name);
+    if (!match.hasMatch() || match.captured(1) != QFileInfo(path).fileName() || match.captured(2).toInt() > version) {
+        return QString();
+    }
+    const QString copy = QFileInfo(path).absoluteDir().filePath(name);
+    return QFileInfo(copy).isFile() ? copy : QString();
+}
+
 // Copies the file beside itself with the engine (never by copying an open file; a copy cut off part-way
 // leaves no file under the copy's name). The slot's handle stays open: the copy is a committed state.
+// An upgrade resumed after an interruption keeps the copy of its first attempt and makes none.
 QString KeepCopy(const QString& path, int16_t version)
 {
+    if (const QString earlier = EarlierUpgradeCopy(path, version); !earlier.isEmpty()) {
+        return earlier;
+    }
     const QString copy = UpgradeBackupPath(path, version);
+    // Noted before the copy: an attempt cut off during it makes the copy under the same name next time.
+    QSaveFile note(UpgradeCopyNote(path));
+    if (note.open(QIODevice::WriteOnly)) {
+        note.write(QFileInfo(copy).fileName().toUtf8());
+        note.commit();
+    }
     try {
         platform::jet::CopyDatabase(path, copy);
     } catch (const JetError& error) {
@@ -227,6 +265,7 @@ void OpenAppraisalDatabase(const QString& path)
         appshell::Pause(3);
     }
     WriteDatabaseVersion();
+    QFile::remove(UpgradeCopyNote(path));
     appshell::ShowInfoKey(QStringLiteral("DB21"));
     appshell::ShowInfo(QStringLiteral("DB29"), copy);
 }
@@ -240,18 +279,20 @@ void CloseAppraisalDatabase()
     slot = Database();
 }
 
-void RepairDatabases()
+bool RepairDatabases()
 {
     if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("4")) + kTwoBreaks +
                                 appshell::txtAppraiseDbFile)) {
-        return;
+        return false;
     }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     // A file another program holds stops the repair there; the user can try again.
-    if (RepairDatabaseFile(appshell::txtAppraiseDbFile)) {
+    const bool repaired = RepairDatabaseFile(appshell::txtAppraiseDbFile);
+    if (repaired) {
         RepairDatabaseFile(appshell::txtSettingsDbFile);
     }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+    return repaired;
 }
 
 RepairedRowsRestorer SetRepairedRowsRestorer(RepairedRowsRestorer restorer)

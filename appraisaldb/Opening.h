@@ -49,8 +49,9 @@ void OpenAppraisalDatabase(const QString& path);
 // Closes the database of the active slot and empties the slot (an empty slot is left as it is).
 void CloseAppraisalDatabase();
 
-// Asks (label 4 and the appraisal database's path), then repairs txtAppraiseDbFile and txtSettingsDbFile.
-void RepairDatabases();
+// Asks (label 4 and the appraisal database's path), then repairs txtAppraiseDbFile and txtSettingsDbFile;
+// false when the user declined or another program held the appraisal database (nothing repaired).
+bool RepairDatabases();
 // Checks and repairs one database file ("DB8" with its path; "DB81" with the kept damaged copy and the
 // rows not kept by table when the repair lost rows, then "DB82" with what the restorer below put back);
 // a failure ends the program with "DB12". A file another program holds is left as it is: "DB60" and

@@ -65,11 +65,11 @@ QStringList StoredPictureNames(int32_t clientId, int32_t jewelryId)
         if (name.isEmpty()) {
             return;
         }
-        names.append(name);
-        const QString extension = PictureExtension(name);
-        for (const QString& variant : {extension, extension.toLower(), extension.toUpper()}) {
-            if (!extensions.contains(variant)) {
-                extensions.append(variant);
+        for (const QString& variant : WithExtensionCases(name)) {
+            names.append(variant);
+            const QString extension = PictureExtension(variant);
+            if (!extensions.contains(extension)) {
+                extensions.append(extension);
             }
         }
     };
@@ -99,6 +99,24 @@ QStringList StoredPictureNames(int32_t clientId, int32_t jewelryId)
         }
     }
     names.removeDuplicates();
+    return names;
+}
+
+QStringList ClientPictureNames(int32_t clientId)
+{
+    const QString condition = KeyCondition({{"numClient_ID", clientId}});
+    QStringList names;
+    for (Recordset client = OpenList(QStringLiteral("1Clients"), condition, QString()); !client.IsEOF();
+         client.MoveNext()) {
+        const QString name = ReadText(client, QStringLiteral("txtPicture"));
+        if (!name.isEmpty()) {
+            names += WithExtensionCases(name);
+        }
+    }
+    for (Recordset appraisals = OpenList(QStringLiteral("2Jewelry"), condition, QString()); !appraisals.IsEOF();
+         appraisals.MoveNext()) {
+        names += StoredPictureNames(clientId, ReadLong(appraisals, QStringLiteral("numJewelry_ID")));
+    }
     return names;
 }
 

@@ -1,7 +1,10 @@
 #include "appraisaldb/PictureFiles.h"
 
 #include "appraisaldb/Conventions.h"
+#include "appraisaldb/Slots.h"
+#include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
+#include "platform/jet/Database.h"
 #include "platform/system/Files.h"
 
 #include <QDir>
@@ -13,7 +16,9 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <utility>
 #include <vector>
@@ -29,6 +34,8 @@ const QString kStagingFolder = QStringLiteral("~saving/");
 const QString kPlanSuffix = QStringLiteral(".plan");
 const QString kLockSuffix = QStringLiteral(".lock");
 constexpr int kForeignLockMinutes = 60; // a save of another computer is taken as ended after this long
+const QString kParameterTable = QStringLiteral("0Parameter_Rec");
+const QString kStampPrefix = QStringLiteral("PictureSave ");
 
 void CallHook(PictureSaveStage stage)
 {
@@ -45,6 +52,21 @@ QString WithSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')) ? folder : folder + QLatin1Char('/');
 }
 
+// A copy in the shared folder is never readable by more people than its source.
+void KeepReadAccessOf(const QString& source, QFileDevice& copy)
+{
+    const QFileDevice::Permissions from = QFileInfo(source).permissions();
+    QFileDevice::Permissions permissions = copy.permissions();
+    for (QFileDevice::Permission read : {QFileDevice::ReadGroup, QFileDevice::ReadOther}) {
+        if (!from.testFlag(read)) {
+            permissions &= ~QFileDevice::Permissions(read);
+        }
+    }
+    if (permissions != copy.permissions()) {
+        copy.setPermissions(permissions);
+    }
+}
+
 bool CopyThroughTemporary(const QString& source, const QString& target)
 {
     const QFileInfo targetInfo(target);
@@ -59,6 +81,7 @@ bool CopyThroughTemporary(const QString& source, const QString& target)
     if (!out.open(QIODevice::WriteOnly)) {
         return false;
     }
+    KeepReadAccessOf(source, out);
     constexpr qint64 kPiece = 256 * 1024;
     while (!in.atEnd()) {
         const QByteArray piece = in.read(kPiece);
@@ -83,6 +106,7 @@ bool CopyPlain(const QString& source, const QString& target)
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
+    KeepReadAccessOf(source, out);
     constexpr qint64 kPiece = 256 * 1024;
     while (!in.atEnd()) {
         const QByteArray piece = in.read(kPiece);
@@ -134,6 +158,130 @@ QStringList SessionFiles(const QDir& staging, const QString& id)
                              QDir::Files | QDir::Hidden);
 }
 
+// The staging folder goes when nothing is left in it (a running save's lock keeps it).
+void RemoveEmptyStaging(const QString& stagingFolder)
+{
+    QDir().rmdir(stagingFolder);
+}
+
+QString StampKey(const QString& id)
+{
+    return kStampPrefix + id;
+}
+
+QString StampCondition(const QString& id)
+{
+    return QStringLiteral("Parmameter_Id = ") + platform::jet::QuoteText(StampKey(id));
+}
+
+// Inside the save's transaction: the stamp row of save id, after the stamps of saves that are over
+// (their plan is gone: carried out or dropped) are removed.
+void WriteStamp(const QString& id, const QString& stagingFolder)
+{
+    platform::jet::Recordset stamps =
+        OpenList(kParameterTable, QStringLiteral("Parmameter_Id Like ") + platform::jet::QuoteText(kStampPrefix + "*"),
+                 QString());
+    while (!stamps.IsEOF()) {
+        const QString other = ReadText(stamps, QStringLiteral("Parmameter_Id")).mid(kStampPrefix.size());
+        if (other != id && !QFileInfo::exists(stagingFolder + other + kPlanSuffix)) {
+            stamps.Delete();
+        }
+        stamps.MoveNext();
+    }
+    CloseRecordset(stamps);
+    platform::jet::Recordset table = OpenTable(kParameterTable);
+    table.AddNew();
+    table.SetField(QStringLiteral("Parmameter_Id"), platform::jet::Value(StampKey(id)));
+    table.SetField(QStringLiteral("Last_Client"), platform::jet::Value(id));
+    table.Update();
+    CloseRecordset(table);
+}
+
+// A name directly in a folder: no folder part, no drive, not "." or "..".
+bool IsPlainName(const QString& name)
+{
+    static const QRegularExpression other(QStringLiteral("[/\\\\:]"));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(other);
+}
+
+// Failures of a plan's own table or condition text, which no later attempt gets past.
+bool IsPlanFault(int number)
+{
+    namespace err = platform::jet::err;
+    for (int fault :
+         {err::TableNotFound, err::SyntaxError, err::UnknownName, err::ItemNotFound, err::CriteriaTypeMismatch,
+          err::InvalidPattern, err::QueryTooComplex, err::ConversionError, err::TypeMismatch}) {
+        if (number == fault) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A plan as it was written, accepted only when everything it names is a plain name: the temporary
+// files of its own save, the files of the PHOTOS folder.
+struct Plan {
+    QString table;
+    QString condition;
+    std::vector<Move> moves; // only those whose temporary file is still there
+    QStringList deletions;
+};
+
+bool ReadPlan(const QByteArray& text, const QString& id, const QString& stagingFolder, Plan& plan)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return false;
+    }
+    const QJsonObject object = document.object();
+    const QJsonValue table = object.value(QStringLiteral("table"));
+    const QJsonValue condition = object.value(QStringLiteral("condition"));
+    const QJsonValue moves = object.value(QStringLiteral("moves"));
+    const QJsonValue deletions = object.value(QStringLiteral("delete"));
+    if (!table.isString() || table.toString().isEmpty() || !condition.isString() || !moves.isArray() ||
+        !deletions.isArray()) {
+        return false;
+    }
+    plan.table = table.toString();
+    plan.condition = condition.toString();
+    const QRegularExpression ownTemporary(QStringLiteral("^%1-[0-9]+\\.tmp$").arg(QRegularExpression::escape(id)));
+    for (const QJsonValue& move : moves.toArray()) {
+        const QJsonArray pair = move.toArray();
+        if (pair.size() != 2 || !pair.at(0).isString() || !pair.at(1).isString()) {
+            return false;
+        }
+        const QString temporary = pair.at(0).toString();
+        const QString target = pair.at(1).toString();
+        if (!ownTemporary.match(temporary).hasMatch() || !IsPlainName(target)) {
+            return false;
+        }
+        const QFileInfo file(stagingFolder + temporary);
+        if (file.isSymLink() || (file.exists() && !file.isFile())) {
+            return false; // only a copy the save made itself is moved
+        }
+        if (file.exists()) {
+            plan.moves.push_back({temporary, target});
+        }
+    }
+    for (const QJsonValue& name : deletions.toArray()) {
+        if (!name.isString() || !IsPlainName(name.toString())) {
+            return false;
+        }
+        plan.deletions.append(name.toString());
+    }
+    return true;
+}
+
+// A path that names something other than a file (a FIFO, a device, a folder) is no missing picture: it
+// is refused as the user's choice.
+void RefuseOtherThanFiles(const QString& sourcePath)
+{
+    if (!sourcePath.isEmpty() && QFileInfo::exists(sourcePath)) {
+        throw PictureCopyError(sourcePath, QString(), true);
+    }
+}
+
 } // namespace
 
 struct PictureSave::Staging {
@@ -178,10 +326,15 @@ struct PictureSave::Staging {
     }
 };
 
-PictureCopyError::PictureCopyError(QString source, QString target)
+PictureCopyError::PictureCopyError(QString source, QString target, bool refused)
     : std::runtime_error("picture file could not be copied: " + source.toStdString()), source_(std::move(source)),
-      target_(std::move(target))
+      target_(std::move(target)), refused_(refused)
 {
+}
+
+QString PictureCopyError::messageKey() const
+{
+    return refused_ ? QStringLiteral("Pic4") : QStringLiteral("Pic2");
 }
 
 QString ExistingPicture(const QString& path)
@@ -193,6 +346,15 @@ QString PictureExtension(const QString& source)
 {
     // Only the file-name part counts: a dot in a folder name is no extension.
     return appshell::GetFileNameExtension(source);
+}
+
+QStringList WithExtensionCases(const QString& name)
+{
+    const QString extension = PictureExtension(name);
+    const QString stem = name.left(name.size() - extension.size());
+    QStringList names{name, stem + extension.toLower(), stem + extension.toUpper()};
+    names.removeDuplicates();
+    return names;
 }
 
 void SetPictureSaveHook(std::function<void(PictureSaveStage)> hook)
@@ -212,6 +374,7 @@ PlaceResult PlacePictureFile(const QString& sourcePath, const QString& target)
     }
     const QString source = ExistingPicture(sourcePath);
     if (source.isEmpty()) {
+        RefuseOtherThanFiles(sourcePath);
         if (save != nullptr) {
             save->missing_.append(sourcePath);
         }
@@ -219,6 +382,9 @@ PlaceResult PlacePictureFile(const QString& sourcePath, const QString& target)
     }
     if (SameFile(source, target)) {
         return PlaceResult::AlreadyInPlace;
+    }
+    if (!appshell::IsPictureSource(source)) {
+        throw PictureCopyError(source, target, true);
     }
     if (stageable) {
         PictureSave::Staging& staging = save->staging();
@@ -249,10 +415,16 @@ PictureSave::Staging& PictureSave::staging()
     if (!staging_) {
         const QString id = QString::number(QRandomGenerator::system()->generate64(), 16);
         const QString folder = folder_ + kStagingFolder;
-        QDir().mkpath(folder);
-        staging_ = std::make_unique<Staging>(id, folder);
+        staging_ = std::make_shared<Staging>(id, folder);
         staging_->lock.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
-        staging_->lock.tryLock(0); // taken before any copy, so that no other program takes them for leftovers
+        // Taken before any copy, so that no other program takes them for leftovers; another program
+        // may remove the empty folder between its creation and the lock, so it is made again then.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QDir().mkpath(folder);
+            if (staging_->lock.tryLock(0)) {
+                break;
+            }
+        }
     }
     return *staging_;
 }
@@ -264,8 +436,12 @@ QString PictureSave::Stage(const QString& sourcePath)
     }
     const QString source = ExistingPicture(sourcePath);
     if (source.isEmpty()) {
+        RefuseOtherThanFiles(sourcePath);
         missing_.append(sourcePath);
         return QString();
+    }
+    if (!appshell::IsPictureSource(source)) {
+        throw PictureCopyError(source, QString(), true);
     }
     Staging& area = staging();
     area.staged.insert(sourcePath, area.CopyIn(source));
@@ -302,21 +478,39 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
     CallHook(PictureSaveStage::BeforeCommit);
 }
 
-void PictureSave::Finish()
+void PictureSave::PrepareStamped()
 {
-    CallHook(PictureSaveStage::AfterCommit);
-    if (!staging_) {
+    if (staging_ && (!staging_->moves.empty() || !staging_->deletions.isEmpty())) {
+        WriteStamp(staging_->id, staging_->folder);
+        Prepare(kParameterTable, StampCondition(staging_->id));
         return;
     }
-    CarryOut(folder_, staging_->folder, staging_->moves, staging_->deletions);
-    staging_->RemoveAll();
-    staging_.reset();
+    CallHook(PictureSaveStage::BeforeCommit);
+}
+
+void PictureSave::Finish(platform::jet::Workspace& workspace)
+{
+    std::shared_ptr<Staging> staging = std::move(staging_);
+    const QString folder = folder_;
+    workspace.WhenSettled([staging, folder](bool committed) {
+        if (committed) {
+            CallHook(PictureSaveStage::AfterCommit);
+            if (staging) {
+                CarryOut(folder, staging->folder, staging->moves, staging->deletions);
+            }
+        }
+        if (staging) {
+            staging->RemoveAll();
+            RemoveEmptyStaging(staging->folder);
+        }
+    });
 }
 
 void PictureSave::Abandon()
 {
     if (staging_) {
         staging_->RemoveAll();
+        RemoveEmptyStaging(staging_->folder);
         staging_.reset();
     }
 }
@@ -344,48 +538,46 @@ void RecoverPictureSaves(const QString& photosFolder)
         return;
     }
     QStringList ids;
-    for (const QString& name : staging.entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& name : staging.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         qsizetype end = 0;
         while (end < name.size() && name.at(end) != QLatin1Char('-') && name.at(end) != QLatin1Char('.')) {
             ++end;
         }
         const QString id = name.left(end);
-        if (!ids.contains(id)) {
+        if (!id.isEmpty() && !ids.contains(id)) {
             ids.append(id);
         }
     }
+    QStringList refused;
     for (const QString& id : ids) {
         QLockFile lock(stagingFolder + id + kLockSuffix);
         lock.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
         if (!lock.tryLock(0)) {
             continue; // its program is still saving
         }
-        QFile planFile(stagingFolder + id + kPlanSuffix);
-        if (planFile.open(QIODevice::ReadOnly)) {
-            const QJsonObject plan = QJsonDocument::fromJson(planFile.readAll()).object();
+        const QString planPath = stagingFolder + id + kPlanSuffix;
+        QFile planFile(planPath);
+        if (!QFileInfo(planPath).isSymLink() && planFile.open(QIODevice::ReadOnly)) {
+            const QByteArray text = planFile.readAll();
             planFile.close();
-            bool committed = false;
-            try {
-                platform::jet::Recordset table = OpenTable(plan.value(QStringLiteral("table")).toString());
-                committed = FindRow(table, plan.value(QStringLiteral("condition")).toString());
-                CloseRecordset(table);
-            } catch (const platform::jet::JetError&) {
-                continue; // cannot tell now; the next open tries again
-            }
-            if (committed) {
-                std::vector<Move> moves;
-                for (const QJsonValue& move : plan.value(QStringLiteral("moves")).toArray()) {
-                    const QJsonArray pair = move.toArray();
-                    const QString temporary = pair.at(0).toString();
-                    if (QFileInfo::exists(stagingFolder + temporary)) {
-                        moves.push_back({temporary, QFileInfo(pair.at(1).toString()).fileName()});
+            Plan plan;
+            if (!ReadPlan(text, id, stagingFolder, plan)) {
+                refused.append(planPath);
+            } else {
+                bool committed = false;
+                try {
+                    platform::jet::Recordset table = OpenTable(plan.table);
+                    committed = FindRow(table, plan.condition);
+                    CloseRecordset(table);
+                } catch (const platform::jet::JetError& error) {
+                    if (!IsPlanFault(error.number())) {
+                        continue; // cannot tell now (a busy or unreadable file); the next open tries again
                     }
+                    refused.append(planPath); // a table or condition that no save writes
                 }
-                QStringList deletions;
-                for (const QJsonValue& name : plan.value(QStringLiteral("delete")).toArray()) {
-                    deletions.append(QFileInfo(name.toString()).fileName());
+                if (committed) {
+                    CarryOut(folder, stagingFolder, plan.moves, plan.deletions);
                 }
-                CarryOut(folder, stagingFolder, moves, deletions);
             }
         }
         for (const QString& name : SessionFiles(staging, id)) {
@@ -393,20 +585,53 @@ void RecoverPictureSaves(const QString& photosFolder)
         }
         lock.unlock();
     }
+    RemoveEmptyStaging(stagingFolder);
+    if (!refused.isEmpty()) {
+        appshell::ShowWarning(QStringLiteral("Pic5"), refused.join(QLatin1Char('\r')));
+    }
 }
 
-int DeleteFilesWithPrefix(const QString& folder, const QStringList& prefixes)
+int SweepUnnamedPictures(const QString& photosFolder)
 {
-    const QDir dir(folder);
+    const QString folder = WithSlash(photosFolder);
+    // The names the rows give: the client id, or the client, appraisal (and stone) ids and the photo's
+    // number, each with the extension of its source.
+    static const QRegularExpression pictureName(QStringLiteral("^[0-9]+(_[0-9]+_[0-9]+(_[0-9]+)?)?(\\.[^.]*)?$"));
+    QStringList candidates;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (pictureName.match(name).hasMatch()) {
+            candidates.append(name);
+        }
+    }
+    if (candidates.isEmpty()) {
+        return 0;
+    }
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     int deleted = 0;
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString name = file.fileName();
-        for (const QString& prefix : prefixes) {
-            if (name.startsWith(prefix, Qt::CaseInsensitive)) {
-                if (QFile::remove(file.absoluteFilePath())) {
-                    ++deleted;
-                }
-                break;
+    try {
+        // The write lock, from before the rows are read until the files are gone: no save can commit rows
+        // naming a listed file meanwhile (a save puts its files in place only after its commit).
+        workspace.BeginTrans();
+        QSet<QString> named;
+        for (const QString& table :
+             {QStringLiteral("1Clients"), QStringLiteral("3Photos"), QStringLiteral("3GemPhotos")}) {
+            for (platform::jet::Recordset rows = OpenList(table, QStringLiteral("txtPicture <> ''"), QString());
+                 !rows.IsEOF(); rows.MoveNext()) {
+                named.insert(ReadText(rows, QStringLiteral("txtPicture")).toLower());
+            }
+        }
+        for (const QString& name : candidates) {
+            if (!named.contains(name.toLower()) && QFile::remove(folder + name)) {
+                ++deleted;
+            }
+        }
+        workspace.Rollback();
+    } catch (const platform::jet::JetError&) {
+        if (workspace.TransactionLevel() > 0) {
+            try {
+                workspace.Rollback();
+            } catch (const platform::jet::JetError&) {
+                // Nothing more can be undone.
             }
         }
     }

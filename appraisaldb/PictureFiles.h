@@ -9,7 +9,9 @@
 // that holds only once the rows are committed) is written just before the commit, and after the commit
 // the temporary files are renamed into place. A save that stops at any moment leaves either its plan
 // undone (nothing committed: the temporary files are removed) or its rows committed (the plan is carried
-// out): RecoverPictureSaves does that at the next open of the database.
+// out): RecoverPictureSaves does that at the next open of the database. Inside a caller's transaction
+// the pictures wait for its outermost commit. The folder is listed only by the sweep of the maintenance
+// window (SweepUnnamedPictures); every other deletion is by the names the rows give.
 
 #include <QString>
 #include <QStringList>
@@ -19,19 +21,27 @@
 #include <memory>
 #include <stdexcept>
 
+namespace platform::jet {
+class Workspace;
+}
+
 namespace appraisaldb {
 
-// A source picture that exists but could not be copied into the PHOTOS folder: the save that asked for
-// the copy stops and commits nothing.
+// A source picture that exists but could not be copied into the PHOTOS folder, or that is refused as a
+// picture (not a regular file, or larger than any picture file): the save that asked for the copy stops
+// and commits nothing.
 class PictureCopyError : public std::runtime_error {
 public:
-    PictureCopyError(QString source, QString target);
+    PictureCopyError(QString source, QString target, bool refused = false);
     const QString& source() const { return source_; }
     const QString& target() const { return target_; }
+    // "Pic4" for a refused source, "Pic2" for a copy that failed.
+    QString messageKey() const;
 
 private:
     QString source_;
     QString target_;
+    bool refused_ = false;
 };
 
 enum class PlaceResult {
@@ -48,11 +58,15 @@ QString ExistingPicture(const QString& path);
 // there after the commit (a source it did not stage is copied now into its staging area); without one
 // the copy is written beside the target under a temporary name and renamed over it. A source that is
 // the target itself (compared without regard to case, or one file by another path) is left alone.
-// Throws PictureCopyError when the source exists but cannot be copied.
+// Throws PictureCopyError when the source exists but is refused or cannot be copied. A copy is never
+// more readable to others than its source.
 PlaceResult PlacePictureFile(const QString& source, const QString& target);
 
 // The extension a target name takes from its source: that of the file-name part (".JPG", case kept).
 QString PictureExtension(const QString& source);
+// A stored name with its extension as written, in lower and in upper case: the names its file may have
+// where a save found it in place under a name of another case.
+QStringList WithExtensionCases(const QString& name);
 
 // The moments of a save at which a test may stop the process.
 enum class PictureSaveStage {
@@ -80,10 +94,16 @@ public:
     // Notes a file of the folder (a bare name) to delete once the rows are committed.
     void DeleteAfterCommit(const QString& name);
     // Writes the plan, just before the commit. The committed rows are recognised by a row of table that
-    // meets condition (a condition text of the engine).
+    // meets condition (a condition text of the engine), which no earlier state of the rows may meet.
     void Prepare(const QString& table, const QString& condition);
-    // After the commit: puts the pictures in place, deletes the noted files, removes the plan.
-    void Finish();
+    // The same for rows that an earlier state also has (a client changed in place, a delete): the save
+    // writes a stamp row of its own into 0Parameter_Rec of the active slot, inside the transaction, and
+    // the plan waits for that. Stamps of saves that are over are removed in the same transaction.
+    void PrepareStamped();
+    // After the commit of the save's transaction level: once the workspace's outermost transaction has
+    // committed (at once outside one), puts the pictures in place, deletes the noted files and removes
+    // the plan; a rollback of an outer level removes the copies instead.
+    void Finish(platform::jet::Workspace& workspace);
     // After a rollback: removes the copies; nothing else is touched. Destroying the save does the same.
     void Abandon();
 
@@ -96,19 +116,25 @@ private:
     struct Staging;
     Staging& staging();
     QString folder_;
-    std::unique_ptr<Staging> staging_;
+    std::shared_ptr<Staging> staging_;
     QStringList missing_;
     PictureSave* outer_ = nullptr;
 };
 
 // Carries out or drops the plans of saves that stopped part-way (their process has ended) in the
 // PHOTOS folder, judging by the active slot's database whether their rows were committed, and removes
-// their temporary files. Failures are ignored; the saves of running programs are left alone.
+// their temporary files. Failures are ignored; the saves of running programs are left alone. A plan
+// that cannot be read, or that names anything but plain file names (its own temporary files in the
+// staging folder, files directly in PHOTOS), is not carried out: its files go and the user is told
+// once ("Pic5" with the plans).
 void RecoverPictureSaves(const QString& photosFolder);
 
-// Deletes every file directly in folder whose name begins with one of the prefixes (letter case ignored);
-// failures are ignored. Returns the number of files deleted. Lists the folder.
-int DeleteFilesWithPrefix(const QString& folder, const QStringList& prefixes);
+// Deletes the files directly in the PHOTOS folder that have the form of a client, appraisal or stone
+// picture name (the ids and the extension) but that no row of the active slot's database names
+// (compared without regard to case): pictures of deletes and saves that stopped part-way. Lists the
+// whole folder, so only the maintenance window runs it. Returns the number deleted.
+int SweepUnnamedPictures(const QString& photosFolder);
+
 // Deletes the named files of the folder (exact names, the names the program gives); failures and files
 // that are not there are ignored. Returns the number deleted.
 int DeleteNamedFiles(const QString& folder, const QStringList& names);

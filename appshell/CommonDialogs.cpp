@@ -167,6 +167,12 @@ bool IsRegularFile(const QString& path)
     return IsRegular(platform::system::FindFileIgnoringCase(path));
 }
 
+bool IsPictureSource(const QString& path)
+{
+    const QString file = platform::system::FindFileIgnoringCase(path);
+    return IsRegular(file) && QFileInfo(file).size() <= kLargestPictureFileBytes;
+}
+
 QImage ReadPicture(const QString& path)
 {
     return ReadPicture(path, QSize());

@@ -72,6 +72,12 @@ void InitPictureReading();
 // what it names. Only such files are read or copied as pictures: a FIFO, socket or device would block
 // the program.
 bool IsRegularFile(const QString& path);
+// The largest file that can hold a picture the programs read: no picture file is larger than the
+// pixels the reader decodes at most.
+inline constexpr qint64 kLargestPictureFileBytes = qint64{kPictureAllocationLimitMB} * 1024 * 1024;
+// Whether the file can be taken as a picture to copy into the shared folder: a regular file (after
+// links are followed) of at most kLargestPictureFileBytes. Anything else is refused before a copy.
+bool IsPictureSource(const QString& path);
 
 // The picture of a file; a file that is missing, not a regular file or cannot be decoded gives a null
 // image. The name is matched without regard to case, as the photo names are. With largest, a larger

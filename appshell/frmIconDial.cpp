@@ -187,8 +187,9 @@ void frmIconDial::cmdOk_Click()
         ShowWarning(QStringLiteral("Pic1"), QString());
         return;
     }
-    // A FIFO, device or folder would block or fail whoever copies or prints the picture later.
-    if (const QFileInfo chosen(lblPicture->text()); chosen.exists() && !chosen.isFile()) {
+    // A FIFO, device or folder would block or fail whoever copies or prints the picture later, and a
+    // file larger than any picture would only fill the shared folder.
+    if (const QFileInfo chosen(lblPicture->text()); chosen.exists() && !IsPictureSource(lblPicture->text())) {
         ShowWarning(QStringLiteral("Pic4"), lblPicture->text());
         return;
     }

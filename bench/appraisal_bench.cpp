@@ -8,7 +8,8 @@
 // "Store" benchmarks run the same save and load, of that appraisal and of a two-stone one with a photo,
 // in a store of the size the start of appraising warns about (FOLDER/big: 100,000 appraisals, a database
 // over 500 MB, 100,000 files in PHOTOS) and in a small one (FOLDER/small: 100 appraisals, 10 files),
-// against raw prepared SQLite with the same file copies and deletions in the same folder.
+// and the delete of a saved appraisal, against raw prepared SQLite with the same file copies and
+// deletions in the same folder. Every case takes out again what it added.
 
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
@@ -235,10 +236,16 @@ public:
         }
         Prepare(deleteJewelry_,
                 QStringLiteral("DELETE FROM \"2Jewelry\" WHERE \"numClient_Id\" = ?1 AND \"numJewelry_ID\" = ?2"));
+        for (const char* table : {"3Photos", "3GemPhotos"}) {
+            Prepare(pictureNames_[QString::fromLatin1(table)],
+                    QStringLiteral("SELECT \"txtPicture\" FROM \"%1\" WHERE \"numClient_Id\" = ?1 AND "
+                                   "\"numJewelry_Id\" = ?2")
+                        .arg(QString::fromLatin1(table)));
+        }
     }
     ~RawDb()
     {
-        for (auto* map : {&inserts_, &selects_}) {
+        for (auto* map : {&inserts_, &selects_, &pictureNames_}) {
             for (auto& [name, statement] : *map) {
                 sqlite3_finalize(statement);
             }
@@ -323,6 +330,29 @@ public:
             }
         }
         return jewelry;
+    }
+
+    // Deletes an appraisal of SaveLikeTheSystem as a delete must: in one transaction its photo rows are read
+    // for the file names and its row is deleted (the rest cascades); then its photo files go by name.
+    void DeleteLikeTheSystem(int64_t jewelry, int photos)
+    {
+        Exec(db_, "BEGIN IMMEDIATE");
+        for (auto& [table, s] : pictureNames_) {
+            sqlite3_bind_int64(s, 1, 1);
+            sqlite3_bind_int64(s, 2, jewelry);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                benchmark::DoNotOptimize(sqlite3_column_text(s, 0));
+            }
+            sqlite3_reset(s);
+        }
+        sqlite3_bind_int64(deleteJewelry_, 1, 1);
+        sqlite3_bind_int64(deleteJewelry_, 2, jewelry);
+        sqlite3_step(deleteJewelry_);
+        sqlite3_reset(deleteJewelry_);
+        Exec(db_, "COMMIT");
+        for (int i = 1; i <= photos; ++i) {
+            QFile::remove(photos_ + QStringLiteral("1_%1_%2.jpg").arg(jewelry).arg(i));
+        }
     }
 
     // A store of the given size for the Store benchmarks: clients, appraisals each with two stones, their
@@ -410,6 +440,7 @@ private:
     std::map<QString, sqlite3_stmt*> inserts_;
     std::map<QString, sqlite3_stmt*> selects_;
     std::map<QString, QList<int16_t>> types_;
+    std::map<QString, sqlite3_stmt*> pictureNames_;
     sqlite3_stmt* deleteJewelry_ = nullptr;
 };
 
@@ -494,6 +525,22 @@ void StoreLoad(benchmark::State& state, const StoreFolder& store, int stones, in
     RemoveFromStore(store, LoadRepeatedly(state, stones, photos));
 }
 
+// Saves a new appraisal (not timed) and deletes it again, as the client's items and the reports delete.
+void StoreDelete(benchmark::State& state, const StoreFolder& store, int stones, int photos)
+{
+    OpenStore(store, stones, photos);
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildAppraisal(stones, photos); // the last delete took the files the saved photos named
+        const bool saved = SaveAppraisal();
+        state.ResumeTiming();
+        if (!saved || !DeleteAppraisal(curJewelry.numJewelry_ID)) {
+            state.SkipWithError("save or delete failed");
+            break;
+        }
+    }
+}
+
 void RegisterStoreBenchmarks(const QString& data)
 {
     struct Shape {
@@ -514,6 +561,7 @@ void RegisterStoreBenchmarks(const QString& data)
                 for (auto _ : state) {
                     previous = raw.SaveLikeTheSystem(previous, shape.stones, shape.photos);
                 }
+                raw.DeleteLikeTheSystem(previous, shape.photos);
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("Store/Load/" + suffix).c_str(), [=](benchmark::State& state) {
                 StoreLoad(state, store, shape.stones, shape.photos);
@@ -523,6 +571,19 @@ void RegisterStoreBenchmarks(const QString& data)
                 const int64_t jewelry = raw.SaveLikeTheSystem(0, shape.stones, shape.photos);
                 for (auto _ : state) {
                     benchmark::DoNotOptimize(raw.LoadLikeTheSystem(jewelry));
+                }
+                raw.DeleteLikeTheSystem(jewelry, shape.photos);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Store/Delete/" + suffix).c_str(), [=](benchmark::State& state) {
+                StoreDelete(state, store, shape.stones, shape.photos);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Store/RawDelete/" + suffix).c_str(), [=](benchmark::State& state) {
+                RawDb raw(store.database, store.photos);
+                for (auto _ : state) {
+                    state.PauseTiming();
+                    const int64_t jewelry = raw.SaveLikeTheSystem(0, shape.stones, shape.photos);
+                    state.ResumeTiming();
+                    raw.DeleteLikeTheSystem(jewelry, shape.photos);
                 }
             })->Unit(benchmark::kMillisecond);
         }

@@ -5,6 +5,8 @@
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/Lists.h"
 #include "appraisaldb/Opening.h"
+#include "appraisaldb/PhotoRows.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
@@ -75,10 +77,14 @@ bool IsBusy(const JetError& error)
     return appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy;
 }
 
-// Deletes the current row of the client list; called inside the caller's transaction.
-void DeleteListedClient()
+// Deletes the current row of the client list, noting its picture files (by the names its rows give) for
+// after the commit; called inside the caller's transaction.
+void DeleteListedClient(appraisaldb::PictureSave& pictures)
 {
     try {
+        for (const QString& name : appraisaldb::ClientPictureNames(curClient.numClient_ID)) {
+            pictures.DeleteAfterCommit(name);
+        }
         rsClientList.Delete();
     } catch (const JetError& error) {
         // Another program holding the file: the operation's guard undoes and reports it.
@@ -91,15 +97,19 @@ void DeleteListedClient()
     }
 }
 
-void CommitDeletions()
+// Commits the deletions; the deleted clients' files go once the rows are gone for good.
+void CommitDeletions(appraisaldb::PictureSave& pictures)
 {
+    platform::jet::Workspace& workspace = appraisaldb::dbAppraise.GetWorkspace();
     try {
-        appraisaldb::dbAppraise.GetWorkspace().CommitTrans();
+        pictures.PrepareStamped();
+        workspace.CommitTrans();
     } catch (const JetError& error) {
         if (IsBusy(error))
             throw;
         appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("C"), Str(error.number()));
     }
+    pictures.Finish(workspace);
 }
 
 // An operation that ends on the way (another program holds a file it needs, and the engine's error goes
@@ -130,15 +140,6 @@ public:
 private:
     bool finished_ = false;
 };
-
-// The picture and photo files of deleted clients, once their rows are gone for good.
-void DeleteClientsFiles(const QList<int32_t>& clients)
-{
-    for (int32_t id : clients) {
-        curClient.numClient_ID = id;
-        appraisaldb::DeletePictureFiles(-1);
-    }
-}
 
 bool SameClient(const appraisaldb::ClientRecord& a, const appraisaldb::ClientRecord& b)
 {
@@ -217,6 +218,15 @@ bool CompactDatabaseFile(const QString& path)
     return true;
 }
 
+void SweepPhotosFolder()
+{
+    Hourglass();
+    OpenCurrentDatabase();
+    appraisaldb::SweepUnnamedPictures(appshell::txtPhotosPath);
+    CloseCurrentDatabase();
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+}
+
 void DeleteAllClients()
 {
     OpenCurrentDatabase();
@@ -225,17 +235,15 @@ void DeleteAllClients()
     const int32_t count = rsClientList.RecordCount();
     if (appshell::ConfirmYesNo(Str(count) + QLatin1Char(' ') + appshell::GetLabelText(QStringLiteral("9")))) {
         Hourglass();
-        QList<int32_t> deleted;
+        appraisaldb::PictureSave pictures(appshell::txtPhotosPath);
         appraisaldb::dbAppraise.GetWorkspace().BeginTrans();
         while (!rsClientList.IsEOF()) {
             appraisaldb::ReadClientRecord();
-            DeleteListedClient();
-            deleted << curClient.numClient_ID;
+            DeleteListedClient(pictures);
             rsClientList.MoveNext();
         }
-        CommitDeletions();
+        CommitDeletions(pictures);
         guard.finished();
-        DeleteClientsFiles(deleted);
         appraisaldb::CloseRecordset(rsClientList);
         CloseCurrentDatabase();
         appshell::ShowInfo(QStringLiteral("DB16"), QString());
@@ -253,6 +261,7 @@ void DeleteDuplicateClients()
     appraisaldb::OpenClientList(QString());
     const int32_t count = rsClientList.RecordCount();
     appshell::ShowProgressBar();
+    appraisaldb::PictureSave pictures(appshell::txtPhotosPath);
     appraisaldb::dbAppraise.GetWorkspace().BeginTrans();
     QList<int32_t> deleted;
     appraisaldb::ClientRecord kept;
@@ -260,7 +269,7 @@ void DeleteDuplicateClients()
     while (!rsClientList.IsEOF()) {
         appraisaldb::ReadClientRecord();
         if (walked > 0 && SameClient(curClient, kept)) {
-            DeleteListedClient();
+            DeleteListedClient(pictures);
             deleted << curClient.numClient_ID;
         } else {
             kept = curClient;
@@ -269,9 +278,8 @@ void DeleteDuplicateClients()
         appshell::SetProgressBarValue(Percent(walked, count));
         rsClientList.MoveNext();
     }
-    CommitDeletions();
+    CommitDeletions(pictures);
     guard.finished();
-    DeleteClientsFiles(deleted);
     appraisaldb::CloseRecordset(rsClientList);
     CloseCurrentDatabase();
     appshell::HideProgressBar();

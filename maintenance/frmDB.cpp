@@ -128,13 +128,17 @@ void frmDB::cmdCompact_Click()
     if (!appshell::ConfirmYesNo(Label("25")))
         return;
     // A file another program holds stops the compaction there; the user can try again.
-    if (CompactDatabaseFile(appshell::txtAppraiseDbFile))
-        CompactDatabaseFile(appshell::txtSettingsDbFile);
+    if (!CompactDatabaseFile(appshell::txtAppraiseDbFile))
+        return;
+    CompactDatabaseFile(appshell::txtSettingsDbFile);
+    SweepPhotosFolder();
 }
 
 void frmDB::cmdRepair_Click()
 {
-    appraisaldb::RepairDatabases();
+    if (appraisaldb::RepairDatabases()) {
+        SweepPhotosFolder();
+    }
 }
 
 void frmDB::cmdBackup_Click()

@@ -167,8 +167,8 @@ bool WriteLoginFields(jet::Recordset& recordset)
             if (target.compare(curLogin.txtPicture, Qt::CaseInsensitive) != 0) {
                 QDir().mkpath(appshell::txtPhotosPath);
                 QFile::remove(target);
-                // Only a regular file is copied: a FIFO or device would block the copy.
-                if (!appshell::IsRegularFile(curLogin.txtPicture) || !QFile::copy(curLogin.txtPicture, target)) {
+                // Only a regular file of a picture's size is copied: a FIFO or device would block the copy.
+                if (!appshell::IsPictureSource(curLogin.txtPicture) || !QFile::copy(curLogin.txtPicture, target)) {
                     // A row must not name a file that is not there.
                     QFile::remove(target);
                     appshell::ShowWarning(QStringLiteral("Pic2"), curLogin.txtPicture);

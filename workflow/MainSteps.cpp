@@ -136,8 +136,7 @@ ClientSave SaveCurrentClient()
     } catch (const platform::jet::JetError& error) {
         RollbackQuietly(workspace);
         if (adding) {
-            // The row is gone; so must be the picture stored under its id, which can come again.
-            appraisaldb::DeletePictureFiles(-1);
+            // The row is gone (its picture was never put in place: that waits for this commit).
             curClient.numClient_ID = -1;
         }
         appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));

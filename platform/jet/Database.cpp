@@ -813,6 +813,7 @@ void Workspace::CommitTrans()
                 }
             }
             impl_->level = 0;
+            impl_->Settle(false);
             throw;
         }
     }
@@ -822,6 +823,7 @@ void Workspace::CommitTrans()
         }
     }
     --impl_->level;
+    impl_->Settle(true);
 }
 
 void Workspace::Rollback()
@@ -835,11 +837,44 @@ void Workspace::Rollback()
         }
     }
     --impl_->level;
+    impl_->Settle(false);
 }
 
 int Workspace::TransactionLevel() const
 {
     return impl_->level;
+}
+
+void Workspace::WhenSettled(std::function<void(bool committed)> done)
+{
+    if (impl_->level == 0) {
+        done(true);
+        return;
+    }
+    impl_->settled.emplace_back(impl_->level, std::move(done));
+}
+
+void WorkspaceImpl::Settle(bool committed)
+{
+    std::vector<std::function<void(bool)>> due;
+    for (auto it = settled.begin(); it != settled.end();) {
+        if (it->first <= level) {
+            ++it;
+        } else if (committed && level > 0) {
+            it->first = level; // committed into the level below: settled with it
+            ++it;
+        } else {
+            due.push_back(std::move(it->second));
+            it = settled.erase(it);
+        }
+    }
+    for (auto& call : due) {
+        try {
+            call(committed);
+        } catch (...) {
+            // A call that fails must not undo a commit already made nor hide the rollback.
+        }
+    }
 }
 
 Workspace& DefaultWorkspace()

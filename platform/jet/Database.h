@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace platform::jet {
@@ -159,6 +160,10 @@ public:
     void CommitTrans(); // err::NoTransaction without one
     void Rollback();    // err::NoTransaction without one
     int TransactionLevel() const;
+    // Calls done once the work done so far at the current level is settled: with true after the
+    // outermost commit, with false after a rollback that undoes it; outside a transaction at once with
+    // true. Files that must change only with committed rows wait for it.
+    void WhenSettled(std::function<void(bool committed)> done);
 
 private:
     friend class Database;

@@ -325,6 +325,10 @@ public:
     std::vector<std::weak_ptr<Connection>> connections;
     int level = 0;
     std::vector<std::shared_ptr<Connection>> Live();
+    // WhenSettled calls with the level whose fate they wait for.
+    std::vector<std::pair<int, std::function<void(bool)>>> settled;
+    // The calls of levels above the current one: their work is committed (into the level below) or gone.
+    void Settle(bool committed);
 };
 
 // Conditions and sorts turned into SQL with bound values.

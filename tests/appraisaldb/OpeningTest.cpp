@@ -251,6 +251,24 @@ TEST_F(OpeningTest, FailedStepLeavesTheLastCompletedVersionAndTheNextOpenResumes
     OpenAppraisalDatabase(dbPath);
     EXPECT_EQ(stepsRun(), (std::vector<int>{15, 16}));
     EXPECT_EQ(ReadDatabaseVersion(), 17);
+    // The resumed upgrade keeps the copy of the first attempt, the file before any step, and makes none.
+    const QString first = dbPath + QStringLiteral(".v13.bak");
+    EXPECT_TRUE(messages.last().request.text.endsWith(first));
+    EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("*.bak")}), QStringList{QFileInfo(first).fileName()});
+
+    // A later upgrade of that file is a new one, with its own copy.
+    dbAppraise.Close();
+    dbAppraise = Database();
+    setVersionText(dbPath, QStringLiteral(" 16"));
+    {
+        Database db = Database::Open(dbPath);
+        db.DeleteTable(QStringLiteral("Step16"));
+        db.Close();
+    }
+    messages.clear();
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_TRUE(messages.last().request.text.endsWith(dbPath + QStringLiteral(".v16.bak")));
 }
 
 TEST_F(OpeningTest, MissingStepIsReportedAsAFailedStep)
@@ -268,12 +286,12 @@ TEST_F(OpeningTest, RepairAsksOnceAndRepairsBothFiles)
     appshell::txtSettingsDbFile = makeDatabase(QStringLiteral("marvane.MDB"));
 
     messages.answer(MsgResult::No);
-    RepairDatabases();
+    EXPECT_FALSE(RepairDatabases());
     EXPECT_EQ(messages.count(), 1u);
 
     messages.clear();
     messages.answer(MsgResult::Yes);
-    RepairDatabases();
+    EXPECT_TRUE(RepairDatabases());
     ASSERT_EQ(messages.count(), 3u);
     EXPECT_TRUE(messages.shown()[0].request.text.endsWith(dbPath));
     EXPECT_FALSE(messages.shown()[0].request.text.contains(QStringLiteral("marvane")));

@@ -265,6 +265,9 @@ TEST_F(AppraisalRowsTest, DeleteAndWorkflowMarkTouchExactlyTheirAppraisal)
     curJewelry.numWorkflow = 2;
     curJewelry.txtWorkflow = QStringLiteral("Ready");
     curJewelry.txtCertNo = QStringLiteral("C-1");
+    numPhotoCount = 1;
+    arrJewelryPhotos.assign(2, PhotoRecord{});
+    arrJewelryPhotos[1].txtPicture = MakePicture(QStringLiteral("ring.jpg"));
     ASSERT_TRUE(SaveAppraisal());
     const int32_t id = curJewelry.numJewelry_ID;
     const QString c = QString::number(curClient.numClient_ID);
@@ -279,10 +282,12 @@ TEST_F(AppraisalRowsTest, DeleteAndWorkflowMarkTouchExactlyTheirAppraisal)
     EXPECT_EQ(curJewelry.txtCertNo, QStringLiteral("C-1"));
     EXPECT_FALSE(SetAppraisalWorkflow(id + 100, 1, QStringLiteral("x")));
 
+    // The stored photo goes, and so does a file under another case of its numbered name; files of other
+    // appraisals and of the client stay.
     const QString keep1 = QStringLiteral("%1_%2_1.jpg").arg(c).arg(id * 10);
     const QString keep2 = QStringLiteral("%1.jpg").arg(c);
-    for (const QString& name :
-         {QStringLiteral("%1_%2_1.jpg").arg(c).arg(id), QStringLiteral("%1_%2_9_0.jpg").arg(c).arg(id), keep1, keep2}) {
+    ASSERT_EQ(PhotoFiles(), QStringList{QStringLiteral("%1_%2_1.jpg").arg(c).arg(id)});
+    for (const QString& name : {QStringLiteral("%1_%2_1.JPG").arg(c).arg(id), keep1, keep2}) {
         Touch(photos + name);
     }
     ASSERT_TRUE(DeleteAppraisal(id));

@@ -64,12 +64,17 @@ TEST_F(ClientRowsTest, RewritingAClientLeavesItsPictureInPlaceAndDatesTheUpdate)
     EXPECT_EQ(curClient.numU_Day, 14);
     EXPECT_EQ(PhotoFiles(), QStringList{QString::number(id) + QStringLiteral(".jpg")}) << "no copy, no temporary file";
 
-    curClient.numPicture = 0; // no picture: the name is dropped, no file is touched
+    // A picture of another type replaces the file of the old one.
+    curClient.txtPicture = MakePicture(QStringLiteral("p.png"), "second");
+    ASSERT_TRUE(UpdateClient());
+    EXPECT_EQ(PhotoFiles(), QStringList{QString::number(id) + QStringLiteral(".png")});
+
+    curClient.numPicture = 0; // no picture: the name and its file go
     ASSERT_TRUE(UpdateClient());
     EXPECT_TRUE(curClient.txtPicture.isEmpty());
     ASSERT_TRUE(ReadClientPictureAndNotes(photos));
     EXPECT_TRUE(curClient.txtPicture.isEmpty());
-    EXPECT_EQ(PhotoFiles().size(), 1);
+    EXPECT_EQ(PhotoFiles(), QStringList());
 }
 
 TEST_F(ClientRowsTest, FailedClientWritesAreReportedAndUndone)
@@ -139,10 +144,14 @@ TEST_F(ClientRowsTest, DeletingAClientRemovesItsAppraisalsTheirRowsAndOnlyItsFil
 {
     const int32_t other = StoreClient(QStringLiteral("Other"));
     const int32_t client = StoreClient(QStringLiteral("Gone"));
+    curClient.numPicture = -1;
+    curClient.txtPicture = MakePicture(QStringLiteral("gone.jpg"));
+    ASSERT_TRUE(UpdateClient());
     ClearCurrentJewelry();
     curJewelry.numClient_Id = client;
     ClearCurrentStone();
     curGem.arrGirdles[4] = ChoiceFlag{-1, QStringLiteral("Medium")};
+    curGem.arrGemPhotos[1].txtPicture = MakePicture(QStringLiteral("stone.jpg"));
     numDiamondCount = 1;
     arrDiamonds = {GemRecord{}, curGem};
     ClearCurrentMetal();
@@ -154,21 +163,24 @@ TEST_F(ClientRowsTest, DeletingAClientRemovesItsAppraisalsTheirRowsAndOnlyItsFil
     arrJewelryPhotos[1].txtPicture = MakePicture(QStringLiteral("ring.jpg"));
     curJewelry.arrInstruments[1].num = -1;
     ASSERT_TRUE(SaveAppraisal());
-
     const QString c = QString::number(client);
-    for (const QString& name : {c + ".jpg", c + "_12_1.jpg", c + "_12_3_1.jpg", c + "0.jpg", c + "0_3_1.jpg",
-                                QString::number(other) + "_20_1.jpg"}) {
+    const QString j = QString::number(curJewelry.numJewelry_ID);
+    ASSERT_EQ(PhotoFiles(), Sorted({c + ".jpg", c + "_" + j + "_1.jpg",
+                                    c + "_" + j + "_" + QString::number(arrDiamonds[1].numGem_Id) + "_1.jpg"}));
+    // Files of other clients whose names begin with the same digits, and a file of the numbered form of
+    // a stone picture that the rows had lost.
+    const QStringList kept{c + "0.jpg", c + "0_3_1.jpg", QString::number(other) + "_20_1.jpg"};
+    const QString lost = c + "_" + j + "_" + QString::number(arrDiamonds[1].numGem_Id) + "_0.jpg";
+    for (const QString& name : kept + QStringList{lost}) {
         Touch(photos + name);
     }
     ASSERT_TRUE(DeleteClient());
-    for (const char* table :
-         {"2Jewelry", "3GemStones", "4Girdles", "3Metals", "4Precious_Metals", "3Photos", "3Instruments"}) {
+    for (const char* table : {"2Jewelry", "3GemStones", "4Girdles", "3Metals", "4Precious_Metals", "3Photos",
+                              "3GemPhotos", "3Instruments"}) {
         EXPECT_EQ(CountRows(QString::fromLatin1(table), QStringLiteral("numClient_Id = %1").arg(client)), 0) << table;
     }
     EXPECT_EQ(CountRows(QStringLiteral("1Clients")), 1);
-    QStringList kept{c + "0.jpg", c + "0_3_1.jpg", QString::number(other) + "_20_1.jpg"};
-    kept.sort();
-    EXPECT_EQ(PhotoFiles(), kept);
+    EXPECT_EQ(PhotoFiles(), Sorted(kept));
     EXPECT_FALSE(DeleteClient()) << "a second delete finds no row";
 }
 

@@ -210,22 +210,31 @@ TEST_F(frmIconDialTest, NextWithoutAFileWarns)
     EXPECT_TRUE(isOpen());
 }
 
-TEST_F(frmIconDialTest, NextRefusesAFifoChosenAsThePicture)
+TEST_F(frmIconDialTest, NextRefusesAFifoOrAFileLargerThanAnyPicture)
 {
-    platform::ui::ScriptedMessages messages;
-    platform::ui::ScriptedDialogs dialogs;
     const QString fifo = home.filePath(QStringLiteral("pipe.jpg"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = home.filePath(QStringLiteral("huge.jpg"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kLargestPictureFileBytes + 1)); // sparse: no disk is used
+    }
+    platform::ui::ScriptedMessages messages;
+    platform::ui::ScriptedDialogs dialogs;
     open();
-    dialogs.answerPath(fifo);
-    messages.answer(MsgResult::Yes); // the preview cannot read it
-    dial->cmdPicture->click();
-    messages.pressEnter();
-    dial->cmdOk->click();
-    ASSERT_EQ(messages.count(), 2u);
-    EXPECT_EQ(messages.last().request.text, MessageBoxText(QStringLiteral("Pic4"), fifo));
-    EXPECT_TRUE(isOpen());
-    EXPECT_TRUE(curPhoto.txtPicture.isEmpty());
+    for (const QString& chosen : {fifo, huge}) {
+        messages.clear();
+        dialogs.answerPath(chosen);
+        messages.answer(MsgResult::Yes); // the preview cannot read it
+        dial->cmdPicture->click();
+        messages.pressEnter();
+        dial->cmdOk->click();
+        ASSERT_EQ(messages.count(), 2u) << chosen.toStdString();
+        EXPECT_EQ(messages.last().request.text, MessageBoxText(QStringLiteral("Pic4"), chosen));
+        EXPECT_TRUE(isOpen());
+        EXPECT_TRUE(curPhoto.txtPicture.isEmpty());
+    }
 }
 
 TEST_F(frmIconDialTest, EnterInATextBoxIsANewLine)

@@ -214,13 +214,26 @@ TEST_F(ClientFinderTest, DeleteAsksThenRemovesTheClientItsItemsAndFiles)
 {
     const int32_t keep = StoreClient({"Adams", "Al", "", "", "", ""});
     const int32_t gone = StoreClient({"Brown", "Bea", "", "", "", ""});
-    StoreItem(QStringLiteral("Ring"), QStringLiteral("100"), 1);
-    for (const QString& name :
-         {QString::number(gone) + ".jpg", QString::number(gone) + "_1_1.jpg", QString::number(keep) + ".jpg"}) {
-        QFile file(photos + name);
+    // Brown's picture and the photo of Brown's item, as the saves store them.
+    const QString source = photos + QStringLiteral("../source.jpg");
+    {
+        QFile file(source);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
+    curClient.numPicture = -1;
+    curClient.txtPicture = source;
+    ASSERT_TRUE(UpdateClient());
+    ClearCurrentJewelry();
+    curJewelry.numClient_Id = gone;
+    numPhotoCount = 1;
+    arrJewelryPhotos.assign(2, PhotoRecord{});
+    arrJewelryPhotos[1].txtPicture = source;
+    ASSERT_TRUE(SaveAppraisal(-1));
+    ASSERT_EQ(QDir(photos).entryList(QDir::Files).size(), 2);
+    QFile kept(photos + QString::number(keep) + ".jpg");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
     workflow::frmClients* finder = openFinder();
     finder->cmdFind->click();
     ASSERT_EQ(finder->numFoundClients, 2);

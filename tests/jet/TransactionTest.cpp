@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace jettest {
 namespace {
 
@@ -54,6 +56,50 @@ TEST_F(TransactionTest, TransactionsNestAndRollBackTheInnermostLevel)
     EXPECT_EQ(Count("2Jewelry"), 3);
     EXPECT_JET_ERROR(ws.CommitTrans(), err::NoTransaction);
     EXPECT_JET_ERROR(ws.Rollback(), err::NoTransaction);
+}
+
+// A call waiting for work of an inner level learns its fate only when the outermost level ends.
+TEST_F(TransactionTest, WhenSettledWaitsForTheLevelThatDecidesTheWork)
+{
+    enum Step { Begin, Register, Commit, Rollback };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<bool> calls; // what the registered call got, in order
+    };
+    const Case cases[] = {
+        {"outside a transaction: at once", {Register}, {true}},
+        {"outermost commit", {Begin, Register, Commit}, {true}},
+        {"outermost rollback", {Begin, Register, Rollback}, {false}},
+        {"inner commit, outer commit", {Begin, Begin, Register, Commit, Commit}, {true}},
+        {"inner commit, outer rollback", {Begin, Begin, Register, Commit, Rollback}, {false}},
+        {"inner rollback, outer commit", {Begin, Begin, Register, Rollback, Commit}, {false}},
+        {"a later inner rollback leaves it", {Begin, Register, Begin, Rollback, Commit}, {true}},
+    };
+    for (const Case& c : cases) {
+        std::vector<bool> got;
+        for (Step step : c.steps) {
+            switch (step) {
+            case Begin:
+                ws.BeginTrans();
+                break;
+            case Register:
+                ws.WhenSettled([&](bool committed) { got.push_back(committed); });
+                break;
+            case Commit:
+                ws.CommitTrans();
+                break;
+            case Rollback:
+                ws.Rollback();
+                break;
+            }
+            if (step == Commit && ws.TransactionLevel() > 0) {
+                EXPECT_TRUE(got.empty()) << c.name << ": an inner commit decides nothing";
+            }
+        }
+        EXPECT_EQ(ws.TransactionLevel(), 0) << c.name;
+        EXPECT_EQ(got, c.calls) << c.name;
+    }
 }
 
 TEST_F(TransactionTest, ATransactionCoversEveryDatabaseOfTheWorkspace)

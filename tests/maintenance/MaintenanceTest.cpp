@@ -35,6 +35,7 @@ struct ClientSpec {
     int appraisals = 0;
     int marked = 0; // of the appraisals, the first ones get numWorkflow 1
     bool picture = false;
+    bool photos = true; // each appraisal has a photo (row and file)
 };
 
 class MaintenanceTest : public appraisaldbtest::AppraisalDbTest {
@@ -85,11 +86,17 @@ protected:
                 curJewelry.numClient_Id = curClient.numClient_ID;
                 curJewelry.txtDate = QStringLiteral("2024-01-%1").arg(10 + a);
                 curJewelry.numWorkflow = a < wanted.marked ? 1 : 0;
+                if (wanted.photos) {
+                    // A photo of the appraisal: its row and its file.
+                    appraisaldb::numPhotoCount = 1;
+                    appraisaldb::arrJewelryPhotos.assign(2, appraisaldb::PhotoRecord{});
+                    appraisaldb::arrJewelryPhotos[1].txtPicture = picture;
+                }
                 EXPECT_TRUE(appraisaldb::SaveAppraisal());
-                // A photo file of the appraisal, named as the photo rows name them.
-                QFile photo(appshell::txtPhotosPath +
-                            QStringLiteral("%1_%2_1.jpg").arg(curClient.numClient_ID).arg(curJewelry.numJewelry_ID));
-                EXPECT_TRUE(photo.open(QIODevice::WriteOnly));
+                EXPECT_EQ(QFile::exists(
+                              appshell::txtPhotosPath +
+                              QStringLiteral("%1_%2_1.jpg").arg(curClient.numClient_ID).arg(curJewelry.numJewelry_ID)),
+                          wanted.photos);
             }
         }
         appraisaldb::CloseAppraisalDatabase();
@@ -438,7 +445,8 @@ TEST_F(PortalTest, AppendCopiesEveryClientWithItsAppraisalsAndPictures)
 
 TEST_F(PortalTest, AClientThatCannotBeAppendedKeepsItsAppraisalsOutOfOtherClients)
 {
-    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1}}, portalPhotos);
+    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1, 0, false, false}},
+         portalPhotos);
     // Ann's picture cannot be copied, so Ann is not added.
     appraisaldb::numBulkMode = 1;
     WithPicturesBlocked(maintenance::AppendImportDatabase);
@@ -456,7 +464,7 @@ TEST_F(PortalTest, ImportGoesOnWithTheNextClientWhenAClientCannotBeAdded)
 {
     fill(portal,
          {{"Ann", "Lee", "", "2023-05-01", 2, 2, true},
-          {"Bo", "Kim", "", "2023-05-02", 1, 1},
+          {"Bo", "Kim", "", "2023-05-02", 1, 1, false, false},
           {"Cy", "Day", "", "2023-05-03", 1, 1, true}},
          portalPhotos);
     // The pictures of Ann and Cy cannot be copied, so they are not added.

@@ -163,6 +163,34 @@ TEST_F(frmDBTest, AFileHeldByAnotherProgramLeavesTheWindowAsItWas)
     platform::jet::SetLockWaitMilliseconds(2000);
 }
 
+// Compaction and repair sweep the PHOTOS folder of the picture files no row names; declined, they touch
+// nothing.
+TEST_F(frmDBTest, CompactAndRepairRemoveThePictureFilesNoRowNames)
+{
+    const QString unnamed = appshell::txtPhotosPath + QStringLiteral("7_3_1.jpg");
+    const QString other = appshell::txtPhotosPath + QStringLiteral("notes.txt");
+    auto touch = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    touch(other);
+    struct Case {
+        QPushButton* button;
+        std::initializer_list<MsgResult> answers;
+        bool swept;
+    };
+    for (const Case& c :
+         {Case{form.cmdCompact, {MsgResult::Yes, MsgResult::No}, false}, Case{form.cmdRepair, {MsgResult::No}, false},
+          Case{form.cmdCompact, {MsgResult::Yes, MsgResult::Yes}, true},
+          Case{form.cmdRepair, {MsgResult::Yes}, true}}) {
+        touch(unnamed);
+        messages.answerAll(c.answers);
+        c.button->click();
+        EXPECT_EQ(QFileInfo::exists(unnamed), !c.swept) << c.button->objectName().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(other));
+    }
+}
+
 // Qt's own open dialog takes only a portal database that is there: a missing one typed keeps it open
 // (and Cancel then does nothing), an existing one is appended from.
 TEST_F(frmDBTest, AppendTakesAnExistingPortalTypedIntoTheRealDialog)

@@ -184,8 +184,19 @@ TEST_F(ReportCommandsTest, DeleteRemovesTheItemsInScopeAndTheirPhotosThenReturns
     Mark(list, {1, 2, 3, 4, 5});
     list->btnScope->choose(0);
     curClient.numClient_ID = 1;
+    // A photo of the first item: its row and its file.
     const QString photo = appshell::txtPhotosPath + QStringLiteral("1_1_1.jpg");
     ASSERT_TRUE(QFile(photo).open(QIODevice::WriteOnly));
+    {
+        platform::jet::Recordset photos = dbAppraise.OpenRecordset(QStringLiteral("3Photos"));
+        photos.AddNew();
+        photos.SetField(QStringLiteral("numClient_Id"), platform::jet::Value(int32_t{1}));
+        photos.SetField(QStringLiteral("numJewelry_Id"), platform::jet::Value(int32_t{1}));
+        photos.SetField(QStringLiteral("numPhoto_Id"), platform::jet::Value(int32_t{1}));
+        photos.SetField(QStringLiteral("numPicture"), platform::jet::Value(int16_t{1}));
+        photos.SetField(QStringLiteral("txtPicture"), platform::jet::Value(QStringLiteral("1_1_1.jpg")));
+        photos.Update();
+    }
 
     ui->messages.answer(MsgResult::No);
     list->cmdUpdate_Click(0);
