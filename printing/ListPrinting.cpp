@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace printing {
 
@@ -43,6 +44,43 @@ int16_t Clamp16(double value)
 int16_t Width(int column)
 {
     return arrListColumnWidths[static_cast<std::size_t>(column - 1)];
+}
+
+using ColumnWidths = std::array<double, 6>;
+
+// Columns wider together than the room are narrowed in proportion so the last one ends at the right
+// limit, none below its least width: those that would be keep that and the others share the rest. Only
+// when even the least widths do not fit side by side do all narrow in proportion.
+ColumnWidths NarrowedToRoom(const ColumnWidths& widths, const ColumnWidths& least, double room)
+{
+    const double sum = std::accumulate(widths.begin(), widths.end(), 0.0);
+    if (sum <= room) {
+        return widths;
+    }
+    double factor = room / sum;
+    std::array<bool, 6> atLeast{};
+    if (std::accumulate(least.begin(), least.end(), 0.0) < room) {
+        for (bool changed = true; changed;) {
+            double fixed = 0;
+            double scaled = 0;
+            for (std::size_t i = 0; i < widths.size(); ++i) {
+                atLeast[i] = atLeast[i] || widths[i] * factor < least[i];
+                if (atLeast[i]) {
+                    fixed += least[i];
+                } else {
+                    scaled += widths[i];
+                }
+            }
+            const double next = scaled > 0 ? (room - fixed) / scaled : 1.0;
+            changed = next != factor;
+            factor = next;
+        }
+    }
+    ColumnWidths narrowed{};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        narrowed[i] = atLeast[i] ? least[i] : std::floor(widths[i] * factor);
+    }
+    return narrowed;
 }
 
 } // namespace
@@ -84,8 +122,10 @@ void PrintListColumnTitles()
 {
     const QString* titles[] = {&curClient.txtFullName, &curClient.txtTelephone,   &curJewelry.txtJewelry,
                                &curJewelry.txtCertNo,  &curJewelry.txtGrandTotal, &curJewelry.txtU_Date};
-    std::array<double, 6> widths{};
-    double sum = 0;
+    ApplyPrintFont(settings::lyoLabel);
+    const double blank = PrinterObject().TextWidth(QStringLiteral(" "));
+    ColumnWidths widths{};
+    ColumnWidths least{}; // a narrowed column keeps its title and a blank
     for (int column = 1; column <= 6; ++column) {
         settings::PrintItem title = settings::lyoLabel;
         title.Value = *titles[column - 1];
@@ -100,16 +140,14 @@ void PrintListColumnTitles()
             width = platform::basic::RoundHalfEven(1.2 * w);
         }
         widths[static_cast<std::size_t>(column - 1)] = width;
-        sum += width;
+        least[static_cast<std::size_t>(column - 1)] = w + blank;
     }
-    // Columns wider together than the text are narrowed in proportion, so the last one ends at its right limit.
-    const double room = numRightX - numLeftX;
-    const double factor = sum > room && sum > 0 ? room / sum : 1.0;
+    widths = NarrowedToRoom(widths, least, numRightX - numLeftX);
 
     numColumnX = numLeftX;
     for (int column = 1; column <= 6; ++column) {
         PrintColumnTitle(*titles[column - 1]);
-        const double width = std::floor(widths[static_cast<std::size_t>(column - 1)] * factor);
+        const double width = widths[static_cast<std::size_t>(column - 1)];
         arrListColumnWidths[static_cast<std::size_t>(column - 1)] = Clamp16(width);
         if (column < 6) {
             numColumnX = Clamp16(numColumnX + width);

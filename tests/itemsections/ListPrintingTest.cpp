@@ -205,16 +205,19 @@ TEST_F(ListTest, ColumnsFollowTheLabelFontUpToTheTextWidthAndTheTotalIsNeverCut)
     EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{700, 525, 367, 630, 525, 1260}));
 
     // Twelve-point titles would make the columns 13740 twips together, more than the 8640 of the text:
-    // they are narrowed in proportion, and the last one ends within the right limit, its title too.
+    // they are narrowed in proportion, the certificate number's and the jewelry's only to their titles and
+    // a blank (1920 and 960), so every title stays whole and apart and the last column ends within the
+    // right limit.
     SetUp();
     Fill({{"Carla", "Young", "555-0101", "Ring", "A-7", 1250, "Insurance", "Selected"}});
     PrintListing();
-    const double narrowed = 8640.0 / 13740;
-    const std::array<double, 6> wide{2400, 1800, 1260, 2160, 1800, 4320};
+    const double narrowed = (8640.0 - 1920 - 960) / (13740 - 2160 - 1260);
+    const auto scaled = [narrowed](double width) { return static_cast<int16_t>(std::floor(width * narrowed)); };
+    EXPECT_EQ(arrListColumnWidths,
+              (std::array<int16_t, 6>{scaled(2400), scaled(1800), 960, 1920, scaled(1800), scaled(4320)}));
     int sum = 0;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        EXPECT_EQ(arrListColumnWidths[i], static_cast<int16_t>(std::floor(wide[i] * narrowed))) << i;
-        sum += arrListColumnWidths[i];
+    for (const int16_t width : arrListColumnWidths) {
+        sum += width;
     }
     EXPECT_LE(sum, 8640);
     for (const auto& d : recording.Of(printingtest::Kind::Text)) {
