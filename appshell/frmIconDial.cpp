@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,6 +40,31 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const QString& name)
     return box;
 }
 
+// The chosen file's path: it wraps at its blanks, and one too wide for the box is shortened in its middle
+// (the whole path is the tool tip), so a long file name never widens the window. text() keeps the path.
+class PathLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QRect room = contentsRect();
+        bool fits = heightForWidth(width()) <= height();
+        for (const QString& word : text().split(QLatin1Char(' '))) {
+            fits = fits && fontMetrics().horizontalAdvance(word) <= room.width();
+        }
+        if (fits) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.drawText(room, static_cast<int>(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+    }
+};
+
 } // namespace
 
 frmIconDial::frmIconDial() : Form(kFormName, Placement::MdiChild)
@@ -50,7 +76,10 @@ frmIconDial::frmIconDial() : Form(kFormName, Placement::MdiChild)
     setControlBox(false);
 
     Label0.add(0, MakeLabel(this, QString(), QStringLiteral("Currently selected image:")));
-    lblPicture = MakeLabel(this, QStringLiteral("lblPicture"), QString());
+    lblPicture = new PathLabel(this);
+    lblPicture->setObjectName(QStringLiteral("lblPicture"));
+    lblPicture->setProperty("elidesText", true);
+    lblPicture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblPicture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblPicture->setAlignment(Qt::AlignCenter);
     lblPicture->setWordWrap(true);
@@ -165,6 +194,7 @@ void frmIconDial::setPictureCaption(const QString& path)
         return;
     }
     lblPicture->setText(path);
+    lblPicture->setToolTip(path);
     lblPicture_Change();
 }
 

@@ -1,5 +1,6 @@
 #include "appshell/frmSpell.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,7 +107,16 @@ frmSpell::frmSpell(const platform::spell::Misspelling& word, QWidget* parent) : 
     lower->addLayout(fields, 1);
     lower->addLayout(buttons);
 
-    auto* layout = new QVBoxLayout(this);
+    // A raised frame round the whole dialog, so that it stands apart from the form whose text it checks
+    // whether or not the desktop frames its windows.
+    auto* fraSpell = new QFrame(this);
+    fraSpell->setObjectName(QStringLiteral("fraSpell"));
+    fraSpell->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+    fraSpell->setLineWidth(2);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(fraSpell);
+    auto* layout = new QVBoxLayout(fraSpell);
     layout->addWidget(txtContext);
     layout->addLayout(lower);
 

@@ -152,6 +152,10 @@ void PushForm(const QString& name)
 void PushAndShowForm(const QString& name)
 {
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
+    // The control that opened the child gets the focus back when the parent is shown again.
+    if (platform::ui::Form* parent = TopForm()) {
+        parent->RememberFocus();
+    }
     const int below = frmStack.top;
     try {
         PushForm(name);

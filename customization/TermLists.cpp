@@ -41,7 +41,7 @@ const QStringList& DefaultStoneNames()
 {
     static const QStringList names =
         QStringLiteral(
-            "Adularia|Adularia|Alexandrite|Almandite|Amazonite|Amber|Amethyst|Andalusite|Aquamarine|Aventurine|Beryl|"
+            "Adularia|Albite|Alexandrite|Almandite|Amazonite|Amber|Amethyst|Andalusite|Aquamarine|Aventurine|Beryl|"
             "Bixbite|Calcite|Chalcedony|Chrysoberyl|Citrine|Coral|Cymophane|CZ|Demantoid|Diopside|"
             "Emerald|Fabulite|Fluorite|Garnet|GGG|Glass|Heliodor|Hematite|Hessonite|Hiddenite|Idocrase|Iolite|Ivory|"
             "Jade|Jet|Kunzite|Labradorite|Lapis Lazuli|Malachite|Morganite|"

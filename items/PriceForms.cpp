@@ -2,6 +2,7 @@
 
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modService.h"
+#include "platform/ui/Controls.h"
 #include "settings/values/SettingsValues.h"
 #include "stones/frmGemPic.h"
 #include "workflow/navigation/StepChains.h"
@@ -196,14 +197,15 @@ frmMiscPrc::frmMiscPrc()
     headingRow->addStretch(1);
     lblQuantity = AddSummaryRow(QStringLiteral("lblQuantity"), QStringLiteral("Number of items"));
     lblDesc = AddSummaryRow(QStringLiteral("lblDesc"), QStringLiteral("Description"));
-    lblDesc->setWordWrap(true);
-    lblDesc->setMaximumWidth(420);
+    // One line however long the description: the pricing frame and the buttons stay in the window.
+    lblDesc->setFixedWidth(420);
 }
 
 void frmMiscPrc::FillSummary()
 {
     lblQuantity->setText(curMisc.txtQuantity);
-    lblDesc->setText(curMisc.txtDesc);
+    platform::ui::SetElidedText(lblDesc, curMisc.txtDesc);
+    lblDesc->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // its own width, beside whole captions
 }
 
 // ---- frmWatchPrc ----

@@ -5,6 +5,7 @@
 #include "appshell/modDispatch.h"
 #include "items/OptionFrames.h"
 #include "platform/ui/ApplicationLook.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
 
@@ -85,7 +86,9 @@ frmPearl::frmPearl() : Form(kFormName)
         auto* label = lblColor.add(i, new QLabel(QString::fromLatin1(color.name), fraColor));
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(110);
-        label->installEventFilter(this);
+        // A colour's name answers clicks as its option does.
+        platform::ui::OnClickAndDblClick(
+            label, [this, i] { lblColor_Click(i); }, [this, i] { lblColor_DblClick(i); });
         colors->addWidget(option, row, 0);
         if (color.swatch.isValid()) {
             label->setFrameShape(QFrame::Box);
@@ -190,22 +193,6 @@ frmPearl::frmPearl() : Form(kFormName)
     platform::ui::SuspendDefaultWhileFocused(this, txtDesc);
 
     setFixedSize(sizeHint());
-}
-
-bool frmPearl::eventFilter(QObject* watched, QEvent* event)
-{
-    // A colour's name answers clicks as its option does.
-    const int index = lblColor.indexOf(watched);
-    if (index >= 0 && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            if (event->type() == QEvent::MouseButtonRelease)
-                lblColor_Click(static_cast<int16_t>(index));
-            else
-                lblColor_DblClick(static_cast<int16_t>(index));
-            return true;
-        }
-    }
-    return Form::eventFilter(watched, event);
 }
 
 void frmPearl::Load()

@@ -49,7 +49,6 @@ OptionGroup* SwatchColumn(QWidget* form, QGroupBox* frame, const QString& name,
             palette.setColor(QPalette::WindowText, color.whiteText ? Qt::white : Qt::black);
             label->setPalette(palette);
         }
-        label->installEventFilter(form);
         const int row = rowOf(i);
         grid->addWidget(option, row, 0);
         if (i == other) {
@@ -187,31 +186,18 @@ frmWatchColors::frmWatchColors() : Form(kFormName)
 
     for (QLineEdit* other : {txtDialColor, txtStrapColor, txtNumericSystem, txtBand})
         other->setMinimumWidth(110);
+    // A colour's label answers clicks as its option does.
+    lblDialColor.forEach([this](int index, QLabel* label) {
+        platform::ui::OnClickAndDblClick(
+            label, [this, index] { lblDialColor_Click(index, false); },
+            [this, index] { lblDialColor_Click(index, true); });
+    });
+    lblStrapColor.forEach([this](int index, QLabel* label) {
+        platform::ui::OnClickAndDblClick(
+            label, [this, index] { lblStrapColor_Click(index, false); },
+            [this, index] { lblStrapColor_Click(index, true); });
+    });
     setFixedSize(sizeHint());
-}
-
-bool frmWatchColors::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool release = event->type() == QEvent::MouseButtonRelease;
-    const bool twice = event->type() == QEvent::MouseButtonDblClick;
-    if ((release || twice) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        const int dial = lblDialColor.indexOf(watched);
-        const int strap = lblStrapColor.indexOf(watched);
-        if (dial >= 0 || strap >= 0) {
-            // The release that ends a double click is no further click.
-            if (release && afterDoubleClick_) {
-                afterDoubleClick_ = false;
-                return true;
-            }
-            afterDoubleClick_ = twice;
-            if (dial >= 0)
-                lblDialColor_Click(dial, twice);
-            else
-                lblStrapColor_Click(strap, twice);
-            return true;
-        }
-    }
-    return Form::eventFilter(watched, event);
 }
 
 void frmWatchColors::lblDialColor_Click(int index, bool twice)

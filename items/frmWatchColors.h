@@ -65,12 +65,6 @@ public:
     QLineEdit* txtStrapColor = nullptr;
     QPushButton* cmdOk = nullptr;
     QPushButton* cmdCancel = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool afterDoubleClick_ = false;
 };
 
 } // namespace items

@@ -118,6 +118,12 @@ frmDB::frmDB() : Form(QStringLiteral("frmDB"))
 
 void frmDB::Load()
 {
+    // The design height is the outer window's; inside it the last row, Finish and its explanation, needs
+    // this much, whatever the title bar takes.
+    constexpr int kInnerHeight = 8520 + 500 + 120;
+    if (ScaleHeight() < kInnerHeight) {
+        setHeight(Height() + kInnerHeight - ScaleHeight());
+    }
     platform::ui::SetElidedText(pnlDB, appshell::SplitPath(true, appshell::txtAppraiseDbFileShown));
 }
 

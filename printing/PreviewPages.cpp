@@ -33,10 +33,11 @@ int Whole(double value)
     return static_cast<int>(platform::basic::RoundHalfEven(value));
 }
 
-ScrollRange ScrollFor(int imageSize, int& frameSize, int screenSize)
+// limit: the most the frame may take (85 per cent of the screen, less when the window's own controls
+// would then push it off the screen).
+ScrollRange ScrollFor(int imageSize, int& frameSize, int limit)
 {
     ScrollRange range;
-    const int limit = Whole(0.85 * screenSize);
     if (limit >= frameSize) {
         return range;
     }
@@ -151,8 +152,14 @@ PageViewLayout LayOutPageView(int zoom, const PageViewPlaces& places)
     view.page = QSize(Whole(f * places.paper.width()), Whole(f * places.paper.height()));
     int frameWidth = view.page.width();
     int frameHeight = view.page.height();
-    view.vertical = ScrollFor(view.page.height(), frameHeight, places.screen.height());
-    view.horizontal = ScrollFor(view.page.width(), frameWidth, places.screen.width());
+    // The window holds the frame, the controls above it and the scroll bars beside it, and no more than
+    // the screen: the frame gives up what the rest needs.
+    const int aroundWidth = places.frameLeft + 2 * places.verticalBarWidth + 2 * places.statusLeft;
+    const int aroundHeight = 2 * places.frameTop;
+    view.vertical = ScrollFor(view.page.height(), frameHeight,
+                              std::min(Whole(0.85 * places.screen.height()), places.screen.height() - aroundHeight));
+    view.horizontal = ScrollFor(view.page.width(), frameWidth,
+                                std::min(Whole(0.85 * places.screen.width()), places.screen.width() - aroundWidth));
     view.frame = QSize(frameWidth, frameHeight);
     view.verticalBarLeft = frameWidth + places.frameLeft;
 

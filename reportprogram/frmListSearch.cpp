@@ -306,6 +306,10 @@ void frmListSearch::ShowReportPage()
             rsReportList.MoveNext();
         }
     }
+    // The set opens at its first row, nothing highlighted: the current cell is what the view scrolls
+    // to when it is shown, and writing the rows left it on the last one.
+    grdReports->setCurrentCell(std::min(1, grdReports->Rows() - 1), 0, QItemSelectionModel::NoUpdate);
+    grdReports->clearSelection();
     grdReports->scrollToTop();
     cmdPrevious->setEnabled(numFirstRow > kSetRows);
     cmdNext->setEnabled(numLastRow < numReportRows);
@@ -519,6 +523,11 @@ void frmListSearch::QueryUnload(bool& cancel)
     if (!workflow::AllowWindowClose(this, numClosingByCode)) {
         cancel = true;
     }
+}
+
+void frmListSearch::CloseBox()
+{
+    workflow::AllowWindowClose(this, numClosingByCode);
 }
 
 void frmListSearch::Unload()

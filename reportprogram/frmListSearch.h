@@ -38,6 +38,7 @@ public:
 
     void Load() override;
     void QueryUnload(bool& cancel) override;
+    void CloseBox() override; // label "3": Yes ends the program
     void Unload() override;
 
     void cmdPrevious_Click();

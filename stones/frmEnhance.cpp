@@ -3,6 +3,7 @@
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Pointer.h"
@@ -129,7 +130,9 @@ frmEnhance::frmEnhance() : Form(kFormName)
             palette.setColor(QPalette::WindowText, color.whiteText ? Qt::white : Qt::black);
             label->setPalette(palette);
         }
-        label->installEventFilter(this);
+        // A colour's label answers clicks as its option does.
+        platform::ui::OnClickAndDblClick(
+            label, [this, i] { lblColor_Click(i); }, [this, i] { lblColor_DblClick(i); });
         const int r = i % kColorRows;
         const int c = (i / kColorRows) * 2;
         colors->addWidget(option, r, c);
@@ -190,25 +193,20 @@ frmEnhance::frmEnhance() : Form(kFormName)
     setFixedSize(sizeHint());
 }
 
-bool frmEnhance::eventFilter(QObject* watched, QEvent* event)
+void frmEnhance::lblColor_Click(int16_t index)
 {
-    // A colour's label answers clicks as its option does.
-    const int index = lblColor.indexOf(watched);
-    if (index >= 0 && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        QAbstractButton* option = btnColor->option(static_cast<int16_t>(index));
-        if (mouse->button() == Qt::LeftButton && option && option->isEnabled()) {
-            if (event->type() == QEvent::MouseButtonRelease) {
-                option->click();
-            } else {
-                QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
-                                  Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(option, &twice);
-            }
-            return true;
-        }
-    }
-    return Form::eventFilter(watched, event);
+    if (QAbstractButton* option = btnColor->option(index); option && option->isEnabled())
+        option->click();
+}
+
+void frmEnhance::lblColor_DblClick(int16_t index)
+{
+    QAbstractButton* option = btnColor->option(index);
+    if (!option || !option->isEnabled())
+        return;
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(option, &twice);
 }
 
 void frmEnhance::Load()

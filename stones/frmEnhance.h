@@ -70,8 +70,8 @@ public:
     QPushButton* cmdOk = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void lblColor_Click(int16_t index);
+    void lblColor_DblClick(int16_t index);
 };
 
 } // namespace stones

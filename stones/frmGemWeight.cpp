@@ -793,7 +793,12 @@ void frmGemWeight::FitToContents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     layout()->invalidate();
     layout()->activate();
-    setFixedSize(sizeHint());
+    // The height its wrapped texts need at the width it takes, not at the narrow width the size hint
+    // wraps them for: the rest would stay an empty band above the buttons.
+    QSize fitting = sizeHint();
+    if (layout()->hasHeightForWidth())
+        fitting.setHeight(layout()->totalHeightForWidth(fitting.width()));
+    setFixedSize(fitting);
     if (QMdiSubWindow* window = subWindow()) {
         window->adjustSize();
         if (windowStateValue() == platform::ui::WindowState::Normal)

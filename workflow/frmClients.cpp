@@ -519,6 +519,11 @@ void frmClients::QueryUnload(bool& cancel)
     }
 }
 
+void frmClients::CloseBox()
+{
+    AllowWindowClose(this, numClosing);
+}
+
 void frmClients::Unload()
 {
     numClosing = false;

@@ -875,6 +875,11 @@ void frmDetails::QueryUnload(bool& cancel)
     }
 }
 
+void frmDetails::CloseBox()
+{
+    AllowWindowClose(this, numClosing);
+}
+
 void frmDetails::StoreDetails()
 {
     auto store = [](auto& global, int16_t& globalCount, const auto& copy, int count, auto&& stamp) {

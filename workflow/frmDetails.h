@@ -42,6 +42,7 @@ public:
     void Load() override;
     void Activate() override;
     void QueryUnload(bool& cancel) override;
+    void CloseBox() override; // label "3": Yes ends the program
 
     void LoadDetailsForm();
     void SetDetailsGridHeaders(int tab);

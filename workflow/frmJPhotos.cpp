@@ -13,7 +13,6 @@
 #include "platform/ui/Twips.h"
 #include "workflow/ListForms.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -356,17 +355,9 @@ void frmJPhotos::cmdCancel_Click()
     appshell::CloseFormCancel();
 }
 
-void frmJPhotos::closeEvent(QCloseEvent* event)
+void frmJPhotos::CloseBox()
 {
-    if (isLoaded() && !numClosing && Visible() && !appshell::ProgramEnding()) {
-        if (AllowWindowClose(this, false)) {
-            Form::closeEvent(event);
-        } else {
-            event->ignore(); // kept, or already unloaded by the program's end
-        }
-        return;
-    }
-    Form::closeEvent(event);
+    AllowWindowClose(this, numClosing);
 }
 
 } // namespace workflow

@@ -10,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -87,8 +86,7 @@ public:
     platform::ui::ControlArray<QPushButton> cmdUnDel{QStringLiteral("cmdUnDel")};
 
 protected:
-    // The close box asks label "3": Yes ends the program, No keeps the window.
-    void closeEvent(QCloseEvent* event) override;
+    void CloseBox() override; // label "3": Yes ends the program, No keeps the window
 
 private:
     // Creates element n of every band array (the template when n is 0).

@@ -477,6 +477,11 @@ void frmJewelrys::QueryUnload(bool& cancel)
     }
 }
 
+void frmJewelrys::CloseBox()
+{
+    AllowWindowClose(this, numClosing);
+}
+
 void frmJewelrys::Form_Resize()
 {
     if (resizing_ || windowStateValue() == platform::ui::WindowState::Minimized) {

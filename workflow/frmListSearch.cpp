@@ -306,6 +306,11 @@ void frmListSearch::QueryUnload(bool& cancel)
     }
 }
 
+void frmListSearch::CloseBox()
+{
+    AllowWindowClose(this, numClosing);
+}
+
 void frmListSearch::Unload()
 {
     numClosing = false;

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace platform::ui {
 
@@ -430,6 +431,56 @@ void SetElidedText(QLabel* label, const QString& text)
 QString ElidedFullText(const QLabel* label)
 {
     return label->property(kFullText).toString();
+}
+
+namespace {
+
+class ClickHook : public QObject {
+public:
+    ClickHook(QWidget* control, std::function<void()> click, std::function<void()> dblClick)
+        : QObject(control), click_(std::move(click)), dblClick_(std::move(dblClick))
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* control = static_cast<QWidget*>(watched);
+        if (mouse->button() != Qt::LeftButton || !control->isEnabled()) {
+            return false;
+        }
+        if (type == QEvent::MouseButtonPress) {
+            pressed_ = true;
+        } else if (type == QEvent::MouseButtonDblClick) {
+            pressed_ = false; // the release that ends it is no click
+            if (dblClick_) {
+                dblClick_();
+            }
+        } else if (std::exchange(pressed_, false) && control->rect().contains(mouse->position().toPoint()) && click_) {
+            click_();
+        }
+        return true;
+    }
+
+private:
+    std::function<void()> click_;
+    std::function<void()> dblClick_;
+    bool pressed_ = false;
+};
+
+} // namespace
+
+void OnClickAndDblClick(QWidget* control, std::function<void()> click, std::function<void()> dblClick)
+{
+    control->setProperty("answersClicks", true);
+    new ClickHook(control, std::move(click), std::move(dblClick));
 }
 
 } // namespace platform::ui

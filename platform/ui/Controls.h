@@ -114,4 +114,9 @@ void SetElidedText(QLabel* label, const QString& text);
 // The whole text last given to SetElidedText.
 QString ElidedFullText(const QLabel* label);
 
+// Click and DblClick of a control that is no button (a colour's name beside its option): Click on the
+// release of a left press inside it, DblClick on the second press of a double click, whose release is
+// no further Click.
+void OnClickAndDblClick(QWidget* control, std::function<void()> click, std::function<void()> dblClick);
+
 } // namespace platform::ui

@@ -1,11 +1,13 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -82,6 +84,13 @@ bool RunPrinterSetup(QPrinter* printer)
     QPrinter fallback;
     QPrintDialog dialog(printer ? printer : &fallback, QApplication::activeWindow());
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    // It only chooses the printer and its settings: its button says so, not "Print".
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+            ok->setText(QStringLiteral("OK"));
+        }
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

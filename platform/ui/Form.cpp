@@ -3,9 +3,12 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Twips.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLayout>
@@ -64,6 +67,22 @@ void setOuterPixels(QWidget* window, const QRect& outer)
 void setOuterTwips(QWidget* window, int left, int top, int width, int height)
 {
     setOuterPixels(window, QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)));
+}
+
+bool CanTakeFocus(const QWidget* control, const QWidget* form)
+{
+    return control && form->isAncestorOf(control) && control->isVisibleTo(form) && control->isEnabled() &&
+           control->focusPolicy() != Qt::NoFocus;
+}
+
+QWidget* FirstInTabOrder(QWidget* form)
+{
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (CanTakeFocus(w, form) && (w->focusPolicy() & Qt::TabFocus)) {
+            return w;
+        }
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -180,14 +199,75 @@ void Form::Show()
     QWidget* window = outerWindow();
     QWidget::show();
     window->show();
+    fitWindowToForm(); // the sub-window's frame is known once it shows
     window->raise();
     if (subWindow_ && subWindow_->mdiArea()) {
         subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+    }
+    takeFocus();
+}
+
+bool Form::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Resize) {
+        fitWindowToForm();
+    }
+    return handled;
+}
+
+void Form::fitWindowToForm()
+{
+    // A form of a fixed size (its layout's, or one it sets) is shown whole: its sub-window grows or
+    // shrinks with it, so no button falls below the window's edge.
+    if (fitting_ || !subWindow_ || minimumSize() != maximumSize() ||
+        (subWindow_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        return;
+    }
+    const QMargins frame =
+        subWindow_->contentsMargins() + (subWindow_->layout() ? subWindow_->layout()->contentsMargins() : QMargins());
+    const QSize wanted = size().grownBy(frame);
+    if (wanted != subWindow_->size()) {
+        fitting_ = true;
+        subWindow_->resize(wanted);
+        fitting_ = false;
+    }
+}
+
+void Form::takeFocus()
+{
+    // Keys reach only the focused control of the active window: without both, Alt+letter, Enter
+    // and Escape would wait for a click into the form.
+    QWidget* top = outerWindow()->window();
+    if (!top->isActiveWindow()) {
+        top->activateWindow();
+    }
+    QWidget* const remembered = rememberedFocus_.data();
+    rememberedFocus_ = nullptr;
+    QWidget* target = nullptr;
+    for (QWidget* candidate : {remembered, QApplication::focusWidget(), focusWidget()}) {
+        if (CanTakeFocus(candidate, this)) {
+            target = candidate;
+            break;
+        }
+    }
+    if (!target) {
+        target = FirstInTabOrder(this);
+    }
+    (target ? target : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::RememberFocus()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus)) {
+        rememberedFocus_ = focus;
     }
 }
 
 void Form::Hide()
 {
+    RememberFocus();
     outerWindow()->hide();
 }
 
@@ -221,10 +301,18 @@ void Form::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (UnloadForm()) {
-        event->accept();
-    } else {
-        event->ignore();
+    // Unloading here would hide the form without the stack knowing: its parent would never come back.
+    event->ignore();
+    if (controlBox_) {
+        CloseBox();
+    }
+}
+
+void Form::CloseBox()
+{
+    QAbstractButton* cancel = CancelButton(this);
+    if (cancel && cancel->isEnabled() && cancel->isVisibleTo(this)) {
+        cancel->click();
     }
 }
 

@@ -20,8 +20,13 @@ enum class WindowState : int16_t { Normal = 0, Minimized = 1, Maximized = 2 };
 
 // Base of every window. The form stack drives the life cycle: LoadForm (runs Load once),
 // Show / Hide, Activate (resume, called by the stack itself, never from Qt's activation
-// events) and UnloadForm (QueryUnload, then Unload). A user close of the window runs the
-// same QueryUnload/Unload path and emits unloaded().
+// events) and UnloadForm (QueryUnload, then Unload, then unloaded()). A user close of the window
+// (its close box, the system menu, Ctrl+F4 or Alt+F4) never unloads the form behind the stack's
+// back: a form without a close box ignores it, one with a close box runs CloseBox.
+//
+// Show activates the window and puts the focus inside it: on the control that had it when the
+// form last opened a child or was hidden, else on the one the form chose (setFocus while loading),
+// else on its first control in tab order.
 //
 // An MDI child lives in a QMdiSubWindow of the registered area, created when the form loads;
 // with no area registered it falls back to a top-level window. Geometry is in twips and is
@@ -43,12 +48,16 @@ public:
     virtual void Activate() {}
     virtual void QueryUnload(bool& cancel) { (void)cancel; }
     virtual void Unload() {}
+    // The close box: by default it presses the form's Cancel button, which asks what Cancel asks
+    // and leaves through the form stack.
+    virtual void CloseBox();
 
     void LoadForm(); // runs Load() unless already loaded
     bool isLoaded() const { return loaded_; }
-    void Show(); // loads when needed, shows (not modal) and brings to the front
-    void Hide();
-    bool UnloadForm(); // false when QueryUnload cancelled
+    void Show();          // loads when needed, shows (not modal) and brings to the front
+    void Hide();          // remembers the focused control for the next Show
+    void RememberFocus(); // the focused control of this form comes back at the next Show
+    bool UnloadForm();    // false when QueryUnload cancelled
     bool Visible() const;
 
     QString Caption() const;
@@ -79,6 +88,7 @@ public:
     void setMinButton(bool on);
     void setMaxButton(bool on);
     void setFixedBorder(bool fixed); // no resizing by the user
+    bool hasControlBox() const { return controlBox_; }
 
     // Text extent in twips with the form's font.
     int TextWidth(const QString& text) const;
@@ -92,16 +102,21 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ensureContainer();
     void applyFlags();
+    void takeFocus();
+    void fitWindowToForm();
 
     QString formName_;
     Placement placement_;
     QPointer<QMdiSubWindow> subWindow_;
+    QPointer<QWidget> rememberedFocus_;
     bool loaded_ = false;
     bool unloading_ = false;
+    bool fitting_ = false;
     bool controlBox_ = true;
     bool minButton_ = true;
     bool maxButton_ = true;

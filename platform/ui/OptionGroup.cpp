@@ -48,7 +48,9 @@ void SetOptionValue(QAbstractButton* option, bool value)
 
 void ToggleOptionWithOther(QAbstractButton* option, int16_t index, bool show, QWidget* companion, int16_t& remembered)
 {
-    if (index == remembered) {
+    // A double click always ends with no choice: its first click may have cleared the option chosen
+    // before, and remembering that option again would keep a value that no option shows.
+    if (index == remembered || !show) {
         remembered = -1;
         SetOptionValue(option, false);
     } else {

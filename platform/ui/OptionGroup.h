@@ -24,7 +24,8 @@ void SetOptionValue(QAbstractButton* option, bool value);
 // is chosen and remembered, or, when it was the remembered one already, the group is left with
 // no choice and remembered is -1. The companion box shows (and takes the focus) exactly when the
 // option's Tag is "other" and show is true; for any other option it is hidden.
-// Click handlers pass show = true, DblClick handlers show = false.
+// Click handlers pass show = true, DblClick handlers show = false: after a double click on any option
+// the group has no choice and remembered is -1.
 void ToggleOptionWithOther(QAbstractButton* option, int16_t index, bool show, QWidget* companion, int16_t& remembered);
 
 // An array of option buttons by index, one choice at most, possibly none.
@@ -57,6 +58,8 @@ public:
     void useToggleWithOther(int16_t* remembered, QWidget* companion);
 
     ClickOnChosen mode() const { return mode_; }
+    // The form's remembered index given to useToggleWithOther (nullptr when the group does not toggle).
+    const int16_t* remembered() const { return remembered_; }
 
 signals:
     void Click(int16_t index);

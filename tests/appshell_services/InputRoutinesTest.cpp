@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -316,6 +317,21 @@ TEST_F(SpellTest, DialogEscapeCancelsAndSuggestionsComeFirst)
     EXPECT_EQ(none.txtChangeTo->text(), QStringLiteral("qzxv"));
     none.cmdIgnore->click();
     EXPECT_EQ(none.decision().action, SpellDecision::Action::Ignore);
+}
+
+TEST_F(SpellTest, TheDialogIsFramedWhetherOrNotTheDesktopFramesIt)
+{
+    frmSpell dialog({{2, 7, QStringLiteral("diamnod")}, QStringLiteral("A diamnod ring"), {}});
+    dialog.show();
+    QApplication::processEvents();
+    // A raised border along every edge of the dialog, around all it shows.
+    const auto* frame = dialog.findChild<QFrame*>(QStringLiteral("fraSpell"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), dialog.rect());
+    EXPECT_GT(frame->frameWidth(), 0);
+    EXPECT_EQ(frame->frameShadow(), QFrame::Raised);
+    EXPECT_TRUE(frame->isAncestorOf(dialog.txtContext));
+    EXPECT_TRUE(frame->isAncestorOf(dialog.cmdIgnore));
 }
 
 } // namespace

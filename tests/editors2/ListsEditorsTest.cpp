@@ -39,6 +39,21 @@ TEST(TermListsTest, SortedPlaceIsAfterEqualNamesWithoutRegardToCase)
     EXPECT_EQ(customization::DefaultShapeNames().size(), customization::kShapeBoxes);
 }
 
+TEST_F(ListsEditorsTest, RestoringGivesTheNamesTheShippedSettingsHold)
+{
+    // The settings loaded here are the shipped ones, which the stone catalogue also follows.
+    const QStringList shipped[] = {settings::arrJewelryTypes, settings::arrShapeNames, settings::arrStoneNames};
+    frmStShs* form = open<frmStShs>(QStringLiteral("frmStShs"));
+    ui.messages.answer(MsgResult::Yes);
+    click(QStringLiteral("cmdRestoreAll"));
+    const platform::ui::ControlArray<QLineEdit>* boxes[] = {&form->txtJewelry, &form->txtShape, &form->txtStone};
+    for (int list = 0; list < 3; ++list) {
+        for (int i = 0; i < settings::ListEntryCount(shipped[list]); ++i) {
+            EXPECT_EQ((*boxes[list])[i]->text(), shipped[list].at(i).trimmed()) << "list " << list << ", entry " << i;
+        }
+    }
+}
+
 TEST_F(ListsEditorsTest, NamesLoadTrimmedAndOnlyRealChangesCount)
 {
     settings::arrJewelryTypes.resize(4); // three entries and the empty slot

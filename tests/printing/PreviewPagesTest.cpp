@@ -134,17 +134,30 @@ TEST(PreviewZoom, TheFrameTakesAtMost85PerCentOfTheScreen)
     EXPECT_EQ(view.window, QSize(12240 + 120 + 255 + 240, 15840 + 3600));
     EXPECT_EQ(view.windowLeft, (28800 - 12855) / 2);
 
+    // 85 per cent of the screen's height (18360) and the controls above the frame would not fit: the frame
+    // gives up what they need.
     view = LayOutPageView(200, places);
     EXPECT_EQ(view.page, QSize(24480, 31680));
-    EXPECT_EQ(view.frame, QSize(24480, 18360));
+    EXPECT_EQ(view.frame, QSize(24480, 21600 - 3600));
     EXPECT_TRUE(view.vertical.visible);
     EXPECT_FALSE(view.horizontal.visible);
-    EXPECT_EQ(view.vertical.maximum, 31680 - 18360) << "beyond 16-bit scroll values: the page scrolls whole";
+    EXPECT_EQ(view.vertical.maximum, 31680 - 18000) << "beyond 16-bit scroll values: the page scrolls whole";
     EXPECT_EQ(view.vertical.largeChange, 31680);
     EXPECT_EQ(view.vertical.smallChange, 3168);
     EXPECT_EQ(view.verticalBarLeft, 24480 + 120);
     EXPECT_EQ(view.window.width(), 24480 + 120 + 2 * 255 + 240);
-    EXPECT_EQ(view.windowTop, 0) << "a window taller than the screen stands at its top";
+    EXPECT_EQ(view.window.height(), 21600);
+    EXPECT_EQ(view.windowTop, 0);
+
+    // A letter page at 100 % on a 1366 x 768 screen: the whole window, its scroll bars included, on it.
+    places.screen = QSize(1366 * 15, 768 * 15);
+    for (const int zoom : {100, 200}) {
+        view = LayOutPageView(zoom, places);
+        EXPECT_LE(view.window.height(), places.screen.height()) << zoom;
+        EXPECT_LE(view.window.width(), places.screen.width()) << zoom;
+        EXPECT_TRUE(view.vertical.visible) << zoom;
+    }
+    places.screen = QSize(28800, 21600);
 
     // A small page at 25 %: the window keeps its loaded size.
     view = LayOutPageView(25, places);

@@ -116,11 +116,13 @@ TEST_F(PrtStatusTest, ShowsTheFirstPageAtFullSizeWithThePageCount)
     EXPECT_FALSE(form.lblStatus->text().isEmpty());
     EXPECT_EQ((std::pair{form.hsPages->minimum(), form.hsPages->maximum()}), (std::pair{1, 3}));
     EXPECT_EQ(platform::ui::WidthOf(form.picPage), 12240);
-    // 15840 twips do not fit in 85 % of a 15000-twip screen: the frame is cut there and scrolls.
-    EXPECT_EQ(platform::ui::HeightOf(form.picFrame), 12750);
+    // 15840 twips do not fit on a 15000-twip screen under the controls above the frame: the frame takes
+    // what they leave (less than 85 % of the screen) and scrolls, and the window stays on the screen.
+    EXPECT_EQ(platform::ui::HeightOf(form.picFrame), 15000 - 2 * 2580);
     EXPECT_TRUE(form.vsPage->isVisible());
     EXPECT_FALSE(form.hsPage->isVisible());
-    EXPECT_EQ(form.vsPage->maximum(), 15840 - 12750);
+    EXPECT_EQ(form.vsPage->maximum(), 15840 - 9840);
+    EXPECT_LE(form.Height(), 15000);
     EXPECT_EQ(testsupport::CutOffTexts(&form), QStringList{});
     form.grab().save(QStringLiteral("/tmp/frmPrtStatus-page1.png"));
 
@@ -128,12 +130,13 @@ TEST_F(PrtStatusTest, ShowsTheFirstPageAtFullSizeWithThePageCount)
     form.vsPage->setValue(1500);
     EXPECT_EQ(form.picPage->y(), -100);
 
-    // At 75 % the whole page fits: frame, header and footer at once.
+    // At 50 % the whole page fits: frame, header and footer at once.
+    form.cmdZoomOut->click();
     form.cmdZoomOut->click();
     EXPECT_FALSE(form.vsPage->isVisible());
     EXPECT_EQ(form.picPage->y(), 0);
     EXPECT_EQ(testsupport::CutOffTexts(&form), QStringList{});
-    form.grab().save(QStringLiteral("/tmp/frmPrtStatus-75.png"));
+    form.grab().save(QStringLiteral("/tmp/frmPrtStatus-50.png"));
 }
 
 TEST_F(PrtStatusTest, ZoomStaysBetween25And200AndEachPageKeepsItsOrientation)

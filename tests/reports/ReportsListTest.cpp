@@ -2,7 +2,10 @@
 
 #include "tests/support/TextFit.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace reportstest {
 namespace {
@@ -72,6 +75,33 @@ TEST_F(ReportsListTest, TheListPagesInSetsOfAHundredAndKeepsTheMarksOfEverySet)
     list->cmdUpdate_Click(1);
     EXPECT_EQ(shownKeys().last(), QStringLiteral("DB26"));
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = 1")), 2);
+}
+
+TEST_F(ReportsListTest, EverySetShowsFromItsFirstRowUnderTheHeadingWithNothingHighlighted)
+{
+    frmListSearch* list = OpenList(250);
+    ASSERT_NE(list, nullptr);
+    auto* grid = list->grdReports;
+    auto atTop = [grid] {
+        QApplication::processEvents();
+        return grid->verticalScrollBar()->value() == 0 && grid->rowViewportPosition(0) == 0;
+    };
+    EXPECT_TRUE(atTop());
+    EXPECT_TRUE(grid->selectedItems().isEmpty());
+    // A row clicked with the mouse is highlighted until the next set shows.
+    const QPoint at = grid->visualRect(grid->model()->index(3, 4)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &event);
+    }
+    EXPECT_EQ(grid->TextMatrix(3, 2), QStringLiteral("Selected"));
+    grid->scrollToBottom();
+    for (auto page : {&frmListSearch::cmdNext_Click, &frmListSearch::cmdPrevious_Click}) {
+        (list->*page)();
+        EXPECT_TRUE(atTop());
+        EXPECT_TRUE(grid->selectedItems().isEmpty());
+    }
 }
 
 TEST_F(ReportsListTest, SetBoundaries)

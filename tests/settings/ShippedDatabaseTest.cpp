@@ -93,7 +93,7 @@ TEST_F(ShippedDatabaseTest, LoadPrintSetupFindsEveryRowItReads)
     EXPECT_FALSE(dbSettings.IsOpen());
 
     EXPECT_EQ(ListEntryCount(arrPrtLabels), 125);
-    EXPECT_EQ(arrPrtLabels[53], QStringLiteral("Blemish "));
+    EXPECT_EQ(arrPrtLabels[53], QStringLiteral("Blemish: "));
     EXPECT_EQ(arrPrtLabels[124], QStringLiteral("Devaluation (such as damage): "));
     EXPECT_EQ(ListEntryCount(arrScrLabels), 14);
     EXPECT_EQ(arrScrLabels[13], QStringLiteral("carats "));

@@ -116,11 +116,19 @@ TEST_F(UpgradeTest, AVersion3FileUpgradedByAll21StepsHasTheSchemaAndRowsOfAFresh
         EXPECT_EQ(upgraded[table].indexes, fresh[table].indexes);
     }
 
-    // Every row and value; the one difference: the old file had one logo, now in both kinds' columns.
+    // Every row and value; two differences: the old file had one logo, now in both kinds' columns, and
+    // the step to version 4 writes the pearl's blemish label as it always did, where a fresh file has
+    // the label the labels editor restores.
     for (const QString& table : fresh.keys()) {
         SCOPED_TRACE(table.toStdString());
         Rows mine = TableRows(dbPath, table);
         const Rows theirs = TableRows(FreshVersion24File(), table);
+        if (table == QLatin1String("4Prt")) {
+            EXPECT_EQ(Show(mine[QStringLiteral("53")][QStringLiteral("txt_value")]), "Blemish");
+            EXPECT_EQ(Show(theirs[QStringLiteral("53")][QStringLiteral("txt_value")]), "Blemish:");
+            mine[QStringLiteral("53")][QStringLiteral("txt_value")] =
+                theirs[QStringLiteral("53")][QStringLiteral("txt_value")];
+        }
         if (table == QLatin1String("10Art")) {
             EXPECT_EQ(mine[QStringLiteral("Artwork")][QStringLiteral("picpicture4")],
                       theirs[QStringLiteral("Artwork")][QStringLiteral("picpicture3")]);

@@ -411,11 +411,16 @@ TEST_F(StoneFormsTest, TheEnhancementsPageShowsItsGroupsByStoneKindAndChecksThem
     EXPECT_EQ(shownKeys(), (QStringList{"TnS2", "Enh2", "Enh1", "Clr2"}));
     EXPECT_EQ(page->focusWidget(), page->txtColor);
     // A click on the colour's label acts as a click on its option: the second one clears the choice.
-    QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(page->lblColor[12], &press);
+    auto clickLabel = [](QWidget* label) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(label, &event);
+        }
+    };
+    clickLabel(page->lblColor[12]);
     EXPECT_EQ(page->numColorOption, -1);
-    QCoreApplication::sendEvent(page->lblColor[5], &press);
+    clickLabel(page->lblColor[5]);
     EXPECT_EQ(page->numColorOption, 5);
     EXPECT_TRUE(page->txtColor->isHidden());
     EXPECT_FALSE(page->lblColor[12]->isHidden()) << "the label is back in the typed colour's place";

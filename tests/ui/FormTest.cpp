@@ -1,11 +1,14 @@
 #include "platform/ui/Form.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -57,6 +60,13 @@ public:
     void Unload() override { ++unloads; }
     int unloads = 0;
 };
+
+// The focused control once the window system has delivered the activation.
+QWidget* FocusAfterEvents()
+{
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
 
 class FormTest : public ::testing::Test {
 protected:
@@ -169,22 +179,68 @@ TEST_F(FormTest, UnloadAsksQueryUnloadAndACancelKeepsTheForm)
     EXPECT_EQ(form.loads, 2);
 }
 
-TEST_F(FormTest, ClosingTheSubWindowRunsTheSameUnloadPath)
+TEST_F(FormTest, TheCloseBoxPressesCancelAndNeverUnloadsTheFormBehindTheStack)
 {
-    frmProbe form;
-    form.Show();
-    form.refuse = true;
-    form.subWindow()->close();
-    EXPECT_TRUE(form.isLoaded());
-    EXPECT_EQ(form.unloads, 0);
-    form.refuse = false;
-    form.subWindow()->close();
-    EXPECT_FALSE(form.isLoaded());
-    EXPECT_EQ(form.unloads, 1);
-    // The sub-window only hides, so the form object is still usable.
-    ASSERT_NE(form.subWindow(), nullptr);
-    form.Show();
-    EXPECT_TRUE(form.Visible());
+    // With a close box: what Cancel does (here: it asks, and only Yes unloads); without one: nothing.
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "no close box");
+        frmProbe form;
+        form.setControlBox(closeBox);
+        auto* cmdCancel = new QPushButton("&Cancel", &form);
+        form.layout()->addWidget(cmdCancel);
+        SetCancelButton(&form, cmdCancel);
+        int asked = 0;
+        QObject::connect(cmdCancel, &QPushButton::clicked, [&] {
+            ++asked;
+            if (MsgBox("Discard?", MsgStyle::YesNo, "Velor") == MsgResult::Yes) {
+                form.UnloadForm();
+            }
+        });
+        form.Show();
+        ScriptedMessages messages;
+        messages.answerAll({MsgResult::No, MsgResult::Yes});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            form.subWindow()->close();
+        }
+        EXPECT_EQ(asked, closeBox ? 2 : 0);
+        EXPECT_EQ(form.isLoaded(), !closeBox);
+        EXPECT_EQ(form.queries, closeBox ? 1 : 0); // only the unload that Cancel asked for
+        if (!closeBox) {
+            messages.clear();
+        }
+        // The sub-window only hides, so the form object is still usable.
+        ASSERT_NE(form.subWindow(), nullptr);
+        form.Show();
+        EXPECT_TRUE(form.Visible());
+    }
+}
+
+TEST_F(FormTest, ShowActivatesTheFormWithTheFocusInside)
+{
+    frmProbe first;
+    auto* cmdOpen = new QPushButton("&Open", &first);
+    first.layout()->addWidget(cmdOpen);
+    first.Show();
+    // The first control in tab order, the window the active one.
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), first.subWindow());
+    EXPECT_EQ(FocusAfterEvents(), first.txtFirst);
+    // The control that had the focus when the form stepped aside comes back with it.
+    cmdOpen->setFocus();
+    first.Hide();
+    frmProbe second;
+    second.Show();
+    EXPECT_EQ(FocusAfterEvents(), second.txtFirst);
+    first.Show();
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), first.subWindow());
+    EXPECT_EQ(FocusAfterEvents(), cmdOpen);
+    // A control the form chose while loading is kept.
+    frmProbe third;
+    auto* txtSecond = new QLineEdit(&third);
+    third.layout()->addWidget(txtSecond);
+    third.LoadForm();
+    txtSecond->setFocus();
+    third.Show();
+    EXPECT_EQ(FocusAfterEvents(), txtSecond);
 }
 
 TEST_F(FormTest, DeletingAFormRemovesItsSubWindow)

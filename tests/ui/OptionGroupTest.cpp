@@ -1,6 +1,9 @@
 #include "platform/ui/OptionGroup.h"
 
+#include "platform/ui/Controls.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -165,4 +168,49 @@ TEST(ToggleOptionWithOther, WorksOnAPlainExclusiveButton)
     EXPECT_FALSE(a->isChecked());
     EXPECT_FALSE(b->isChecked());
     EXPECT_TRUE(a->autoExclusive()); // the exclusive rule is back afterwards
+}
+
+TEST_F(OptionGroupTest, ADoubleClickOnAnyOptionLeavesNoChoice)
+{
+    // Whether the option was chosen before or not, and whatever a click on the chosen option does.
+    for (const auto mode : {OptionGroup::ClickOnChosen::Raise, OptionGroup::ClickOnChosen::Ignore}) {
+        for (const bool chosenFirst : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << ", chosen " << chosenFirst);
+            build(mode);
+            numCurStyle = -1;
+            if (chosenFirst) {
+                userClick(option(1));
+                ASSERT_EQ(numCurStyle, 1);
+            }
+            userDoubleClick(option(1));
+            EXPECT_EQ(group->chosen(), -1);
+            EXPECT_EQ(numCurStyle, -1);
+            delete group;
+            delete window.layout();
+            qDeleteAll(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        }
+    }
+}
+
+TEST(ClickAndDblClick, TheReleaseThatEndsADoubleClickIsNoClick)
+{
+    QWidget window;
+    auto* label = new QLabel("Yellow", &window);
+    label->resize(80, 20);
+    window.show();
+    QStringList events;
+    OnClickAndDblClick(
+        label, [&] { events << "Click"; }, [&] { events << "DblClick"; });
+    userClick(label);
+    EXPECT_EQ(events, QStringList({"Click"}));
+    events.clear();
+    userDoubleClick(label);
+    EXPECT_EQ(events, QStringList({"Click", "DblClick"}));
+    // A press that ends outside the control is no click.
+    events.clear();
+    sendMouse(label, QEvent::MouseButtonPress);
+    QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-5, -5), label->mapToGlobal(QPointF(-5, -5)), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &away);
+    EXPECT_TRUE(events.isEmpty());
 }

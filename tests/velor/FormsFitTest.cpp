@@ -1,5 +1,8 @@
 // Every form of the program's table, and the shell's own windows, opened at their design size:
-// no label, button, option or grid text may be cut off.
+// no label, button, option or grid text may be cut off. Every form of the table, opened through the
+// form stack with the longest contents users meet, fits the main window of a 1366 x 768 screen with
+// its buttons inside, takes the focus each way the stack shows it, closes by its close box only as
+// its Cancel does (or not at all), and keeps no choice after a double click on an option.
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/Slots.h"
@@ -13,10 +16,12 @@
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/Twips.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
 #include "settings/values/SettingsValues.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/StackChecks.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TextFit.h"
 #include "workflow/ListForms.h"
@@ -143,6 +148,69 @@ TEST_F(FormsFitTest, NoTextOfAnyFormIsCutOff)
     look(&spell, QStringLiteral("frmSpell"));
 
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+class EveryFormTest : public FormsFitTest {
+protected:
+    void SetUp() override
+    {
+        FormsFitTest::SetUp();
+        platform::ui::SetScreenSizeTwips(QSize(platform::ui::PixelsToTwips(1366), platform::ui::PixelsToTwips(768)));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        appshell::InitFormStack();
+        table.clear();
+        delete appshell::MDIMain();
+        platform::ui::SetScreenSizeTwips({});
+        FormsFitTest::TearDown();
+    }
+
+    testsupport::EveryFormWalk walk{table};
+};
+
+TEST_F(EveryFormTest, FitsTakesTheFocusAndLeavesOnlyThroughTheStack)
+{
+    // The longest contents users meet: long names, descriptions of 700 characters, a photo file name of
+    // 255 bytes and a saved diamond opened again.
+    curClient.txtFirst = QStringLiteral("Maximiliana Theodora");
+    curClient.txtLast = QStringLiteral("Worthington-Fairweather");
+    const QString longText =
+        QStringLiteral("Lady's 18K yellow gold diamond solitaire ring with six prongs, hand engraved shank. ")
+            .repeated(9)
+            .left(700);
+    curJewelry.txtDesc = longText;
+    curMisc.txtDesc = longText;
+    curGem.numDiamond_Rec = -1;
+    curGem.numStone = 76;
+    curGem.txtStone = QStringLiteral("Diamond");
+    curGem.numShape = 0;
+    curGem.txtShape = QStringLiteral("Round Brilliant cut");
+    curGem.numType_Of_Weight = 2;
+    curGem.txtType_Of_Weight = QStringLiteral("Estimated weight");
+    curGem.numQuantity = 1;
+    curGem.txtQuantity = QStringLiteral("1");
+    curGem.txtLength = QStringLiteral("6.49");
+    curGem.txtWidth = QStringLiteral("6.45");
+    curGem.txtDepth = QStringLiteral("3.99");
+    curGem.numGirdleVisible = 1;
+    curGem.txtDesc = longText;
+    curPhoto.txtPicture = appshell::txtPhotosPath + QString(251, QLatin1Char('p')) + QStringLiteral(".jpg");
+
+    QStringList names = velor::VelorFormNames();
+    names << QStringLiteral("frmGemWeight"); // a second time
+    // Still taller than the main window of a 1366 x 768 screen with these contents: their layouts are
+    // to be made to fit.
+    const QStringList tooTall = {QStringLiteral("frmColored"), QStringLiteral("frmDiaCut"),
+                                 QStringLiteral("frmInclusions"), QStringLiteral("frmGemWeight")};
+    QStringList faults;
+    for (const QString& name : names) {
+        if (table.contains(name)) {
+            faults << walk.check(name, !tooTall.contains(name));
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -60,23 +60,27 @@ GemRecord Diamond()
     g.numDiamond_Rec = -1;
     Choice(g.numStone, g.txtStone, 76, "Diamond");
     Choice(g.numShape, g.txtShape, 0, "Round Brilliant cut");
-    Choice(g.numCutMethod, g.txtCutMethod, 0, "Brilliant");
+    // A diamond has no cutting method.
+    g.numCutMethod = -1;
+    g.txtCutMethod.clear();
     g.numQuantity = 1;
     g.txtQuantity = QStringLiteral("1");
     Choice(g.numMounted_Unmounted, g.txtMounted_Unmounted, 0, "Mounted");
-    Choice(g.numType_Of_Weight, g.txtType_Of_Weight, 2, "Estimated weight");
+    Choice(g.numType_Of_Weight, g.txtType_Of_Weight, 2, "Computed weight of a single stone (VELOR est.)");
     Choice(g.numActual_Estimated, g.txtActual_Estimated, 1, "Estimated");
     Measure(g.numStone_Weight, g.txtStone_Weight, 1.02f, "1.02");
     Measure(g.numTotal_Weight, g.txtTotal_Weight, 1.02f, "1.02");
-    Measure(g.numLength, g.txtLength, 6.45f, "6.45");
-    Measure(g.numWidth, g.txtWidth, 6.49f, "6.49");
+    // The weight step keeps the larger diameter in the length.
+    Measure(g.numLength, g.txtLength, 6.49f, "6.49");
+    Measure(g.numWidth, g.txtWidth, 6.45f, "6.45");
     Measure(g.numDepth, g.txtDepth, 3.99f, "3.99");
     Choice(g.numTable_Percent, g.txtTable_Percent, 57, "57");
     Measure(g.numCrown_Angle, g.txtCrown_Angle, 34.5f, "34.5");
     Measure(g.numPavilion_Angle, g.txtPavilion_Angle, 40.8f, "40.8");
     Measure(g.numGirdle_Thickness_Percent, g.txtGirdle_Thickness_Percent, 3.0f, "3.0");
-    Choice(g.numColor, g.txtColor, 3, "G");
-    Choice(g.numClarity, g.txtClarity, 4, "VS1");
+    // Cells of the GIA scales: every grade at an even cell, the split grades between them.
+    Choice(g.numColor, g.txtColor, 6, "G");
+    Choice(g.numClarity, g.txtClarity, 8, "VS1");
     Choice(g.numCut, g.txtCut, 0, "Excellent");
     Choice(g.numPolish, g.txtPolish, 0, "Excellent");
     Choice(g.numSymmetry, g.txtSymmetry, 1, "Very Good");
@@ -95,24 +99,21 @@ GemRecord Sapphires()
     GemRecord g = curGem;
     g.numDiamond_Rec = 0;
     Choice(g.numStone, g.txtStone, 56, "Sapphire");
-    Choice(g.numShape, g.txtShape, 8, "Pear");
+    Choice(g.numShape, g.txtShape, 13, "Pear");
     Choice(g.numCutMethod, g.txtCutMethod, 6, "Mixed cut");
     g.numQuantity = 2;
     g.txtQuantity = QStringLiteral("2");
     Choice(g.numMounted_Unmounted, g.txtMounted_Unmounted, 0, "Mounted");
-    Choice(g.numType_Of_Weight, g.txtType_Of_Weight, 1, "Total weight");
+    // A weight of all stones together comes without measurements.
+    Choice(g.numType_Of_Weight, g.txtType_Of_Weight, 1, "Given weight of all stones combined");
     Choice(g.numActual_Estimated, g.txtActual_Estimated, 1, "Estimated");
     Measure(g.numTotal_Weight, g.txtTotal_Weight, 0.64f, "0.64");
-    Measure(g.numLength, g.txtLength, 5.0f, "5.00");
-    Measure(g.numWidth, g.txtWidth, 3.5f, "3.50");
-    Measure(g.numDepth, g.txtDepth, 2.3f, "2.30");
-    Choice(g.numColor, g.txtColor, 0, "Blue");
-    Choice(g.numToneSat, g.txtToneSat, 0, "Medium dark, vivid");
+    Choice(g.numColor, g.txtColor, 9, "Blue");
+    Choice(g.numTone, g.txtTone, 3, "Medium to Dark");
     Choice(g.numTransparency, g.txtTransparency, 0, "Transparent");
     Choice(g.numNature, g.txtNature, 0, "Natural");
-    Choice(g.numClarityType, g.txtClarityType, 1, "Type II");
-    Choice(g.numClarity, g.txtClarity, 1, "Slightly included");
-    Choice(g.numColor_Enhance, g.txtColor_Enhance, 0, "Heated");
+    Choice(g.numClarityType, g.txtClarityType, 1, "Type 2");
+    Choice(g.numClarity, g.txtClarity, 4, "SI1");
     g.numPrint = 1;
     g.numPrint_Cut_Chart = 1;
     Measure(g.numRetail_Price, g.txtRetail_Price, 1450.0f, "1450");

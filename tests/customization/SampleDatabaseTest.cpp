@@ -1,0 +1,50 @@
+// The shipped sample appraisal that the setup menu prints its sample certificate from: its stones hold
+// what the stone steps would store, so opening them again shows every choice marked.
+#include "customization/TermLists.h"
+#include "stones/GradingScales.h"
+#include "tests/customization/CustomizationFixture.h"
+
+namespace {
+
+using namespace customizationtest;
+
+class SampleDatabaseTest : public CustomizationTest {};
+
+TEST_F(SampleDatabaseTest, TheSampleStonesHoldWhatTheirStepsStore)
+{
+    jet::Database db = jet::Database::Open(home.filePath(QStringLiteral("SAMPLE.MDB")));
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("3GemStones"));
+    int stones = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++stones) {
+        const QString stone = rs.Field(QStringLiteral("txtStone")).ToText();
+        SCOPED_TRACE(stone.toStdString());
+        EXPECT_EQ(stone, customization::DefaultStoneNames().value(rs.Field(QStringLiteral("numStone")).ToInt16()));
+        EXPECT_EQ(rs.Field(QStringLiteral("txtShape")).ToText(),
+                  customization::DefaultShapeNames().value(rs.Field(QStringLiteral("numShape")).ToInt16()));
+        // The weight step keeps the larger of the two in the length.
+        EXPECT_GE(rs.Field(QStringLiteral("numLength")).ToSingle(), rs.Field(QStringLiteral("numWidth")).ToSingle());
+        if (!rs.Field(QStringLiteral("numDiamond_Rec")).ToBool()) {
+            continue;
+        }
+        EXPECT_EQ(rs.Field(QStringLiteral("numCutMethod")).ToInt16(), -1);
+        // Graded under GIA, the system the sample appraisal names: the grades open on their cells.
+        const struct {
+            stones::GradeScale scale;
+            const char* number;
+            const char* text;
+        } grades[] = {{stones::ColorScale(stones::kGradingGIA), "numColor", "txtColor"},
+                      {stones::ClarityScale(stones::kGradingGIA, false), "numClarity", "txtClarity"}};
+        for (const auto& grade : grades) {
+            const int16_t cell = rs.Field(QString::fromLatin1(grade.number)).ToInt16();
+            const QString text = rs.Field(QString::fromLatin1(grade.text)).ToText();
+            EXPECT_EQ(stones::StoredGradeCell(grade.scale, cell, text, stones::kGradingGIA, stones::kGradingGIA), cell)
+                << grade.text << " " << text.toStdString();
+            EXPECT_EQ(cell % 2, 0) << grade.text; // a grade, not a split between two
+        }
+    }
+    rs.Close();
+    db.Close();
+    EXPECT_EQ(stones, 2);
+}
+
+} // namespace

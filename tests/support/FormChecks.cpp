@@ -1,0 +1,202 @@
+#include "tests/support/FormChecks.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/OptionGroup.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+namespace testsupport {
+
+namespace {
+
+QString NameOf(const QObject* object)
+{
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
+
+QString Describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Inside a scrolled view a control may lie out of sight on purpose.
+bool InScrolledView(const QWidget* control, const QWidget* top)
+{
+    for (const QWidget* w = control->parentWidget(); w && w != top; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabBar*>(w)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SendMouse(QWidget* control, QEvent::Type type)
+{
+    const QPointF at(6, control->height() / 2.0);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, control->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(control, &event);
+}
+
+bool Reachable(const QWidget* control, const QWidget* form)
+{
+    return control->isVisibleTo(form) && control->isEnabled();
+}
+
+QString Describe(const platform::ui::OptionGroup* group)
+{
+    const int16_t* remembered = group->remembered();
+    return QStringLiteral("%1 shows %2, remembers %3")
+        .arg(NameOf(group))
+        .arg(group->chosen())
+        .arg(remembered ? *remembered : -1);
+}
+
+} // namespace
+
+void MouseClick(QWidget* control)
+{
+    SendMouse(control, QEvent::MouseButtonPress);
+    SendMouse(control, QEvent::MouseButtonRelease);
+}
+
+void MouseDoubleClick(QWidget* control)
+{
+    MouseClick(control);
+    SendMouse(control, QEvent::MouseButtonDblClick);
+    SendMouse(control, QEvent::MouseButtonRelease);
+}
+
+QStringList OutOfBounds(const platform::ui::Form* form, QSize client)
+{
+    QStringList faults;
+    const QWidget* outer = form->outerWindow();
+    const QRect window = outer->isWindow() ? outer->frameGeometry() : outer->geometry();
+    if (!QRect(QPoint(0, 0), client).contains(window)) {
+        faults
+            << QStringLiteral("window %1 outside %2x%3").arg(Describe(window)).arg(client.width()).arg(client.height());
+    }
+    for (const QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        const bool control = qobject_cast<const QPushButton*>(button) || qobject_cast<const QCheckBox*>(button) ||
+                             qobject_cast<const QRadioButton*>(button);
+        if (!control || !button->isVisibleTo(form) || InScrolledView(button, outer)) {
+            continue;
+        }
+        // Every parent up to the window must show the whole button; one wholly beyond the window's edge
+        // is put away there on purpose (a panel the window shows by widening).
+        QRect place = button->rect();
+        for (const QWidget* w = button; w != outer && w->parentWidget(); w = w->parentWidget()) {
+            place.translate(w->pos());
+            const QWidget* parent = w->parentWidget();
+            if (!parent->rect().intersects(place)) {
+                break;
+            }
+            if (!parent->rect().contains(place)) {
+                faults << QStringLiteral("%1 at %2 cut off by %3 (%4x%5)")
+                              .arg(NameOf(button), Describe(place), NameOf(parent))
+                              .arg(parent->width())
+                              .arg(parent->height());
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+QString FocusProblem(const platform::ui::Form* form)
+{
+    QApplication::processEvents();
+    const QWidget* outer = form->outerWindow();
+    if (QApplication::activeWindow() != outer->window()) {
+        return QStringLiteral("the active window is %1")
+            .arg(QApplication::activeWindow() ? NameOf(QApplication::activeWindow()) : QStringLiteral("none"));
+    }
+    if (const QMdiSubWindow* sub = form->subWindow(); sub && sub->mdiArea()->activeSubWindow() != sub) {
+        const QMdiSubWindow* active = sub->mdiArea()->activeSubWindow();
+        return QStringLiteral("the active child is %1").arg(active ? NameOf(active) : QStringLiteral("none"));
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != form && !form->isAncestorOf(focus))) {
+        return QStringLiteral("the focus is on %1").arg(focus ? NameOf(focus) : QStringLiteral("nothing"));
+    }
+    return {};
+}
+
+QStringList DoubleClickProblems(platform::ui::Form* form)
+{
+    // The groups that remember their choice for the form: what they show and what they remember must
+    // agree, and a double click on an option leaves its group with neither.
+    QStringList faults;
+    const QList<platform::ui::OptionGroup*> groups = form->findChildren<platform::ui::OptionGroup*>();
+    for (platform::ui::OptionGroup* group : groups) {
+        if (!group->remembered()) {
+            continue;
+        }
+        for (QAbstractButton* option : form->findChildren<QAbstractButton*>()) {
+            if (group->indexOf(option) < 0) {
+                continue;
+            }
+            for (const bool chosenFirst : {false, true}) {
+                if (!Reachable(option, form)) {
+                    break;
+                }
+                if (chosenFirst) {
+                    MouseClick(option);
+                    if (!option->isChecked()) {
+                        continue;
+                    }
+                }
+                MouseDoubleClick(option);
+                QApplication::processEvents();
+                if (group->chosen() >= 0 || *group->remembered() >= 0) {
+                    faults << QStringLiteral("%1 double-clicked%2: %3")
+                                  .arg(NameOf(option), chosenFirst ? " when chosen" : "", Describe(group));
+                }
+            }
+        }
+    }
+    // Labels that answer clicks for their option (a colour's name).
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (!label->property("answersClicks").toBool()) {
+            continue;
+        }
+        for (const bool chosenFirst : {false, true}) {
+            if (!Reachable(label, form)) {
+                break;
+            }
+            QStringList before;
+            for (const platform::ui::OptionGroup* group : groups) {
+                before << Describe(group);
+            }
+            if (chosenFirst) {
+                MouseClick(label);
+            }
+            MouseDoubleClick(label);
+            QApplication::processEvents();
+            for (qsizetype g = 0; g < groups.size(); ++g) {
+                const platform::ui::OptionGroup* group = groups.at(g);
+                // The label's own group ends with no choice; the others keep theirs.
+                const bool changed = Describe(group) != before.at(g);
+                if (group->remembered() &&
+                    (group->chosen() != *group->remembered() || (changed && group->chosen() >= 0))) {
+                    faults << QStringLiteral("%1 double-clicked%2: %3")
+                                  .arg(NameOf(label), chosenFirst ? " when chosen" : "", Describe(group));
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+} // namespace testsupport
