@@ -176,6 +176,9 @@ private:
     Widths* last_ = nullptr;
 };
 
+// The share of the width around the edge within which a line is measured whole rather than summed.
+constexpr double kWholeLineBand = 0.05;
+
 // The word wrap of running text from index from: a line ends at CR, LF or CR LF, or before the word
 // that would make it wider than available() (a word wider than a whole line is cut). printLine(line, end,
 // last) prints one line, end being the index after the characters it completes (its line break
@@ -215,17 +218,23 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
         }
         const QString word = text.mid(i, end - i);
         const double width = widths.Of(word);
-        if (lineWidth + width > available() && !line.isEmpty()) {
+        double fitted = lineWidth + width;
+        if (!line.isEmpty() && std::abs(fitted - available()) <= kWholeLineBand * available()) {
+            // Near the edge the line is measured whole: the kerning across its blanks may differ from
+            // the sum of its words.
+            fitted = target.TextWidth(line + word);
+        }
+        if (fitted > available() && !line.isEmpty()) {
             // The word starts the next line.
             if (!printLine(line, i, false)) {
                 return;
             }
             line.clear();
-            lineWidth = 0;
+            fitted = width;
         }
-        if (lineWidth + width <= available()) {
+        if (fitted <= available()) {
             line += word;
-            lineWidth += width;
+            lineWidth = fitted;
             i = end;
             continue;
         }
