@@ -178,6 +178,47 @@ TEST_F(TextIndexTest, PatternsNarrowByTheirPlainRunsOfThree)
     }
 }
 
+TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
+{
+    detail::TableInfo info;
+    info.name = "1Notes";
+    info.key = "1notes";
+    const TableDef def = db.GetTableDef("1Notes");
+    for (const FieldDef& field : def.Fields()) {
+        info.byName.insert(field.name.toLower(), int(info.fields.size()));
+        info.byExact.insert(field.name, int(info.fields.size()));
+        info.fields.push_back(field);
+        info.textIndexed.push_back(field.name != "numId");
+    }
+    info.textIndex = detail::TextIndexName("1Notes");
+    const auto plan = [&](const QString& condition) {
+        const detail::SqlPart part = detail::ParseCondition(info, condition);
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = ("EXPLAIN QUERY PLAN SELECT numId FROM \"1Notes\" WHERE " + part.sql).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(raw, sql.constData(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        QString detail;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            detail += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) + '\n';
+        }
+        sqlite3_finalize(s);
+        return detail;
+    };
+    const struct {
+        const char* condition;
+        bool indexed;
+    } cases[] = {
+        {"txtDesc Like \"*sapphire*\"", true},
+        {"txtCode Like \"*12K*\"", true},
+        {"txtDesc Like \"*ab*\"", false},       // no run of three
+        {"txtDesc Not Like \"*sapphire*\"", false},
+        {"numId = 3 Or txtDesc Like \"*ruby*\"", true},
+    };
+    for (const auto& c : cases) {
+        const QString found = plan(QString::fromUtf8(c.condition));
+        EXPECT_EQ(found.contains("VIRTUAL TABLE INDEX"), c.indexed) << c.condition << "\n" << found.toStdString();
+    }
+}
+
 TEST_F(TextIndexTest, IndexFollowsEveryChangeOfTheRows)
 {
     Recordset rs = db.OpenRecordset("1Notes", "numId = 2", {});
