@@ -74,10 +74,7 @@ void CloseCurrentDatabase()
 void DeleteListedClient(appraisaldb::PictureSave& pictures)
 {
     try {
-        for (const QString& name : appraisaldb::ClientPictureNames(curClient.numClient_ID)) {
-            pictures.DeleteAfterCommit(name);
-        }
-        rsClientList.Delete();
+        appraisaldb::DeleteClientRowAndPictures(curClient.numClient_ID, pictures, [] { rsClientList.Delete(); });
     } catch (const JetError& error) {
         // A client whose row cannot be deleted must not leave half the deletions committed.
         appraisaldb::dbAppraise.GetWorkspace().Rollback();
