@@ -4,7 +4,9 @@
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/ColumnMaps.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modService.h"
+#include "platform/jet/JetError.h"
 
 namespace appraisaldb {
 
@@ -12,6 +14,25 @@ using platform::jet::Recordset;
 
 Recordset rsReportList;
 int16_t numReportMode = 0;
+
+ClientSearch OpenClientSearch(const QString& filter)
+{
+    try {
+        OpenClientList(filter);
+        rsClientList.RecordCount();
+        return ClientSearch::Opened;
+    } catch (const platform::jet::JetError& error) {
+        CloseRecordset(rsClients);
+        CloseRecordset(rsClientList);
+        if (appshell::ReportIfDataInUse(error)) {
+            return ClientSearch::Busy;
+        }
+        if (error.number() != platform::jet::err::InvalidPattern) {
+            ReportFatalDbError(QStringLiteral("Clients_List"), QStringLiteral("F"), QString::number(error.number()));
+        }
+        return ClientSearch::BadPattern;
+    }
+}
 
 void OpenClientListByZip(const QString& filter)
 {

@@ -17,6 +17,12 @@ extern platform::jet::Recordset rsReportList;
 // rsClientList, 1 the appraisals left open in rsJewelryList (the advanced search).
 extern int16_t numReportMode;
 
+// The search of a client finder: rsClientList = the clients meeting filter, as OpenClientList sorts
+// them. Busy (after "DB60": another program holds the file) and BadPattern (the engine cannot read a
+// typed pattern; nothing said) leave nothing open; any other engine error ends the program ("DB0").
+enum class ClientSearch { Opened, Busy, BadPattern };
+ClientSearch OpenClientSearch(const QString& filter);
+
 // rsClientList = the clients meeting filter (empty: all), sorted by "txtZip".
 void OpenClientListByZip(const QString& filter);
 // rsJewelryList = the appraisals meeting filter, in the order of sort ("numClient_ID, numJewelry_ID").

@@ -887,6 +887,11 @@ Workspace& DefaultWorkspace()
 
 namespace {
 
+bool IsBusy(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 sqlite3* OpenForMaintenance(const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
@@ -900,14 +905,61 @@ sqlite3* OpenForMaintenance(const QString& path)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, LockWaitMilliseconds());
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const int read = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (read != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);
+        // Another program's lock past the wait is no sign of damage.
+        if (IsBusy(read)) {
+            throw JetError(err::RecordLocked,
+                           QStringLiteral("\"%1\" is in use by another program (%2)").arg(path, message));
+        }
         throw JetError(err::NotADatabase,
                        QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path, message));
     }
     return db;
 }
+
+// The engine's own exclusive lock on a database file, held while the object lives: no other connection,
+// of whatever program, reads or writes the file meanwhile. A file another program holds is waited for
+// as long as any lock, then refused with err::RecordLocked; a file the engine cannot lock for another
+// reason (it is no database) is left unlocked, since nobody can be using it.
+class EngineExclusiveLock {
+public:
+    explicit EngineExclusiveLock(const QString& path)
+    {
+        if (!QFileInfo(path).isFile()) {
+            return;
+        }
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            release();
+            return;
+        }
+        sqlite3_busy_timeout(db_, LockWaitMilliseconds());
+        const int rc = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (IsBusy(rc)) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+            release();
+            throw JetError(err::RecordLocked,
+                           QStringLiteral("\"%1\" is in use by another program (%2)").arg(path, message));
+        }
+        if (rc != SQLITE_OK) {
+            release();
+        }
+    }
+    ~EngineExclusiveLock() { release(); }
+    EngineExclusiveLock(const EngineExclusiveLock&) = delete;
+    EngineExclusiveLock& operator=(const EngineExclusiveLock&) = delete;
+
+private:
+    void release()
+    {
+        // Closing ends the transaction, which changed nothing.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    sqlite3* db_ = nullptr;
+};
 
 void ExclusiveOrThrow(FileLock& lock, const QString& path)
 {
@@ -1305,6 +1357,10 @@ void ReplaceDatabaseFile(const QString& replacement, const QString& target)
     ExclusiveOrThrow(targetLock, target);
     FileLock lock;
     ExclusiveOrThrow(lock, replacement);
+    // A program that does not take the lock file (any other SQLite client) still takes the engine's lock:
+    // while it holds it, nothing of the target is removed or renamed, and once it is ours nobody writes a
+    // journal beside it until the replacement is in place.
+    EngineExclusiveLock engineLock(target);
     const QString journal = target + QStringLiteral("-journal");
     if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
         throw JetError(err::DiskIo, QStringLiteral("Could not remove \"%1\"").arg(journal));

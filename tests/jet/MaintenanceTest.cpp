@@ -1,4 +1,5 @@
 #include "JetFixture.h"
+#include "tests/support/HeldLock.h"
 
 #include <QFile>
 
@@ -284,6 +285,40 @@ TEST_F(MaintenanceTest, ReplacementTakesThePlaceOfAClosedFileOnly)
     db = Database::Open(path);
     EXPECT_EQ(Count("3Photos"), 299);
     EXPECT_JET_ERROR(ReplaceDatabaseFile(dir.filePath("nothing.MDB"), path), err::FileNotFound);
+}
+
+// Another program holding the file through the engine alone (any SQLite client, which takes no lock file
+// of ours): compact and repair say it is busy, not damaged, and a replacement waits for it too, even for a
+// program that only writes; nothing of the file is touched meanwhile.
+TEST_F(MaintenanceTest, AFileHeldByAnotherProgramIsBusyAndUntouched)
+{
+    const QString fresh = dir.filePath("fresh.MDB");
+    CopyDatabase(path, fresh);
+    db.Close();
+    auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(path);
+    SetLockWaitMilliseconds(50);
+    for (const char* begin : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(begin);
+        testsupport::HeldLock other(path, begin);
+        ASSERT_TRUE(other.held());
+        if (std::string_view(begin) == "BEGIN EXCLUSIVE") {
+            EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::RecordLocked);
+            EXPECT_JET_ERROR(RepairDatabase(path), err::RecordLocked);
+        }
+        EXPECT_JET_ERROR(ReplaceDatabaseFile(fresh, path), err::RecordLocked);
+        EXPECT_TRUE(QFile::exists(fresh));
+        EXPECT_FALSE(QFile::exists(path + ".compact"));
+        EXPECT_FALSE(QFile::exists(path + ".damaged.bak"));
+    }
+    SetLockWaitMilliseconds(2000);
+    EXPECT_EQ(bytes(path), before);
+    ReplaceDatabaseFile(fresh, path);
+    EXPECT_FALSE(QFile::exists(fresh));
+    db = Database::Open(path);
 }
 
 } // namespace
