@@ -1,6 +1,7 @@
 #include "appraisaldb/Conventions.h"
 
 #include "appraisaldb/Slots.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "platform/ui/FatalExit.h"
 
@@ -101,12 +102,26 @@ RowWriter::RowWriter(Recordset& recordset, QString setName, FatalKeys keys)
 {
 }
 
+namespace {
+
+// A row that cannot be started because another program holds the file (past the engine's wait) is no
+// refusal of the row: nothing was written, and the error goes on to the caller's handler.
+void ThrowOnIfBusy(const platform::jet::JetError& error)
+{
+    if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy) {
+        throw error;
+    }
+}
+
+} // namespace
+
 void RowWriter::AddNew(const QString& operation)
 {
     pending_ = 0;
     try {
         recordset_.AddNew();
     } catch (const platform::jet::JetError& error) {
+        ThrowOnIfBusy(error);
         ReportFatalDbError(setName_, operation, QString::number(error.number()), keys_);
     }
 }
@@ -117,6 +132,7 @@ void RowWriter::Edit(const QString& operation)
     try {
         recordset_.Edit();
     } catch (const platform::jet::JetError& error) {
+        ThrowOnIfBusy(error);
         ReportFatalDbError(setName_, operation, QString::number(error.number()), keys_);
     }
 }

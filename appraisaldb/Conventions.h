@@ -68,7 +68,8 @@ QString FatalDbErrorText(const QString& setName, const QString& operation, const
 // reported at once ("A", "E"); from then until the store a failure does not stop the routine but stays
 // pending (the columns after it are left unwritten); at the store a pending failure, or a refused
 // store, is reported ("U") with the number of the most recent failure. A row with a pending failure is
-// never stored half-written: its add or edit is dropped before the report.
+// never stored half-written: its add or edit is dropped before the report. An add or edit that meets a
+// file another program holds is no refusal: the engine's error is thrown on to the caller.
 //
 //     RowWriter row(rsClients, "Clients_Set", {0, curClient.numClient_ID});
 //     row.AddNew();

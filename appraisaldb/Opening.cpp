@@ -5,6 +5,7 @@
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
@@ -42,6 +43,25 @@ UpgradeStepCommitted& CommittedHook()
 {
     static UpgradeStepCommitted hook;
     return hook;
+}
+
+RepairedRowsRestorer& Restorer()
+{
+    static RepairedRowsRestorer restorer;
+    return restorer;
+}
+
+bool IsBusy(const JetError& error)
+{
+    return appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy;
+}
+
+// Another program holds the file: the slot is emptied and the error goes on to the caller's handler,
+// whose form stays as it was ("DB60"); the file keeps what was committed so far.
+[[noreturn]] void GiveUpBusy(const JetError& error)
+{
+    CloseAppraisalDatabase();
+    throw error;
 }
 
 const QLatin1String kTwoBreaks("\r\n\r\n");
@@ -116,6 +136,9 @@ QString KeepCopy(const QString& path, int16_t version)
     try {
         platform::jet::CopyDatabase(path, copy);
     } catch (const JetError& error) {
+        if (IsBusy(error)) {
+            GiveUpBusy(error);
+        }
         appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), copy);
     }
     return copy;
@@ -153,6 +176,9 @@ void RunStep(const QString& path, int16_t from, const QString& copy)
         throw;
     } catch (const JetError& error) {
         workspace.Rollback();
+        if (IsBusy(error)) {
+            GiveUpBusy(error);
+        }
         StepFailed(path, from, error.number(), error.text(), copy);
     } catch (const std::exception& error) {
         workspace.Rollback();
@@ -206,8 +232,11 @@ void OpenAppraisalDatabase(const QString& path)
         ActiveDatabase() = Database::Open(path);
         version = ReadDatabaseVersion();
     } catch (const JetError& error) {
+        if (IsBusy(error)) {
+            GiveUpBusy(error);
+        }
         // Also a database without the parameter table: it is no appraisal database.
-        ActiveDatabase() = Database();
+        CloseAppraisalDatabase();
         appshell::FatalError(QStringLiteral("DB10"), ErrorNumber(error.number()), path);
     }
     if (version == kAppraisalDbVersion) {
@@ -257,23 +286,35 @@ bool RepairDatabases()
         return false;
     }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
-    RepairDatabaseFile(appshell::txtAppraiseDbFile);
-    RepairDatabaseFile(appshell::txtSettingsDbFile);
+    // A file another program holds stops the repair there; the user can try again.
+    const bool repaired = RepairDatabaseFile(appshell::txtAppraiseDbFile);
+    if (repaired) {
+        RepairDatabaseFile(appshell::txtSettingsDbFile);
+    }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
-    return true;
+    return repaired;
 }
 
-void RepairDatabaseFile(const QString& path)
+RepairedRowsRestorer SetRepairedRowsRestorer(RepairedRowsRestorer restorer)
+{
+    return std::exchange(Restorer(), std::move(restorer));
+}
+
+bool RepairDatabaseFile(const QString& path)
 {
     platform::jet::RepairResult result;
     try {
         result = platform::jet::RepairDatabase(path);
     } catch (const JetError& error) {
+        if (IsBusy(error)) {
+            appshell::ReportDataInUse(error);
+            return false;
+        }
         appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);
     }
     if (result.rowsLost == 0) {
         appshell::ShowInfo(QStringLiteral("DB8"), path);
-        return;
+        return true;
     }
     // A repair that lost rows says so: how many of which tables.
     const QChar lineBreak(13);
@@ -283,6 +324,13 @@ void RepairDatabaseFile(const QString& path)
                  platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
     }
     appshell::ShowWarning(QStringLiteral("DB81"), extra);
+    if (Restorer()) {
+        const QStringList restored = Restorer()(path, result);
+        if (!restored.isEmpty()) {
+            appshell::ShowInfo(QStringLiteral("DB82"), path + lineBreak + restored.join(lineBreak));
+        }
+    }
+    return true;
 }
 
 } // namespace appraisaldb

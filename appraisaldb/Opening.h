@@ -4,9 +4,14 @@
 // and repairing the database files.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+
+namespace platform::jet {
+struct RepairResult;
+}
 
 namespace appraisaldb {
 
@@ -36,18 +41,27 @@ UpgradeStepCommitted SetUpgradeStepCommitted(UpgradeStepCommitted hook);
 //   each; then "DB21". A failing step ends the program with "DB30"; the file stays at the last version
 //   completed and the next open resumes there.
 // A file that cannot be opened or holds no parameter table: fatal "DB10" with the error number and path.
+// A file another program holds (past the engine's wait, at the open or in an upgrade step) is no failure
+// of the file: the slot is left empty and the engine's error is thrown on to the caller's handler, where
+// the program's report says so ("DB60") and the user stays where they were.
 void OpenAppraisalDatabase(const QString& path);
 
 // Closes the database of the active slot and empties the slot (an empty slot is left as it is).
 void CloseAppraisalDatabase();
 
 // Asks (label 4 and the appraisal database's path), then repairs txtAppraiseDbFile and txtSettingsDbFile;
-// false when the user declined.
+// false when the user declined or another program held the appraisal database (nothing repaired).
 bool RepairDatabases();
 // Checks and repairs one database file ("DB8" with its path; "DB81" with the kept damaged copy and the
-// rows not kept by table when the repair lost rows); a failure ends the program with "DB12".
-// The files must not be open. The start-up's "Repair" option calls this through the program's hook.
-void RepairDatabaseFile(const QString& path);
+// rows not kept by table when the repair lost rows, then "DB82" with what the restorer below put back);
+// a failure ends the program with "DB12". A file another program holds is left as it is: "DB60" and
+// false. The files must not be open. The start-up's "Repair" option calls this through the program's hook.
+bool RepairDatabaseFile(const QString& path);
+
+// Run after a repair that lost rows, on the repaired file: puts back what the program knows the file
+// must hold and returns a line for each table it put rows back into ("3Layout: 2"), or nothing.
+using RepairedRowsRestorer = std::function<QStringList(const QString& path, const platform::jet::RepairResult& result)>;
+RepairedRowsRestorer SetRepairedRowsRestorer(RepairedRowsRestorer restorer);
 
 // The name the copy made before an upgrade gets: the file's name, ".v", the version and ".bak" (with
 // "-2", "-3" ... before ".bak" while that name is taken), beside the file.

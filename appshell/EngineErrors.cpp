@@ -52,12 +52,9 @@ namespace {
 void OfferRepair(const platform::jet::JetError& error)
 {
     const bool repair = ConfirmYesNo(GetLabelText(QStringLiteral("DB61")) + QStringLiteral("\r\n\r\n") + error.text());
-    // Whatever the answer, nothing more is read from the damaged file: the program ends, and the
-    // repair needs every database closed.
-    EndProgram();
-    if (repair) {
-        RepairDatabaseFiles();
-    }
+    // Whatever the answer, nothing more is read from the damaged file: the program ends. The repair
+    // needs every database closed, and its reports must be seen before the program has gone.
+    EndProgram(repair ? std::function<void()>(RepairDatabaseFiles) : std::function<void()>());
 }
 
 } // namespace

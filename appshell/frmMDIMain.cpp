@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace appshell {
 
 namespace {
@@ -32,11 +34,20 @@ QPointer<frmMDIMain> instance;
 ProgramEndHandler programEnd;
 DatabaseCloser databaseCloser;
 bool ending = false;
+std::function<void()> lastWorkBeforeEnd;
 
 void CloseDatabases()
 {
     if (databaseCloser) {
         databaseCloser();
+    }
+}
+
+// Runs once, after the forms and databases have closed and before the end handler.
+void RunLastWork()
+{
+    if (std::function<void()> work = std::exchange(lastWorkBeforeEnd, {})) {
+        work();
     }
 }
 
@@ -79,22 +90,25 @@ bool ProgramEnding()
     return ending;
 }
 
-void EndProgram()
+void EndProgram(const std::function<void()>& lastWork)
 {
     if (ending) {
         return;
     }
     ending = true;
+    lastWorkBeforeEnd = lastWork;
     frmMDIMain* main = MDIMain();
     if (main && main->isLoaded()) {
         main->UnloadForm();
     } else {
         CloseAllForms();
         CloseDatabases();
+        RunLastWork();
         if (programEnd) {
             programEnd();
         }
     }
+    lastWorkBeforeEnd = nullptr;
     ending = false;
 }
 
@@ -246,6 +260,7 @@ void frmMDIMain::Unload()
         instance = nullptr;
     }
     deleteLater();
+    RunLastWork();
     if (programEnd) {
         programEnd();
     }

@@ -89,9 +89,11 @@ using DatabaseCloser = std::function<void()>;
 DatabaseCloser SetCloseDatabases(DatabaseCloser closer);
 
 // The program's one orderly end, without a question and without saving: the main window unloads
-// (the form stack from the top down, the temporary pictures, the databases), then the end handler
-// runs. Without a main window the same steps run on their own. Nothing uncommitted is written.
-void EndProgram();
+// (the form stack from the top down, the temporary pictures, the databases), then lastWork runs (work
+// that needs every database closed, such as a repair, with its messages still seen: the event loop is
+// not ended yet), then the end handler. Without a main window the same steps run on their own.
+// Nothing uncommitted is written.
+void EndProgram(const std::function<void()>& lastWork = {});
 // True while EndProgram runs: the forms' close questions are not asked then.
 bool ProgramEnding();
 

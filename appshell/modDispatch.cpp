@@ -2,6 +2,7 @@
 
 #include "appshell/frmMDIMain.h"
 #include "platform/basic/Numbers.h"
+#include "platform/jet/JetError.h"
 #include "platform/ui/FatalExit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Messages.h"
@@ -155,13 +156,24 @@ void PushAndShowForm(const QString& name)
     if (platform::ui::Form* parent = TopForm()) {
         parent->RememberFocus();
     }
-    PushForm(name);
-    platform::ui::Form* form = TopForm();
-    if (form) {
-        CenterChildForm(form);
-        form->Show();
-        // The first activation of the form, run here rather than by the window system.
-        form->Activate();
+    const int below = frmStack.top;
+    try {
+        PushForm(name);
+        platform::ui::Form* form = TopForm();
+        if (form) {
+            CenterChildForm(form);
+            form->Show();
+            // The first activation of the form, run here rather than by the window system.
+            form->Activate();
+        }
+    } catch (const platform::jet::JetError&) {
+        // A form whose data could not be read (another program holds them) is not left half made on
+        // the stack: the stack is as it was, and the error goes on to the handler that opened it.
+        while (frmStack.top > below) {
+            PopForm();
+        }
+        platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+        throw;
     }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
 }
@@ -184,7 +196,15 @@ void HideTopForm(int16_t code)
 void GoToForm(const QString& name, int16_t code)
 {
     HideTopForm(code);
-    PushAndShowForm(name);
+    try {
+        PushAndShowForm(name);
+    } catch (const platform::jet::JetError&) {
+        // The form that stepped aside comes back as it was (not resumed: nothing closed).
+        if (platform::ui::Form* form = TopForm()) {
+            form->Show();
+        }
+        throw;
+    }
 }
 
 void CallForm(const QString& name, int16_t code)

@@ -64,6 +64,8 @@ platform::ui::Form* LoadHiddenForm(const QString& name);
 
 void InitFormStack();
 void PushForm(const QString& name);
+// An engine error while the new form loads or first activates (its data held by another program)
+// leaves the stack as it was, the form that stepped aside shown again, and goes on to the caller.
 void PushAndShowForm(const QString& name);
 void SetReturnCode(int16_t code);
 void HideTopForm(int16_t code);

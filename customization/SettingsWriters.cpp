@@ -381,17 +381,23 @@ void SaveChangedCertificateCounter()
         return;
     appraisaldb::numActiveDb = 0;
     appraisaldb::OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
-    const int32_t issuedUpTo = appraisaldb::GetNextCertificateNumber(0);
-    bool write = true;
-    if (numNextCertNo < issuedUpTo) {
-        const QString question = appshell::GetLabelText(QStringLiteral("Mrv1")) + QStringLiteral("\r\n\r\n") +
-                                 platform::basic::Str(int64_t{numNextCertNo}) + QStringLiteral(" /") +
-                                 platform::basic::Str(int64_t{issuedUpTo});
-        write = appshell::ConfirmYesNo(question);
-    }
-    if (write) {
-        appraisaldb::SaveCertificateCounter(numNextCertNo);
-        numStartingCertNo = numNextCertNo;
+    try {
+        const int32_t issuedUpTo = appraisaldb::GetNextCertificateNumber(0);
+        bool write = true;
+        if (numNextCertNo < issuedUpTo) {
+            const QString question = appshell::GetLabelText(QStringLiteral("Mrv1")) + QStringLiteral("\r\n\r\n") +
+                                     platform::basic::Str(int64_t{numNextCertNo}) + QStringLiteral(" /") +
+                                     platform::basic::Str(int64_t{issuedUpTo});
+            write = appshell::ConfirmYesNo(question);
+        }
+        if (write) {
+            appraisaldb::SaveCertificateCounter(numNextCertNo);
+            numStartingCertNo = numNextCertNo;
+        }
+    } catch (const jet::JetError&) {
+        // Another program holds the file: the counter stays to be saved by the next Finish.
+        appraisaldb::CloseAppraisalDatabase();
+        throw;
     }
     appraisaldb::CloseAppraisalDatabase();
 }

@@ -6,6 +6,7 @@
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
@@ -38,6 +39,9 @@ void UseSampleNameAndAddress(appraisaldb::ClientRecord& client)
 [[noreturn]] void ReportSampleFailure(const platform::jet::JetError& error)
 {
     appraisaldb::CloseAppraisalDatabase();
+    // Held by another program: customizing does not start, the intro window stays.
+    if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+        throw error;
     appshell::FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()),
                          txtSampleDbFile + QStringLiteral(": ") + error.text());
 }
@@ -75,7 +79,13 @@ void EnterSetupMode(int16_t kind)
     settings::LoadPrintSetup();
     appraisaldb::numActiveDb = 0;
     appraisaldb::OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
-    numNextCertNo = appraisaldb::GetNextCertificateNumber(0);
+    try {
+        numNextCertNo = appraisaldb::GetNextCertificateNumber(0);
+    } catch (const platform::jet::JetError&) {
+        // Another program holds the file: it is not left open behind the intro window.
+        appraisaldb::CloseAppraisalDatabase();
+        throw;
+    }
     numStartingCertNo = numNextCertNo;
     appraisaldb::CloseAppraisalDatabase();
     appraisaldb::ClearCurrentClient();

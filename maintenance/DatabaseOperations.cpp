@@ -10,6 +10,7 @@
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
@@ -69,16 +70,23 @@ void CloseCurrentDatabase()
     appraisaldb::CloseAppraisalDatabase();
 }
 
+void CloseCurrentAndPortal();
+
+bool IsBusy(const JetError& error)
+{
+    return appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy;
+}
+
 // Deletes the current row of the client list, noting its picture files (by the names its rows give) for
 // after the commit; called inside the caller's transaction.
 void DeleteListedClient(appraisaldb::PictureSave& pictures)
 {
     try {
-        for (const QString& name : appraisaldb::ClientPictureNames(curClient.numClient_ID)) {
-            pictures.DeleteAfterCommit(name);
-        }
-        rsClientList.Delete();
+        appraisaldb::DeleteClientRowAndPictures(curClient.numClient_ID, pictures, [] { rsClientList.Delete(); });
     } catch (const JetError& error) {
+        // Another program holding the file: the operation's guard undoes and reports it.
+        if (IsBusy(error))
+            throw;
         // A client whose row cannot be deleted must not leave half the deletions committed.
         appraisaldb::dbAppraise.GetWorkspace().Rollback();
         appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("D"), Str(error.number()), 0,
@@ -94,10 +102,41 @@ void CommitDeletions(appraisaldb::PictureSave& pictures)
         pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const JetError& error) {
+        if (IsBusy(error))
+            throw;
         appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("C"), Str(error.number()));
     }
     pictures.Finish(workspace);
 }
+
+// An operation that ends on the way (another program holds a file it needs, and the engine's error goes
+// on to the window's handler) leaves nothing behind: a transaction not committed is undone, and the
+// lists and databases it opened are closed.
+class OperationGuard {
+public:
+    OperationGuard() = default;
+    ~OperationGuard()
+    {
+        if (finished_)
+            return;
+        try {
+            platform::jet::Workspace& workspace = platform::jet::DefaultWorkspace();
+            while (workspace.TransactionLevel() > 0)
+                workspace.Rollback();
+        } catch (const JetError&) {
+            // Closing the databases below ends what is left.
+        }
+        appraisaldb::CloseRecordset(rsClientList);
+        appraisaldb::CloseRecordset(rsJewelryList);
+        CloseCurrentAndPortal();
+    }
+    OperationGuard(const OperationGuard&) = delete;
+    OperationGuard& operator=(const OperationGuard&) = delete;
+    void finished() { finished_ = true; }
+
+private:
+    bool finished_ = false;
+};
 
 bool SameClient(const appraisaldb::ClientRecord& a, const appraisaldb::ClientRecord& b)
 {
@@ -121,7 +160,15 @@ bool OpenPortalAndCurrent()
     numActiveDb = 1;
     appraisaldb::OpenAppraisalDatabase(txtImportDbFile);
     Hourglass();
-    OpenCurrentDatabase();
+    try {
+        OpenCurrentDatabase();
+    } catch (const JetError&) {
+        // The current database held by another program: the portal is not left open behind it.
+        numActiveDb = 1;
+        appraisaldb::CloseAppraisalDatabase();
+        numActiveDb = 0;
+        throw;
+    }
     Hourglass();
     // An upgrade in either opening clears it when it ends.
     appraisaldb::numBulkMode = 1;
@@ -154,15 +201,18 @@ QString CompactTemporaryFile(const QString& path)
     return appshell::SplitPath(true, path) + QStringLiteral("/appraise.tmp");
 }
 
-void CompactDatabaseFile(const QString& path)
+bool CompactDatabaseFile(const QString& path)
 {
     Hourglass();
     try {
         platform::jet::CompactDatabaseInPlace(path, CompactTemporaryFile(path));
     } catch (const JetError& error) {
+        if (appshell::ReportIfDataInUse(error))
+            return false;
         appshell::FatalError(QStringLiteral("DB9"), ErrorNumber(error.number()), path);
     }
     appshell::ShowInfo(QStringLiteral("DB7"), path);
+    return true;
 }
 
 void SweepPhotosFolder()
@@ -177,6 +227,7 @@ void SweepPhotosFolder()
 void DeleteAllClients()
 {
     OpenCurrentDatabase();
+    OperationGuard guard;
     appraisaldb::OpenClientList(QString());
     const int32_t count = rsClientList.RecordCount();
     if (appshell::ConfirmYesNo(Str(count) + QLatin1Char(' ') + appshell::GetLabelText(QStringLiteral("9")))) {
@@ -189,11 +240,13 @@ void DeleteAllClients()
             rsClientList.MoveNext();
         }
         CommitDeletions(pictures);
+        guard.finished();
         appraisaldb::CloseRecordset(rsClientList);
         CloseCurrentDatabase();
         appshell::ShowInfo(QStringLiteral("DB16"), QString());
         return;
     }
+    guard.finished();
     appraisaldb::CloseRecordset(rsClientList);
     CloseCurrentDatabase();
 }
@@ -201,6 +254,7 @@ void DeleteAllClients()
 void DeleteDuplicateClients()
 {
     OpenCurrentDatabase();
+    OperationGuard guard;
     appraisaldb::OpenClientList(QString());
     const int32_t count = rsClientList.RecordCount();
     appshell::ShowProgressBar();
@@ -222,6 +276,7 @@ void DeleteDuplicateClients()
         rsClientList.MoveNext();
     }
     CommitDeletions(pictures);
+    guard.finished();
     appraisaldb::CloseRecordset(rsClientList);
     CloseCurrentDatabase();
     appshell::HideProgressBar();
@@ -235,6 +290,7 @@ void AppendImportDatabase()
 {
     if (!OpenPortalAndCurrent())
         return;
+    OperationGuard guard;
     const QString portalPhotos = PortalPhotosFolder();
     numActiveDb = 1;
     appraisaldb::OpenClientListByZip(QString());
@@ -277,6 +333,7 @@ void AppendImportDatabase()
         appshell::SetProgressBarValue(Percent(done, count));
         rsClientList.MoveNext();
     }
+    guard.finished();
     appraisaldb::CloseRecordset(rsClientList);
     CloseCurrentAndPortal();
     appshell::ShowInfo(QStringLiteral("DB14"), Str(added) + QStringLiteral(" Client(s)"));
@@ -291,6 +348,7 @@ void ImportSelectedAppraisals()
 {
     if (!OpenPortalAndCurrent())
         return;
+    OperationGuard guard;
     const QString portalPhotos = PortalPhotosFolder();
     numActiveDb = 1;
     appraisaldb::OpenSortedAppraisalList(QStringLiteral("numWorkflow = 1"),
@@ -318,6 +376,7 @@ void ImportSelectedAppraisals()
             appraisaldb::CloseRecordset(rsClientList);
             if (!found) {
                 // What was copied stays; nothing is left open behind the message.
+                guard.finished();
                 appraisaldb::CloseRecordset(rsJewelryList);
                 CloseCurrentAndPortal();
                 appshell::ShowCritical(QStringLiteral("DB0"), QStringLiteral("Critical Database error input client ") +
@@ -344,6 +403,7 @@ void ImportSelectedAppraisals()
         appshell::SetProgressBarValue(Percent(walked, count));
         rsJewelryList.MoveNext();
     }
+    guard.finished();
     appraisaldb::CloseRecordset(rsJewelryList);
     CloseCurrentAndPortal();
     appshell::ShowInfo(QStringLiteral("DB14"), ImportCountText(clientsAdded, done));

@@ -133,7 +133,9 @@ void frmDB::cmdCompact_Click()
         return;
     if (!appshell::ConfirmYesNo(Label("25")))
         return;
-    CompactDatabaseFile(appshell::txtAppraiseDbFile);
+    // A file another program holds stops the compaction there; the user can try again.
+    if (!CompactDatabaseFile(appshell::txtAppraiseDbFile))
+        return;
     CompactDatabaseFile(appshell::txtSettingsDbFile);
     SweepPhotosFolder();
 }
@@ -161,13 +163,21 @@ void frmDB::cmdAppend_Click(int index)
         return;
     if (!appshell::ConfirmYesNo(Label("25") + kTwoBreaks + txtImportDbFile))
         return;
-    appraisaldb::numBulkMode = 1;
+    // However the copy ends (another program may hold a file), the saves after it are no bulk copies.
+    struct BulkMode {
+        BulkMode() { appraisaldb::numBulkMode = 1; }
+        ~BulkMode()
+        {
+            appraisaldb::numBulkMode = 0;
+            platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+        }
+        BulkMode(const BulkMode&) = delete;
+        BulkMode& operator=(const BulkMode&) = delete;
+    } bulk;
     if (index == 0)
         AppendImportDatabase();
     else
         ImportSelectedAppraisals();
-    appraisaldb::numBulkMode = 0;
-    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
 }
 
 void frmDB::cmdDeleteDups_Click()

@@ -8,6 +8,7 @@
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
+#include "appshell/EngineErrors.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 #include "platform/ui/Pointer.h"
@@ -119,7 +120,6 @@ int32_t BuildFrom(Recordset& selection, bool clientsAreSource)
 {
     appshell::ShowProgressBar();
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
-    ClearReportsSet();
     Database::JoinedSource source;
     source.table = selection.TableName();
     source.condition = selection.Condition();
@@ -128,10 +128,14 @@ int32_t BuildFrom(Recordset& selection, bool clientsAreSource)
     source.keepUnmatched = !clientsAreSource;
     int64_t added = 0;
     try {
+        ClearReportsSet();
         added = appraisaldb::ActiveDatabase().AppendJoinedRows(kReportsTable, source, CopiedFields(clientsAreSource));
     } catch (const platform::jet::JetError& error) {
         appraisaldb::CloseRecordset(selection);
         appshell::HideProgressBar();
+        // Another program holding the file: the list does not open, and the selection stays.
+        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+            throw;
         appraisaldb::ReportFatalDbError(kSetName, QStringLiteral("U"), QString::number(error.number()));
     }
     appshell::SetProgressBarValue(100);

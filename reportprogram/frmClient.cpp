@@ -150,18 +150,13 @@ void frmClient::FindReportClients()
     }
     SetMousePointer(MousePointer::Hourglass);
     const QString filter = ReportClientFilter();
-    int32_t found = 0;
-    try {
-        appraisaldb::OpenClientList(filter);
-        found = appraisaldb::rsClientList.RecordCount();
-    } catch (const platform::jet::JetError& error) {
-        appraisaldb::CloseRecordset(appraisaldb::rsClients);
-        appraisaldb::CloseRecordset(appraisaldb::rsClientList);
-        SetMousePointer(MousePointer::Default);
-        if (error.number() != platform::jet::err::InvalidPattern) {
-            appraisaldb::ReportFatalDbError(QStringLiteral("Clients_List"), QStringLiteral("F"),
-                                            QString::number(error.number()));
-        }
+    const appraisaldb::ClientSearch search = appraisaldb::OpenClientSearch(filter);
+    SetMousePointer(MousePointer::Default);
+    // Another program holds the file: the form stays with its criteria.
+    if (search == appraisaldb::ClientSearch::Busy) {
+        return;
+    }
+    if (search == appraisaldb::ClientSearch::BadPattern) {
         // A pattern the engine cannot read: name the box that holds it, and search nothing.
         for (int i = 0; i < 3; ++i) {
             const Criterion criterion = Criteria(i);
@@ -178,7 +173,7 @@ void frmClient::FindReportClients()
         appshell::ShowWarning(QStringLiteral("Quo2"), QString());
         return;
     }
-    SetMousePointer(MousePointer::Default);
+    const int32_t found = appraisaldb::rsClientList.RecordCount();
     if (found == 0) {
         appshell::ShowWarning(filter.isEmpty() ? QStringLiteral("DB17") : QStringLiteral("DB3"), QString());
         appraisaldb::CloseRecordset(appraisaldb::rsClientList);

@@ -1,6 +1,7 @@
 #include "settings/SettingsDb.h"
 
 #include "appraisaldb/Conventions.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
@@ -66,6 +67,9 @@ void UpgradeOlderFile(const QString& path, int16_t version)
         WriteSettingsVersion();
     } catch (const jet::JetError& error) {
         CloseSettingsDb();
+        // Held by another program: the steps done so far are committed, the next open goes on from there.
+        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+            throw;
         appshell::FatalError(QStringLiteral("DB30"), static_cast<int16_t>(error.number()),
                              path + QStringLiteral(": ") + error.text());
     }
@@ -90,6 +94,8 @@ void OpenSettingsDb(const QString& path)
     try {
         dbSettings = jet::Database::Open(path);
     } catch (const jet::JetError& error) {
+        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+            throw;
         appshell::FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()), path);
     }
     const int16_t version = ReadSettingsVersion();
@@ -299,6 +305,13 @@ float ToSingle(const jet::Value& value)
 
 void ReportSettingsDbFailure(const jet::JetError& error)
 {
+    // A file another program holds, or a damaged one, is the program's one report's: the settings work
+    // stops here with the file closed (a write not committed is undone), and the handler that started
+    // it meets the error (the user stays where they were, or is offered the repair).
+    if (appshell::ClassifyEngineError(error.number()) != appshell::EngineErrorKind::Other) {
+        CloseSettingsDb();
+        throw error;
+    }
     QString where;
     if (rsSettings.IsOpen())
         where = rsSettings.TableName();

@@ -30,7 +30,8 @@ SettingsUpgrade SetSettingsUpgrade(SettingsUpgrade upgrade);
 
 // Opens the file at path (never creating it) and checks its version: 24 passes silently, a newer file
 // ends the program with "DB19", an older one asks (label "29") and is upgraded, or ends the program on No.
-// An open failure ends the program with "DB10", the engine's error number and the path.
+// An open failure ends the program with "DB10", the engine's error number and the path; a file another
+// program holds is no failure of the file: the engine's error is thrown on, as ReportSettingsDbFailure does.
 void OpenSettingsDb(const QString& path);
 void CloseSettingsDb();
 
@@ -73,7 +74,10 @@ int32_t ToLong(const platform::jet::Value& value);
 float ToSingle(const platform::jet::Value& value);
 
 // An engine failure while the settings are read or written ends the program with the report of the
-// appraisal database ("DB0"); the settings code calls this from its catch blocks.
+// appraisal database ("DB0"); the settings code calls this from its catch blocks. A file another program
+// holds, or a damaged one, closes the settings file and throws the error on to the handler that started
+// the work, where the program's one report says the data are in use ("DB60", the user stays where they
+// were) or offers the repair ("DB61").
 [[noreturn]] void ReportSettingsDbFailure(const platform::jet::JetError& error);
 
 } // namespace settings

@@ -1,6 +1,7 @@
 #include "settings/frmLogins.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/InputRoutines.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
@@ -118,14 +119,31 @@ void frmLogins::Activate()
 
 void frmLogins::LoadList(bool firstLoad)
 {
-    OpenSettingsDb(appshell::txtSettingsDbFile);
-    selectedRow_ = -1;
     if (firstLoad) {
         appshell::InitFlexGrid(grdLogins, 2);
         grdLogins->setCellPicture(0, 0, platform::ui::ListHeaderIcon());
         SetGridText(0, 1, QStringLiteral("Appraiser Name and Title"));
         grdLogins->setRow(1);
     }
+    try {
+        ReadList();
+        listRead_ = true;
+    } catch (const platform::jet::JetError& error) {
+        // Another program holds the settings: the list stays as it was ("DB60"); Select reads it again.
+        // The login window is the program's first, so it stays up whatever the list.
+        rsLogins.Close();
+        rsLogins = platform::jet::Recordset();
+        if (!appshell::ReportIfDataInUse(error))
+            throw;
+        listRead_ = false;
+        platform::ui::SetDefaultButton(this, cmdUpdate);
+    }
+}
+
+void frmLogins::ReadList()
+{
+    OpenSettingsDb(appshell::txtSettingsDbFile);
+    selectedRow_ = -1;
     OpenLoginList(QString());
     numLogins_ = rsLogins.RecordCount();
     platform::ui::SetDefaultButton(this, numLogins_ > 0 ? cmdUpdate : cmdAdd);
@@ -198,6 +216,10 @@ void frmLogins::grdLogins_DblClick()
 
 void frmLogins::cmdUpdate_Click()
 {
+    if (!listRead_) {
+        LoadList(false);
+        return;
+    }
     const int row = grdLogins->Row();
     if (row > numLogins_) {
         cmdAdd_Click();

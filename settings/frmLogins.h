@@ -54,6 +54,7 @@ public:
 
 private:
     void LoadList(bool firstLoad);
+    void ReadList();
     void FillGrid();
     void ShowRow(int row);
     void SetGridText(int row, int col, const QString& text);
@@ -62,6 +63,7 @@ private:
     int numLogins_ = 0;
     int selectedRow_ = -1;
     bool firstActivation_ = false;
+    bool listRead_ = false; // false while another program held the settings at the last reading
     QPixmap pointerPicture_;
 };
 

@@ -7,6 +7,7 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
+#include "platform/jet/JetError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/Pointer.h"
@@ -266,8 +267,15 @@ bool frmlogin::SaveLogin()
     curLogin.txtPicture = curLogin.numPicture != 0 ? txtPicture->text() : QString();
     curLogin.txtComments = txtComments->toPlainText();
     curLogin.txtHiddenNotes = txtHiddenNotes->toPlainText();
-    OpenSettingsDb(appshell::txtSettingsDbFile);
-    const bool added = AddLogin();
+    bool added = false;
+    try {
+        OpenSettingsDb(appshell::txtSettingsDbFile);
+        added = AddLogin();
+    } catch (const platform::jet::JetError&) {
+        // Another program holds the settings: nothing was stored, and the form keeps what was typed.
+        curLogin = before;
+        throw;
+    }
     CloseSettingsDb();
     if (!added)
         curLogin = before; // nothing was stored: the boxes still differ from it

@@ -7,10 +7,12 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Pointer.h"
 #include "settings/values/SettingsValues.h"
+#include "stones/StoneCatalogue.h"
 #include "stones/StoneCodeTests.h"
 #include "stones/frmGemPic.h"
 
@@ -164,10 +166,17 @@ QString ScreenLabel(int entry)
     return entry < settings::arrScrLabels.size() ? settings::arrScrLabels.at(entry) : QString();
 }
 
-void ShowPicture(QLabel* target, const platform::ui::ControlArray<QLabel>& pictures, int16_t index)
+// The picture form's picture; when it has none although the catalogue names a file (a file that is
+// missing or cannot be read), the file is loaded here with the questions every picture asks, so the
+// appraiser is told rather than shown an empty picture.
+void ShowPicture(QLabel* target, const platform::ui::ControlArray<QLabel>& pictures, int16_t index,
+                 const QString& fileName)
 {
     const QLabel* source = pictures.at(index);
-    target->setPixmap(source ? source->pixmap() : QPixmap());
+    const QPixmap picture = source ? source->pixmap() : QPixmap();
+    target->setPixmap(picture);
+    if (picture.isNull() && !fileName.isEmpty())
+        appshell::LoadPictureFile(platform::system::ProgramFile(QStringLiteral("BMPS/") + fileName), target);
 }
 
 } // namespace
@@ -602,15 +611,15 @@ void frmGemWeight::LoadData()
     // Heading.
     frmGemPic* pictures = GemPicForm();
     if (pictures)
-        ShowPicture(picStone, pictures->GemPic, curGem.numStone);
+        ShowPicture(picStone, pictures->GemPic, curGem.numStone, StoneKindPictureFile(curGem.numStone));
     lblStone->setText(curGem.txtStone);
     if (pictures)
-        ShowPicture(picShape, pictures->GemShp, curGem.numShape);
+        ShowPicture(picShape, pictures->GemShp, curGem.numShape, ShapePictureFile(curGem.numShape));
     lblShape->setText(curGem.txtShape);
     const bool diamond = IsDiamond(curGem.numStone);
     if (!diamond) {
         if (pictures && curGem.numCutMethod >= 0)
-            ShowPicture(picCutMethod, pictures->GemCut, curGem.numCutMethod);
+            ShowPicture(picCutMethod, pictures->GemCut, curGem.numCutMethod, CutMethodPictureFile(curGem.numCutMethod));
         lblCutMethod->setText(curGem.txtCutMethod);
         fraTablePercent->hide();
     } else {

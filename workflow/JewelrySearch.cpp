@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -132,6 +133,9 @@ QString SearchBoxName(SearchBox box)
     case SearchBox::ToMM:
     case SearchBox::ToDD:
         return QStringLiteral("Appraisal Date");
+    case SearchBox::FromValue:
+    case SearchBox::ToValue:
+        return QStringLiteral("Value");
     case SearchBox::CertNo:
         return QStringLiteral("Certificate No.");
     case SearchBox::ManufacturerCode:
@@ -255,11 +259,15 @@ SearchCheck ValidateSearchCriteria(const SearchCriteria& c, double today)
         }
         check.dates = typed.dates;
     }
-    if (appshell::ParseLocaleNumber(c.fromValue) > 0) {
-        ++check.count;
-    }
-    if (appshell::ParseLocaleNumber(c.toValue) > 0) {
-        ++check.count;
+    for (const auto& [value, box] : {std::pair{&c.fromValue, SearchBox::FromValue}, {&c.toValue, SearchBox::ToValue}}) {
+        const float number = appshell::ParseLocaleNumber(*value);
+        // Too many digits for a value: no bound the engine could compare with.
+        if (!std::isfinite(number)) {
+            return fail("Val1", box);
+        }
+        if (number > 0) {
+            ++check.count;
+        }
     }
     for (const TextCriterion& text : TextCriteria(c)) {
         if (Given(text.text)) {

@@ -75,6 +75,8 @@ enum class SearchBox {
     ToYY,
     ToMM,
     ToDD,
+    FromValue,
+    ToValue,
     CertNo,
     ManufacturerCode,
     AppraiserName,
@@ -110,8 +112,9 @@ void ComputePeriodRange(int16_t timeIndex, double today, SearchDates& dates);
 // The typed date range: two-digit years widened at 30, a single date searches that day, a reversed
 // range is turned round. "Dat1" with the box at fault.
 SearchCheck ValidateSearchDates(const SearchCriteria& criteria);
-// Counts the criteria and checks them in the form's order: "Typ2", "Jwl1", "Dat1", "Wfl2", and
-// "Crh1" when none is given. The dates of a valid result are those to search (0 for none).
+// Counts the criteria and checks them in the form's order: "Typ2", "Jwl1", "Dat1", "Val1" (a value
+// that is no finite number, such as one of more digits than a value can have), "Wfl2", and "Crh1" when
+// none is given. The dates of a valid result are those to search (0 for none).
 SearchCheck ValidateSearchCriteria(const SearchCriteria& criteria, double today);
 
 // The condition on 2Jewelry: one term per criterion given, joined by " AND ". Texts are literals

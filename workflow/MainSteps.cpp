@@ -145,26 +145,37 @@ ClientSave SaveCurrentClient()
     return adding ? ClientSave::Added : ClientSave::Updated;
 }
 
-bool SaveCurrentItem()
+ItemSave SaveCurrentItem()
 {
     if (FlagIsSet(appraisaldb::numDataChanged)) {
         numJewelryChanged = kFlagTrue;
     }
     if (!FlagIsSet(numJewelryChanged)) {
-        return false;
+        return ItemSave::Unchanged;
     }
     if (curClient.numClient_ID < 0) {
         // The client never reached the database; the item stays marked changed.
-        return false;
+        return ItemSave::Failed;
     }
     const int32_t previous = curJewelry.numJewelry_ID;
     if (!appraisaldb::SaveAppraisal(previous >= 0 ? previous : -1)) {
-        return false; // reported and undone by the save; the stored version stays
+        return ItemSave::Failed; // reported and undone by the save; the stored version stays
     }
     appshell::ShowInfoKey(QStringLiteral("DB2"));
     numJewelryChanged = kFlagFalse;
-    return true;
+    return ItemSave::Saved;
 }
+
+namespace {
+
+// The client could not be saved: the editor opens again with it as it was typed, over the form that
+// asked for the save (code: that form's continuation runs again when the editor's Next closes it).
+void EditClientAgain(int16_t code)
+{
+    appshell::GoToForm(QStringLiteral("frmClient"), code);
+}
+
+} // namespace
 
 void ContinueMainSteps(platform::ui::Form* form, int16_t code)
 {
@@ -178,6 +189,11 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
     switch (code) {
     case kClientStep: {
         const ClientSave saved = SaveCurrentClient();
+        if (saved == ClientSave::Failed) {
+            PointTo(form, frmMain::kClientButton);
+            EditClientAgain(kClientStep);
+            return;
+        }
         if (saved == ClientSave::Added) {
             appshell::ShowInfoKey(QStringLiteral("DB4"));
         } else if (saved == ClientSave::Updated) {
@@ -190,25 +206,29 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
         }
         break;
     }
-    case kJewelryStep:
-        SaveCurrentItem();
+    case kJewelryStep: {
+        // A failed save keeps the item in memory, changed: the pointer stays on the step, and Details (or
+        // Print) can still go on from it.
+        const bool failed = SaveCurrentItem() == ItemSave::Failed;
         EnableStep(form, frmMain::kJewelryButton, frmMain::kJewelryLabel);
+        const QString next = appraisaldb::numJewelryCount <= 0 ? frmMain::kDetailsButton : frmMain::kPrintButton;
         if (appraisaldb::numJewelryCount <= 0) {
             EnableStep(form, frmMain::kDetailsButton, frmMain::kDetailsLabel);
-            PointTo(form, frmMain::kDetailsButton);
         } else {
             EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
-            PointTo(form, frmMain::kPrintButton);
         }
+        PointTo(form, failed ? frmMain::kJewelryButton : next);
         if (curJewelry.numJewelry_ID >= 0) {
             EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
         }
         break;
-    case kDetailsStep:
-        SaveCurrentItem();
+    }
+    case kDetailsStep: {
+        const bool failed = SaveCurrentItem() == ItemSave::Failed;
         EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
-        PointTo(form, frmMain::kPrintButton);
+        PointTo(form, failed ? frmMain::kDetailsButton : frmMain::kPrintButton);
         break;
+    }
     case kPrintStep:
         numPendingSave = kFlagTrue;
         if (auto* print = form ? form->findChild<QAbstractButton*>(frmMain::kPrintButton) : nullptr) {
@@ -235,10 +255,11 @@ void ContinueJewelrys(platform::ui::Form* form, int16_t code)
         appshell::CloseFormAndResume();
         return;
     }
-    bool copied = false;
-    if (SaveCurrentClient() != ClientSave::Failed) {
-        copied = code == kCopyCurrentItem ? CopyCurrentItem() : CopyAllItems();
+    if (SaveCurrentClient() == ClientSave::Failed) {
+        EditClientAgain(code);
+        return;
     }
+    const bool copied = code == kCopyCurrentItem ? CopyCurrentItem() : CopyAllItems();
     if (!copied) {
         // A copy that failed leaves nothing to save: the menu's next step must not store the
         // source item under the chosen client.

@@ -22,9 +22,12 @@ inline constexpr int16_t kPrintStep = 4;
 inline constexpr int16_t kCopyCurrentItem = 1;
 inline constexpr int16_t kCopyAllItems = 2;
 
-// The step that opened with code has closed; numDialogOK tells how.
+// The step that opened with code has closed; numDialogOK tells how. A save that fails keeps the menu's
+// pointer on the step that failed; a client that could not be saved comes back in the client editor as
+// it was typed, and its Next tries the save again.
 void ContinueMainSteps(platform::ui::Form* form, int16_t code);
-// The destination client of a copy has been chosen (or the choice cancelled).
+// The destination client of a copy has been chosen (or the choice cancelled); a destination client that
+// could not be saved comes back in the client editor, as for the menu.
 void ContinueJewelrys(platform::ui::Form* form, int16_t code);
 
 // ---- The saves behind them, without a window ----
@@ -37,8 +40,9 @@ ClientSave SaveCurrentClient();
 
 // The item save of a step that returned with OK: numDataChanged marks the item changed; a changed item
 // is written as a new version that replaces the stored one (one operation), "DB2", and the mark is
-// cleared. A failed save keeps the mark and the stored version. No save for a client that is not stored.
-// True when something was written.
-bool SaveCurrentItem();
+// cleared. A failed save keeps the mark, the item in memory and the stored version. No save for a client
+// that is not stored (a failure too: the item stays changed).
+enum class ItemSave { Unchanged, Saved, Failed };
+ItemSave SaveCurrentItem();
 
 } // namespace workflow

@@ -2,6 +2,7 @@
 
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Conventions.h"
+#include "appraisaldb/Lists.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/EngineErrors.h"
 #include "appshell/InputRoutines.h"
@@ -273,18 +274,13 @@ void frmClients::cmdFind_Click()
     }
     SetMousePointer(MousePointer::Hourglass);
     const QString filter = ClientSearchFilter();
-    int32_t found = 0;
-    try {
-        appraisaldb::OpenClientList(filter);
-        found = appraisaldb::rsClientList.RecordCount();
-    } catch (const platform::jet::JetError& error) {
-        appraisaldb::CloseRecordset(appraisaldb::rsClients);
-        appraisaldb::CloseRecordset(appraisaldb::rsClientList);
-        SetMousePointer(MousePointer::Default);
-        if (error.number() != platform::jet::err::InvalidPattern) {
-            appraisaldb::ReportFatalDbError(QStringLiteral("Clients_List"), QStringLiteral("F"),
-                                            QString::number(error.number()));
-        }
+    const appraisaldb::ClientSearch search = appraisaldb::OpenClientSearch(filter);
+    SetMousePointer(MousePointer::Default);
+    // Another program holds the file: the finder stays as it was, its list and criteria kept.
+    if (search == appraisaldb::ClientSearch::Busy) {
+        return;
+    }
+    if (search == appraisaldb::ClientSearch::BadPattern) {
         // A typed pattern the engine cannot read: say which field, and search nothing.
         const std::vector<SearchField> fields = SearchFields();
         const SearchField* bad = nullptr;
@@ -304,7 +300,7 @@ void frmClients::cmdFind_Click()
         }
         return;
     }
-    SetMousePointer(MousePointer::Default);
+    const int32_t found = appraisaldb::rsClientList.RecordCount();
 
     numFoundClients = found;
     lblFound->setText(platform::basic::Str(int64_t{found}));

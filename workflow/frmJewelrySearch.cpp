@@ -440,6 +440,10 @@ QWidget* frmJewelrySearch::SearchBoxControl(SearchBox box) const
         return txtToMM;
     case SearchBox::ToDD:
         return txtToDD;
+    case SearchBox::FromValue:
+        return txtFromVal;
+    case SearchBox::ToValue:
+        return txtToVal;
     case SearchBox::CertNo:
         return txtCertNo;
     case SearchBox::ManufacturerCode:

@@ -1,17 +1,27 @@
 #include "platform/ui/Controls.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 namespace platform::ui {
@@ -62,17 +72,45 @@ int keyAsciiOf(const QKeyEvent* key)
     return 0; // not a character key (arrows, Delete, function keys): no KeyPress
 }
 
-void typeCharacter(QObject* control, QChar c)
+// The code of Ctrl+V: a paste, however it comes, is offered to a KeyPress handler as this key first.
+constexpr int kPasteKey = 22;
+
+void insertText(QObject* control, const QString& text)
 {
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        line->insert(QString(c));
+        line->insert(text);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        plain->insertPlainText(QString(c));
+        plain->insertPlainText(text);
     } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
-        rich->insertPlainText(QString(c));
+        rich->insertPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
-        combo->lineEdit()->insert(QString(c));
+        combo->lineEdit()->insert(text);
     }
+}
+
+// The standard menu's Paste: named so by newer toolkits, else known by the toolkit's own caption (in
+// the toolkit's translation, before the shortcut).
+bool isPasteAction(const QAction* action, const QObject* control)
+{
+    if (action->objectName() == QLatin1String("edit-paste")) {
+        return true;
+    }
+    const char* context = qobject_cast<const QLineEdit*>(control) ? "QLineEdit" : "QWidgetTextControl";
+    return action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate(context, "&Paste");
+}
+
+QMenu* standardContextMenu(QObject* control, QPoint at)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        return line->createStandardContextMenu();
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        return plain->createStandardContextMenu(at);
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        return rich->createStandardContextMenu(at);
+    }
+    return nullptr;
 }
 
 class KeyPressHook : public QObject {
@@ -84,7 +122,33 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+                paste(watched, QGuiApplication::clipboard()->text());
+                return true;
+            }
+            break;
+        case QEvent::ContextMenu:
+            return contextMenu(watched, static_cast<QContextMenuEvent*>(event));
+        case QEvent::DragEnter: {
+            // A drop is a paste: text the box would not take is not even offered.
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (!drag->mimeData()->hasText() || !vetted(drag->mimeData()->text())) {
+                drag->ignore();
+                return true;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the selection on systems that have one.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                QGuiApplication::clipboard()->supportsSelection()) {
+                paste(watched, QGuiApplication::clipboard()->text(QClipboard::Selection));
+                return true;
+            }
+            return QObject::eventFilter(watched, event);
+        default:
             return QObject::eventFilter(watched, event);
         }
         const int code = keyAsciiOf(static_cast<QKeyEvent*>(event));
@@ -100,12 +164,68 @@ public:
             return false;
         }
         if (result != 0 && result >= 32) {
-            typeCharacter(watched, QChar(result));
+            insertText(watched, QString(QChar(result)));
         }
         return true;
     }
 
 private:
+    // The text as the box takes it: the handler must take the paste key and then every character as if
+    // typed (a character it replaces is replaced); nullopt, after the handler's own refusal, otherwise.
+    std::optional<QString> vetted(const QString& text)
+    {
+        if (handler_(kPasteKey) != kPasteKey) {
+            return std::nullopt;
+        }
+        QString taken;
+        for (const QChar c : text) {
+            if (!c.isPrint()) {
+                taken += c; // line breaks and tabs are the box's own to keep or drop
+                continue;
+            }
+            const int result = handler_(c.unicode());
+            if (result == 0) {
+                return std::nullopt;
+            }
+            taken += result == c.unicode() ? c : QChar(result);
+        }
+        return taken;
+    }
+
+    void paste(QObject* control, const QString& text)
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(control); line && line->isReadOnly()) {
+            return;
+        }
+        if (const std::optional<QString> taken = vetted(text)) {
+            insertText(control, *taken);
+        }
+    }
+
+    bool contextMenu(QObject* control, QContextMenuEvent* event)
+    {
+        QWidget* widget = qobject_cast<QWidget*>(control);
+        QMenu* menu = standardContextMenu(control, event->pos());
+        if (!widget || !menu) {
+            return false;
+        }
+        // The menu's own Paste goes through the same door as the keys.
+        for (QAction* action : menu->actions()) {
+            if (isPasteAction(action, control)) {
+                QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+                QPointer<QObject> target(control);
+                connect(action, &QAction::triggered, this, [this, target] {
+                    if (target) {
+                        paste(target, QGuiApplication::clipboard()->text());
+                    }
+                });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        return true;
+    }
+
     KeyPressHandler handler_;
 };
 

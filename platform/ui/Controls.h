@@ -101,7 +101,9 @@ void OnLostFocus(QWidget* control, std::function<void()> handler);
 // KeyPress of a text control: the handler gets the typed character's code (backspace 8, Enter 13,
 // control combinations 1 to 26, Ctrl+V 22) and returns the code to use: 0 drops the key (Enter and
 // Escape still go on to the form's default and cancel buttons), another code types that character in
-// its place.
+// its place. Pasted text takes the same door, however it comes (Ctrl+V, Shift+Insert, the context
+// menu's Paste, the middle button, a drop): the handler gets the paste key (22) and then each character
+// as if typed, and the box takes the text only when the handler takes them all.
 using KeyPressHandler = std::function<int(int keyAscii)>;
 void OnKeyPress(QWidget* textControl, KeyPressHandler handler);
 

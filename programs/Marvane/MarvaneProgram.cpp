@@ -26,6 +26,7 @@
 #include "programs/Velor/frmAbout.h"
 #include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
+#include "settings/ShippedSettings.h"
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
 #include "stones/frmGemPic.h"
@@ -120,6 +121,7 @@ void InstallMarvaneTables()
         settings::CloseSettingsDb();
     });
     settings::InstallSettingsUpgrade();
+    settings::InstallSettingsRepair();
     // The sample database is upgraded like any appraisal database it opens.
     maintenance::InstallAppraisalUpgradeSteps();
     // The sample certificate's next pages get their furniture like the first.

@@ -20,6 +20,7 @@
 #include "reportprogram/frmListSearch.h"
 #include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
+#include "settings/ShippedSettings.h"
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
 #include "workflow/frmJewelrySearch.h"
@@ -101,6 +102,7 @@ void InstallReportsTables()
         settings::CloseSettingsDb();
     });
     settings::InstallSettingsUpgrade();
+    settings::InstallSettingsRepair();
     maintenance::InstallAppraisalUpgradeSteps();
     // Every page of a printed list starts with the list's page head.
     printing::InstallCertificateFrame();

@@ -11,6 +11,7 @@
 #include "programs/Velor/VelorFormTable.h"
 #include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
+#include "settings/ShippedSettings.h"
 
 namespace velor {
 
@@ -34,7 +35,7 @@ void InstallVelorTables()
     appshell::SetDeleteTempPictures(DeleteVelorTempPictures);
     appshell::SetProgramName(QStringLiteral("Velor"));
     appshell::SetStartRoutine(appshell::StartMainWindow);
-    appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
+    settings::InstallSettingsRepair();
     appshell::SetCloseDatabases([] {
         appraisaldb::CloseAppraisalDatabase();
         settings::CloseSettingsDb();

@@ -2,6 +2,7 @@
 
 #include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
+#include "platform/jet/JetError.h"
 
 #include "platform/ui/Twips.h"
 
@@ -96,6 +97,39 @@ TEST_F(FormStackTest, GoToFormHidesTheParentAndCallFormKeepsItVisible)
     EXPECT_EQ(journal, QStringList({"frmAbout.Unload", "frmIntro.Activate"}));
     EXPECT_EQ(frmStack.top, 1);
     EXPECT_EQ(FindStackedForm(QStringLiteral("frmAbout")), -1);
+}
+
+// A form whose data another program holds cannot load (or first activate): the stack stays as it was,
+// the form that stepped aside shows again, and the error reaches the handler that opened it.
+TEST_F(FormStackTest, AFormThatCannotReadItsDataLeavesTheStackAsItWas)
+{
+    GoToForm(QStringLiteral("frmIntro"), 0);
+    const auto busy = [] { throw platform::jet::JetError(platform::jet::err::RecordLocked, QStringLiteral("held")); };
+    table.add(QStringLiteral("frmBusyLoad"), [this, busy] {
+        auto* f = new TestForm(QStringLiteral("frmBusyLoad"), &journal);
+        f->onLoad = busy;
+        return f;
+    });
+    table.add(QStringLiteral("frmBusyActivate"), [this, busy] {
+        auto* f = new TestForm(QStringLiteral("frmBusyActivate"), &journal);
+        f->onActivate = busy;
+        return f;
+    });
+    for (const char* name : {"frmBusyLoad", "frmBusyActivate"}) {
+        for (const bool call : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (call ? " called" : " gone to"));
+            const QString busyForm = QString::fromLatin1(name);
+            EXPECT_THROW(call ? CallForm(busyForm, 3) : GoToForm(busyForm, 3), platform::jet::JetError);
+            EXPECT_EQ(stackNames(), QStringList({"frmLogins", "frmIntro"}));
+            EXPECT_TRUE(form("frmIntro")->Visible());
+            ASSERT_NE(form(busyForm), nullptr);
+            EXPECT_FALSE(form(busyForm)->Visible());
+            EXPECT_FALSE(form(busyForm)->isLoaded());
+        }
+    }
+    // The stack goes on as usual.
+    GoToForm(QStringLiteral("frmMain"), 1);
+    EXPECT_EQ(stackNames(), QStringList({"frmLogins", "frmIntro", "frmMain"}));
 }
 
 TEST_F(FormStackTest, ReturnCodeChains)

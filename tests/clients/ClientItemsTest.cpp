@@ -5,6 +5,7 @@
 #include "appshell/frmMDIMain.h"
 #include "appshell/modSrvMain.h"
 #include "platform/ui/FatalExit.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
 
 #include <QMouseEvent>
@@ -210,6 +211,12 @@ TEST_F(ClientItemsTest, FileHeldByAnotherProgramIsSaidAndTheFormStays)
              finder->grdClients->setRow(1);
          },
          [&] { finder->cmdUpdate->click(); }, QStringLiteral("frmClients")},
+        {"find now (finder)",
+         [&] {
+             finder = openFinder();
+             finder->txtLast->setText(QStringLiteral("Adams"));
+         },
+         [&] { finder->cmdFind->click(); }, QStringLiteral("frmClients")},
         {"item list (load)",
          [&] {
              curClient.numClient_ID = source;
@@ -313,8 +320,9 @@ TEST_F(ClientItemsTest, QuickPrintOfAGoneItemLeavesTheListBrowsing)
     EXPECT_EQ(curJewelry.numJewelry_ID, ring);
 }
 
-// The chosen client was removed by another program before the copy: its write fails, and the
-// copy leaves nothing for the menu's next step to save (no item under the wrong client, no "DB0").
+// The chosen client was removed by another program before the copy: its write fails ("DB23", no
+// "DB0"), nothing is copied or saved, and the client comes back in the editor as it was typed; Cancel
+// there leaves the copy as the finder's Cancel does, with nothing left for a later step to save.
 TEST_F(ClientItemsTest, FailedWriteOfTheChosenClientLeavesNothingToSave)
 {
     for (const int copy : {1, 2}) {
@@ -343,10 +351,16 @@ TEST_F(ClientItemsTest, FailedWriteOfTheChosenClientLeavesNothingToSave)
         editor->cmdOK->click();
         EXPECT_EQ(ui->messages.count(), before + 1) << shownKeys().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(shownKeys().last(), QStringLiteral("DB23"));
-        EXPECT_EQ(numDataChanged, 0);
-        EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+        auto* again = top<workflow::frmClient>();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->txtLast->text(), QStringLiteral("Zane"));
         EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 2) << "nothing copied, nothing saved";
         EXPECT_EQ(CertNumbers(source), (QStringList{"100", "101"}));
+        again->cmdCancel->click();
+        EXPECT_EQ(appshell::frmStack.top, -1) << "the copy and the workflow are left";
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 2);
+        appshell::PushAndShowForm(QStringLiteral("frmMain"));
+        menu = top<workflow::frmMain>();
         // Put the target client back for the next round.
         target = StoreClient({"Zane", "Zoe", "", "", "", ""});
         curClient.numClient_ID = source;
@@ -355,35 +369,13 @@ TEST_F(ClientItemsTest, FailedWriteOfTheChosenClientLeavesNothingToSave)
     EXPECT_EQ(ui->messages.unexpectedCount(), 0u);
 }
 
-// Spoils the first page of a table in the file (not the file's first page, so it still opens).
-void DamageTable(const QString& path, const char* table)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const qint64 root = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const qint64 pageSize = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_close_v2(db);
-    ASSERT_GT(root, 1);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek((root - 1) * pageSize));
-    file.write(QByteArray(64, '\xA5'));
-}
-
 // A file damaged past its first page: the first list that reads the damaged page asks to repair
-// ("DB61"); either answer ends the program through its one exit, Yes repairs the files first.
+// ("DB61"); either answer ends the program through its one exit, Yes repairs the files first, and every
+// report of the repair comes before the end (once the program's end has run, no box is seen).
 TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
 {
     dbAppraise.Close();
-    DamageTable(dbPath, "2Jewelry");
+    testsupport::DamageTable(dbPath, "2Jewelry");
     appshell::txtAppraiseDbFile = dbPath;
     appshell::txtSettingsDbFile = home.filePath(QStringLiteral("marvane.MDB"));
     QStringList repaired;
@@ -397,6 +389,11 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
     appshell::SetCloseDatabases([&] {
         ++closed;
         dbAppraise.Close();
+    });
+    std::size_t shownAtEnd = 0;
+    appshell::SetProgramEnd([&] {
+        ++programEnds;
+        shownAtEnd = ui->messages.count();
     });
 
     for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
@@ -428,12 +425,14 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
             // A damaged page loses its rows; the repair says how many ("DB81").
             EXPECT_EQ(shownKeys().last(), QStringLiteral("DB81"));
         }
+        EXPECT_EQ(shownAtEnd, ui->messages.count());
     }
     // The repaired file lists the client's items again.
     dbAppraise = platform::jet::Database::Open(dbPath);
     EXPECT_NO_THROW(CountRows(QStringLiteral("2Jewelry")));
     appshell::SetCloseDatabases({});
     appshell::SetRepairDatabaseFile(previousRepair);
+    appshell::SetProgramEnd([this] { ++programEnds; });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "programs/Marvane/MarvaneProgram.h"
 #include "tests/customization/CustomizationFixture.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/RealFileDialog.h"
 #include "tests/support/TextFit.h"
 
@@ -164,6 +165,21 @@ TEST_F(DatabaseLocationTest, SwitchingTakesOnlySettingsDatabasesAndKeepsTheWorki
         EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB34"));
         busy.Close();
     }
+    EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Working"));
+    EXPECT_FALSE(QFileInfo::exists(SettingsFile() + QStringLiteral(".switch")));
+
+    // Nor under any other program holding the engine's lock, even one writing it (the journal beside the
+    // file is its own and stays).
+    jet::SetLockWaitMilliseconds(50);
+    for (const char* begin : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(begin);
+        testsupport::HeldLock other(SettingsFile(), begin);
+        ASSERT_TRUE(other.held());
+        ui.messages.answerAll({MsgResult::Yes, MsgResult::OK});
+        EXPECT_FALSE(SwitchSettingsCopy(copy));
+        EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB34"));
+    }
+    jet::SetLockWaitMilliseconds(2000);
     EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Working"));
     EXPECT_FALSE(QFileInfo::exists(SettingsFile() + QStringLiteral(".switch")));
 

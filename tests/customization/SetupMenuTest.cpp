@@ -1,6 +1,8 @@
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/Parameters.h"
+#include "appraisaldb/Slots.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/FormTable.h"
 #include "appshell/modDispatch.h"
 #include "customization/frmIntro.h"
@@ -13,6 +15,7 @@
 #include "printing/frmPrtStatus.h"
 #include "programs/Marvane/MarvaneProgram.h"
 #include "tests/customization/CustomizationFixture.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/WindowReady.h"
 
@@ -209,6 +212,60 @@ TEST_F(SetupMenuTest, OnlyAnEditorThatStoredChangesMakesFinishSave)
     EXPECT_EQ(ShownKeys().last(), QStringLiteral("Sav1"));
     EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
     EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
+}
+
+// Another program holding a database: Customize does not start, and Finish keeps the menu with every
+// change of the session, so that the next Finish saves them (the settings, then the counter).
+TEST_F(SetupMenuTest, AFileHeldByAnotherProgramLosesNoChangeOfTheSession)
+{
+    platform::jet::SetLockWaitMilliseconds(50);
+    auto heldWhile = [this](const QString& file, const std::function<void()>& click) {
+        testsupport::HeldLock other(file);
+        ASSERT_TRUE(other.held());
+        ui.messages.answer(MsgResult::OK); // "DB60"
+        appshell::RunReportingEngineErrors(click);
+        EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB60"));
+        EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+        EXPECT_FALSE(settings::dbSettings.IsOpen());
+    };
+    frmIntro* intro = OpenIntro();
+    ASSERT_NE(intro, nullptr);
+    for (const QString& file : {SettingsFile(), AppraiseFile()}) {
+        SCOPED_TRACE(file.toStdString());
+        ui.messages.answer(MsgResult::No); // label 41
+        heldWhile(file, [&] { intro->cmdMaxi->click(); });
+        EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
+    }
+
+    frmMain* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    settings::numGradingIndex = 1;
+    EditAndClose(menu, 0, true);
+    numNextCertNo = 500;
+    heldWhile(SettingsFile(), [&] { menu->cmdCommon[frmMain::kFinish]->click(); });
+    EXPECT_EQ(TopName(), QStringLiteral("frmMain"));
+    EXPECT_TRUE(menu->SettingsChanged());
+    EXPECT_NE(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
+
+    // The settings are saved; the counter's database is held: it stays to be saved.
+    heldWhile(AppraiseFile(), [&] { menu->cmdCommon[frmMain::kFinish]->click(); });
+    EXPECT_EQ(TopName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
+    auto storedCounter = [this] {
+        appraisaldb::numActiveDb = 0;
+        appraisaldb::OpenAppraisalDatabase(AppraiseFile());
+        const int32_t next = appraisaldb::GetNextCertificateNumber(0);
+        appraisaldb::CloseAppraisalDatabase();
+        return next;
+    };
+    EXPECT_NE(storedCounter(), 500);
+
+    platform::jet::SetLockWaitMilliseconds(2000);
+    ui.messages.answer(MsgResult::OK); // Sav1
+    menu->cmdCommon[frmMain::kFinish]->click();
+    EXPECT_EQ(ShownKeys().last(), QStringLiteral("Sav1"));
+    EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
+    EXPECT_EQ(storedCounter(), 500);
 }
 
 TEST_F(SetupMenuTest, CancelAsksOnlyWhenSomethingChanged)

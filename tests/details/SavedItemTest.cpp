@@ -97,7 +97,7 @@ TEST_F(SavedItemTest, AStoredItemShowsItsComponentsAndFinishSavesItsValuation)
     ASSERT_TRUE(menuReturns[0].changed);
     const int32_t previous = curJewelry.numJewelry_ID;
     ui->messages.pressEnter(); // "DB2"
-    ASSERT_TRUE(workflow::SaveCurrentItem());
+    ASSERT_EQ(workflow::SaveCurrentItem(), workflow::ItemSave::Saved);
     ASSERT_NE(curJewelry.numJewelry_ID, previous);
 
     reload(curJewelry.numJewelry_ID);

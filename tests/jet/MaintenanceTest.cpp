@@ -1,4 +1,5 @@
 #include "JetFixture.h"
+#include "tests/support/HeldLock.h"
 
 #include <QFile>
 
@@ -122,29 +123,7 @@ TEST_F(MaintenanceTest, RepairOfASoundFileChangesNothing)
 TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexFromTheRows)
 {
     db.Close();
-    int rootPage = 0;
-    int pageSize = 0;
-    {
-        sqlite3* raw = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE name = '2Jewelry|PrimaryKey'", -1, &s,
-                           nullptr);
-        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-        rootPage = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_prepare_v2(raw, "PRAGMA page_size", -1, &s, nullptr);
-        sqlite3_step(s);
-        pageSize = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_close_v2(raw);
-    }
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(qint64(rootPage - 1) * pageSize);
-        f.write(QByteArray(pageSize, char(0x55)));
-    }
+    DamageRootPage(path, "2Jewelry|PrimaryKey");
     EXPECT_JET_ERROR(RepairDatabase(dir.filePath("nothing.MDB")), err::FileNotFound);
     const RepairResult result = RepairDatabase(path);
     EXPECT_TRUE(result.wasDamaged);
@@ -284,6 +263,40 @@ TEST_F(MaintenanceTest, ReplacementTakesThePlaceOfAClosedFileOnly)
     db = Database::Open(path);
     EXPECT_EQ(Count("3Photos"), 299);
     EXPECT_JET_ERROR(ReplaceDatabaseFile(dir.filePath("nothing.MDB"), path), err::FileNotFound);
+}
+
+// Another program holding the file through the engine alone (any SQLite client, which takes no lock file
+// of ours): compact and repair say it is busy, not damaged, and a replacement waits for it too, even for a
+// program that only writes; nothing of the file is touched meanwhile.
+TEST_F(MaintenanceTest, AFileHeldByAnotherProgramIsBusyAndUntouched)
+{
+    const QString fresh = dir.filePath("fresh.MDB");
+    CopyDatabase(path, fresh);
+    db.Close();
+    auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(path);
+    SetLockWaitMilliseconds(50);
+    for (const char* begin : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(begin);
+        testsupport::HeldLock other(path, begin);
+        ASSERT_TRUE(other.held());
+        if (std::string_view(begin) == "BEGIN EXCLUSIVE") {
+            EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::RecordLocked);
+            EXPECT_JET_ERROR(RepairDatabase(path), err::RecordLocked);
+        }
+        EXPECT_JET_ERROR(ReplaceDatabaseFile(fresh, path), err::RecordLocked);
+        EXPECT_TRUE(QFile::exists(fresh));
+        EXPECT_FALSE(QFile::exists(path + ".compact"));
+        EXPECT_FALSE(QFile::exists(path + ".damaged.bak"));
+    }
+    SetLockWaitMilliseconds(2000);
+    EXPECT_EQ(bytes(path), before);
+    ReplaceDatabaseFile(fresh, path);
+    EXPECT_FALSE(QFile::exists(fresh));
+    db = Database::Open(path);
 }
 
 } // namespace

@@ -313,8 +313,9 @@ TEST_F(MaintenanceTest, CompactWhileAnotherProgramHasTheFileOpenIsRefusedAndTheF
     // Another program has the file open through the engine.
     jet::Database other = jet::Database::Open(dbPath);
     const QByteArray before = Bytes(dbPath);
-    const auto info = ExpectFatal([&] { maintenance::CompactDatabaseFile(dbPath); });
-    EXPECT_EQ(info.key, QStringLiteral("DB9"));
+    // It is in use, not damaged: said so ("DB60"), and the program goes on.
+    EXPECT_FALSE(maintenance::CompactDatabaseFile(dbPath));
+    EXPECT_EQ(shown(QStringLiteral("DB60")).size(), 1);
     other.Close();
     EXPECT_EQ(Bytes(dbPath), before);
     EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);

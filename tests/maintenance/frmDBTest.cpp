@@ -1,12 +1,15 @@
 #include "maintenance/frmDB.h"
 #include "appraisaldb/Opening.h"
+#include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "maintenance/DatabaseOperations.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/RealFileDialog.h"
 #include "tests/support/TextFit.h"
 
@@ -103,6 +106,61 @@ TEST_F(frmDBTest, ButtonsAskFirstAndRunTheirOperations)
     messages.answerAll({MsgResult::Yes, MsgResult::Yes});
     form.cmdDeleteDups->click();
     EXPECT_EQ(keys(QStringLiteral("DB16")), 1);
+}
+
+// Another program holding the appraisal database: every operation of the window says so ("DB60") and
+// leaves the window, the files and the program's state as they were; nothing is fatal.
+TEST_F(frmDBTest, AFileHeldByAnotherProgramLeavesTheWindowAsItWas)
+{
+    const QString portal = dataPath(QStringLiteral("portal.MDB"));
+    platform::jet::CopyDatabase(dbPath, portal);
+    platform::ui::ScriptedDialogs dialogs;
+    platform::jet::SetLockWaitMilliseconds(50);
+    struct Case {
+        const char* name;
+        int questions; // answered Yes before the file is met
+        std::function<void()> click;
+    };
+    const Case cases[] = {
+        {"compact", 2, [&] { form.cmdCompact->click(); }},
+        {"repair", 1, [&] { form.cmdRepair->click(); }},
+        {"delete all", 2, [&] { form.cmdDeleteAll->click(); }},
+        {"delete duplicates", 2, [&] { form.cmdDeleteDups->click(); }},
+        {"append", 2,
+         [&] {
+             dialogs.answerPath(portal);
+             form.cmdAppend[0]->click();
+         }},
+        {"import", 2,
+         [&] {
+             dialogs.answerPath(portal);
+             form.cmdAppend[1]->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        {
+            testsupport::HeldLock other(dbPath);
+            ASSERT_TRUE(other.held());
+            for (int i = 0; i < c.questions; ++i)
+                messages.answer(MsgResult::Yes);
+            messages.answer(MsgResult::OK); // "DB60"
+            appshell::RunReportingEngineErrors(c.click);
+        }
+        EXPECT_EQ(messages.pendingAnswers(), 0u);
+        ASSERT_GE(messages.count(), 1u);
+        EXPECT_TRUE(messages.last().request.text.startsWith(QStringLiteral("DB60") + QChar(13)));
+        EXPECT_EQ(keys(QStringLiteral("DB7")) + keys(QStringLiteral("DB8")) + keys(QStringLiteral("DB16")) +
+                      keys(QStringLiteral("DB14")),
+                  0);
+        EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+        EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
+        EXPECT_EQ(appraisaldb::numBulkMode, 0);
+        EXPECT_EQ(appraisaldb::numActiveDb, 0);
+        EXPECT_FALSE(QFileInfo::exists(maintenance::CompactTemporaryFile(dbPath)));
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
 }
 
 // Compaction and repair sweep the PHOTOS folder of the picture files no row names; declined, they touch

@@ -1,6 +1,10 @@
 #include "tests/reports/ReportsFixture.h"
 
 #include "appraisaldb/Opening.h"
+#include "appshell/EngineErrors.h"
+#include "platform/jet/Database.h"
+#include "settings/SettingsDb.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TextFit.h"
 
 #include <QLabel>
@@ -116,6 +120,56 @@ TEST_F(SelectionTest, FindRefusesQuotesAndMalformedPatternsAndReportsNothingFoun
     EXPECT_EQ(shownKeys().last(), QStringLiteral("DB3"));
     EXPECT_FALSE(rsClientList.IsOpen());
     EXPECT_EQ(topName(), QStringLiteral("frmClient"));
+}
+
+// Another program holding either database: both selections say so ("DB60") and the start menu stays
+// with nothing open; Find by Client says so too and keeps its criteria.
+TEST_F(SelectionTest, AFileHeldByAnotherProgramKeepsTheUserWhereTheyWere)
+{
+    platform::jet::SetLockWaitMilliseconds(50);
+    for (const char* file : {"APPRAISE.MDB", "marvane.MDB"}) {
+        for (const bool byClient : {true, false}) {
+            SCOPED_TRACE(std::string(file) + (byClient ? " by client" : " by jewelry"));
+            testsupport::HeldLock other(home.filePath(QString::fromLatin1(file)));
+            ASSERT_TRUE(other.held());
+            ui->messages.answer(MsgResult::OK);
+            appshell::RunReportingEngineErrors(
+                [&] { byClient ? intro->cmdClient_Click() : intro->cmdJewelry_Click(); });
+            EXPECT_EQ(shownKeys().last(), QStringLiteral("DB60"));
+            EXPECT_EQ(topName(), QStringLiteral("frmIntro"));
+            EXPECT_FALSE(dbAppraise.IsOpen());
+            EXPECT_FALSE(settings::dbSettings.IsOpen());
+        }
+    }
+    reportprogram::frmClient* selection = OpenClientSelection();
+    ASSERT_NE(selection, nullptr);
+    selection->txtLast->setText(QStringLiteral("Ols"));
+    {
+        testsupport::HeldLock other(dbPath);
+        ASSERT_TRUE(other.held());
+        ui->messages.answer(MsgResult::OK);
+        EXPECT_TRUE(appshell::RunReportingEngineErrors([&] { selection->cmdFindC_Click(); }));
+    }
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("DB60"));
+    EXPECT_EQ(topName(), QStringLiteral("frmClient"));
+    EXPECT_EQ(selection->txtLast->text(), QStringLiteral("Ols"));
+    EXPECT_FALSE(rsClientList.IsOpen());
+
+    // Taken between the search and the list: the list does not open, the selection stays.
+    AddClientRow({QStringLiteral("Olsen"), QStringLiteral("Ole")});
+    appraisaldb::OpenClientList(QString());
+    appraisaldb::numReportMode = 0;
+    {
+        testsupport::HeldLock other(dbPath);
+        ASSERT_TRUE(other.held());
+        ui->messages.answer(MsgResult::OK);
+        appshell::RunReportingEngineErrors([] { appshell::GoToForm(QStringLiteral("frmListSearch"), 0); });
+    }
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("DB60"));
+    EXPECT_EQ(topName(), QStringLiteral("frmClient"));
+    EXPECT_TRUE(selection->Visible());
+    EXPECT_FALSE(rsClientList.IsOpen());
+    platform::jet::SetLockWaitMilliseconds(2000);
 }
 
 TEST_F(SelectionTest, FoundClientsOpenTheListAndItsCloseReturnsToTheCriteria)

@@ -97,6 +97,17 @@ TEST(SearchCriteriaTest, ChecksStopAtTheFirstBadCriterionWithItsMessage)
          "Dat1", SearchBox::ToYY},
         {"a year alone has no month", [](SearchCriteria& c) { c.fromYY = QStringLiteral("24"); }, "Dat1",
          SearchBox::FromMM},
+        {"a lower value of more digits than a value can have",
+         [](SearchCriteria& c) { c.fromValue = QString(80, QLatin1Char('9')); }, "Val1", SearchBox::FromValue},
+        {"an upper value beyond every value, after valid dates",
+         [](SearchCriteria& c) {
+             c.fromValue = QStringLiteral("100");
+             c.toValue = QStringLiteral("1e39");
+             c.toYY = QStringLiteral("24");
+             c.toMM = QStringLiteral("2");
+             c.toDD = QStringLiteral("29");
+         },
+         "Val1", SearchBox::ToValue},
         {"a single text criterion", [](SearchCriteria& c) { c.changeLog[1] = QStringLiteral("Anna"); }, "",
          SearchBox::None},
         {"a workflow state", [](SearchCriteria& c) { c.workflow = Option(7, "Urgent"); }, "", SearchBox::None},

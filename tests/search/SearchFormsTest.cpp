@@ -9,7 +9,9 @@
 #include "platform/ui/OptionGroup.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +114,20 @@ TEST_F(SearchFormsTest, CriteriaMessagesKeepTheFormAndFocusTheBox)
     EXPECT_EQ(shownKeys().last(), QStringLiteral("Dat1"));
     EXPECT_EQ(search->focusWidget(), search->txtFromYY);
     search->txtFromMM->clear();
+
+    // A value the box cannot take is not pasted; typed in full (80 digits), it is refused by its box's
+    // message, and nothing reaches the engine.
+    QApplication::clipboard()->setText(QStringLiteral("1e39"));
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(search->txtFromVal, &paste);
+    EXPECT_TRUE(search->txtFromVal->text().isEmpty());
+    search->txtFromVal->setText(QString(80, QLatin1Char('9')));
+    ui->messages.answer(MsgResult::OK);
+    search->cmdFind[0]->click();
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("Val1"));
+    EXPECT_EQ(search->focusWidget(), search->txtFromVal);
+    EXPECT_EQ(topName(), QStringLiteral("frmJewelrySearch"));
+    search->txtFromVal->clear();
 
     // A range that the engine cannot read names its box.
     search->txtChangeLog[1]->setText(QStringLiteral("[Anna"));

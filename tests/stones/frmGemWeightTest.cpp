@@ -4,11 +4,14 @@
 #include "appshell/FormTable.h"
 #include "appshell/modDispatch.h"
 #include "platform/ui/OptionGroup.h"
+#include "stones/StoneCatalogue.h"
+#include "stones/frmGemPic.h"
 #include "tests/stones/WeightStepFixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,16 @@ protected:
     bool StillOpen() const { return dynamic_cast<frmGemWeight*>(appshell::TopForm()) != nullptr; }
     static void Type(QLineEdit* box, const char* text) { box->setText(QString::fromLatin1(text)); }
     static bool Shown(const QWidget* widget) { return widget->isVisibleTo(widget->window()); }
+    // A coloured stone of the emerald shape, cut as a cabochon.
+    static void UseAmethystCabochon()
+    {
+        db::curGem.numStone = 6;
+        db::curGem.txtStone = QStringLiteral("Amethyst");
+        db::curGem.numShape = 9;
+        db::curGem.txtShape = QStringLiteral("Emerald");
+        db::curGem.numCutMethod = 1;
+        db::curGem.txtCutMethod = QStringLiteral("Cabochon");
+    }
 
     appshell::FormTable table;
 };
@@ -207,12 +220,7 @@ TEST_F(GemWeightFormTest, ARoundDiamondIsComputedEstimatedAndStored)
 
 TEST_F(GemWeightFormTest, AColouredCabochonShowsBulgeAndCurvatureInPlaceOfTheDiamondParts)
 {
-    db::curGem.numStone = 6;
-    db::curGem.txtStone = QStringLiteral("Amethyst");
-    db::curGem.numShape = 9;
-    db::curGem.txtShape = QStringLiteral("Emerald");
-    db::curGem.numCutMethod = 1;
-    db::curGem.txtCutMethod = QStringLiteral("Cabochon");
+    UseAmethystCabochon();
     db::curGem.numMounted_Unmounted = 0;
     db::curGem.txtMounted_Unmounted = QStringLiteral("Mounted");
     db::curGem.numType_Of_Weight = 0;
@@ -267,6 +275,35 @@ TEST_F(GemWeightFormTest, AColouredCabochonShowsBulgeAndCurvatureInPlaceOfTheDia
     EXPECT_EQ(db::curGem.numCurvature, 26);
     EXPECT_FLOAT_EQ(db::curGem.numStone_Weight, 2.84f);
     EXPECT_EQ(db::curGem.numGirdleVisible, -1);
+}
+
+// A heading picture whose file cannot be read (here the cabochon's side view) is said so (label "37"),
+// as every other picture is, instead of an empty picture; the step goes on without it.
+TEST_F(GemWeightFormTest, AHeadingPictureThatCannotBeReadIsSaidSo)
+{
+    const QString sideView = QStringLiteral("BMPS/") + stones::CutMethodPictureFile(1);
+    for (const QString& file : {QStringLiteral("BMPS/") + stones::StoneKindPictureFile(6),
+                                QStringLiteral("BMPS/") + stones::ShapePictureFile(9), sideView})
+        ASSERT_TRUE(home.installShipped(file)) << file.toStdString();
+    {
+        QFile damaged(home.filePath(sideView));
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        damaged.write(QByteArray(32, '\xA5'));
+    }
+    stones::frmGemPic pictures;
+    pictures.LoadForm();
+    UseAmethystCabochon();
+
+    ui.messages.answer(platform::ui::MsgResult::Yes); // go on without the picture
+    frmGemWeight* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(ui.messages.count(), 1u);
+    const QString& question = ui.messages.last().request.text;
+    EXPECT_TRUE(question.contains(appshell::GetLabelText(QStringLiteral("37"))));
+    EXPECT_TRUE(question.endsWith(home.filePath(sideView)));
+    EXPECT_TRUE(form->picCutMethod->pixmap().isNull());
+    EXPECT_FALSE(form->picStone->pixmap().isNull());
+    EXPECT_FALSE(form->picShape->pixmap().isNull());
 }
 
 TEST_F(GemWeightFormTest, AStoredEstimateIsRecomputedWhenTheStoneNoLongerGivesIt)

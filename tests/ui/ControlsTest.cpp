@@ -1,12 +1,20 @@
 #include "platform/ui/Controls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +116,71 @@ TEST(TextBox, KeyPressHookDropsOrReplacesKeys)
     typeKey(&txtQty, Qt::Key_V, "\x16", Qt::ControlModifier);
     EXPECT_EQ(seen, (std::vector<int>{'1', 'a', '2', 'x', 8, 22}));
     EXPECT_EQ(txtQty.text(), "12");
+}
+
+// Pasted text takes the box's KeyPress door however it comes (Ctrl+V, Shift+Insert, the context menu's
+// Paste, a drop): a box that takes only digits refuses "1e39", one that refuses only the backslash takes
+// a text without one (with the handler's replacements) and refuses a text with one.
+TEST(TextBox, PastedTextIsTakenOnlyAsTypedKeysWouldBe)
+{
+    auto pasteByMenu = [](QLineEdit* box) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        }
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+    };
+    auto dropped = [](QLineEdit* box, const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        return enter.isAccepted();
+    };
+    struct Route {
+        const char* name;
+        std::function<void(QLineEdit*)> paste;
+    };
+    const Route routes[] = {
+        {"Ctrl+V", [](QLineEdit* box) { typeKey(box, Qt::Key_V, "\x16", Qt::ControlModifier); }},
+        {"Shift+Insert", [](QLineEdit* box) { typeKey(box, Qt::Key_Insert, QString(), Qt::ShiftModifier); }},
+        {"context menu", pasteByMenu},
+    };
+    struct Case {
+        const char* clipboard;
+        bool digitsOnly;
+        const char* after; // the box held "12"
+    };
+    const Case cases[] = {
+        {"1e39", true, "12"},
+        {"345", true, "12"}, // the paste key itself is refused by a numeric box
+        {"a\\b", false, "12"},
+        {"ab", false, "12aB"},
+    };
+    for (const Case& c : cases) {
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(c.clipboard) + " by " + route.name);
+            QLineEdit box;
+            box.show();
+            box.setText(QStringLiteral("12"));
+            OnKeyPress(&box, [&c](int key) {
+                if (c.digitsOnly)
+                    return (key >= '0' && key <= '9') || key == 8 ? key : 0;
+                return key == '\\' ? 0 : key == 'b' ? int('B') : key;
+            });
+            QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+            route.paste(&box);
+            EXPECT_EQ(box.text(), QString::fromLatin1(c.after));
+            EXPECT_EQ(dropped(&box, QString::fromLatin1(c.clipboard)), !c.digitsOnly && std::string(c.after) != "12");
+        }
+    }
 }
 
 TEST(TextBox, SelectsItsWholeTextOnFocus)

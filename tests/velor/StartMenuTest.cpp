@@ -1,10 +1,12 @@
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/FormTable.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "platform/jet/Database.h"
 #include "platform/system/Desktop.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/frmAbout.h"
@@ -14,6 +16,7 @@
 #include "stones/StoneCatalogue.h"
 #include "stones/WeightEstimate.h"
 #include "stones/frmGemPic.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -212,6 +215,33 @@ TEST_F(StartMenuTest, AppraisePreparesEverythingOpensTheDatabaseAndTheWorkflowMe
     intro->cmdAppraise->click();
     EXPECT_EQ(topName(), QStringLiteral("frmMain"));
     EXPECT_TRUE(appraisaldb::dbAppraise.IsOpen());
+}
+
+// Another program holding either database: Appraise says so ("DB60") and the start menu stays, with no
+// database left open; Appraise works again once the file is free.
+TEST_F(StartMenuTest, AppraiseWithAFileHeldByAnotherProgramKeepsTheStartMenu)
+{
+    platform::jet::SetLockWaitMilliseconds(50);
+    velor::frmIntro* intro = openIntro();
+    ASSERT_NE(intro, nullptr);
+    for (const char* file : {"APPRAISE.MDB", "marvane.MDB"}) {
+        SCOPED_TRACE(file);
+        ui.messages.clear();
+        {
+            testsupport::HeldLock other(home.filePath(QString::fromLatin1(file)));
+            ASSERT_TRUE(other.held());
+            ui.messages.answer(MsgResult::OK);
+            appshell::RunReportingEngineErrors([&] { intro->cmdAppraise->click(); });
+        }
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB60")});
+        EXPECT_EQ(topName(), QStringLiteral("frmIntro"));
+        EXPECT_TRUE(intro->Visible());
+        EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+        EXPECT_FALSE(settings::dbSettings.IsOpen());
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    intro->cmdAppraise->click();
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
 }
 
 TEST_F(StartMenuTest, SpaceWarningsAtTheirLimitsDoNotStopAppraising)

@@ -12,6 +12,7 @@
 #include "platform/system/Clock.h"
 #include "programs/Velor/frmIntro.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/HeldLock.h"
 #include "workflow/ButtonPictures.h"
 #include "workflow/MainSteps.h"
 #include "workflow/frmMain.h"
@@ -63,8 +64,8 @@ protected:
         appraisaldb::ClearCurrentClient();
         appraisaldb::ClearCurrentJewelry();
 
-        for (const char* name :
-             {"frmIntro", "frmClients", "frmCertype", "frmJewelrys", "frmDetails", "frmPrint", "frmJewelrySearch"})
+        for (const char* name : {"frmIntro", "frmClients", "frmClient", "frmCertype", "frmJewelrys", "frmDetails",
+                                 "frmPrint", "frmJewelrySearch"})
             stub(QString::fromLatin1(name));
         table.add(frmMain::kFormName, [] { return new frmMain; });
         appshell::SetParentContinuation(QStringLiteral("frmIntro"), velor::ContinueIntro);
@@ -82,8 +83,18 @@ protected:
     {
         appraisaldb::numActiveDb = 0;
         appraisaldb::CloseAppraisalDatabase();
+        platform::jet::SetLockWaitMilliseconds(2000);
         platform::system::ClearFixedNow();
         StackTest::TearDown();
+    }
+
+    QString databasePath() const { return home.filePath(QStringLiteral("APPRAISE.MDB")); }
+    // Another program's lock is met after a short wait from here on.
+    void waitBrieflyForLocks()
+    {
+        appraisaldb::CloseAppraisalDatabase();
+        platform::jet::SetLockWaitMilliseconds(50);
+        appraisaldb::OpenAppraisalDatabase(databasePath());
     }
 
     QString enabledSteps() const
@@ -219,7 +230,10 @@ TEST_F(MainMenuTest, TheClientStepAddsOrRewritesTheClientAndOpensJewelry)
     EXPECT_EQ(rows(QStringLiteral("1Clients")), 1);
 }
 
-TEST_F(MainMenuTest, ANewClientThatCannotBeAddedKeepsTheMenuOnClient)
+// A client that cannot be saved (its picture cannot be copied, another program holds the file) comes
+// back in the client editor as it was typed, the menu's pointer staying on Client; the editor's Next
+// saves it once the cause is gone.
+TEST_F(MainMenuTest, AClientThatCannotBeSavedComesBackInTheEditorAsTyped)
 {
     appraisaldb::ClientRecord client = newClient(QStringLiteral("Blocked"));
     const QString picture = home.filePath(QStringLiteral("face.png"));
@@ -235,9 +249,41 @@ TEST_F(MainMenuTest, ANewClientThatCannotBeAddedKeepsTheMenuOnClient)
     EXPECT_EQ(shownKeys(), QStringList{"Pic2"});
     EXPECT_EQ(curClient.numClient_ID, -1);
     EXPECT_EQ(rows(QStringLiteral("1Clients")), 0);
-    EXPECT_EQ(enabledSteps(), "cmdJewelrySearch cmdClient cmdNext");
+    EXPECT_EQ(topName(), "frmClient");
+    EXPECT_EQ(parentCode(), workflow::kClientStep);
+    EXPECT_EQ(curClient.txtLast, "Blocked");
+    EXPECT_EQ(curClient.txtPicture, picture);
     EXPECT_TRUE(pointerAt(frmMain::kClientButton));
-    EXPECT_TRUE(menu->lblCurrClient->text().isEmpty());
+    EXPECT_EQ(enabledSteps(), "cmdJewelrySearch cmdClient cmdNext");
+
+    QFile::remove(photos + QStringLiteral("~saving"));
+    ui->messages.pressEnter();
+    appshell::CloseFormOK();
+    EXPECT_EQ(shownKeys().last(), "DB4");
+    EXPECT_EQ(rows(QStringLiteral("1Clients"), QStringLiteral("txtLast = \"Blocked\"")), 1);
+    EXPECT_EQ(appshell::TopForm(), menu);
+    EXPECT_TRUE(pointerAt(frmMain::kJewelryButton));
+
+    // A rewrite while another program holds the file: "DB23", and the changes come back the same way.
+    waitBrieflyForLocks();
+    appraisaldb::ClientRecord changed = curClient;
+    changed.txtPicture = photos + curClient.txtPicture; // as the editor holds it
+    changed.txtCity = QStringLiteral("Antwerp");
+    {
+        testsupport::HeldLock other(databasePath());
+        ASSERT_TRUE(other.held());
+        ui->messages.pressEnter();
+        chooseClient(changed, true);
+    }
+    EXPECT_EQ(shownKeys().last(), "DB23");
+    EXPECT_EQ(topName(), "frmClient");
+    EXPECT_EQ(curClient.txtCity, "Antwerp");
+    EXPECT_TRUE(pointerAt(frmMain::kClientButton));
+    ui->messages.pressEnter();
+    appshell::CloseFormOK();
+    EXPECT_EQ(shownKeys().last(), "DB1");
+    EXPECT_EQ(rows(QStringLiteral("1Clients"), QStringLiteral("txtCity = \"Antwerp\"")), 1);
+    EXPECT_TRUE(pointerAt(frmMain::kJewelryButton));
 }
 
 TEST_F(MainMenuTest, ItemStepsSaveANewVersionEachTimeAndPrintLeadsToFinish)
@@ -354,7 +400,7 @@ TEST_F(MainMenuTest, AFailedItemSaveKeepsTheStoredVersionAndLeavingAsksFirst)
     EXPECT_TRUE(flag(workflow::numJewelryChanged));
     EXPECT_EQ(rows(QStringLiteral("2Jewelry"), QStringLiteral("txtDesc = \"Ring\"")), 1);
     EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
-    EXPECT_TRUE(pointerAt(frmMain::kPrintButton));
+    EXPECT_TRUE(pointerAt(frmMain::kDetailsButton)) << "the pointer stays on the step that failed";
 
     // Client, Jewelry and Finish would drop the changes: each asks, and No keeps the menu.
     for (QToolButton* button : {menu->cmdClient, menu->cmdJewelry, menu->cmdJewelrySearch, menu->cmdNext}) {
@@ -364,6 +410,17 @@ TEST_F(MainMenuTest, AFailedItemSaveKeepsTheStoredVersionAndLeavingAsksFirst)
         EXPECT_EQ(ui->messages.last().request.text, appshell::QuestionText(appshell::GetLabelText("17")));
     }
     EXPECT_EQ(curJewelry.txtDesc, "Changed");
+
+    // The Jewelry step failing the same way keeps the pointer there; Details can still go on.
+    ui->messages.answer(MsgResult::Yes); // the changes of Details go
+    menu->cmdJewelry->click();
+    ASSERT_EQ(topName(), "frmJewelrys");
+    ui->messages.pressEnter();
+    closeItemStep(QStringLiteral("Changed again"));
+    EXPECT_EQ(shownKeys().last(), "Pic2");
+    EXPECT_TRUE(pointerAt(frmMain::kJewelryButton));
+    EXPECT_TRUE(workflow::StepEnabled(menu, frmMain::kDetailsButton));
+    EXPECT_EQ(curJewelry.txtDesc, "Changed again");
 
     // With items marked for printing nothing is asked.
     appraisaldb::numJewelryCount = 1;
@@ -481,6 +538,33 @@ TEST_F(CopyTest, CopyToANewClientIsSavedOnceMoreAndLeavesOneCopy)
     appshell::CloseFormOK();
     EXPECT_EQ(shownKeys(), (QStringList{"DB22", "DB2"}));
     EXPECT_GT(curClient.numClient_ID, 0);
+    EXPECT_EQ(itemsOf(curClient.numClient_ID), 1);
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 2);
+}
+
+// The destination client of a copy that cannot be saved comes back in the client editor as typed;
+// its Next saves it and makes the copy.
+TEST_F(CopyTest, ADestinationClientThatCannotBeSavedComesBackInTheEditor)
+{
+    const appraisaldb::ClientRecord source = storeClient(QStringLiteral("Source"), 1);
+    waitBrieflyForLocks();
+    openCopy(workflow::kCopyCurrentItem, source);
+    curClient = newClient(QStringLiteral("Fresh"));
+    appraisaldb::numDataChanged = -1;
+    {
+        testsupport::HeldLock other(databasePath());
+        ASSERT_TRUE(other.held());
+        ui->messages.pressEnter();
+        appshell::CloseFormOK();
+    }
+    EXPECT_EQ(shownKeys(), QStringList{"DB23"});
+    EXPECT_EQ(topName(), "frmClient");
+    EXPECT_EQ(parentCode(), workflow::kCopyCurrentItem);
+    EXPECT_EQ(curClient.txtLast, "Fresh");
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
+    ui->messages.answerAll({MsgResult::OK, MsgResult::OK});
+    appshell::CloseFormOK();
+    EXPECT_EQ(shownKeys(), (QStringList{"DB23", "DB22", "DB2"}));
     EXPECT_EQ(itemsOf(curClient.numClient_ID), 1);
     EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 2);
 }

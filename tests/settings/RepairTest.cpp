@@ -1,0 +1,121 @@
+#include "tests/settings/SettingsFixture.h"
+
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/Schema.h"
+#include "appshell/EngineErrors.h"
+#include "appshell/frmMDIMain.h"
+#include "settings/PrintSetup.h"
+#include "settings/SettingsSchema.h"
+#include "settings/ShippedSettings.h"
+#include "tests/support/DamagedFile.h"
+
+namespace settingstest {
+namespace {
+
+class SettingsRepairTest : public SettingsDbTest {
+protected:
+    static int Rows(const QString& path, const QString& table)
+    {
+        jet::Database db = jet::Database::Open(path);
+        return db.OpenRecordset(table).RecordCount();
+    }
+    QString Text(const QString& table, const QString& condition, const QString& column)
+    {
+        return settings::TextOrEmpty(ReadColumn(table, condition, column));
+    }
+    QStringList ShownKeys() const
+    {
+        QStringList keys;
+        for (const auto& shown : messages.shown())
+            keys << shown.request.text.section(QChar(13), 0, 0);
+        return keys;
+    }
+};
+
+// The program carries the shipped data itself: the same rows as the data files.
+TEST_F(SettingsRepairTest, TheProgramCarriesEveryShippedRow)
+{
+    const QString carried = home.filePath(QStringLiteral("carried.MDB"));
+    settings::BuildShippedSettingsDatabase(carried);
+    for (const QString& table : settings::SettingsTableNames())
+        EXPECT_EQ(Rows(carried, table), Rows(dbPath, table)) << table.toStdString();
+}
+
+// What a repair lost comes back as shipped, and only that: a row the user changed stays as it is, an
+// entry the user added to a list comes back empty, the logins (none shipped) get nothing.
+TEST_F(SettingsRepairTest, RowsTheRepairLostComeBackAsShipped)
+{
+    const QString shippedBrand =
+        Text(QStringLiteral("12Watches"), QStringLiteral("Parameter_Id = 5"), QStringLiteral("Txt_Value"));
+    SetColumn(QStringLiteral("3Layout"), QStringLiteral("Parameter_Id = '3Company'"), QStringLiteral("Value"),
+              QStringLiteral("Gems Ltd"));
+    DeleteRow(QStringLiteral("3Layout"), QStringLiteral("Parameter_Id = '3Title'"));
+    DeleteRow(QStringLiteral("3Layout"), QStringLiteral("Parameter_Id = '4Footer'"));
+    DeleteRow(QStringLiteral("2Factors"), QStringLiteral("Parameter_Id = 'Factors'"));
+    DeleteRow(QStringLiteral("12Watches"), QStringLiteral("Parameter_Id = 5"));
+    AddRow(QStringLiteral("12Watches"), {{"Parameter_Id", int16_t{52}}, {"Txt_Value", QStringLiteral("Own brand")}});
+    SetColumn(QStringLiteral("12Watches"), QStringLiteral("Parameter_Id = 9999"), QStringLiteral("Txt_Value"),
+              QStringLiteral("54")); // entry 53 was the user's too, and is lost
+    const QStringList lost{QStringLiteral("2Factors"), QStringLiteral("3Layout"), QStringLiteral("11Logins"),
+                           QStringLiteral("12Watches")};
+
+    EXPECT_EQ(
+        settings::RestoreShippedSettingsRows(dbPath, lost),
+        (QStringList{QStringLiteral("2Factors: 1"), QStringLiteral("3Layout: 2"), QStringLiteral("12Watches: 2")}));
+    EXPECT_EQ(Text(QStringLiteral("3Layout"), QStringLiteral("Parameter_Id = '3Company'"), QStringLiteral("Value")),
+              QStringLiteral("Gems Ltd"));
+    EXPECT_FALSE(
+        ReadColumn(QStringLiteral("3Layout"), QStringLiteral("Parameter_Id = '3Title'"), QStringLiteral("Printme"))
+            .IsNull());
+    EXPECT_EQ(Text(QStringLiteral("12Watches"), QStringLiteral("Parameter_Id = 5"), QStringLiteral("Txt_Value")),
+              shippedBrand);
+    EXPECT_EQ(Text(QStringLiteral("12Watches"), QStringLiteral("Parameter_Id = 52"), QStringLiteral("Txt_Value")),
+              QStringLiteral("Own brand"));
+    EXPECT_FALSE(
+        ReadColumn(QStringLiteral("12Watches"), QStringLiteral("Parameter_Id = 53"), QStringLiteral("Txt_Value"))
+            .IsNull());
+    EXPECT_EQ(Rows(dbPath, QStringLiteral("11Logins")), 0);
+    EXPECT_NO_THROW(settings::LoadPrintSetup()) << "every loader finds its rows";
+
+    // Nothing more to put back; and an appraisal database is no settings file.
+    EXPECT_TRUE(settings::RestoreShippedSettingsRows(dbPath, lost).isEmpty());
+    const QString appraise = home.filePath(QStringLiteral("APPRAISE.MDB"));
+    appraisaldb::CreateAppraisalDatabase(appraise);
+    EXPECT_TRUE(settings::RestoreShippedSettingsRows(appraise, lost).isEmpty());
+}
+
+// A damaged settings file met while the settings load is offered the repair ("DB61") as the appraisal
+// database is; Yes repairs both files before the program ends, the lost layout rows come back as
+// shipped ("DB82"), and every report is seen before the end. The next start loads the settings.
+TEST_F(SettingsRepairTest, ADamagedFileIsOfferedTheRepairAndLoadsAgainAfterIt)
+{
+    appshell::txtAppraiseDbFile = home.filePath(QStringLiteral("APPRAISE.MDB"));
+    appraisaldb::CreateAppraisalDatabase(appshell::txtAppraiseDbFile);
+    testsupport::DamageTable(dbPath, "3Layout");
+    settings::InstallSettingsRepair();
+    int ends = 0;
+    std::size_t shownAtEnd = 0;
+    appshell::SetProgramEnd([&] {
+        ++ends;
+        shownAtEnd = messages.count();
+    });
+    messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK, MsgResult::OK}); // DB61, DB8, DB81, DB82
+
+    EXPECT_FALSE(appshell::RunReportingEngineErrors([] { settings::LoadPrintSetup(); }));
+    ASSERT_EQ(ShownKeys().size(), 4);
+    EXPECT_EQ(ShownKeys().mid(1), (QStringList{QStringLiteral("DB8"), QStringLiteral("DB81"), QStringLiteral("DB82")}));
+    EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+    EXPECT_TRUE(messages.last().request.text.contains(QStringLiteral("3Layout: ")));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(shownAtEnd, messages.count());
+    EXPECT_FALSE(settings::dbSettings.IsOpen());
+
+    appshell::SetProgramEnd({});
+    appshell::SetRepairDatabaseFile({});
+    appraisaldb::SetRepairedRowsRestorer({});
+    EXPECT_NO_THROW(settings::LoadPrintSetup());
+    EXPECT_EQ(Rows(dbPath, QStringLiteral("3Layout")), Rows(FreshDatabaseFile(), QStringLiteral("3Layout")));
+}
+
+} // namespace
+} // namespace settingstest
