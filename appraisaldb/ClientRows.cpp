@@ -235,6 +235,19 @@ bool UpdateClient()
     });
 }
 
+void DeleteClientRowAndPictures(int32_t clientId, PictureSave& pictures, const std::function<void()>& deleteRow)
+{
+    // The names before the rows go.
+    const QStringList own = ClientPictureNames(clientId, false);
+    const QStringList all = ClientPictureNames(clientId);
+    deleteRow();
+    const bool appraisalsKept =
+        !OpenList(QStringLiteral("2Jewelry"), KeyCondition({{"numClient_ID", clientId}}), QString()).IsEOF();
+    for (const QString& name : appraisalsKept ? own : all) {
+        pictures.DeleteAfterCommit(name);
+    }
+}
+
 bool DeleteClient()
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
@@ -247,11 +260,7 @@ bool DeleteClient()
             workspace.Rollback();
             return false;
         }
-        // The names before the rows go: the client's picture and those of its appraisals.
-        for (const QString& name : ClientPictureNames(curClient.numClient_ID)) {
-            pictures.DeleteAfterCommit(name);
-        }
-        rsClients.Delete();
+        DeleteClientRowAndPictures(curClient.numClient_ID, pictures, [] { rsClients.Delete(); });
         CloseRecordset(rsClients);
         pictures.PrepareStamped();
         workspace.CommitTrans();

@@ -83,13 +83,17 @@ inline int16_t ShortKey(int32_t value)
 
 // A Date column exchanged with memory as a text in the system's short-date format: Null reads as "", and a
 // text that is no date in that format is stored as Null.
-inline QString ReadDateText(const platform::jet::Recordset& recordset, const QString& column)
+inline QString DateText(const platform::jet::Value& value, const platform::profile::ShortDateWriter& writer = {})
 {
-    const platform::jet::Value value = recordset.Field(column);
     if (value.IsNull()) {
         return QString();
     }
-    return platform::profile::FormatShortDate(platform::basic::DateFromSerial(value.ToDouble()));
+    return writer.Format(platform::basic::DateFromSerial(value.ToDouble()));
+}
+
+inline QString ReadDateText(const platform::jet::Recordset& recordset, const QString& column)
+{
+    return DateText(recordset.Field(column));
 }
 
 inline platform::jet::Value DateValueOfText(const QString& text)

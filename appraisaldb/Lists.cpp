@@ -8,6 +8,8 @@
 #include "appshell/modService.h"
 #include "platform/jet/JetError.h"
 
+#include <array>
+
 namespace appraisaldb {
 
 using platform::jet::Recordset;
@@ -52,37 +54,129 @@ void OpenSortedAppraisalList(const QString& filter, const QString& sort)
     CloseRecordset(rsJewelry);
 }
 
+namespace {
+
+// The columns of the report list, in the order ReadRow reads them.
+enum ReportColumn {
+    ClientId,
+    CustomerId,
+    Email,
+    Mobile,
+    Comm,
+    Salut,
+    First,
+    MI,
+    Last,
+    Street,
+    City,
+    State,
+    Zip,
+    Telephone,
+    JewelryId,
+    Jewelry,
+    Desc,
+    AppraisalType,
+    CertNo,
+    GrandTotal,
+    UpdateDate,
+    JewelryCode,
+    AppraiserName,
+    Executor,
+    ReportColumns
+};
+
+constexpr std::array<const char*, ReportColumns> kReportColumnNames = {"numClient_Id",
+                                                                       "txtCustomer_Id",
+                                                                       "txtEmail",
+                                                                       "txtMobile",
+                                                                       "txtComm",
+                                                                       "txtSalut",
+                                                                       "txtFirst",
+                                                                       "txtMI",
+                                                                       "txtLast",
+                                                                       "txtStreet",
+                                                                       "txtCity",
+                                                                       "txtState",
+                                                                       "txtZip",
+                                                                       "txtTelephone",
+                                                                       "numJewelry_Id",
+                                                                       "txtJewelry",
+                                                                       "txtDesc",
+                                                                       "txtAppraisal_Type",
+                                                                       "txtCertNo",
+                                                                       "numGrand_Total_Value",
+                                                                       "txtU_Date",
+                                                                       "txtJewelry_Code",
+                                                                       "txtU_Appraiser_Name",
+                                                                       "txtExecutor"};
+
+std::vector<int> FindReportColumns(const Recordset& list)
+{
+    std::vector<int> at(ReportColumns, -1);
+    const int count = list.FieldCount();
+    for (int i = 0; i < count; ++i) {
+        const QString& name = list.FieldInfo(i).name;
+        for (int c = 0; c < ReportColumns; ++c) {
+            if (at[size_t(c)] < 0 &&
+                name.compare(QLatin1String(kReportColumnNames[size_t(c)]), Qt::CaseInsensitive) == 0) {
+                at[size_t(c)] = i;
+            }
+        }
+    }
+    return at;
+}
+
+} // namespace
+
 void ReadReportListRow()
 {
-    const Recordset& row = rsReportList;
-    curClient.numClient_ID = ReadLong(row, QStringLiteral("numClient_Id"));
-    curClient.txtCustomer_Id = ReadText(row, QStringLiteral("txtCustomer_Id"));
-    curClient.txtEmail = ReadText(row, QStringLiteral("txtEmail"));
-    curClient.txtMobile = ReadText(row, QStringLiteral("txtMobile"));
-    curClient.txtComm = ReadText(row, QStringLiteral("txtComm"));
-    curClient.txtSalut = ReadText(row, QStringLiteral("txtSalut"));
-    curClient.txtFirst = ReadText(row, QStringLiteral("txtFirst"));
-    curClient.txtMI = ReadText(row, QStringLiteral("txtMI"));
-    curClient.txtLast = ReadText(row, QStringLiteral("txtLast"));
-    curClient.txtFullName = appshell::FormatClientName();
-    curClient.txtStreet = ReadText(row, QStringLiteral("txtStreet"));
-    curClient.txtCity = ReadText(row, QStringLiteral("txtCity"));
-    curClient.txtState = ReadText(row, QStringLiteral("txtState"));
-    curClient.txtZip = ReadText(row, QStringLiteral("txtZip"));
-    curClient.txtAddressLine = appshell::FormatClientAddressLine();
-    curClient.txtTelephone = ReadText(row, QStringLiteral("txtTelephone"));
+    ReportListReader().ReadRow();
+}
 
-    curJewelry.numJewelry_ID = ReadLong(row, QStringLiteral("numJewelry_Id"));
-    curJewelry.txtJewelry = ReadText(row, QStringLiteral("txtJewelry"));
-    curJewelry.txtDesc = ReadText(row, QStringLiteral("txtDesc"));
-    curJewelry.txtAppraisal_Type = ReadText(row, QStringLiteral("txtAppraisal_Type"));
-    curJewelry.txtCertNo = ReadText(row, QStringLiteral("txtCertNo"));
-    curJewelry.numGrand_Total_Value = ReadSingle(row, QStringLiteral("numGrand_Total_Value"));
-    curJewelry.txtGrandTotal = appshell::FormatMoney(curJewelry.numGrand_Total_Value);
-    curJewelry.txtU_Date = columns::ReadDateText(row, QStringLiteral("txtU_Date"));
-    curJewelry.txtJewelry_Code = ReadText(row, QStringLiteral("txtJewelry_Code"));
-    curJewelry.txtU_Appraiser_Name = ReadText(row, QStringLiteral("txtU_Appraiser_Name"));
-    curJewelry.txtExecutor = ReadText(row, QStringLiteral("txtExecutor"));
+void ReportListReader::ReadRow()
+{
+    const Recordset& row = rsReportList;
+    if (!taken_) {
+        taken_.emplace(Taken{{}, {}, FindReportColumns(row)});
+    }
+    const Taken& taken = *taken_;
+    // A column the list lacks is asked for by name, so that the engine reports it.
+    const auto field = [&](ReportColumn c) {
+        const int at = taken.columns[size_t(c)];
+        return at >= 0 ? row.Field(at) : row.Field(QLatin1String(kReportColumnNames[size_t(c)]));
+    };
+    const auto text = [&](ReportColumn c) {
+        const platform::jet::Value value = field(c);
+        return value.IsNull() ? QString() : value.ToText();
+    };
+    curClient.numClient_ID = field(ClientId).ToInt32();
+    curClient.txtCustomer_Id = text(CustomerId);
+    curClient.txtEmail = text(Email);
+    curClient.txtMobile = text(Mobile);
+    curClient.txtComm = text(Comm);
+    curClient.txtSalut = text(Salut);
+    curClient.txtFirst = text(First);
+    curClient.txtMI = text(MI);
+    curClient.txtLast = text(Last);
+    curClient.txtFullName = appshell::FormatClientName();
+    curClient.txtStreet = text(Street);
+    curClient.txtCity = text(City);
+    curClient.txtState = text(State);
+    curClient.txtZip = text(Zip);
+    curClient.txtAddressLine = appshell::FormatClientAddressLine();
+    curClient.txtTelephone = text(Telephone);
+
+    curJewelry.numJewelry_ID = field(JewelryId).ToInt32();
+    curJewelry.txtJewelry = text(Jewelry);
+    curJewelry.txtDesc = text(Desc);
+    curJewelry.txtAppraisal_Type = text(AppraisalType);
+    curJewelry.txtCertNo = text(CertNo);
+    curJewelry.numGrand_Total_Value = field(GrandTotal).ToSingle();
+    curJewelry.txtGrandTotal = taken.money.Format(curJewelry.numGrand_Total_Value);
+    curJewelry.txtU_Date = columns::DateText(field(UpdateDate), taken.date);
+    curJewelry.txtJewelry_Code = text(JewelryCode);
+    curJewelry.txtU_Appraiser_Name = text(AppraiserName);
+    curJewelry.txtExecutor = text(Executor);
 }
 
 } // namespace appraisaldb

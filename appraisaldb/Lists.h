@@ -3,11 +3,15 @@
 // The lists that database maintenance opens with an order of its own, and the row of the report list
 // that list printing reads.
 
+#include "appshell/modService.h"
 #include "platform/jet/Recordset.h"
+#include "platform/profile/Locale.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace appraisaldb {
 
@@ -30,5 +34,21 @@ void OpenSortedAppraisalList(const QString& filter, const QString& sort);
 // The current row of rsReportList into curClient and curJewelry, with the printed name, address line and
 // grand total formatted from the same row; the other fields of the two records stay.
 void ReadReportListRow();
+
+// ReadReportListRow for a run of rows (a page of the list, a command's walk): what every row needs is
+// taken once, when the first row is read: the date and money formats (an edit of the pinned formats shows
+// from the next run on) and the places of the columns in the list.
+class ReportListReader {
+public:
+    void ReadRow();
+
+private:
+    struct Taken {
+        platform::profile::ShortDateWriter date;
+        appshell::MoneyFormat money;
+        std::vector<int> columns; // by the reader's column order; -1 for a column the list lacks
+    };
+    std::optional<Taken> taken_;
+};
 
 } // namespace appraisaldb

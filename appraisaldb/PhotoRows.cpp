@@ -102,7 +102,7 @@ QStringList StoredPictureNames(int32_t clientId, int32_t jewelryId)
     return names;
 }
 
-QStringList ClientPictureNames(int32_t clientId)
+QStringList ClientPictureNames(int32_t clientId, bool withAppraisals)
 {
     const QString condition = KeyCondition({{"numClient_ID", clientId}});
     QStringList names;
@@ -112,6 +112,9 @@ QStringList ClientPictureNames(int32_t clientId)
         if (!name.isEmpty()) {
             names += WithExtensionCases(name);
         }
+    }
+    if (!withAppraisals) {
+        return names;
     }
     for (Recordset appraisals = OpenList(QStringLiteral("2Jewelry"), condition, QString()); !appraisals.IsEOF();
          appraisals.MoveNext()) {

@@ -162,6 +162,9 @@ TableDef JewelryTable()
                      T("txtSale_Price", 50), S("numBefore_Tax_Value"), S("numGrand_Total_Value")});
     // Unique parent key of the photo relation; its first field also serves the client's cascade.
     AddIndex(def, "PrimaryKey", "numClient_ID;numJewelry_ID", true);
+    // The advanced search's ranges: the last update and the grand total.
+    AddIndex(def, "txtU_Date", "txtU_Date", false);
+    AddIndex(def, "numGrand_Total_Value", "numGrand_Total_Value", false);
     return def;
 }
 
@@ -664,6 +667,14 @@ QList<RelationDef> AppraisalRelations()
     };
 }
 
+QList<AppraisalTextIndex> AppraisalTextIndexes()
+{
+    return {{QStringLiteral("2Jewelry"),
+             {QStringLiteral("txtU_Appraiser_Name"), QStringLiteral("txtAppraisal_Type"), QStringLiteral("txtWorkflow"),
+              QStringLiteral("txtJewelry_Code"), QStringLiteral("txtCertNo"), QStringLiteral("txtDesc"),
+              QStringLiteral("txthiddennotes"), QStringLiteral("txtChangeLog"), QStringLiteral("txtJewelry")}}};
+}
+
 void BuildAppraisalSchema(platform::jet::Database& database)
 {
     for (const QString& table : AppraisalTableNames()) {
@@ -671,6 +682,9 @@ void BuildAppraisalSchema(platform::jet::Database& database)
     }
     for (const RelationDef& relation : AppraisalRelations()) {
         database.AppendRelation(relation);
+    }
+    for (const AppraisalTextIndex& index : AppraisalTextIndexes()) {
+        database.CreateTextIndex(index.table, index.fields);
     }
     platform::jet::Recordset parameters = database.OpenRecordset(QStringLiteral("0Parameter_Rec"));
     parameters.AddNew();

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -73,8 +74,16 @@ QStringList AppraisalTableNames();
 // orphan rows. Among them "TBL_JEWELRY2TBL_PHOTOS" and "TBL_GEMS2TBL_GEM_PHOTOS".
 QList<platform::jet::RelationDef> AppraisalRelations();
 
-// Builds the schema in an empty database: the nineteen tables, the relations and the row "Version"
-// holding " 17".
+// The text indexes of the current schema (platform::jet::Database::CreateTextIndex): the fields of 2Jewelry
+// that the advanced search's "contains" criteria look in.
+struct AppraisalTextIndex {
+    QString table;
+    QStringList fields;
+};
+QList<AppraisalTextIndex> AppraisalTextIndexes();
+
+// Builds the schema in an empty database: the nineteen tables, the relations, the text indexes and the row
+// "Version" holding " 17".
 void BuildAppraisalSchema(platform::jet::Database& database);
 
 // Writes a fresh, empty appraisal database at path (which must not exist: err::DatabaseExists); a

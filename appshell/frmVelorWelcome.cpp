@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <functional>
+
 namespace appshell {
 
 namespace {
@@ -21,6 +23,26 @@ QPointer<frmVelorWelcome> instance;
 
 constexpr int kPictureSize = 96; // pixels
 constexpr int kLightSize = 72;   // pixels
+
+// A picture drawn the first time it is shown: the window shows one of its three pictures and one light at
+// a time, so nothing is drawn before it is seen.
+class DrawnWhenShown : public QLabel {
+public:
+    DrawnWhenShown(QWidget* parent, std::function<QPixmap()> draw) : QLabel(parent), draw_(std::move(draw)) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (draw_) {
+            setPixmap(draw_());
+            draw_ = nullptr;
+        }
+        QLabel::showEvent(event);
+    }
+
+private:
+    std::function<QPixmap()> draw_;
+};
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place)
 {
@@ -74,20 +96,23 @@ frmVelorWelcome::frmVelorWelcome() : platform::ui::Form(QStringLiteral("frmVelor
 
     const int right = width - kPictureSize - 16;
     for (int i = 1; i <= 3; ++i) {
-        QLabel* picture = picVelor.add(i, new QLabel(this));
-        picture->setPixmap(DrawWelcomePicture(i, kPictureSize));
+        QLabel* picture =
+            picVelor.add(i, new DrawnWhenShown(this, [i] { return DrawWelcomePicture(i, kPictureSize); }));
         picture->setGeometry(right, 16, kPictureSize, kPictureSize);
         picture->hide();
     }
     const QRect lightPlace(right + (kPictureSize - kLightSize / 2) / 2, 16 + kPictureSize + 24, kLightSize / 2,
                            kLightSize);
-    picRed = MakeLabel(this, QStringLiteral("picRed"), QString(), lightPlace);
-    picRed->setPixmap(DrawTrafficLight(0, kLightSize));
-    picYellow = MakeLabel(this, QStringLiteral("picYellow"), QString(), lightPlace);
-    picYellow->setPixmap(DrawTrafficLight(1, kLightSize));
+    const auto light = [this, &lightPlace](const char* name, int lit) {
+        QLabel* label = new DrawnWhenShown(this, [lit] { return DrawTrafficLight(lit, kLightSize); });
+        label->setObjectName(QString::fromLatin1(name));
+        label->setGeometry(lightPlace);
+        return label;
+    };
+    picRed = light("picRed", 0);
+    picYellow = light("picYellow", 1);
     picYellow->hide();
-    picGreen = MakeLabel(this, QStringLiteral("picGreen"), QString(), lightPlace);
-    picGreen->setPixmap(DrawTrafficLight(2, kLightSize));
+    picGreen = light("picGreen", 2);
     picGreen->hide();
 
     QLabel* welcome = Label0.add(0, MakeLabel(this, {}, QStringLiteral("Welcome to"), QRect(24, 20, 300, 24)));
@@ -95,14 +120,24 @@ frmVelorWelcome::frmVelorWelcome() : platform::ui::Form(QStringLiteral("frmVelor
     font.setPointSize(12);
     welcome->setFont(font);
 
-    QLabel* product = Label0.add(1, MakeLabel(this, {}, QStringLiteral("VELOR<sup>TM</sup>"), QRect(24, 44, 330, 72)));
-    product->setTextFormat(Qt::RichText);
+    // Plain texts (the mark a label of its own): the rich text engine is not started for one mark.
+    QLabel* product = Label0.add(1, MakeLabel(this, {}, QStringLiteral("VELOR"), QRect(24, 44, 330, 72)));
     QFont big = product->font();
     big.setPointSize(40);
     big.setBold(true);
     big.setItalic(true);
     product->setFont(big);
-    product->setStyleSheet(QStringLiteral("color: #1d3f75;"));
+    QPalette productColours = product->palette();
+    productColours.setColor(QPalette::WindowText, QColor(0x1d, 0x3f, 0x75));
+    product->setPalette(productColours);
+    product->adjustSize();
+    QLabel* mark = MakeLabel(this, {}, QStringLiteral("TM"), QRect(24 + product->width() + 2, 50, 40, 20));
+    QFont small = mark->font();
+    small.setPointSize(9);
+    small.setBold(true);
+    mark->setFont(small);
+    mark->setPalette(productColours);
+    mark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label0.add(2, MakeLabel(this, {}, QStringLiteral("Version"), QRect(28, 124, 60, 20)));
     lblVersion_Number = MakeLabel(this, QStringLiteral("lblVersion_Number"), QString(), QRect(90, 124, 80, 20));

@@ -85,27 +85,51 @@ float RoundToPrecision(float value, int16_t precision)
     }
 }
 
-QString FormatByPrecision(float value, int16_t precision)
+namespace {
+
+// The picture of a precision code, empty for a code that has none.
+QString PrecisionPicture(int16_t precision)
 {
     switch (precision) {
     case 0:
-        return FormatLocaleSingle(value, QStringLiteral("###,###,##0"));
+        return QStringLiteral("###,###,##0");
     case -1:
-        return FormatLocaleSingle(value, QStringLiteral("###,###,##0.0"));
+        return QStringLiteral("###,###,##0.0");
     case -2:
-        return FormatLocaleSingle(value, QStringLiteral("###,###,##0.00"));
+        return QStringLiteral("###,###,##0.00");
     case -3:
-        return FormatLocaleSingle(value, QStringLiteral("###,###,##0.000"));
+        return QStringLiteral("###,###,##0.000");
     case -4:
-        return FormatLocaleSingle(value, QStringLiteral("###,###,##0.0000"));
+        return QStringLiteral("###,###,##0.0000");
     default:
-        return QStringLiteral("Err");
+        return QString();
     }
+}
+
+} // namespace
+
+QString FormatByPrecision(float value, int16_t precision)
+{
+    const QString picture = PrecisionPicture(precision);
+    return picture.isEmpty() ? QStringLiteral("Err") : FormatLocaleSingle(value, picture);
+}
+
+MoneyFormat::MoneyFormat() : symbol_(txtCurrencySymbol)
+{
+    const QString picture = PrecisionPicture(settings::numValueDisplayFactor);
+    if (!picture.isEmpty()) {
+        picture_.emplace(picture, DecimalSeparator(), ThousandSeparator());
+    }
+}
+
+QString MoneyFormat::Format(float value) const
+{
+    return symbol_ + (picture_ ? picture_->Single(value) : QStringLiteral("Err"));
 }
 
 QString FormatMoney(float value)
 {
-    return txtCurrencySymbol + FormatByPrecision(value, settings::numValueDisplayFactor);
+    return MoneyFormat().Format(value);
 }
 
 QString FormatCount(int16_t count)
@@ -197,12 +221,17 @@ QString FormatItemNumber(int16_t itemNumber)
 QString FormatClientName()
 {
     const auto& client = appraisaldb::curClient;
-    QString name = client.txtFirst;
+    QString name;
+    name.reserve(client.txtFirst.size() + client.txtMI.size() + client.txtLast.size() + 3);
+    name += client.txtFirst;
     if (!client.txtMI.isEmpty()) {
-        name += QLatin1Char(' ') + client.txtMI + QLatin1Char('.');
+        name += QLatin1Char(' ');
+        name += client.txtMI;
+        name += QLatin1Char('.');
     }
     if (!client.txtLast.isEmpty()) {
-        name += QLatin1Char(' ') + client.txtLast;
+        name += QLatin1Char(' ');
+        name += client.txtLast;
     }
     return name;
 }
@@ -210,15 +239,24 @@ QString FormatClientName()
 QString FormatClientAddressLine()
 {
     const auto& client = appraisaldb::curClient;
-    QString line = client.txtStreet + QLatin1Char(',');
+    // Appended in place: the report list makes one a row.
+    QString line;
+    line.reserve(client.txtStreet.size() + client.txtCity.size() + client.txtState.size() + client.txtZip.size() + 8);
+    line += client.txtStreet;
+    line += QLatin1Char(',');
     if (!client.txtCity.isEmpty()) {
-        line += QLatin1Char(' ') + client.txtCity + QLatin1Char(',');
+        line += QLatin1Char(' ');
+        line += client.txtCity;
+        line += QLatin1Char(',');
     }
     if (!client.txtState.isEmpty()) {
-        line += QLatin1Char(' ') + client.txtState + QLatin1Char(' ');
+        line += QLatin1Char(' ');
+        line += client.txtState;
+        line += QLatin1Char(' ');
     }
     if (!client.txtZip.isEmpty()) {
-        line += QLatin1Char(' ') + client.txtZip;
+        line += QLatin1Char(' ');
+        line += client.txtZip;
     }
     return line;
 }

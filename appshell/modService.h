@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/basic/NumberFormat.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace appshell {
 
@@ -38,6 +41,17 @@ float RoundToPrecision(float value, int16_t precision);
 QString FormatByPrecision(float value, int16_t precision);
 // txtCurrencySymbol followed by FormatByPrecision under the settings' value display factor.
 QString FormatMoney(float value);
+// FormatMoney for a run of values (a page of a list): the symbol, the separators and the display factor
+// as they stand when it is made, the picture read once.
+class MoneyFormat {
+public:
+    MoneyFormat();
+    QString Format(float value) const;
+
+private:
+    QString symbol_;
+    std::optional<platform::basic::NumberPicture> picture_; // none: a display factor without a picture
+};
 QString FormatCount(int16_t count);        // "##,##0"
 QString FormatTenths(float value);         // "##0.0", or "##0" when the tenths digit is 0
 QString FormatPositiveTenths(float value); // "#0.0" above 0, else "0"

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -53,6 +54,23 @@ inline void UseFolderAsHome(const char* iniText)
         ini.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
         ini.close();
     }
+}
+
+// Takes --name=value out of the arguments; empty when it is not there.
+inline QString TakeOption(int& argc, char** argv, const char* name)
+{
+    const std::string prefix = std::string("--") + name + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(prefix, 0) == 0) {
+            const QString value = QString::fromLocal8Bit(argv[i] + prefix.size());
+            for (int k = i; k + 1 < argc; ++k) {
+                argv[k] = argv[k + 1];
+            }
+            --argc;
+            return value;
+        }
+    }
+    return QString();
 }
 
 } // namespace benchsupport

@@ -42,6 +42,7 @@ namespace {
 
 using benchsupport::Exec;
 using benchsupport::Folder;
+using benchsupport::TakeOption;
 using benchsupport::UseFolderAsHome;
 
 QString PictureSource(int i)
@@ -588,23 +589,6 @@ void RegisterStoreBenchmarks(const QString& data)
             })->Unit(benchmark::kMillisecond);
         }
     }
-}
-
-// Takes --name=value out of the arguments; empty when it is not there.
-QString TakeOption(int& argc, char** argv, const char* name)
-{
-    const std::string prefix = std::string("--") + name + "=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]).rfind(prefix, 0) == 0) {
-            const QString value = QString::fromLocal8Bit(argv[i] + prefix.size());
-            for (int k = i; k + 1 < argc; ++k) {
-                argv[k] = argv[k + 1];
-            }
-            --argc;
-            return value;
-        }
-    }
-    return QString();
 }
 
 } // namespace

@@ -95,8 +95,9 @@ void BM_PageThroughList(benchmark::State& state)
         reportprogram::OpenReportsList(QString());
         const int32_t rows = rsReportList.RecordCount();
         for (int32_t first = 1; first <= rows; first += kSetRows) {
+            ReportListReader reader; // as the list takes it, once a set
             for (int32_t i = first; i < first + kSetRows && !rsReportList.IsEOF(); ++i) {
-                ReadReportListRow();
+                reader.ReadRow();
                 benchmark::DoNotOptimize(curJewelry.txtCertNo);
                 rsReportList.MoveNext();
                 ++read;

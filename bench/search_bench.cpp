@@ -1,9 +1,16 @@
-// The advanced search over 100,000 appraisals of 20,000 clients with a text criterion, a date range and a
-// value range, and its results list of the first 1,000 rows with their clients, through the search's own
-// routines, against the same queries with raw prepared SQLite statements on the same file. Both count the
-// matches, read the first 1,000 rows in the list order and read the clients of those rows with one query.
-// The fixture has an index on the update date (the appraisal table has none of its own), which both sides
-// may use. The query plans are printed before the runs.
+// The advanced search and its results list of the first 1,000 rows with their clients, through the
+// search's own routines, against the same queries with raw prepared SQLite statements on the same file.
+// Both count the matches, read the first 1,000 rows in the list order and read the clients of those rows
+// with one query. Each search is run in two stores made with the shipped schema (its indexes and its text
+// index, which the raw statements use too):
+//   100k   100,000 appraisals of 20,000 clients with short descriptions, made in the run's temporary folder;
+//   900MB  a store of the size the start of appraising warns about: appraisals of 28,000 clients with
+//          descriptions, notes and change logs of a real length and five stones each, until the file holds
+//          900,000,000 bytes (about 140,000 appraisals). It is generated once, outside the source tree
+//          (about 1 GB of disk and a few minutes):
+//            search_bench --generate=/var/tmp/velor-search
+//            search_bench --data=/var/tmp/velor-search
+// Neither store has statistics (the programs never gather them). The query plans are printed first.
 
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
@@ -17,16 +24,19 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace appraisaldb;
 
@@ -35,109 +45,335 @@ namespace {
 using benchsupport::Exec;
 using benchsupport::Folder;
 using benchsupport::Prepare;
+using benchsupport::TakeOption;
 using benchsupport::UseFolderAsHome;
 
-constexpr int kClients = 20000;
-constexpr int kItems = 100000;
 constexpr int kListLimit = 1000;
 constexpr int16_t kSortIndex = 6; // by client, then certificate number
+constexpr qint64 kBigStoreBytes = 900000000;
 const char* const kItemOrder = "ORDER BY numClient_ID, txtCertNo, rowid";
 const char* const kClientOrder = "ORDER BY txtLast, txtFirst, txtMI, txtDate, numClient_Id, rowid";
 
 const char* const kStones[] = {"diamond", "sapphire", "ruby",  "emerald",  "opal",
                                "garnet",  "topaz",    "pearl", "amethyst", "peridot"};
+const char* const kSettings[] = {"prong", "bezel", "channel", "pave", "tension", "bar", "cluster", "halo"};
+const char* const kFinishes[] = {"high polish", "satin", "brushed", "hammered", "matte", "florentine"};
+const char* const kInsurers[] = {"Harbour Mutual", "Atlas Fine Art", "Crown Jewel Cover", "Northgate"};
 
-// The fixture, written once with raw statements (setup only).
-QString Fixture()
+// ---- The stores ----
+
+// Writes appraisals with raw statements (setup only) into a fresh database of the shipped schema.
+class StoreWriter {
+public:
+    StoreWriter(const QString& path, bool full) : full_(full)
+    {
+        QFile::remove(path);
+        CreateAppraisalDatabase(path);
+        sqlite3_open(path.toUtf8().constData(), &db_);
+        Exec(db_, "PRAGMA journal_mode=OFF");
+        Exec(db_, "PRAGMA synchronous=OFF");
+        client_ = Prepare(db_, "INSERT INTO \"1Clients\" (\"numClient_ID\", \"numYear\", \"numMonth\", \"numDay\", "
+                               "\"txtDate\", \"txtFirst\", \"txtMI\", \"txtLast\", \"txtStreet\", \"txtCity\", "
+                               "\"txtState\", \"txtZip\", \"txtTelephone\") VALUES (?1, 2024, 5, 17, '05/17/2024', ?2, "
+                               "'Q', ?3, ?4, 'Springfield', 'IL', '62704', ?5)");
+        item_ = Prepare(db_, "INSERT INTO \"2Jewelry\" (\"numClient_Id\", \"numYear\", \"numMonth\", \"numDay\", "
+                             "\"txtDate\", \"txtCertNo\", \"txtJewelry\", \"txtDesc\", \"numGrand_Total_Value\", "
+                             "\"txtU_Date\", \"txtAppraisal_Type\", \"txtU_Appraiser_Name\", \"txthiddennotes\", "
+                             "\"txtChangeLog\", \"txtJewelry_Code\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'Ring', ?7, ?8, "
+                             "?9, 'Insurance Appraisal', 'Anna Appraiser', ?10, ?11, ?12)");
+        if (full_) {
+            PrepareStone();
+        }
+    }
+    ~StoreWriter()
+    {
+        sqlite3_finalize(client_);
+        sqlite3_finalize(item_);
+        sqlite3_finalize(stone_);
+        sqlite3_close(db_);
+    }
+
+    void Clients(int count)
+    {
+        Exec(db_, "BEGIN");
+        for (int id = 1; id <= count; ++id) {
+            char last[40];
+            char first[40];
+            char street[40];
+            char phone[40];
+            std::snprintf(last, sizeof last, "Client%05d", (id * 7919) % count);
+            std::snprintf(first, sizeof first, "First%d", id % 100);
+            std::snprintf(street, sizeof street, "%d Main Street", id);
+            std::snprintf(phone, sizeof phone, "555-%07d", id);
+            sqlite3_bind_int(client_, 1, id);
+            sqlite3_bind_text(client_, 2, first, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(client_, 3, last, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(client_, 4, street, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(client_, 5, phone, -1, SQLITE_TRANSIENT);
+            Step(client_);
+        }
+        Exec(db_, "COMMIT");
+        clients_ = count;
+    }
+
+    // Appraisal i: its client, a date in ten years, a stone in the description (each a tenth of them), a
+    // value below 100,000; the full store adds notes, a change log and five stones.
+    void Items(int first, int count)
+    {
+        Exec(db_, "BEGIN");
+        const QDate start(2015, 1, 1);
+        for (int i = first; i < first + count; ++i) {
+            const int owner = 1 + (i * 37) % clients_;
+            const QDate updated = start.addDays((i * 13) % 3650);
+            const QByteArray date = updated.toString(QStringLiteral("MM/dd/yyyy")).toLatin1();
+            // As the engine layer stores a date.
+            const QByteArray iso = (updated.toString(Qt::ISODate) + QStringLiteral("T00:00:00")).toLatin1();
+            const QByteArray cert = QStringLiteral("A-%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1();
+            QString desc = QStringLiteral("Lady's 14K gold ring set with a %1 of %2.%3 ct and small stones")
+                               .arg(QLatin1String(kStones[(i / 3) % 10]))
+                               .arg(1 + i % 3)
+                               .arg(i % 100, 2, 10, QLatin1Char('0'));
+            QString notes;
+            QString log;
+            if (full_) {
+                desc += QStringLiteral(". The mounting is a %1 setting in %2 white gold with a %3 finish, the "
+                                       "shank %4 mm wide and sized %5. Twelve round brilliant diamonds of about "
+                                       "0.0%6 ct each, G to H colour, VS2 to SI1 clarity, are set along the "
+                                       "shoulders. The piece is in good condition with light wear consistent "
+                                       "with age; maker's mark and %7 stamped inside the band.")
+                            .arg(QLatin1String(kSettings[i % 8]))
+                            .arg(14 + 4 * (i % 2))
+                            .arg(QLatin1String(kFinishes[i % 6]))
+                            .arg(2 + i % 4)
+                            .arg(5 + i % 5)
+                            .arg(1 + i % 9)
+                            .arg(i % 2 == 0 ? QStringLiteral("14K") : QStringLiteral("18K"));
+                notes = QStringLiteral("Insured with %1, policy %2. Client asked for a copy for the family "
+                                       "file; the stone was checked under magnification on receipt.")
+                            .arg(QLatin1String(kInsurers[i % 4]))
+                            .arg(100000 + (i * 7) % 900000);
+                for (int entry = 0; entry < 3; ++entry) {
+                    log += updated.addDays(-400 * (entry + 1)).toString(QStringLiteral("MM/dd/yyyy")) +
+                           QStringLiteral(" - ") +
+                           updated.addDays(-400 * entry).toString(QStringLiteral("MM/dd/yyyy")) +
+                           QStringLiteral(": Anna Appraiser\r\n");
+                }
+            }
+            const QByteArray descText = desc.toUtf8();
+            const QByteArray notesText = notes.toUtf8();
+            const QByteArray logText = log.toUtf8();
+            const QByteArray code = QStringLiteral("M%1").arg(i % 5000).toLatin1();
+            sqlite3_bind_int(item_, 1, owner);
+            sqlite3_bind_int(item_, 2, updated.year());
+            sqlite3_bind_int(item_, 3, updated.month());
+            sqlite3_bind_int(item_, 4, updated.day());
+            sqlite3_bind_text(item_, 5, date.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(item_, 6, cert.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(item_, 7, descText.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(item_, 8, double((i * 7) % 100000));
+            sqlite3_bind_text(item_, 9, iso.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(item_, 10, notesText.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(item_, 11, logText.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(item_, 12, code.constData(), -1, SQLITE_TRANSIENT);
+            Step(item_);
+            if (full_) {
+                const int64_t jewelry = sqlite3_last_insert_rowid(db_);
+                for (int s = 0; s < 5; ++s) {
+                    Stone(owner, jewelry, i * 5 + s);
+                }
+            }
+        }
+        Exec(db_, "COMMIT");
+    }
+
+    qint64 Bytes()
+    {
+        sqlite3_stmt* s = Prepare(db_, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+        sqlite3_step(s);
+        const qint64 bytes = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return bytes;
+    }
+
+private:
+    static void Step(sqlite3_stmt* s)
+    {
+        if (sqlite3_step(s) != SQLITE_DONE) {
+            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(s)));
+        }
+        sqlite3_reset(s);
+    }
+
+    // Every column of a stone row but its autonumber, each with a value of its kind.
+    void PrepareStone()
+    {
+        sqlite3_stmt* columns = Prepare(db_, "SELECT name, type, pk FROM pragma_table_info('3GemStones')");
+        std::string names;
+        std::string marks;
+        while (sqlite3_step(columns) == SQLITE_ROW) {
+            if (sqlite3_column_int(columns, 2) != 0) {
+                continue;
+            }
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+            stoneColumns_.push_back(
+                {name, type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos});
+            names += (names.empty() ? "\"" : ", \"") + name + '"';
+            marks += (marks.empty() ? "?" : ", ?") + std::to_string(stoneColumns_.size());
+        }
+        sqlite3_finalize(columns);
+        stone_ = Prepare(db_, "INSERT INTO \"3GemStones\" (" + names + ") VALUES (" + marks + ")");
+    }
+
+    void Stone(int owner, int64_t jewelry, int n)
+    {
+        for (size_t c = 0; c < stoneColumns_.size(); ++c) {
+            const int at = int(c) + 1;
+            const std::string& name = stoneColumns_[c].name;
+            if (sqlite3_stricmp(name.c_str(), "numClient_Id") == 0) {
+                sqlite3_bind_int(stone_, at, owner);
+            } else if (sqlite3_stricmp(name.c_str(), "numJewelry_Id") == 0) {
+                sqlite3_bind_int64(stone_, at, jewelry);
+            } else if (sqlite3_stricmp(name.c_str(), "numDiamond_Rec") == 0) {
+                sqlite3_bind_int(stone_, at, n % 2 == 0 ? -1 : 0);
+            } else if (stoneColumns_[c].text) {
+                const std::string value = name.substr(3, 8) + ' ' + std::to_string((n + int(c)) % 97);
+                sqlite3_bind_text(stone_, at, value.c_str(), -1, SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_double(stone_, at, double((n + int(c)) % 40) / 4);
+            }
+        }
+        Step(stone_);
+    }
+
+    struct StoneColumn {
+        std::string name;
+        bool text;
+    };
+    bool full_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* client_ = nullptr;
+    sqlite3_stmt* item_ = nullptr;
+    sqlite3_stmt* stone_ = nullptr;
+    std::vector<StoneColumn> stoneColumns_;
+    int clients_ = 1;
+};
+
+QString SmallStore()
 {
     const QString path = Folder().filePath(QStringLiteral("search.MDB"));
-    if (QFile::exists(path)) {
-        return path;
+    if (!QFile::exists(path)) {
+        StoreWriter writer(path, false);
+        writer.Clients(20000);
+        writer.Items(0, 100000);
     }
-    CreateAppraisalDatabase(path);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    Exec(db, "BEGIN");
-    sqlite3_stmt* client = Prepare(
-        db,
-        "INSERT INTO \"1Clients\" (\"numClient_ID\", \"numYear\", \"numMonth\", \"numDay\", \"txtDate\", \"txtFirst\", "
-        "\"txtMI\", \"txtLast\", \"txtStreet\", \"txtCity\", \"txtState\", \"txtZip\", \"txtTelephone\") "
-        "VALUES (?1, 2024, 5, 17, '05/17/2024', ?2, 'Q', ?3, ?4, 'Springfield', 'IL', '62704', ?5)");
-    for (int id = 1; id <= kClients; ++id) {
-        char last[40];
-        char first[40];
-        char street[40];
-        char phone[40];
-        std::snprintf(last, sizeof last, "Client%05d", (id * 7919) % kClients);
-        std::snprintf(first, sizeof first, "First%d", id % 100);
-        std::snprintf(street, sizeof street, "%d Main Street", id);
-        std::snprintf(phone, sizeof phone, "555-%07d", id);
-        sqlite3_bind_int(client, 1, id);
-        sqlite3_bind_text(client, 2, first, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(client, 3, last, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(client, 4, street, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(client, 5, phone, -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(client) != SQLITE_DONE) {
-            throw std::runtime_error(sqlite3_errmsg(db));
-        }
-        sqlite3_reset(client);
-    }
-    sqlite3_finalize(client);
-    sqlite3_stmt* item = Prepare(
-        db, "INSERT INTO \"2Jewelry\" (\"numClient_Id\", \"numYear\", \"numMonth\", \"numDay\", \"txtDate\", "
-            "\"txtCertNo\", "
-            "\"txtJewelry\", \"txtDesc\", \"numGrand_Total_Value\", \"txtU_Date\", \"txtAppraisal_Type\", "
-            "\"txtU_Appraiser_Name\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'Ring', ?7, ?8, ?9, 'Insurance Appraisal', "
-            "'Anna Appraiser')");
-    const QDate first(2015, 1, 1);
-    for (int i = 0; i < kItems; ++i) {
-        const int owner = 1 + (i * 37) % kClients;
-        const QDate updated = first.addDays((i * 13) % 3650); // ten years
-        char date[20];
-        char iso[20];
-        char cert[20];
-        char desc[120];
-        std::snprintf(date, sizeof date, "%02d/%02d/%04d", updated.month(), updated.day(), updated.year());
-        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", updated.year(), updated.month(), updated.day());
-        std::snprintf(cert, sizeof cert, "A-%06d", i);
-        std::snprintf(desc, sizeof desc, "Lady's 14K gold ring set with a %s of %d.%02d ct and small stones",
-                      kStones[(i / 3) % 10], 1 + i % 3, i % 100);
-        sqlite3_bind_int(item, 1, owner);
-        sqlite3_bind_int(item, 2, updated.year());
-        sqlite3_bind_int(item, 3, updated.month());
-        sqlite3_bind_int(item, 4, updated.day());
-        sqlite3_bind_text(item, 5, date, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(item, 6, cert, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(item, 7, desc, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(item, 8, double((i * 7) % 100000));
-        sqlite3_bind_text(item, 9, iso, -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(item) != SQLITE_DONE) {
-            throw std::runtime_error(sqlite3_errmsg(db));
-        }
-        sqlite3_reset(item);
-    }
-    sqlite3_finalize(item);
-    Exec(db, "CREATE INDEX \"bench_txtU_Date\" ON \"2Jewelry\" (\"txtU_Date\")");
-    Exec(db, "COMMIT");
-    Exec(db, "ANALYZE");
-    sqlite3_close(db);
     return path;
 }
 
-// The criteria: a stone in the description, five years of updates, a value range.
-workflow::SearchCriteria Criteria()
+QString BigStore(const QString& data)
 {
-    workflow::SearchCriteria c;
-    c.desc[0] = QStringLiteral("sapphire");
-    c.fromYY = QStringLiteral("17");
-    c.fromMM = QStringLiteral("1");
-    c.fromDD = QStringLiteral("1");
-    c.toYY = QStringLiteral("21");
-    c.toMM = QStringLiteral("12");
-    c.toDD = QStringLiteral("31");
-    c.fromValue = QStringLiteral("10000");
-    c.toValue = QStringLiteral("70000");
-    return c;
+    return QDir(data).filePath(QStringLiteral("search-900MB.MDB"));
+}
+
+void GenerateBigStore(const QString& data)
+{
+    QDir().mkpath(data);
+    const QString path = BigStore(data);
+    int items = 0;
+    {
+        StoreWriter writer(path, true);
+        writer.Clients(28000);
+        while (writer.Bytes() < kBigStoreBytes) {
+            writer.Items(items, 10000);
+            items += 10000;
+        }
+    }
+    std::printf("%s: %d appraisals, %lld bytes\n", qPrintable(path), items,
+                static_cast<long long>(QFileInfo(path).size()));
+}
+
+// ---- The searches ----
+
+// A search as the form gives it, and the same terms for the raw statement (in the order the search's
+// condition has them) with their values.
+struct Search {
+    const char* name;
+    std::function<void(workflow::SearchCriteria&)> criteria;
+    const char* where;
+    std::function<void(sqlite3_stmt*)> bind;
+};
+
+void BindText(sqlite3_stmt* s, int at, const char* text)
+{
+    sqlite3_bind_text(s, at, text, -1, SQLITE_STATIC);
+}
+
+// The text index's narrowing of a "contains" term, as the raw statement writes it by hand.
+const char* const kSapphire = "\"sap\" AND \"app\" AND \"pph\" AND \"phi\" AND \"hir\" AND \"ire\"";
+
+const std::vector<Search>& Searches()
+{
+    static const std::vector<Search> searches{
+        {"combined",
+         [](workflow::SearchCriteria& c) {
+             c.desc[0] = QStringLiteral("sapphire");
+             c.fromYY = QStringLiteral("17");
+             c.fromMM = QStringLiteral("1");
+             c.fromDD = QStringLiteral("1");
+             c.toYY = QStringLiteral("21");
+             c.toMM = QStringLiteral("12");
+             c.toDD = QStringLiteral("31");
+             c.fromValue = QStringLiteral("10000");
+             c.toValue = QStringLiteral("70000");
+         },
+         "txtU_Date > ?1 AND txtU_Date < ?2 AND numGrand_Total_Value >= ?3 AND numGrand_Total_Value <= ?4 AND "
+         "rowid IN (SELECT rowid FROM \"_jet_text_2Jewelry\" WHERE txtDesc MATCH ?5) AND txtDesc LIKE ?6",
+         [](sqlite3_stmt* s) {
+             BindText(s, 1, "2016-12-31T00:00:00");
+             BindText(s, 2, "2022-01-01T00:00:00");
+             sqlite3_bind_double(s, 3, 10000);
+             sqlite3_bind_double(s, 4, 70000);
+             BindText(s, 5, kSapphire);
+             BindText(s, 6, "%sapphire%");
+         }},
+        {"description", [](workflow::SearchCriteria& c) { c.desc[0] = QStringLiteral("sapphire"); },
+         "rowid IN (SELECT rowid FROM \"_jet_text_2Jewelry\" WHERE txtDesc MATCH ?1) AND txtDesc LIKE ?2",
+         [](sqlite3_stmt* s) {
+             BindText(s, 1, kSapphire);
+             BindText(s, 2, "%sapphire%");
+         }},
+        {"certificate", [](workflow::SearchCriteria& c) { c.certNo = QStringLiteral("-0012"); },
+         "rowid IN (SELECT rowid FROM \"_jet_text_2Jewelry\" WHERE txtCertNo MATCH ?1) AND txtCertNo LIKE ?2",
+         [](sqlite3_stmt* s) {
+             BindText(s, 1, "\"-00\" AND \"001\" AND \"012\"");
+             BindText(s, 2, "%-0012%");
+         }},
+        {"month",
+         [](workflow::SearchCriteria& c) {
+             c.fromYY = QStringLiteral("19");
+             c.fromMM = QStringLiteral("3");
+             c.fromDD = QStringLiteral("1");
+             c.toYY = QStringLiteral("19");
+             c.toMM = QStringLiteral("3");
+             c.toDD = QStringLiteral("31");
+         },
+         "txtU_Date > ?1 AND txtU_Date < ?2",
+         [](sqlite3_stmt* s) {
+             BindText(s, 1, "2019-02-28T00:00:00");
+             BindText(s, 2, "2019-04-01T00:00:00");
+         }},
+        {"value",
+         [](workflow::SearchCriteria& c) {
+             c.fromValue = QStringLiteral("10000");
+             c.toValue = QStringLiteral("11000");
+         },
+         "numGrand_Total_Value >= ?1 AND numGrand_Total_Value <= ?2",
+         [](sqlite3_stmt* s) {
+             sqlite3_bind_double(s, 1, 10000);
+             sqlite3_bind_double(s, 2, 11000);
+         }},
+    };
+    return searches;
 }
 
 double Serial(int year, int month, int day)
@@ -145,20 +381,28 @@ double Serial(int year, int month, int day)
     return platform::basic::SerialFromDate(QDate(year, month, day));
 }
 
-void OpenSystemDb()
+QString Filter(const Search& search)
 {
-    if (!dbAppraise.IsOpen()) {
-        dbAppraise = platform::jet::Database::Open(Fixture());
+    workflow::SearchCriteria criteria;
+    search.criteria(criteria);
+    const workflow::SearchCheck check = workflow::ValidateSearchCriteria(criteria, Serial(2026, 12, 14));
+    return workflow::BuildJewelrySearchFilter(criteria, check.dates);
+}
+
+void OpenSystemDb(const QString& path)
+{
+    if (!dbAppraise.IsOpen() || dbAppraise.Path() != path) {
+        dbAppraise.Close();
+        dbAppraise = platform::jet::Database::Open(path);
     }
     numActiveDb = 0;
     settings::numSortIndex = kSortIndex;
 }
 
-void BM_Search(benchmark::State& state)
+void SystemSearch(benchmark::State& state, const QString& path, const Search& search)
 {
-    OpenSystemDb();
-    const workflow::SearchCheck check = workflow::ValidateSearchCriteria(Criteria(), Serial(2026, 12, 14));
-    const QString filter = workflow::BuildJewelrySearchFilter(Criteria(), check.dates);
+    OpenSystemDb(path);
+    const QString filter = Filter(search);
     int32_t found = 0;
     int32_t read = 0;
     std::vector<workflow::SearchResultRecord> results;
@@ -166,26 +410,22 @@ void BM_Search(benchmark::State& state)
         OpenAppraisalList(filter, 0);
         found = rsJewelryList.RecordCount();
         read = workflow::ReadSearchResults(std::min(found, int32_t(kListLimit)), results);
-        benchmark::DoNotOptimize(results.back().client.txtLast.size());
-    }
-    if (read != kListLimit) {
-        state.SkipWithError("the search listed the wrong number of rows");
+        benchmark::DoNotOptimize(results.size());
     }
     state.SetLabel("found " + std::to_string(found) + ", listed " + std::to_string(read));
 }
 
 // ---- The same queries with raw prepared statements ----
 
-const char* const kWhere = " FROM \"2Jewelry\" WHERE txtDesc LIKE ?1 AND txtU_Date > ?2 AND txtU_Date < ?3 AND "
-                           "numGrand_Total_Value >= ?4 AND numGrand_Total_Value <= ?5";
-
 class RawSearch {
 public:
-    RawSearch()
+    RawSearch(const QString& path, const Search& search) : search_(search)
     {
-        sqlite3_open_v2(Fixture().toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        count_ = Prepare(db_, std::string("SELECT count(*)") + kWhere);
-        select_ = Prepare(db_, std::string("SELECT *") + kWhere + " " + kItemOrder);
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        Exec(db_, "PRAGMA cache_size=-65536"); // the engine layer's page cache
+        const std::string where = std::string(" FROM \"2Jewelry\" WHERE ") + search.where;
+        count_ = Prepare(db_, "SELECT count(*)" + where);
+        select_ = Prepare(db_, "SELECT *" + where + " " + kItemOrder);
         for (int c = 0; c < sqlite3_column_count(select_); ++c) {
             if (sqlite3_stricmp(sqlite3_column_name(select_, c), "numClient_Id") == 0) {
                 clientColumn_ = c;
@@ -202,11 +442,11 @@ public:
     // The count, the first rows with every column read, then their clients with one query.
     std::pair<int, int> Run()
     {
-        Bind(count_);
+        search_.bind(count_);
         sqlite3_step(count_);
         const int found = sqlite3_column_int(count_, 0);
         sqlite3_reset(count_);
-        Bind(select_);
+        search_.bind(select_);
         std::set<int> ids;
         std::vector<int> order;
         const int wanted = std::min(found, kListLimit);
@@ -238,6 +478,18 @@ public:
         return {found, read};
     }
 
+    void PrintPlan()
+    {
+        std::printf("  %s, raw: SELECT * FROM 2Jewelry WHERE %s\n", search_.name, search_.where);
+        sqlite3_stmt* s = Prepare(db_, "EXPLAIN QUERY PLAN " + std::string(sqlite3_sql(select_)));
+        search_.bind(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::printf("      %s\n", reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+        }
+        sqlite3_finalize(s);
+        std::printf("    the search's condition: %s\n", qPrintable(Filter(search_)));
+    }
+
 private:
     static void ReadRow(sqlite3_stmt* s)
     {
@@ -250,24 +502,17 @@ private:
             }
         }
     }
-    void Bind(sqlite3_stmt* s)
-    {
-        sqlite3_bind_text(s, 1, "%sapphire%", -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 2, "2016-12-31", -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 3, "2022-01-01", -1, SQLITE_STATIC);
-        sqlite3_bind_double(s, 4, 10000);
-        sqlite3_bind_double(s, 5, 70000);
-    }
 
+    const Search& search_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* count_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     int clientColumn_ = 0;
 };
 
-void BM_RawSearch(benchmark::State& state)
+void RawSearchCase(benchmark::State& state, const QString& path, const Search& search)
 {
-    RawSearch raw;
+    RawSearch raw(path, search);
     int found = 0;
     int read = 0;
     for (auto _ : state) {
@@ -276,35 +521,39 @@ void BM_RawSearch(benchmark::State& state)
     state.SetLabel("found " + std::to_string(found) + ", listed " + std::to_string(read));
 }
 
-void PrintPlans()
+void RegisterStore(const QString& store, const QString& path)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(Fixture().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::printf("Raw query plan:\n");
-    sqlite3_stmt* s = Prepare(db, std::string("EXPLAIN QUERY PLAN SELECT *") + kWhere + " " + kItemOrder);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        std::printf("    %s\n", reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    std::printf("%s (%lld bytes):\n", qPrintable(store), static_cast<long long>(QFileInfo(path).size()));
+    for (const Search& search : Searches()) {
+        RawSearch(path, search).PrintPlan();
+        const std::string suffix = std::string("/") + search.name + "/" + store.toStdString();
+        benchmark::RegisterBenchmark(("Search" + suffix).c_str(), [path, &search](benchmark::State& state) {
+            SystemSearch(state, path, search);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("RawSearch" + suffix).c_str(), [path, &search](benchmark::State& state) {
+            RawSearchCase(state, path, search);
+        })->Unit(benchmark::kMillisecond);
     }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    const workflow::SearchCheck check = workflow::ValidateSearchCriteria(Criteria(), Serial(2026, 12, 14));
-    std::printf("The search's condition: %s\n",
-                workflow::BuildJewelrySearchFilter(Criteria(), check.dates).toStdString().c_str());
     std::fflush(stdout);
 }
-
-BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     UseFolderAsHome("[Intl]\r\nsShortDate=MM/dd/yyyy\r\nsDecimal=.\r\n");
+    const QString generate = TakeOption(argc, argv, "generate");
+    const QString data = TakeOption(argc, argv, "data");
     QCoreApplication app(argc, argv);
+    if (!generate.isEmpty()) {
+        GenerateBigStore(generate);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
-    Fixture();
-    PrintPlans();
+    RegisterStore(QStringLiteral("100k"), SmallStore());
+    if (!data.isEmpty()) {
+        RegisterStore(QStringLiteral("900MB"), BigStore(data));
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     dbAppraise.Close();

@@ -82,10 +82,7 @@ bool IsBusy(const JetError& error)
 void DeleteListedClient(appraisaldb::PictureSave& pictures)
 {
     try {
-        for (const QString& name : appraisaldb::ClientPictureNames(curClient.numClient_ID)) {
-            pictures.DeleteAfterCommit(name);
-        }
-        rsClientList.Delete();
+        appraisaldb::DeleteClientRowAndPictures(curClient.numClient_ID, pictures, [] { rsClientList.Delete(); });
     } catch (const JetError& error) {
         // Another program holding the file: the operation's guard undoes and reports it.
         if (IsBusy(error))

@@ -9,6 +9,7 @@
 #include "platform/jet/Recordset.h"
 #include "platform/jet/Value.h"
 #include "platform/system/Desktop.h"
+#include "platform/system/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,15 @@ void PhotoTargets::Place(const QString& converted, const QString& name)
             QStringLiteral("The converted picture \"%1\" could not be put at \"%2\".").arg(converted, target));
     }
     names_.insert(name.toLower(), name);
+    placed_.append(target);
+}
+
+void PhotoTargets::FlushToDisk() const
+{
+    if (!placed_.isEmpty() && !platform::system::FlushFilesToDisk(placed_)) {
+        throw ConverterFailure(
+            QStringLiteral("The converted pictures in \"%1\" could not be written to the disk.").arg(folder_));
+    }
 }
 
 void RequireConverterProgram()

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <stdexcept>
@@ -28,10 +29,14 @@ public:
     // Moves the converted file to name and checks that it arrived whole; throws ConverterFailure when
     // it did not.
     void Place(const QString& converted, const QString& name);
+    // The placed files through to the disk, before the rows naming them are committed (the converter
+    // leaves its work files unflushed); throws ConverterFailure when that fails.
+    void FlushToDisk() const;
 
 private:
     QString folder_;
     QHash<QString, QString> names_; // lower case -> as on disk
+    QStringList placed_;
 };
 
 // Throws ConverterFailure when the converter program is not there to be started.

@@ -37,10 +37,10 @@ void UpgradeDatabase15To16(const QString& databasePath);
 void UpgradeDatabase16To17(const QString& databasePath);
 
 // Brings the tables of the active slot to the current schema: Text widths and zero-length settings, the
-// indexes and the relations with cascading delete. Rows below an appraisal that lack it are removed
-// first; appraisals are never removed: where one lacks its client row, the relation from clients to
-// appraisals is not made. Columns the current schema has and the file lacks are added; the file's own
-// extra columns stay.
+// indexes, the relations with cascading delete and the text indexes. Rows below an appraisal that lack it
+// are removed first; appraisals are never removed: where one lacks its client row, the relation from
+// clients to appraisals is not made. Columns the current schema has and the file lacks are added; the
+// file's own extra columns stay.
 void ConformToCurrentSchema();
 
 } // namespace maintenance

@@ -362,6 +362,7 @@ void UpgradeDatabase4To5(const QString& databasePath)
             },
             [&](int32_t row) { return ConvertJewelryPhotos(row, photos); });
         appshell::SendConverterCommand(QStringLiteral("Shut"), QString(), QString());
+        photos.FlushToDisk();
         appshell::HideProgressBar();
         QueueCount(QStringLiteral("DB18"), jewelry.rows, jewelry.pictured, QStringLiteral(" Jewelry records. "));
         if (jewelry.failed > 0) {

@@ -451,6 +451,18 @@ void ConformToCurrentSchema()
     }
     if (removed > 0)
         QueueCount(QStringLiteral("DB18"), related, removed, QStringLiteral(" Unrelated records. "));
+    // Last: the tables no longer change, so the index is read once.
+    const auto fieldSet = [](const QStringList& fields) {
+        QStringList lower;
+        for (const QString& f : fields)
+            lower << f.toLower();
+        lower.sort();
+        return lower;
+    };
+    for (const appraisaldb::AppraisalTextIndex& index : appraisaldb::AppraisalTextIndexes()) {
+        if (fieldSet(Db().TextIndexFields(index.table)) != fieldSet(index.fields))
+            Db().CreateTextIndex(index.table, index.fields);
+    }
 }
 
 } // namespace maintenance

@@ -38,16 +38,16 @@ QSet<QString>& GivenUp()
     return paths;
 }
 
-// The last photos read in this job: the in-line photos, the appendix and every mini certificate read the
-// same few files again and again. A handful (an appraisal's photos fit), so a job of many large photos
-// holds no more than that.
+// The last pictures read in this job: the in-line photos, the appendix and every mini certificate read the
+// same few photos again and again, and every diamond its shape's charts. A handful (an appraisal's photos
+// and a few shapes' charts fit), so a job of many large photos holds no more than that.
 struct ReadPicture {
     QString path;
     QDateTime modified; // a file written again during the job is read again
     qint64 size = 0;
     QImage picture;
 };
-constexpr std::size_t kKeptPictures = 8;
+constexpr std::size_t kKeptPictures = 12;
 
 std::vector<ReadPicture>& Kept()
 {
@@ -134,22 +134,41 @@ double Ratio(double target, int16_t size)
 
 // ---- Loading photos for a job ----
 
+QImage KeptJobPicture(const QString& path)
+{
+    auto& kept = Kept();
+    const auto named = std::find_if(kept.begin(), kept.end(), [&](const ReadPicture& p) { return p.path == path; });
+    if (named == kept.end()) {
+        return QImage();
+    }
+    const QFileInfo file(path);
+    if (named->modified != file.lastModified() || named->size != file.size()) {
+        kept.erase(named); // written again: read afresh
+        return QImage();
+    }
+    std::rotate(kept.begin(), named, named + 1);
+    return kept.front().picture; // shared until written on
+}
+
+void KeepJobPicture(const QString& path, const QImage& picture)
+{
+    auto& kept = Kept();
+    std::erase_if(kept, [&path](const ReadPicture& p) { return p.path == path; });
+    const QFileInfo file(path);
+    kept.insert(kept.begin(), {path, file.lastModified(), file.size(), picture});
+    if (kept.size() > kKeptPictures) {
+        kept.pop_back();
+    }
+}
+
 bool LoadJobPicture(const QString& path)
 {
     pic2BPrinted = {};
     if (GivenUp().contains(path)) {
         return false;
     }
-    auto& kept = Kept();
-    const QFileInfo file(path);
-    const QDateTime modified = file.lastModified();
-    const qint64 size = file.size();
-    const auto found = std::find_if(kept.begin(), kept.end(), [&](const ReadPicture& p) {
-        return p.path == path && p.modified == modified && p.size == size;
-    });
-    if (found != kept.end()) {
-        pic2BPrinted.Picture = found->picture; // shared until written on
-        std::rotate(kept.begin(), found, found + 1);
+    if (QImage kept = KeptJobPicture(path); !kept.isNull()) {
+        pic2BPrinted.Picture = std::move(kept);
         return true;
     }
     QImage picture;
@@ -157,11 +176,7 @@ bool LoadJobPicture(const QString& path)
         GivenUp().insert(path);
         return false;
     }
-    std::erase_if(kept, [&path](const ReadPicture& p) { return p.path == path; });
-    kept.insert(kept.begin(), {path, modified, size, picture});
-    if (kept.size() > kKeptPictures) {
-        kept.pop_back();
-    }
+    KeepJobPicture(path, picture);
     pic2BPrinted.Picture = std::move(picture);
     return true;
 }

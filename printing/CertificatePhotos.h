@@ -7,6 +7,7 @@
 
 #include "printing/PageEngine.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -18,8 +19,14 @@ namespace printing {
 // Loads a picture file into pic2BPrinted with the questions of a missing or unreadable file. A file the
 // user gave up on is not asked about again in the same job: it counts as not loaded at once.
 bool LoadJobPicture(const QString& path);
-// A new job asks again about every file (the print job calls it when it starts rendering a job).
+// A new job asks again about every file and reads every picture afresh (the print job calls it when it
+// starts rendering a job).
 void ClearGivenUpPictures();
+// The job's kept pictures: the last few files read in this job (photos, stone charts, plots), each kept
+// with the file's time and size, so a picture printed again is not read again while its file stays
+// as it was. KeptJobPicture is a null image when the file is not kept as it is now.
+QImage KeptJobPicture(const QString& path);
+void KeepJobPicture(const QString& path, const QImage& picture);
 
 // ---- In-line photos and the appendix ----
 

@@ -207,8 +207,9 @@ void PrintListing(const ListingHooks& hooks)
     if (numReportRows > 0) {
         rows.MoveFirst();
     }
+    appraisaldb::ReportListReader reader; // what every row needs, taken once
     for (int row = 1; row <= numReportRows && !rows.IsEOF(); ++row) {
-        appraisaldb::ReadReportListRow();
+        reader.ReadRow();
         if (curJewelry.txtExecutor == txtReportScopeMark) {
             PrintListRow();
             ++printed;

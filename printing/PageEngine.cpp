@@ -7,12 +7,16 @@
 #include "platform/printer/Printer.h"
 #include "printing/PrinterChoice.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
 
 namespace printing {
 
+using platform::printer::FontSpec;
 using platform::printer::Printer;
 using platform::printer::PrintSurface;
 using settings::PrintItem;
@@ -116,6 +120,65 @@ bool IsLineBreakAt(const QString& text, qsizetype i)
     return c == u'\r' || (c == u'\n' && (i == 0 || text.at(i - 1) != u'\r'));
 }
 
+// The widths of the words of one wrapped text, each measured once in each font it is measured in (a text
+// repeats its words), so a line's width is the sum of its words' and blanks' widths rather than a
+// measure of every growing line.
+class WordWidths {
+public:
+    explicit WordWidths(PrintSurface& surface) : surface_(surface) {}
+
+    double Of(const QString& word)
+    {
+        Widths& widths = Current();
+        const auto found = widths.words.constFind(word);
+        if (found != widths.words.constEnd()) {
+            return found.value();
+        }
+        const double width = surface_.TextWidth(word);
+        widths.words.insert(word, width);
+        return width;
+    }
+
+    double Blank()
+    {
+        Widths& widths = Current();
+        if (widths.blank < 0) {
+            widths.blank = surface_.TextWidth(QStringLiteral(" "));
+        }
+        return widths.blank;
+    }
+
+private:
+    struct Widths {
+        FontSpec font;
+        QHash<QString, double> words;
+        double blank = -1;
+    };
+
+    // A page break inside the text prints the page's furniture in other fonts; each font keeps its own.
+    Widths& Current()
+    {
+        const FontSpec& font = surface_.Font();
+        if (last_ && last_->font == font) {
+            return *last_;
+        }
+        auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const Widths& w) { return w.font == font; });
+        if (found == fonts_.end()) {
+            fonts_.push_back(Widths{font, {}, -1});
+            found = std::prev(fonts_.end());
+        }
+        last_ = &*found;
+        return *last_;
+    }
+
+    PrintSurface& surface_;
+    std::list<Widths> fonts_; // stable addresses
+    Widths* last_ = nullptr;
+};
+
+// The share of the width around the edge within which a line is measured whole rather than summed.
+constexpr double kWholeLineBand = 0.05;
+
 // The word wrap of running text from index from: a line ends at CR, LF or CR LF, or before the word
 // that would make it wider than available() (a word wider than a whole line is cut). printLine(line, end,
 // last) prints one line, end being the index after the characters it completes (its line break
@@ -124,43 +187,74 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
                const std::function<bool(const QString&, qsizetype, bool)>& printLine)
 {
     PrintSurface& target = Target();
+    WordWidths widths(target);
     QString line;
-    QString word;
-    for (qsizetype i = from; i < text.size(); ++i) {
+    double lineWidth = 0;
+    const qsizetype n = text.size();
+    qsizetype i = from;
+    while (i < n) {
         const QChar c = text.at(i);
         if (c == u'\r' || c == u'\n') {
             if (IsLineBreakAt(text, i)) {
-                const bool pair = c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
-                if (!printLine(line + word, pair ? i + 2 : i + 1, false)) {
+                const bool pair = c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n';
+                if (!printLine(line, pair ? i + 2 : i + 1, false)) {
                     return;
                 }
                 line.clear();
-                word.clear();
+                lineWidth = 0;
             }
-        } else if (c == u' ') {
-            line += word + u' ';
-            word.clear();
-        } else {
-            if (target.TextWidth(line + word + c) > available()) {
-                if (line.isEmpty()) {
-                    const QString cut = word;
-                    word.clear();
-                    if (!printLine(cut, i, false)) {
-                        return;
-                    }
-                } else {
-                    const QString done = line;
-                    line.clear();
-                    if (!printLine(done, i - word.size(), false)) {
-                        return;
-                    }
-                }
-            }
-            word += c;
+            ++i;
+            continue;
         }
+        if (c == u' ') {
+            line += u' ';
+            lineWidth += widths.Blank();
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && text.at(end) != u' ' && text.at(end) != u'\r' && text.at(end) != u'\n') {
+            ++end;
+        }
+        const QString word = text.mid(i, end - i);
+        const double width = widths.Of(word);
+        double fitted = lineWidth + width;
+        if (!line.isEmpty() && std::abs(fitted - available()) <= kWholeLineBand * available()) {
+            // Near the edge the line is measured whole: the kerning across its blanks may differ from
+            // the sum of its words.
+            fitted = target.TextWidth(line + word);
+        }
+        if (fitted > available() && !line.isEmpty()) {
+            // The word starts the next line.
+            if (!printLine(line, i, false)) {
+                return;
+            }
+            line.clear();
+            fitted = width;
+        }
+        if (fitted <= available()) {
+            line += word;
+            lineWidth = fitted;
+            i = end;
+            continue;
+        }
+        // A word wider than a whole line: cut where the next character would not fit.
+        QString piece;
+        for (qsizetype k = i; k < end; ++k) {
+            if (target.TextWidth(piece + text.at(k)) > available()) {
+                if (!printLine(piece, k, false)) {
+                    return;
+                }
+                piece.clear();
+            }
+            piece += text.at(k);
+        }
+        line = piece;
+        lineWidth = target.TextWidth(piece);
+        i = end;
     }
-    if (!(line + word).isEmpty()) {
-        printLine(line + word, text.size(), true);
+    if (!line.isEmpty()) {
+        printLine(line, n, true);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/printer/TextMetrics.h"
 #include "platform/system/ProgramFolder.h"
+#include "printing/CertificatePhotos.h"
 #include "printing/PageEngine.h"
 #include "settings/values/SettingsValues.h"
 #include "stones/CutRatings.h"
@@ -124,21 +125,38 @@ void WriteIntoHolder(const QString& text, double x, double y, double points, int
 }
 
 // Loads a picture file into the holder (asking, as every picture load does, when it is missing or
-// unreadable); the holder keeps what it held when the load is given up.
+// unreadable); the holder keeps what it held when the load is given up. Every diamond of a shape prints
+// the same charts: a file the job has read and kept is not read again.
 bool LoadIntoHolder(const QString& path)
 {
+    if (QImage kept = KeptJobPicture(path); !kept.isNull()) {
+        pic2BPrinted.Picture = std::move(kept);
+        return true;
+    }
     QImage picture;
     if (!appshell::LoadPictureFile(path, picture)) {
         return false;
     }
+    KeepJobPicture(path, picture);
     pic2BPrinted.Picture = std::move(picture);
     return true;
 }
 
-// Whether a picture file would load, found out without asking.
+// Whether a picture file would load, found out without asking; a picture read for it is kept for its load.
 bool WouldLoad(const QString& path)
 {
-    return !path.isEmpty() && !appshell::ReadPicture(path).isNull();
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (!KeptJobPicture(path).isNull()) {
+        return true;
+    }
+    const QImage picture = appshell::ReadPicture(path);
+    if (picture.isNull()) {
+        return false;
+    }
+    KeepJobPicture(path, picture);
+    return true;
 }
 
 const QString& PlotPicture(int entry)

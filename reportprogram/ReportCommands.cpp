@@ -66,8 +66,9 @@ int32_t CountReportScopeRows(bool silent)
 {
     int32_t count = 0;
     ToFirstRow();
+    appraisaldb::ReportListReader reader; // what every row needs, taken once
     for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
-        appraisaldb::ReadReportListRow();
+        reader.ReadRow();
         if (curJewelry.txtExecutor == txtReportScopeMark) {
             ++count;
         }
@@ -122,8 +123,9 @@ bool WriteReportCsvFile(const QString& path)
         printing::SetListHeadingFields();
         write(ReportCsvLine(ReportCsvFields()));
         ToFirstRow();
+        appraisaldb::ReportListReader reader; // what every row needs, taken once
         for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
-            appraisaldb::ReadReportListRow();
+            reader.ReadRow();
             if (curJewelry.txtExecutor == txtReportScopeMark) {
                 write(ReportCsvLine(ReportCsvFields()));
             }
@@ -150,8 +152,9 @@ bool WriteReportIdsFile(const QString& path, int32_t count)
     return WriteLinesFile(path, [count](const auto& write) {
         write(ReportIdsHeading(txtReportDbFile, count));
         ToFirstRow();
+        appraisaldb::ReportListReader reader; // what every row needs, taken once
         for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
-            appraisaldb::ReadReportListRow();
+            reader.ReadRow();
             if (curJewelry.txtExecutor == txtReportScopeMark) {
                 write(ReportIdsLine(curClient.numClient_ID, curJewelry.numJewelry_ID));
             }
@@ -169,8 +172,9 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
     int32_t failed = 0;
     QString firstFailure;
     ToFirstRow();
+    appraisaldb::ReportListReader reader; // what every row needs, taken once
     for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
-        appraisaldb::ReadReportListRow();
+        reader.ReadRow();
         if (curJewelry.txtExecutor == txtReportScopeMark) {
             // A row that is gone or whose write fails is left as it is and told once for all rows.
             QString failure;

@@ -299,8 +299,9 @@ void frmListSearch::ShowReportPage()
     grdReports->setRows(numLastRow >= numFirstRow ? (numLastRow - 1) % kSetRows + 2 : 1);
     if (numLastRow >= numFirstRow) {
         arrSetBookmarks[static_cast<std::size_t>(numFirstRow / kSetRows)] = rsReportList.GetBookmark();
+        appraisaldb::ReportListReader reader; // what every row needs, taken once a page
         for (int32_t i = numFirstRow; i <= numLastRow && !rsReportList.IsEOF(); ++i) {
-            appraisaldb::ReadReportListRow();
+            reader.ReadRow();
             ShowReportRow(i);
             grdReports->setCellPicture(grdReports->Row(), 0, QPixmap());
             rsReportList.MoveNext();

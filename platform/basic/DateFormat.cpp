@@ -246,14 +246,32 @@ Format ReadQtFormat(const QString& text)
     return format;
 }
 
-QString Padded(int value, int width)
+// Digits by hand, into the text being written: a list writes a date a row, and arg() costs more than
+// the rest of the date.
+void AppendPadded(QString& out, int value, int width)
 {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    if (value < 0) {
+        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) {
+        out += QLatin1Char('0');
+    }
+    while (n > 0) {
+        out += QChar(digits[--n]);
+    }
 }
 
 QString Write(const Format& format, const QDate& date, const QTime& time, const QLocale& locale)
 {
     QString out;
+    out.reserve(format.tokens.size() * 4);
     const int hour = time.hour();
     const int shownHour = format.twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
     for (const Token& token : format.tokens) {
@@ -262,10 +280,10 @@ QString Write(const Format& format, const QDate& date, const QTime& time, const 
             out += token.text;
             break;
         case Field::Year4:
-            out += Padded(date.year(), 4);
+            AppendPadded(out, date.year(), 4);
             break;
         case Field::Year2:
-            out += Padded(((date.year() % 100) + 100) % 100, 2);
+            AppendPadded(out, ((date.year() % 100) + 100) % 100, 2);
             break;
         case Field::DayOfYear:
             out += QString::number(date.dayOfYear());
@@ -274,7 +292,7 @@ QString Write(const Format& format, const QDate& date, const QTime& time, const 
             out += QString::number(date.month());
             break;
         case Field::Month2:
-            out += Padded(date.month(), 2);
+            AppendPadded(out, date.month(), 2);
             break;
         case Field::MonthShort:
             out += locale.monthName(date.month(), QLocale::ShortFormat);
@@ -286,7 +304,7 @@ QString Write(const Format& format, const QDate& date, const QTime& time, const 
             out += QString::number(date.day());
             break;
         case Field::Day2:
-            out += Padded(date.day(), 2);
+            AppendPadded(out, date.day(), 2);
             break;
         case Field::DayShort:
             out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
@@ -298,25 +316,25 @@ QString Write(const Format& format, const QDate& date, const QTime& time, const 
             out += QString::number(shownHour);
             break;
         case Field::Hour2:
-            out += Padded(shownHour, 2);
+            AppendPadded(out, shownHour, 2);
             break;
         case Field::Minute:
             out += QString::number(time.minute());
             break;
         case Field::Minute2:
-            out += Padded(time.minute(), 2);
+            AppendPadded(out, time.minute(), 2);
             break;
         case Field::Second:
             out += QString::number(time.second());
             break;
         case Field::Second2:
-            out += Padded(time.second(), 2);
+            AppendPadded(out, time.second(), 2);
             break;
         case Field::Millisecond:
             out += QString::number(time.msec());
             break;
         case Field::Millisecond3:
-            out += Padded(time.msec(), 3);
+            AppendPadded(out, time.msec(), 3);
             break;
         case Field::AmPm: {
             QString marker = hour < 12 ? locale.amText() : locale.pmText();

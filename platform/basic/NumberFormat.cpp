@@ -1,28 +1,91 @@
 #include "platform/basic/NumberFormat.h"
 
+#include <QByteArray>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace platform::basic {
 namespace {
-
-struct Picture {
-    QString before;        // text before the first digit place
-    QString after;         // text after the last digit place
-    int integerZeros = 0;  // "0" places of the integer part: its least number of digits
-    bool grouped = false;  // a "," among the integer places
-    int decimalZeros = 0;  // "0" places after the point: always shown
-    int decimalPlaces = 0; // all places after the point
-    bool point = false;
-};
 
 bool IsPlace(QChar c)
 {
     return c == QLatin1Char('0') || c == QLatin1Char('#');
 }
 
-Picture ReadPicture(const QString& text)
+// The magnitude rounded to the given decimals, halves away from zero, on its decimal form with the
+// given significant digits: the integer digits (no leading zeros) and exactly `decimals` digits. Kept in
+// Latin-1 bytes until the text is written (a list writes a value a row).
+struct Rounded {
+    std::string integer;
+    std::string fraction;
+};
+
+Rounded RoundDecimal(double magnitude, int significantDigits, int decimals)
 {
-    Picture picture;
+    Rounded result;
+    if (magnitude == 0 || !std::isfinite(magnitude)) {
+        result.fraction.assign(size_t(decimals), '0');
+        return result;
+    }
+    // "d.ddde+XX": the digits and the place of the point among them.
+    const QByteArray scientific = QByteArray::number(magnitude, 'e', significantDigits - 1);
+    const qsizetype e = scientific.indexOf('e');
+    std::string digits;
+    digits.reserve(size_t(e) + size_t(decimals) + 2);
+    for (qsizetype i = 0; i < e; ++i) {
+        if (scientific[i] != '.') {
+            digits += scientific[i];
+        }
+    }
+    qsizetype pointAt = std::atoi(scientific.constData() + e + 1) + 1;
+
+    const qsizetype cut = pointAt + decimals; // digits kept
+    if (cut < 0) {
+        result.fraction.assign(size_t(decimals), '0');
+        return result;
+    }
+    if (size_t(cut) < digits.size()) {
+        const bool up = digits[size_t(cut)] >= '5';
+        digits.resize(size_t(cut));
+        if (up) {
+            qsizetype i = qsizetype(digits.size()) - 1;
+            while (i >= 0 && digits[size_t(i)] == '9') {
+                digits[size_t(i)] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++digits[size_t(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++pointAt;
+            }
+        }
+    }
+    // Place the point: zeros in front when it stands before the digits, behind when after them.
+    if (pointAt < 0) {
+        digits.insert(0, size_t(-pointAt), '0');
+        pointAt = 0;
+    }
+    if (digits.size() < size_t(pointAt + decimals)) {
+        digits.append(size_t(pointAt + decimals) - digits.size(), '0');
+    }
+    size_t leading = 0;
+    while (leading < size_t(pointAt) && digits[leading] == '0') {
+        ++leading;
+    }
+    result.integer = digits.substr(leading, size_t(pointAt) - leading);
+    result.fraction = digits.substr(size_t(pointAt), size_t(decimals));
+    return result;
+}
+
+} // namespace
+
+NumberPicture::NumberPicture(const QString& text, const QString& decimalSymbol, const QString& thousandSymbol)
+    : decimalSymbol_(decimalSymbol), thousandSymbol_(thousandSymbol)
+{
     qsizetype first = -1;
     qsizetype last = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -38,137 +101,81 @@ Picture ReadPicture(const QString& text)
         --first;
     }
     if (first < 0) {
-        picture.before = text;
-        return picture;
+        before_ = text;
+        return;
     }
-    picture.before = text.left(first);
-    picture.after = text.mid(last + 1);
+    before_ = text.left(first);
+    after_ = text.mid(last + 1);
     for (qsizetype i = first; i <= last; ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('.')) {
-            picture.point = true;
-        } else if (!picture.point) {
+            point_ = true;
+        } else if (!point_) {
             if (c == QLatin1Char('0')) {
-                ++picture.integerZeros;
+                ++integerZeros_;
             } else if (c == QLatin1Char(',')) {
-                picture.grouped = true;
+                grouped_ = true;
             }
         } else if (IsPlace(c)) {
-            ++picture.decimalPlaces;
+            ++decimalPlaces_;
             if (c == QLatin1Char('0')) {
-                picture.decimalZeros = picture.decimalPlaces;
+                decimalZeros_ = decimalPlaces_;
             }
         }
     }
-    return picture;
 }
 
-// The magnitude rounded to the given decimals, halves away from zero, on its decimal form with the
-// given significant digits: the integer digits (no leading zeros) and exactly `decimals` digits.
-struct Rounded {
-    QString integer;
-    QString fraction;
-};
-
-Rounded RoundDecimal(double magnitude, int significantDigits, int decimals)
+QString NumberPicture::Number(double value) const
 {
-    Rounded result;
-    result.fraction = QString(decimals, QLatin1Char('0'));
-    if (magnitude == 0 || !std::isfinite(magnitude)) {
-        return result;
-    }
-    // "d.ddde+XX": the digits and the place of the point among them.
-    const QString scientific = QString::number(magnitude, 'e', significantDigits - 1);
-    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    QString digits = scientific.left(e).remove(QLatin1Char('.'));
-    qsizetype pointAt = scientific.mid(e + 1).toInt() + 1;
-
-    const qsizetype cut = pointAt + decimals; // digits kept
-    if (cut < 0) {
-        return result;
-    }
-    if (cut < digits.size()) {
-        const bool up = digits.at(cut).unicode() >= '5';
-        digits.truncate(cut);
-        if (up) {
-            qsizetype i = digits.size() - 1;
-            while (i >= 0 && digits.at(i) == QLatin1Char('9')) {
-                digits[i] = QLatin1Char('0');
-                --i;
-            }
-            if (i >= 0) {
-                digits[i] = QChar(digits.at(i).unicode() + 1);
-            } else {
-                digits.prepend(QLatin1Char('1'));
-                ++pointAt;
-            }
-        }
-    }
-    // Place the point: zeros in front when it stands before the digits, behind when after them.
-    if (pointAt < 0) {
-        digits.prepend(QString(-pointAt, QLatin1Char('0')));
-        pointAt = 0;
-    }
-    if (digits.size() < pointAt + decimals) {
-        digits.append(QString(pointAt + decimals - digits.size(), QLatin1Char('0')));
-    }
-    result.integer = digits.left(pointAt);
-    result.fraction = digits.mid(pointAt, decimals);
-    while (result.integer.startsWith(QLatin1Char('0'))) {
-        result.integer.remove(0, 1);
-    }
-    return result;
+    return Write(value, 15);
 }
 
-QString Grouped(const QString& digits, const QString& separator)
+QString NumberPicture::Single(float value) const
 {
+    return Write(static_cast<double>(value), 7);
+}
+
+QString NumberPicture::Write(double value, int significantDigits) const
+{
+    const Rounded rounded = RoundDecimal(std::fabs(value), significantDigits, decimalPlaces_);
+    const bool zero = rounded.integer.empty() && rounded.fraction.find_first_not_of('0') == std::string::npos;
+    const size_t integerDigits = std::max(rounded.integer.size(), size_t(integerZeros_));
+    size_t fractionDigits = rounded.fraction.size();
+    while (fractionDigits > size_t(decimalZeros_) && rounded.fraction[fractionDigits - 1] == '0') {
+        --fractionDigits;
+    }
+
     QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) {
-            out += separator;
-        }
-        out += digits.at(i);
+    out.reserve(qsizetype(1 + before_.size() + integerDigits * (1 + thousandSymbol_.size()) + decimalSymbol_.size() +
+                          fractionDigits + after_.size()));
+    if (value < 0 && !zero) {
+        out += QLatin1Char('-');
     }
+    out += before_;
+    // The integer digits, zeros in front up to the picture's "0" places, grouped in threes.
+    const size_t padding = integerDigits - rounded.integer.size();
+    for (size_t i = 0; i < integerDigits; ++i) {
+        if (grouped_ && i > 0 && (integerDigits - i) % 3 == 0) {
+            out += thousandSymbol_;
+        }
+        out += QLatin1Char(i < padding ? '0' : rounded.integer[i - padding]);
+    }
+    if (point_) {
+        out += decimalSymbol_;
+        out += QLatin1String(rounded.fraction.data(), qsizetype(fractionDigits));
+    }
+    out += after_;
     return out;
 }
 
-QString Format(double value, int significantDigits, const QString& pictureText, const QString& decimalSymbol,
-               const QString& thousandSymbol)
-{
-    const Picture picture = ReadPicture(pictureText);
-    Rounded rounded = RoundDecimal(std::fabs(value), significantDigits, picture.decimalPlaces);
-    const bool zero = rounded.integer.isEmpty() && rounded.fraction.count(QLatin1Char('0')) == rounded.fraction.size();
-
-    QString integer = rounded.integer;
-    if (integer.size() < picture.integerZeros) {
-        integer.prepend(QString(picture.integerZeros - integer.size(), QLatin1Char('0')));
-    }
-    if (picture.grouped) {
-        integer = Grouped(integer, thousandSymbol);
-    }
-    QString fraction = rounded.fraction;
-    while (fraction.size() > picture.decimalZeros && fraction.endsWith(QLatin1Char('0'))) {
-        fraction.chop(1);
-    }
-    QString number = integer;
-    if (picture.point) {
-        number += decimalSymbol + fraction;
-    }
-    const bool negative = value < 0 && !zero;
-    return (negative ? QStringLiteral("-") : QString()) + picture.before + number + picture.after;
-}
-
-} // namespace
-
 QString FormatNumber(double value, const QString& picture, const QString& decimalSymbol, const QString& thousandSymbol)
 {
-    return Format(value, 15, picture, decimalSymbol, thousandSymbol);
+    return NumberPicture(picture, decimalSymbol, thousandSymbol).Number(value);
 }
 
 QString FormatSingle(float value, const QString& picture, const QString& decimalSymbol, const QString& thousandSymbol)
 {
-    return Format(static_cast<double>(value), 7, picture, decimalSymbol, thousandSymbol);
+    return NumberPicture(picture, decimalSymbol, thousandSymbol).Single(value);
 }
 
 } // namespace platform::basic

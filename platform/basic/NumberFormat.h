@@ -18,4 +18,26 @@ QString FormatNumber(double value, const QString& picture, const QString& decima
 QString FormatSingle(float value, const QString& picture, const QString& decimalSymbol = QStringLiteral("."),
                      const QString& thousandSymbol = QStringLiteral(","));
 
+// The same, with the picture and separators read once for many numbers (a column of a list's page).
+class NumberPicture {
+public:
+    explicit NumberPicture(const QString& picture, const QString& decimalSymbol = QStringLiteral("."),
+                           const QString& thousandSymbol = QStringLiteral(","));
+    QString Number(double value) const; // as FormatNumber
+    QString Single(float value) const;  // as FormatSingle
+
+private:
+    QString Write(double value, int significantDigits) const;
+
+    QString before_;        // text before the first digit place
+    QString after_;         // text after the last digit place
+    int integerZeros_ = 0;  // "0" places of the integer part: its least number of digits
+    bool grouped_ = false;  // a "," among the integer places
+    int decimalZeros_ = 0;  // "0" places after the point: always shown
+    int decimalPlaces_ = 0; // all places after the point
+    bool point_ = false;
+    QString decimalSymbol_;
+    QString thousandSymbol_;
+};
+
 } // namespace platform::basic

@@ -333,6 +333,8 @@ public:
 
     // False when the SQL depends on the value of a number, not only on where it stands.
     bool ShapeOnly() const { return shapeOnly_; }
+    // Whether a Like term reads its rows through the text index.
+    bool Narrowed() const { return narrowed_; }
 
     SqlPart Parse()
     {
@@ -565,20 +567,34 @@ private:
                 throw JetError(err::InvalidPattern, QStringLiteral("Invalid pattern string \"%1\"").arg(p.text));
             }
             const QString lhs = Side(left, nullptr, params);
+            const bool textField = leftField && (leftField->type == dbText || leftField->type == dbMemo);
+            QStringList terms;
+            if (!negate && textField && table_.InTextIndex(left.field)) {
+                // The text index gives the rows that hold every three letters of the pattern's plain runs;
+                // jet_like still decides each of them.
+                const QString query = TextIndexQuery(p.text);
+                if (!query.isEmpty()) {
+                    narrowed_ = true;
+                    Constant(params, query);
+                    const QString index = QuoteIdentifier(table_.textIndex);
+                    terms << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.%2 MATCH ?)").arg(index, lhs);
+                }
+            }
             QString lo;
             QString hi;
-            if (!negate && leftField && (leftField->type == dbText || leftField->type == dbMemo) &&
-                LikePrefixRange(p.text, &lo, &hi)) {
-                // The range lets SQLite search the column's index; jet_like still decides each row.
+            if (!negate && textField && LikePrefixRange(p.text, &lo, &hi)) {
+                // The range lets SQLite search the column's index.
                 Constant(params, lo);
                 Constant(params, hi);
-                Constant(params, p.text);
-                return '(' + lhs + QStringLiteral(" COLLATE NOCASE >= ? AND ") + lhs +
-                       QStringLiteral(" COLLATE NOCASE < ? AND jet_like(") + lhs + QStringLiteral(", ?))");
+                terms << lhs + QStringLiteral(" COLLATE NOCASE >= ? AND ") + lhs +
+                             QStringLiteral(" COLLATE NOCASE < ?");
             }
             Constant(params, p.text);
-            const QString sql = QStringLiteral("jet_like(%1, ?)").arg(lhs);
-            return negate ? QStringLiteral("(NOT ") + sql + ')' : sql;
+            terms << QStringLiteral("jet_like(%1, ?)").arg(lhs);
+            if (terms.size() > 1) {
+                return '(' + terms.join(QStringLiteral(" AND ")) + ')';
+            }
+            return negate ? QStringLiteral("(NOT ") + terms.front() + ')' : terms.front();
         }
         if (Accept("BETWEEN")) {
             const Operand low = ReadOperand();
@@ -640,6 +656,7 @@ private:
     int pos_ = 0;
     std::vector<ParamSource>* sources_;
     bool shapeOnly_ = true;
+    bool narrowed_ = false;
     static constexpr int kMaxDepth = 100;
     int depth_ = 0;
 };
@@ -862,6 +879,45 @@ bool ValidLikePattern(const QString& pattern)
     return CompilePattern(pattern, nullptr);
 }
 
+QString TextIndexName(const QString& table)
+{
+    return QStringLiteral("_jet_text_") + table;
+}
+
+QString TextIndexQuery(const QString& pattern)
+{
+    std::vector<PatternItem> items;
+    if (!CompilePattern(pattern, &items)) {
+        return QString();
+    }
+    // Runs of plain characters that the index folds as jet_like does: printable ASCII only (other
+    // letters may fold apart in the index's tokenizer and jet_like's matching). Each run of three or more
+    // gives its three-letter pieces; a row must hold them all.
+    QStringList pieces;
+    QString run;
+    const auto endRun = [&] {
+        for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
+            QString piece = run.mid(i, 3);
+            piece.replace(u'"', QStringLiteral("\"\""));
+            piece = u'"' + piece + u'"';
+            if (!pieces.contains(piece)) {
+                pieces << piece;
+            }
+        }
+        run.clear();
+    };
+    for (const PatternItem& item : items) {
+        const char16_t c = item.literal.unicode();
+        if (item.kind == PatternItem::Literal && c >= 0x20 && c < 0x7F) {
+            run += item.literal;
+        } else {
+            endRun();
+        }
+    }
+    endRun();
+    return pieces.join(QStringLiteral(" AND "));
+}
+
 void RegisterFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLike, nullptr,
@@ -873,7 +929,10 @@ SqlPart ParseCondition(const TableInfo& table, const QString& text)
     QString shape;
     std::vector<int64_t> numbers;
     if (!NumberShape(text, &shape, &numbers)) {
-        return Parser(table, text).Parse();
+        Parser parser(table, text);
+        SqlPart out = parser.Parse();
+        out.narrowed = parser.Narrowed();
+        return out;
     }
     if (const auto found = table.conditions.constFind(shape); found != table.conditions.constEnd()) {
         const ConditionTemplate& cached = **found;

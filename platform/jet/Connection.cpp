@@ -150,7 +150,10 @@ void Connection::Open(bool create)
     if (rc != SQLITE_OK) {
         fail(rc);
     }
-    const char* setup = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;";
+    // A page cache of up to 64 MB (taken as pages are read): a search's count and its list read the same
+    // rows of a large store, and the second read finds them in memory.
+    const char* setup =
+        "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536;";
     rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         fail(rc);
@@ -405,6 +408,27 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
         }
     }
     info->selectSql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(", "), QuoteIdentifier(info->name));
+
+    // The text index, unless a temporary table of this connection stands in for the stored one.
+    info->textIndexed.assign(info->fields.size(), false);
+    Stmt shadowed =
+        Prepare(std::string("SELECT 1 FROM sqlite_temp_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    shadowed.Bind(1, info->name);
+    if (shadowed.Step()) {
+        return;
+    }
+    shadowed.Release();
+    const QString index = TextIndexName(info->name);
+    Stmt columns = Prepare(std::string("SELECT name FROM pragma_table_info(?1, 'main')"));
+    columns.Bind(1, index);
+    while (columns.Step()) {
+        const int field =
+            info->Find(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0))));
+        if (field >= 0) {
+            info->textIndexed[size_t(field)] = true;
+            info->textIndex = index;
+        }
+    }
 }
 
 // ---- transactions ----

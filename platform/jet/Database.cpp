@@ -154,6 +154,59 @@ bool SameFieldSet(const QStringList& a, const QStringList& b)
     return x == y;
 }
 
+// ---- text indexes ----
+
+// A trigram index (FTS5, folding case, with the column of each piece) over fields of a table, holding
+// no text of its own: it reads the table's rows, and triggers keep it as rows come, change and go.
+void RebuildTextIndex(Connection& c, const QString& index)
+{
+    c.Exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(index)));
+}
+
+void DropTextIndex(Connection& c, const QString& table)
+{
+    const QString index = TextIndexName(table);
+    for (const char* event : {"_insert", "_delete", "_update"}) {
+        c.Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QuoteIdentifier(index + QLatin1String(event))));
+    }
+    c.Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdentifier(index)));
+}
+
+void MakeTextIndex(Connection& c, const QString& table, const QStringList& fields)
+{
+    const QString index = TextIndexName(table);
+    const QString name = QuoteIdentifier(index);
+    QStringList columns;
+    QStringList fresh;
+    QStringList old;
+    QStringList changed{QStringLiteral("old.rowid IS NOT new.rowid")};
+    for (const QString& f : fields) {
+        const QString column = QuoteIdentifier(f);
+        columns << column;
+        fresh << QStringLiteral("new.") + column;
+        old << QStringLiteral("old.") + column;
+        changed << QStringLiteral("old.%1 IS NOT new.%1 COLLATE BINARY").arg(column);
+    }
+    QString content = table;
+    content.replace(u'\'', QStringLiteral("''"));
+    c.Exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', "
+                          "tokenize='trigram case_sensitive 0', detail='column')")
+               .arg(name, columns.join(", "), content));
+    const QString into = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
+                             .arg(name, columns.join(", "), fresh.join(", "));
+    const QString out = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
+                            .arg(name, columns.join(", "), old.join(", "));
+    const QString target = QuoteIdentifier(table);
+    c.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+               .arg(QuoteIdentifier(index + QLatin1String("_insert")), target, into));
+    c.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+               .arg(QuoteIdentifier(index + QLatin1String("_delete")), target, out));
+    c.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN %4 %5 END")
+               .arg(QuoteIdentifier(index + QLatin1String("_update")), target, changed.join(QStringLiteral(" OR ")),
+                    out, into));
+    RebuildTextIndex(c, index);
+}
+
 // SQLite's documented procedure for changes ALTER TABLE cannot make: a new table, the rows copied, the old
 // table dropped, the new one renamed, the indexes made again. Runs with foreign keys off (Connection::Atomic)
 // so that dropping a parent table cascades nothing; the keys are checked before the change is kept.
@@ -169,15 +222,17 @@ void RebuildTable(Connection& c, const QString& table, const std::vector<FieldDe
         definitions << ForeignKeyClause(r);
     }
     const QString temp = QStringLiteral("_jet_rebuild");
+    // Indexes and triggers (those of the text index among them) go with the old table; made again after.
     std::vector<QString> indexSql;
     {
-        Stmt s = c.Prepare(
-            std::string("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
+        Stmt s = c.Prepare(std::string("SELECT sql FROM sqlite_schema WHERE type IN ('index', 'trigger') AND "
+                                       "tbl_name = ?1 AND sql IS NOT NULL ORDER BY type = 'trigger', rowid"));
         s.Bind(1, table);
         while (s.Step()) {
             indexSql.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
         }
     }
+    const QString textIndex = c.Table(table)->textIndex;
     int64_t sequence = -1;
     {
         try {
@@ -210,6 +265,10 @@ void RebuildTable(Connection& c, const QString& table, const std::vector<FieldDe
     c.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(temp, QuoteIdentifier(table)));
     for (const QString& sql : indexSql) {
         c.Exec(sql);
+    }
+    if (!textIndex.isEmpty()) {
+        // Row ids may have changed (a new autonumber numbers the rows): the index is read again.
+        RebuildTextIndex(c, textIndex);
     }
     if (sequence >= 0) {
         Stmt s = c.Prepare(std::string("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
@@ -414,6 +473,57 @@ void Database::CreateTemporaryTable(const QString& table)
     c.Touch();
 }
 
+QStringList Database::TextIndexFields(const QString& table) const
+{
+    auto info = connection().Table(table);
+    QStringList fields;
+    for (size_t i = 0; i < info->fields.size(); ++i) {
+        if (info->InTextIndex(int(i))) {
+            fields << info->fields[i].name;
+        }
+    }
+    return fields;
+}
+
+void Database::CreateTextIndex(const QString& table, const QStringList& fields)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    if (fields.isEmpty()) {
+        throw JetError(err::InvalidArgument, QStringLiteral("A text index of \"%1\" needs fields").arg(info->name));
+    }
+    QStringList names;
+    for (const QString& f : fields) {
+        const int i = info->Find(f);
+        if (i < 0) {
+            throw JetError(err::ItemNotFound, QStringLiteral("No field \"%1\" in table \"%2\"").arg(f, info->name));
+        }
+        const FieldDef& field = info->fields[size_t(i)];
+        if (field.type != dbText && field.type != dbMemo) {
+            throw JetError(err::InvalidArgument,
+                           QStringLiteral("Only Text and Memo fields can be in a text index (\"%1\")").arg(field.name));
+        }
+        if (!names.contains(field.name)) {
+            names << field.name;
+        }
+    }
+    c.Atomic([&] {
+        DropTextIndex(c, info->name);
+        MakeTextIndex(c, info->name, names);
+        c.SchemaChanged();
+    });
+}
+
+void Database::DeleteTextIndex(const QString& table)
+{
+    Connection& c = connection();
+    auto info = c.Table(table);
+    c.Atomic([&] {
+        DropTextIndex(c, info->name);
+        c.SchemaChanged();
+    });
+}
+
 void Database::DeleteTable(const QString& table)
 {
     Connection& c = connection();
@@ -425,6 +535,7 @@ void Database::DeleteTable(const QString& table)
         }
     }
     c.Atomic([&] {
+        DropTextIndex(c, info->name);
         c.Exec(QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(info->name)));
         if (c.hasCatalogue) {
             Stmt a = c.Prepare(std::string("DELETE FROM _jet_fields WHERE tbl = ?1"));
@@ -487,6 +598,9 @@ void Database::DeleteField(const QString& table, const QString& field)
                                QStringLiteral("Field \"%1\" is part of index \"%2\"").arg(name, ix.name));
             }
         }
+    }
+    if (info->InTextIndex(index)) {
+        throw JetError(err::CannotDeleteIndexed, QStringLiteral("Field \"%1\" is part of the text index").arg(name));
     }
     for (const RelationDef& r : ReadRelations(c)) {
         for (const auto& p : r.fields) {
@@ -1493,20 +1607,32 @@ RepairResult RepairDatabase(const QString& path)
         return sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     };
     bool ok = run(out, QStringLiteral("PRAGMA foreign_keys=OFF; BEGIN"));
+    // A text index is made again from the rows: its virtual table, not the tables that hold it.
+    const auto textIndexPart = [](const Entry& e) {
+        return e.name.startsWith(QLatin1String("_jet_text_"), Qt::CaseInsensitive);
+    };
+    const auto textIndex = [&](const Entry& e) {
+        return textIndexPart(e) && e.sql.startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive);
+    };
     for (const Entry& e : schema) {
-        if (e.type == "table" && !e.name.startsWith(QLatin1String("sqlite_"))) {
+        if (e.type == "table" && !e.name.startsWith(QLatin1String("sqlite_")) && (!textIndexPart(e) || textIndex(e))) {
             ok = ok && run(out, e.sql);
         }
     }
     QMap<QString, TableLoss> losses;
     for (const Entry& e : schema) {
-        if (e.type != "table" || e.name.startsWith(QLatin1String("sqlite_"))) {
+        if (e.type != "table" || e.name.startsWith(QLatin1String("sqlite_")) || textIndexPart(e)) {
             continue;
         }
         const int unreadable = CopyReadableRows(db, out, e.name, &ok);
         if (unreadable > 0) {
             losses[e.name].table = e.name;
             losses[e.name].unreadable = unreadable;
+        }
+    }
+    for (const Entry& e : schema) {
+        if (e.type == "table" && textIndex(e)) {
+            ok = ok && run(out, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(e.name)));
         }
     }
     for (const Entry& e : schema) {

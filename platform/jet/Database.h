@@ -76,6 +76,17 @@ public:
     void CreateIndex(const QString& table, const IndexDef& index);
     void DeleteIndex(const QString& table, const QString& index);
 
+    // The text index of a table: at most one, over some of its Text and Memo fields, kept up to date as
+    // rows are added, changed and deleted by any program. A Like condition on such a field whose pattern
+    // holds a run of three or more plain characters (printable ASCII) reads only the rows whose field
+    // holds every three-letter piece of the runs, without regard to case; the pattern still decides each
+    // of those rows, so the rows found are those found without the index. It is not a table of
+    // TableNames. CreateTextIndex replaces the table's one; TextIndexFields is empty without one; a field
+    // in it cannot be deleted (err::CannotDeleteIndexed).
+    QStringList TextIndexFields(const QString& table) const;
+    void CreateTextIndex(const QString& table, const QStringList& fields);
+    void DeleteTextIndex(const QString& table);
+
     // Relations: foreign keys of the child table (with ON DELETE CASCADE for dbRelationDeleteCascade).
     // The parent needs a unique index over exactly the relation's fields (err::NoUniqueIndex), and every
     // existing child row needs its parent (err::RelatedRecordRequired). Creating one rebuilds the child

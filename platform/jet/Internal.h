@@ -77,6 +77,9 @@ struct TableInfo {
     int autoIncrement = -1;      // index of the autonumber field
     QString selectSql;           // SELECT rowid, every column but long binary FROM the table
     std::vector<int> selected;   // the fields of selectSql, in order
+    QString textIndex;           // the table's text index (its virtual table), empty for none
+    std::vector<bool> textIndexed; // by field: whether the text index holds it
+    bool InTextIndex(int field) const { return size_t(field) < textIndexed.size() && textIndexed[size_t(field)]; }
     int Find(const QString& fieldName) const
     {
         auto exact = byExact.constFind(fieldName);
@@ -335,6 +338,7 @@ public:
 struct SqlPart {
     QString sql;
     std::vector<Stored> params;
+    bool narrowed = false; // a Like term reads its rows through the text index
     bool empty() const { return sql.isEmpty(); }
 };
 struct SortKey {
@@ -342,6 +346,10 @@ struct SortKey {
     bool descending = false;
 };
 SqlPart ParseCondition(const TableInfo& table, const QString& text);
+// The text index of a table: its virtual table's name, the trigram query that narrows a Like pattern
+// ("" when the pattern has no run of three plain characters the index can look up).
+QString TextIndexName(const QString& table);
+QString TextIndexQuery(const QString& pattern);
 Stored KeyStored(const FieldDef& field, const Value& value);
 Value FromStored(const FieldDef& field, const Stored& stored);
 int LockWaitMilliseconds();

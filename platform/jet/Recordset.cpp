@@ -240,13 +240,19 @@ public:
             if (key) {
                 conditions << Keyset(forward, *key, params);
             }
-            QString sql = selectSql;
+            const QString order = QStringLiteral(" ORDER BY ") + (forward ? orderSql : reverseSql);
+            QString filtered;
             if (!conditions.isEmpty()) {
-                sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+                filtered = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
             }
-            sql += QStringLiteral(" ORDER BY ") + (forward ? orderSql : reverseSql);
-            if (limited) {
-                sql += QStringLiteral(" LIMIT ?");
+            QString sql;
+            if (limited && where.narrowed) {
+                // The rows the text index gives come in no order: their first rows are chosen by their
+                // sort keys alone, and only those rows are read whole.
+                sql = selectSql + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM ") + QuoteIdentifier(table->name) +
+                      filtered + order + QStringLiteral(" LIMIT ?)") + order;
+            } else {
+                sql = selectSql + filtered + order + (limited ? QStringLiteral(" LIMIT ?") : QString());
             }
             built = sql.toStdString();
             if (cached) {

@@ -151,10 +151,17 @@ QString ShortDateFormat()
 
 QString FormatShortDate(const QDate& date)
 {
+    return ShortDateWriter().Format(date);
+}
+
+ShortDateWriter::ShortDateWriter() : format_(ShortDateFormat()), locale_(QLocale::system()) {}
+
+QString ShortDateWriter::Format(const QDate& date) const
+{
     if (!date.isValid()) {
         return QString();
     }
-    return platform::basic::FormatDateQt(date, ShortDateFormat());
+    return platform::basic::FormatDateQt(date, format_, locale_);
 }
 
 QDate ParseShortDate(const QString& text)

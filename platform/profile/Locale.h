@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 #include <chrono>
@@ -19,6 +20,17 @@ QString ThousandSymbol(); // sThousand, default ","
 // sShortDate in Qt's format letters (M month, m minute), with a four-digit year.
 QString ShortDateFormat();
 QString FormatShortDate(const QDate& date);
+// FormatShortDate for a run of dates (the rows of a list's page): the format as it stands when it is
+// made, so the ini file is looked at once for all of them.
+class ShortDateWriter {
+public:
+    ShortDateWriter();
+    QString Format(const QDate& date) const;
+
+private:
+    QString format_;
+    QLocale locale_;
+};
 // An invalid QDate when the text does not match the short-date format.
 QDate ParseShortDate(const QString& text);
 

@@ -1,11 +1,21 @@
 #include "platform/system/Files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <filesystem>
+#include <set>
 #include <system_error>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace platform::system {
 
@@ -73,6 +83,45 @@ bool ReplaceFile(const QString& from, const QString& to)
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
                             error);
     return !error;
+}
+
+bool FlushFilesToDisk(const QStringList& paths)
+{
+    bool flushed = true;
+#if defined(Q_OS_LINUX)
+    // One syncfs a file system: a flush a file costs a journal commit each.
+    std::set<dev_t> done;
+    for (const QString& path : paths) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(path);
+        if (::stat(name.constData(), &st) != 0) {
+            flushed = false;
+            continue;
+        }
+        if (!done.insert(st.st_dev).second) {
+            continue;
+        }
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        flushed = fd >= 0 && ::syncfs(fd) == 0 && flushed;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+#else
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) {
+            flushed = false;
+            continue;
+        }
+#if defined(Q_OS_WIN)
+        flushed = ::_commit(file.handle()) == 0 && flushed;
+#else
+        flushed = ::fsync(file.handle()) == 0 && flushed;
+#endif
+    }
+#endif
+    return flushed;
 }
 
 } // namespace platform::system

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,5 +23,10 @@ QString FindFileIgnoringCase(const QString& path);
 // Renames from over to, replacing a file already at to in one step (both in one file system); false
 // when it could not be done, and nothing has changed then.
 bool ReplaceFile(const QString& from, const QString& to);
+
+// Writes the data of files already written through to the disk, before a record of them is committed:
+// one flush of each file system that holds them where the system has one (Linux), else one flush a
+// file. False when one of them could not be flushed.
+bool FlushFilesToDisk(const QStringList& paths);
 
 } // namespace platform::system

@@ -1,7 +1,9 @@
 #include "programs/lzh/LzhFormat.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace lzh {
 
@@ -56,8 +58,20 @@ bool UnpackFile(const QString& path, QString* why)
     QByteArray picture;
     if (!UnpackPicture(data, picture, why))
         return false;
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(picture) != picture.size() || !target.commit()) {
+    // The picture is a work file that the program moves into its photos and flushes there: written
+    // under a name of its own and renamed, so it appears whole, but not flushed to disk here.
+    const QString partial = path + QStringLiteral(".part");
+    QFile target(partial);
+    const bool written = target.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         target.write(picture) == picture.size() && target.flush();
+    target.close();
+    std::error_code error;
+    if (written) {
+        std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), error);
+    }
+    if (!written || error) {
+        QFile::remove(partial);
         Tell(why, QStringLiteral("cannot write %1").arg(path));
         return false;
     }

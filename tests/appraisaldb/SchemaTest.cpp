@@ -321,6 +321,32 @@ TEST_F(SchemaTest, EveryCascadeFindsItsChildRowsThroughAnIndex)
     EXPECT_EQ(relations, AppraisalRelations().size());
 }
 
+TEST_F(SchemaTest, TheAdvancedSearchRangesAndTextsReadThroughIndexes)
+{
+    EXPECT_FALSE(database.TextIndexFields(QStringLiteral("2Jewelry")).isEmpty());
+    database.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const char* const terms[] = {
+        "txtU_Date > 46000 AND txtU_Date < 46031",
+        "numGrand_Total_Value >= 1000",
+        "numGrand_Total_Value >= 1000 AND numGrand_Total_Value <= 5000",
+        "rowid IN (SELECT rowid FROM \"_jet_text_2Jewelry\" WHERE \"_jet_text_2Jewelry\".txtDesc MATCH 'sapph')",
+    };
+    for (const char* term : terms) {
+        const QByteArray sql = QByteArray("EXPLAIN QUERY PLAN SELECT 1 FROM \"2Jewelry\" WHERE ") + term;
+        sqlite3_stmt* plan = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &plan, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        QString detail;
+        while (sqlite3_step(plan) == SQLITE_ROW) {
+            detail += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + ' ';
+        }
+        sqlite3_finalize(plan);
+        EXPECT_FALSE(detail.startsWith(QLatin1String("SCAN"))) << term << ": " << detail.toStdString();
+    }
+    sqlite3_close(db);
+}
+
 TEST_F(SchemaTest, RelationsTheSystemNamesAreThere)
 {
     QStringList names;

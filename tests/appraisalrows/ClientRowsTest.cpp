@@ -184,6 +184,31 @@ TEST_F(ClientRowsTest, DeletingAClientRemovesItsAppraisalsTheirRowsAndOnlyItsFil
     EXPECT_FALSE(DeleteClient()) << "a second delete finds no row";
 }
 
+TEST_F(ClientRowsTest, AFileWithoutTheCascadeFromClientsKeepsTheAppraisalsOfADeletedClientWithTheirPictures)
+{
+    // An upgraded file that held appraisals without their client goes without the cascade from clients.
+    dbAppraise.DeleteRelation(QStringLiteral("TBL_CLIENTS2TBL_JEWELRY"));
+    const int32_t client = StoreClient(QStringLiteral("Gone"));
+    curClient.numPicture = -1;
+    curClient.txtPicture = MakePicture(QStringLiteral("gone.jpg"));
+    ASSERT_TRUE(UpdateClient());
+    ClearCurrentJewelry();
+    curJewelry.numClient_Id = client;
+    numPhotoCount = 1;
+    arrJewelryPhotos.assign(2, PhotoRecord{});
+    arrJewelryPhotos[1].txtPicture = MakePicture(QStringLiteral("ring.jpg"));
+    ASSERT_TRUE(SaveAppraisal());
+    const QString c = QString::number(client);
+    const QString ring = c + "_" + QString::number(curJewelry.numJewelry_ID) + "_1.jpg";
+    ASSERT_EQ(PhotoFiles(), Sorted({c + ".jpg", ring}));
+
+    ASSERT_TRUE(DeleteClient());
+    EXPECT_EQ(CountRows(QStringLiteral("1Clients")), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id = %1").arg(client)), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("3Photos"), QStringLiteral("numClient_Id = %1").arg(client)), 1);
+    EXPECT_EQ(PhotoFiles(), QStringList{ring}) << "the client's picture goes, its appraisal's stays";
+}
+
 TEST_F(ClientRowsTest, AReportRowFillsTheClientAndAppraisalWithTheirPrintedTexts)
 {
     platform::jet::Recordset reports = dbAppraise.OpenRecordset(QStringLiteral("5Reports"));

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace appshell;
 using platform::ui::FatalErrorException;
 using platform::ui::MsgResult;
@@ -231,11 +233,23 @@ TEST_F(StartupTest, TheWelcomeWindowLooksAndLinksAsItShould)
     EXPECT_TRUE(welcome->picRed->isVisibleTo(welcome));
     EXPECT_FALSE(welcome->picYellow->isVisibleTo(welcome));
     EXPECT_FALSE(welcome->picGreen->isVisibleTo(welcome));
+    // Nothing hidden is drawn before it is shown; every picture and light is drawn when it is.
+    std::vector<QLabel*> pictures{welcome->picYellow, welcome->picGreen};
     for (int i = 1; i <= 3; ++i) {
         EXPECT_FALSE(welcome->picVelor[i]->isVisibleTo(welcome));
-        EXPECT_FALSE(welcome->picVelor[i]->pixmap().isNull());
+        pictures.push_back(welcome->picVelor[i]);
+    }
+    for (QLabel* picture : pictures) {
+        EXPECT_TRUE(picture->pixmap().isNull()) << picture->objectName().toStdString();
     }
     EXPECT_EQ(welcome->Width(), frmVelorWelcome::kWidth);
+    welcome->Show();
+    EXPECT_FALSE(welcome->picRed->pixmap().isNull());
+    for (QLabel* picture : pictures) {
+        picture->show();
+        EXPECT_FALSE(picture->pixmap().isNull()) << picture->objectName().toStdString();
+        picture->hide();
+    }
 
     QLabel* link = welcome->findChild<QLabel*>(QStringLiteral("Label0_4"));
     ASSERT_NE(link, nullptr);

@@ -3,7 +3,10 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,28 @@ inline FieldDef AutoNumber(const QString& name)
     FieldDef f(name, dbLong, 4);
     f.attributes = dbAutoIncrField;
     return f;
+}
+
+// Overwrites the first page of a table or index (by its SQLite name) of a closed database file with bytes
+// that are no page, as a damaged disk leaves it.
+inline void DamageRootPage(const QString& path, const char* name)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT rootpage, page_size FROM sqlite_schema, pragma_page_size WHERE name = ?1", -1, &s,
+                       nullptr);
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(s) == SQLITE_ROW;
+    const int rootPage = found ? sqlite3_column_int(s, 0) : 0;
+    const int pageSize = found ? sqlite3_column_int(s, 1) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close_v2(raw);
+    ASSERT_TRUE(found) << name;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(rootPage - 1) * pageSize);
+    f.write(QByteArray(pageSize, char(0x55)));
 }
 
 // A fresh database with a parent table "2Jewelry" (appraisals) and child tables, as the appraisal

@@ -123,29 +123,7 @@ TEST_F(MaintenanceTest, RepairOfASoundFileChangesNothing)
 TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexFromTheRows)
 {
     db.Close();
-    int rootPage = 0;
-    int pageSize = 0;
-    {
-        sqlite3* raw = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE name = '2Jewelry|PrimaryKey'", -1, &s,
-                           nullptr);
-        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-        rootPage = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_prepare_v2(raw, "PRAGMA page_size", -1, &s, nullptr);
-        sqlite3_step(s);
-        pageSize = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_close_v2(raw);
-    }
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(qint64(rootPage - 1) * pageSize);
-        f.write(QByteArray(pageSize, char(0x55)));
-    }
+    DamageRootPage(path, "2Jewelry|PrimaryKey");
     EXPECT_JET_ERROR(RepairDatabase(dir.filePath("nothing.MDB")), err::FileNotFound);
     const RepairResult result = RepairDatabase(path);
     EXPECT_TRUE(result.wasDamaged);

@@ -42,6 +42,10 @@ std::map<QString, QString> SchemaOf(jet::Database& db)
         for (const jet::IndexDef& ix : def.Indexes())
             out[t + QStringLiteral(" index ") + ix.name.toLower()] =
                 ix.fields.join(QLatin1Char(';')).toLower() + (ix.unique ? QStringLiteral(" unique") : QString());
+        QStringList text = db.TextIndexFields(table);
+        text.sort(Qt::CaseInsensitive);
+        if (!text.isEmpty())
+            out[t + QStringLiteral(" text index")] = text.join(QLatin1Char(';')).toLower();
     }
     for (const jet::RelationDef& r : db.Relations()) {
         QStringList pairs;
@@ -63,6 +67,7 @@ void SampleRows(jet::Database& db)
             {"picPicture", Value(lzh::PackPicture(oldappraisal::SamplePicture(1)))}});
     AddRow(db, QStringLiteral("2Jewelry"),
            {{"numClient_Id", Value(int32_t{1})},
+            {"txtDesc", Value("Sapphire ring")},
             {"numPicture", I(-1)},
             {"txtPicture", Value("ring.bmp")},
             {"picPicture", Value(lzh::PackPicture(oldappraisal::SamplePicture(2)))}});
@@ -166,6 +171,12 @@ TEST_F(UpgradeTest, AFirstVersionFileUpgradedToSeventeenMatchesAFreshOne)
     EXPECT_EQ(
         At(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = 2"), QStringLiteral("numWorkflow")).ToInt32(),
         -1);
+    // The text index holds the rows written before it was made.
+    WithFile([](jet::Database& db) {
+        EXPECT_EQ(
+            db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtDesc LIKE \"*SAPPH*\""), {}).RecordCount(),
+            1);
+    });
     EXPECT_EQ(Rows(QStringLiteral("3Photos")), 1);
     EXPECT_EQ(At(QStringLiteral("3Photos"), QStringLiteral("numJewelry_Id = 1"), QStringLiteral("txtPicture")).ToText(),
               QStringLiteral("1_1_1.bmp"));

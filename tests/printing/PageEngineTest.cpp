@@ -171,6 +171,67 @@ TEST_F(EngineTest, WrappedValuesBreakAtBlanksAndLineBreaks)
     EXPECT_EQ(text[1], (Placed{QStringLiteral("defg"), 5520, 1680, 1}));
 }
 
+TEST_F(EngineTest, WrappingMeasuresEachWordOnceNotEveryGrowingLine)
+{
+    // 120 words of three kinds over fourteen lines: the wrap measures the three words and the blank, and
+    // the printing measures each line it prints, far fewer measures than words.
+    const QString text = QStringLiteral("alpha beta gamma ").repeated(40);
+    stub.measured = 0;
+    PrintLabelValue(QStringLiteral("Desc: "), text);
+    const QStringList lines = recording.Texts().mid(1);
+    EXPECT_EQ(lines.join(QString()), text);
+    EXPECT_GT(lines.size(), 10);
+    EXPECT_LT(stub.measured, 120);
+}
+
+// A font that kerns across blanks: a line measured whole is not the sum of its words and blanks.
+class KernedMetrics : public platform::printer::StubTextMetrics {
+public:
+    double blankKerning = 0; // twips for each blank between two characters of a line
+
+    double LineWidth(const platform::printer::FontSpec& font, const QString& line) override
+    {
+        double width = StubTextMetrics::LineWidth(font, line);
+        for (qsizetype i = 1; i + 1 < line.size(); ++i) {
+            if (line.at(i) == u' ' && line.at(i - 1) != u' ' && line.at(i + 1) != u' ') {
+                width += blankKerning;
+            }
+        }
+        return width;
+    }
+};
+
+TEST_F(EngineTest, AWrappedLineIsAsWideAsItIsMeasuredWhole)
+{
+    // 6480 twips hold 54 characters unkerned; the first line has ten blanks between words.
+    const struct {
+        const char* name;
+        double kerning;
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {"narrower whole: the last word still fits", -12, QStringLiteral("abcd ").repeated(10) + "abcde xyz",
+         {QStringLiteral("abcd ").repeated(10) + "abcde ", "xyz"}},
+        {"wider whole: the last word goes on", 12, QStringLiteral("abcd ").repeated(10) + "abcd xyz",
+         {QStringLiteral("abcd ").repeated(10), "abcd xyz"}},
+        {"unkerned", 0, QStringLiteral("abcd ").repeated(10) + "abcd xyz",
+         {QStringLiteral("abcd ").repeated(10) + "abcd ", "xyz"}},
+    };
+    KernedMetrics kerned;
+    printer.SetMetrics(&kerned);
+    for (const auto& c : cases) {
+        kerned.blankKerning = c.kerning;
+        recording.Clear();
+        appraisaldb::curPhoto.txtDesc = c.text;
+        appraisaldb::curPhoto.numCaptionDone = 0;
+        printer.CurrentX = 1440;
+        printer.CurrentY = 1440;
+        PrintPhotoDescription(6480, 14400);
+        EXPECT_EQ(recording.Texts(), c.lines) << c.name;
+    }
+    printer.SetMetrics(&stub);
+}
+
 TEST_F(EngineTest, LabelledLinesLineUpTheirValues)
 {
     const auto line = [](const char* label, const char* text) {

@@ -2,10 +2,15 @@
 
 #include "tests/support/TextFit.h"
 
+#include "platform/profile/Locale.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <chrono>
 
 namespace reportstest {
 namespace {
@@ -75,6 +80,25 @@ TEST_F(ReportsListTest, TheListPagesInSetsOfAHundredAndKeepsTheMarksOfEverySet)
     list->cmdUpdate_Click(1);
     EXPECT_EQ(shownKeys().last(), QStringLiteral("DB26"));
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = 1")), 2);
+}
+
+TEST_F(ReportsListTest, EachSetShowsItsDatesInTheFormatPinnedWhenItIsShown)
+{
+    frmListSearch* list = OpenList(150);
+    ASSERT_NE(list, nullptr);
+    constexpr int kUpdateDate = 20;
+    EXPECT_EQ(list->grdReports->TextMatrix(1, kUpdateDate), QStringLiteral("11/02/2026"));
+    EXPECT_EQ(list->grdReports->TextMatrix(100, kUpdateDate), QStringLiteral("11/02/2026"));
+    // Another program pins another format: the next set shows it.
+    platform::profile::SetIniCheckInterval(std::chrono::milliseconds(0));
+    QFile ini(home.filePath(QStringLiteral("appraise.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Intl]\r\nsShortDate=dd.MM.yyyy\r\nsCurrency=$\r\nsDecimal=.\r\nsThousand=,\r\n[FileId]\r\n");
+    ini.close();
+    list->cmdNext_Click();
+    EXPECT_EQ(list->grdReports->TextMatrix(1, kUpdateDate), QStringLiteral("02.11.2026"));
+    EXPECT_EQ(list->grdReports->TextMatrix(50, kUpdateDate), QStringLiteral("02.11.2026"));
+    platform::profile::SetIniCheckInterval(std::chrono::milliseconds(500));
 }
 
 TEST_F(ReportsListTest, EverySetShowsFromItsFirstRowUnderTheHeadingWithNothingHighlighted)

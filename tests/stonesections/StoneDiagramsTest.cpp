@@ -3,7 +3,11 @@
 #include "platform/printer/PrintTypes.h"
 #include "tests/stonesections/StonesFixture.h"
 
+#include "printing/CertificatePhotos.h"
+
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +117,45 @@ TEST_F(StoneDiagramsTest, WillPrintOnlyBesideAPictureAndWhenAFileLoads)
     EXPECT_TRUE(StoneDiagramsWillPrint()); // the top chart
     curGem.numQuantity = 3;
     EXPECT_FALSE(StoneDiagramsWillPrint());
+}
+
+// Every diamond of a shape prints the same charts: a job reads each chart file once while its time and size
+// stay as they were, and reads it again once it is written anew or a new job starts.
+TEST_F(StoneDiagramsTest, AJobReadsEachChartOnceWhileItsFileStaysAsItWas)
+{
+    printing::ClearGivenUpPictures(); // a job starts
+    numPictureHeight = 1000;
+    curGem = RoundDiamond();
+    const QString profile = home.filePath(QStringLiteral("BMPS/02.bmp"));
+    const auto corner = [] { return pic2BPrinted.Picture.pixel(0, 0); }; // the profile, painted last
+    ASSERT_TRUE(StoneDiagramsWillPrint());
+    EXPECT_EQ(PrintStoneDiagrams(), 3);
+    EXPECT_EQ(corner(), qRgb(255, 255, 255));
+
+    // Other bytes under the same time and size: the job keeps the picture it read.
+    const QDateTime written = QFileInfo(profile).lastModified();
+    WriteChart(0, 2, Qt::black);
+    {
+        QFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(StoneDiagramsWillPrint());
+    EXPECT_EQ(PrintStoneDiagrams(), 3);
+    EXPECT_EQ(corner(), qRgb(255, 255, 255));
+
+    // A new job, or the file written again, reads it as it is now.
+    printing::ClearGivenUpPictures();
+    EXPECT_EQ(PrintStoneDiagrams(), 3);
+    EXPECT_EQ(corner(), qRgb(0, 0, 0));
+    WriteChart(0, 2, Qt::red);
+    {
+        QFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written.addSecs(60), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(PrintStoneDiagrams(), 3);
+    EXPECT_EQ(corner(), qRgb(255, 0, 0));
 }
 
 // Labels sit at the screen chart's positions scaled to the picture (here twice), on white boxes.

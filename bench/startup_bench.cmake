@@ -1,0 +1,17 @@
+# Start-up of the three programs to their login list beside a bare Qt window, each a process of its own: a
+# probe for each, linking what the program links.
+set(startup_programs bare Velor Marvane Reports)
+set(startup_libraries_bare Qt6::Widgets)
+set(startup_libraries_Velor velor_program appshell Qt6::Widgets)
+set(startup_libraries_Marvane marvane_program appshell Qt6::Widgets)
+set(startup_libraries_Reports reports_program appshell Qt6::Widgets)
+add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)
+target_link_libraries(startup_bench PRIVATE project_options benchmark::benchmark)
+foreach(program IN LISTS startup_programs)
+    list(FIND startup_programs ${program} number)
+    add_executable(startup_probe_${program} ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
+    target_compile_definitions(startup_probe_${program} PRIVATE STARTUP_PROGRAM=${number})
+    target_link_libraries(startup_probe_${program} PRIVATE project_options ${startup_libraries_${program}})
+    add_dependencies(startup_bench startup_probe_${program})
+endforeach()
+add_dependencies(startup_bench install_data)

@@ -1,0 +1,308 @@
+#include "JetFixture.h"
+
+#include "platform/jet/Internal.h"
+
+#include <sqlite3.h>
+
+namespace jettest {
+namespace {
+
+// Descriptions around the edges of the index's folding: letter case, the non-ASCII letters that fold onto
+// ASCII ones (Kelvin sign, long s) or apart from them, accents, Greek final sigma, quotes, digits.
+const char* const kDescriptions[] = {
+    "Lady's SAPPHIRE ring",
+    "sapphire",
+    "Saphire and ruby",
+    "sap phire",
+    "Émeraude ring",
+    "émeraude",
+    "EMERAUDE",
+    "\xe2\x84\xaa"
+    "elvin ring",
+    "kelvin ring",
+    "\xc5\xbf"
+    "apphire",
+    "Straße",
+    "STRASSE",
+    "ring 3/4\" wide",
+    "a\"b c",
+    "ΣΟΦΙΑ",
+    "σοφια",
+    "σοφιας",
+    "Café au lait",
+    "CAFÉ",
+    "cafe",
+    "",
+    "ring 12K ring 18K",
+    "[sapphire]",
+    "sa[pp]hire",
+    "RING",
+};
+
+class TextIndexTest : public JetTest {
+protected:
+    void SetUp() override
+    {
+        JetTest::SetUp();
+        TableDef t("1Notes");
+        t.AppendField(AutoNumber("numId"));
+        FieldDef desc("txtDesc", dbMemo);
+        desc.allowZeroLength = true;
+        t.AppendField(desc);
+        t.AppendField(Text("txtCode", 50));
+        t.AppendIndex(IndexDef("PrimaryKey", "numId", true));
+        db.AppendTableDef(t);
+        Recordset rs = db.OpenRecordset("1Notes");
+        for (const char* text : kDescriptions) {
+            rs.AddNew();
+            rs.SetField("txtDesc", QString::fromUtf8(text));
+            rs.SetField("txtCode", QStringLiteral("code ") + QString::fromUtf8(text));
+            rs.Update();
+        }
+        rs.AddNew(); // a Null description
+        rs.Update();
+        db.CreateTextIndex("1Notes", {"txtDesc", "txtCode"});
+        OpenRaw(path);
+    }
+    void TearDown() override
+    {
+        sqlite3_close_v2(raw);
+        JetTest::TearDown();
+    }
+
+    static QString Condition(const QString& field, const QString& pattern)
+    {
+        return field + " Like \"" + QString(pattern).replace('"', "\"\"") + '"';
+    }
+
+    // The ids the layer's condition selects (through the index), in id order.
+    QList<int> LayerIds(const QString& condition)
+    {
+        QList<int> ids;
+        Recordset rs = db.OpenRecordset("1Notes", condition, "numId");
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            ids << rs.Field("numId").ToInt32();
+        }
+        return ids;
+    }
+
+    // The ids the pattern matches without any index: jet_like on every row.
+    QList<int> MatchedIds(const QString& field, const QString& pattern)
+    {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql =
+            ("SELECT numId FROM \"1Notes\" WHERE jet_like(" + field + ", ?1) ORDER BY numId").toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(raw, sql.constData(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        const QByteArray utf8 = pattern.toUtf8();
+        sqlite3_bind_text(s, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        QList<int> ids;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ids << sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);
+        return ids;
+    }
+
+    // Another program's connection, keeping the relations as the layer does.
+    void OpenRaw(const QString& file)
+    {
+        ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        detail::RegisterFunctions(raw);
+        Raw("PRAGMA foreign_keys=ON");
+    }
+
+    void Raw(const char* sql)
+    {
+        ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    }
+
+    // Every pattern of the table finds through the index exactly the rows it matches without it.
+    void ExpectSameRows()
+    {
+        const char* const patterns[] = {
+            "*sapphire*", "*SAPPHIRE*",   "*apph*",       "*sap*hire*", "*sa?phire*", "*[sS]apphire*", "*sa[!x]phire*",
+            "*[[]sapp*",  "*sa[pp]hire*", "sapphire",     "Sapphire*",  "*ring",      "*ring*ring*",   "*12K*",
+            "*1#K*",      "*#K ring*",    "*émer*",       "*ÉMERAUDE*", "*meraude*",  "*kelvin*",      "*elvin*",
+            "*straße*",   "*STRASSE*",    "*σοφια*",      "*ΣΟΦΙΑς*",   "*café*",     "*caf*",         "*afé*",
+            "*3/4\"*",    "*\"b*",        "*a\"b c*",     "*'s S*",     "*s s*",      "*ab*",          "*",
+            "",           "*x*y*z*",      "*[]sapphire*", "*pp*",       "code *",     "*de sap*",
+        };
+        for (const char* field : {"txtDesc", "txtCode"}) {
+            for (const char* text : patterns) {
+                const QString pattern = QString::fromUtf8(text);
+                SCOPED_TRACE(std::string(field) + " " + text);
+                EXPECT_EQ(LayerIds(Condition(field, pattern)), MatchedIds(field, pattern));
+            }
+        }
+    }
+
+    sqlite3* raw = nullptr;
+};
+
+TEST_F(TextIndexTest, IndexedLikeFindsTheRowsThePatternMatches)
+{
+    EXPECT_EQ(db.TextIndexFields("1Notes"), (QStringList{"txtDesc", "txtCode"}));
+    ExpectSameRows();
+    // Both criteria of one condition, and one inside an Or.
+    EXPECT_EQ(LayerIds(Condition("txtDesc", "*ring*") + " AND " + Condition("txtCode", "*12K*")), (QList<int>{22}));
+    EXPECT_EQ(LayerIds(Condition("txtDesc", "*kelvin*") + " OR numId = 1"), (QList<int>{1, 9}));
+    // Not Like reads every row.
+    QList<int> others;
+    for (int id = 1; id <= int(std::size(kDescriptions)); ++id) {
+        if (!MatchedIds("txtDesc", "*sapphire*").contains(id)) {
+            others << id;
+        }
+    }
+    EXPECT_EQ(LayerIds("txtDesc Not Like \"*sapphire*\""), others);
+}
+
+TEST_F(TextIndexTest, PatternsNarrowByTheirPlainRunsOfThree)
+{
+    // Every three letters of each run of printable ASCII; wildcards, sets and other letters end a run.
+    const struct {
+        const char* pattern;
+        const char* query;
+    } cases[] = {
+        {"*sapphire*", "\"sap\" AND \"app\" AND \"pph\" AND \"phi\" AND \"hir\" AND \"ire\""},
+        {"*SAP*ire*", "\"sap\" AND \"ire\""},
+        {"*ab*cd?e*", ""},
+        {"*ab[c]de*", ""},
+        {"*abab*", "\"aba\" AND \"bab\""},
+        {"*a\"bc*", "\"a\"\"b\" AND \"\"\"bc\""},
+        {"*émerau*", "\"mer\" AND \"era\" AND \"rau\""},
+        {"*12#4*", ""},
+        {"*", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(detail::TextIndexQuery(QString::fromUtf8(c.pattern)), QString::fromUtf8(c.query)) << c.pattern;
+    }
+}
+
+TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
+{
+    detail::TableInfo info;
+    info.name = "1Notes";
+    info.key = "1notes";
+    const TableDef def = db.GetTableDef("1Notes");
+    for (const FieldDef& field : def.Fields()) {
+        info.byName.insert(field.name.toLower(), int(info.fields.size()));
+        info.byExact.insert(field.name, int(info.fields.size()));
+        info.fields.push_back(field);
+        info.textIndexed.push_back(field.name != "numId");
+    }
+    info.textIndex = detail::TextIndexName("1Notes");
+    const auto plan = [&](const QString& condition) {
+        const detail::SqlPart part = detail::ParseCondition(info, condition);
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = ("EXPLAIN QUERY PLAN SELECT numId FROM \"1Notes\" WHERE " + part.sql).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(raw, sql.constData(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        QString detail;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            detail += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) + '\n';
+        }
+        sqlite3_finalize(s);
+        return detail;
+    };
+    const struct {
+        const char* condition;
+        bool indexed;
+    } cases[] = {
+        {"txtDesc Like \"*sapphire*\"", true},
+        {"txtCode Like \"*12K*\"", true},
+        {"txtDesc Like \"*ab*\"", false},       // no run of three
+        {"txtDesc Not Like \"*sapphire*\"", false},
+        {"numId = 3 Or txtDesc Like \"*ruby*\"", true},
+    };
+    for (const auto& c : cases) {
+        const QString found = plan(QString::fromUtf8(c.condition));
+        EXPECT_EQ(found.contains("VIRTUAL TABLE INDEX"), c.indexed) << c.condition << "\n" << found.toStdString();
+    }
+}
+
+TEST_F(TextIndexTest, IndexFollowsEveryChangeOfTheRows)
+{
+    Recordset rs = db.OpenRecordset("1Notes", "numId = 2", {});
+    rs.Edit();
+    rs.SetField("txtDesc", QStringLiteral("Sapphire of Kashmir")); // a change of case and more
+    rs.Update();
+    rs = db.OpenRecordset("1Notes", "numId = 1", {});
+    rs.Delete();
+    rs = db.OpenRecordset("1Notes");
+    rs.AddNew();
+    rs.SetField("txtDesc", QStringLiteral("new SAPPHIRE"));
+    rs.Update();
+    // Another program's writes, and a set-based change of the layer.
+    Raw("INSERT INTO \"1Notes\" (txtDesc, txtCode) VALUES ('raw sapphire', 'raw 12K')");
+    Raw("UPDATE \"1Notes\" SET txtDesc = 'ÉMERAUDE sapphire' WHERE numId = 5");
+    Raw("DELETE FROM \"1Notes\" WHERE numId = 3");
+    Raw("UPDATE \"1Notes\" SET numId = 100 WHERE numId = 4");
+    db.UpdateRows("1Notes", "numId = 6", {{"txtCode", Value(QStringLiteral("now sapphire")), {}}});
+    ExpectSameRows();
+    EXPECT_EQ(LayerIds(Condition("txtDesc", "*sapphire*")), MatchedIds("txtDesc", "*sapphire*"));
+    EXPECT_EQ(MatchedIds("txtDesc", "*sapphire*").size(), 5);
+}
+
+TEST_F(TextIndexTest, IsNoTableAndSurvivesTheEnginesOwnWorkOnItsTable)
+{
+    EXPECT_EQ(db.TableNames(), QStringList{"1Notes"});
+    EXPECT_EQ(db.GetTableDef("1Notes").Indexes().size(), 1);
+    EXPECT_JET_ERROR(db.DeleteField("1Notes", "txtCode"), err::CannotDeleteIndexed);
+    // A new field, and a relation that rebuilds the table, keep the index and its triggers.
+    db.AppendField("1Notes", Text("txtOther", 20));
+    TableDef parent("0Parent");
+    parent.AppendField(FieldDef("numId", dbLong));
+    parent.AppendIndex(IndexDef("PrimaryKey", "numId", true));
+    db.AppendTableDef(parent);
+    Raw("INSERT INTO \"0Parent\" (numId) SELECT numId FROM \"1Notes\"");
+    RelationDef relation("parent", "0Parent", "1Notes", dbRelationDeleteCascade);
+    relation.AppendField("numId", "numId");
+    db.AppendRelation(relation);
+    EXPECT_EQ(db.TextIndexFields("1Notes"), (QStringList{"txtDesc", "txtCode"}));
+    Raw("DELETE FROM \"0Parent\" WHERE numId = 2"); // cascades to its note
+    Raw("INSERT INTO \"0Parent\" (numId) VALUES (200)");
+    Raw("INSERT INTO \"1Notes\" (numId, txtDesc) VALUES (200, 'after the rebuild: sapphire')");
+    ExpectSameRows();
+
+    // A compacted copy, a copy of the open file and a repaired file search alike.
+    const QString copy = dir.filePath("copy.MDB");
+    CopyDatabase(path, copy);
+    sqlite3_close_v2(raw);
+    raw = nullptr;
+    db.Close();
+    const QString compacted = dir.filePath("compacted.MDB");
+    CompactDatabase(path, compacted);
+    for (const QString& file : {copy, compacted}) {
+        db = Database::Open(file);
+        OpenRaw(file);
+        ExpectSameRows();
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        db.Close();
+    }
+
+    // Damage the index's own pages: the repair makes it again from the rows and loses no row.
+    DamageRootPage(path, "_jet_text_1Notes_data");
+    const RepairResult repaired = RepairDatabase(path);
+    EXPECT_TRUE(repaired.wasDamaged);
+    EXPECT_EQ(repaired.rowsLost, 0);
+    db = Database::Open(path);
+    OpenRaw(path);
+    EXPECT_EQ(db.TableNames(), (QStringList{"0Parent", "1Notes"}));
+    ExpectSameRows();
+    Raw("INSERT INTO \"0Parent\" (numId) VALUES (201)");
+    Raw("INSERT INTO \"1Notes\" (numId, txtDesc) VALUES (201, 'after the repair: sapphire')");
+    ExpectSameRows();
+
+    // Deleting the table takes its index with it.
+    db.DeleteRelation("parent");
+    db.DeleteTable("1Notes");
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_schema WHERE name LIKE '\\_jet\\_text%' ESCAPE '\\'", -1, &s,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+    sqlite3_finalize(s);
+}
+
+} // namespace
+} // namespace jettest
