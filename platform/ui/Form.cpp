@@ -240,10 +240,10 @@ void Form::takeFocus()
 {
     // Keys reach only the focused control of the active window: without both, Alt+letter, Enter
     // and Escape would wait for a click into the form.
-    QWidget* top = outerWindow()->window();
-    if (!top->isActiveWindow()) {
-        top->activateWindow();
-    }
+    // Asked even when Qt counts the window active already: the window system may still hold an
+    // activation of another window asked for before (a child shown and closed again), which would
+    // otherwise arrive after this one.
+    outerWindow()->window()->activateWindow();
     QWidget* const remembered = rememberedFocus_.data();
     rememberedFocus_ = nullptr;
     QWidget* target = nullptr;
