@@ -1,6 +1,7 @@
 #include "maintenance/Backup.h"
 
 #include "appshell/CommonDialogs.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
@@ -81,11 +82,26 @@ void BackupData(const QString& sourceFolder, const QString& defaultName)
 
 BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFolder)
 {
+    const bool photosExisted = QFileInfo::exists(targetFolder + kPhotos);
     QDir().mkpath(targetFolder + kPhotos);
     BackupResult result;
+    QStringList copied;
     for (const QString& name : {QStringLiteral("/APPRAISE.MDB"), QStringLiteral("/marvane.MDB")}) {
-        if (!CopyDatabaseFile(name, sourceFolder, targetFolder))
-            result.keptDatabases << targetFolder + name;
+        try {
+            if (CopyDatabaseFile(name, sourceFolder, targetFolder))
+                copied << targetFolder + name;
+            else
+                result.keptDatabases << targetFolder + name;
+        } catch (const platform::jet::JetError&) {
+            // Another program holds a database: this backup leaves nothing behind that would pass for a
+            // whole one, so trying again later copies everything afresh.
+            for (const QString& copy : copied)
+                QFile::remove(copy);
+            if (!photosExisted)
+                QDir().rmdir(targetFolder + kPhotos);
+            platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
+            throw;
+        }
     }
     for (int step = 1; step <= 3; ++step)
         CopyPhotoFiles(sourceFolder, targetFolder, step, result);
@@ -113,6 +129,8 @@ bool CopyDatabaseFile(const QString& fileName, const QString& sourceFolder, cons
     try {
         platform::jet::CopyDatabase(source, target);
     } catch (const platform::jet::JetError& error) {
+        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+            throw;
         appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), target);
     }
     return true;

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <array>
@@ -438,11 +439,22 @@ void frmCertype::cmdSaveTodays_Click()
     if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("Upd1")))) {
         return;
     }
+    const QStringList shown{txtPMTodayGold->text(), txtPMTodayPlatinum->text(), txtPMTodaySilver->text(),
+                            lblPMTodayDate->text()};
     txtPMTodayGold->setText(txtTodayGold->text());
     txtPMTodayPlatinum->setText(txtTodayPlatinum->text());
     txtPMTodaySilver->setText(txtTodaySilver->text());
     lblPMTodayDate->setText(platform::profile::FormatShortDate(platform::system::Now().date()));
-    SaveTodaysPrices();
+    try {
+        SaveTodaysPrices();
+    } catch (const platform::jet::JetError&) {
+        // Not stored (another program holds the settings): the settings' prices are shown as they are.
+        txtPMTodayGold->setText(shown.at(0));
+        txtPMTodayPlatinum->setText(shown.at(1));
+        txtPMTodaySilver->setText(shown.at(2));
+        lblPMTodayDate->setText(shown.at(3));
+        throw;
+    }
 }
 
 bool frmCertype::CertypeChanged() const

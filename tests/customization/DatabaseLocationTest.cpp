@@ -1,5 +1,6 @@
 #include "customization/DatabaseLocation.h"
 
+#include "appshell/EngineErrors.h"
 #include "appshell/FormTable.h"
 #include "appshell/modDispatch.h"
 #include "customization/frmDBMain.h"
@@ -79,6 +80,22 @@ TEST_F(DatabaseLocationTest, AnEmptyFolderIsAskedForAndFilledFromTheProgramFolde
     EXPECT_TRUE(QuestionText(0).contains(appshell::GetLabelText(QStringLiteral("5")) + QLatin1Char(' ') + folder));
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_EQ(IniDataPath(), QString());
+
+    // Another program holding a database of the program folder: "DB60", the folder left empty and the
+    // data folder unchanged, with the program going on.
+    jet::SetLockWaitMilliseconds(50);
+    for (const QString& held : {AppraiseFile(), SettingsFile()}) {
+        SCOPED_TRACE(held.toStdString());
+        testsupport::HeldLock other(held);
+        ASSERT_TRUE(other.held());
+        ui.messages.answerAll({MsgResult::Yes, MsgResult::OK});
+        EXPECT_FALSE(
+            appshell::RunReportingEngineErrors([&] { MoveDataFolder(folder + QStringLiteral("/APPRAISE.MDB")); }));
+        EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB60"));
+        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        EXPECT_EQ(IniDataPath(), QString());
+    }
+    jet::SetLockWaitMilliseconds(2000);
 
     ui.messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK, MsgResult::OK, MsgResult::OK});
     EXPECT_TRUE(MoveDataFolder(folder + QStringLiteral("/APPRAISE.MDB")));

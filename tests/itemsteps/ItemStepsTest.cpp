@@ -359,6 +359,41 @@ TEST_F(ItemStepsTest, DayPricesAreWrittenToTheSettingsAndFetchedBack)
     EXPECT_EQ(type->lblTodayGold->text(), QStringLiteral("Updated"));
 }
 
+// Day prices the settings refused (another program holds them) are not shown as the settings' own; the
+// typed prices stay for the next try.
+TEST_F(ItemStepsTest, DayPricesTheSettingsRefusedAreNotShownAsSaved)
+{
+    appshell::GoToForm(QStringLiteral("frmCertype"), 0);
+    auto* type = top<workflow::frmCertype>();
+    type->txtTodayGold->setText(QStringLiteral("1950.5"));
+    ui->messages.answer(MsgResult::Yes);
+    type->cmdSaveTodays->click();
+    ASSERT_EQ(marginField(QStringLiteral("Today_Gold")), QStringLiteral("1950.5"));
+
+    platform::system::SetFixedNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    type->txtTodayGold->setText(QStringLiteral("2100"));
+    platform::jet::SetLockWaitMilliseconds(50);
+    {
+        testsupport::HeldLock other(appshell::txtSettingsDbFile);
+        ASSERT_TRUE(other.held());
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::OK}); // the question, "DB60"
+        EXPECT_FALSE(appshell::RunReportingEngineErrors([&] { type->cmdSaveTodays->click(); }));
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    EXPECT_EQ(ui->messages.pendingAnswers(), 0u);
+    EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("DB60")));
+    EXPECT_EQ(type->txtPMTodayGold->text(), QStringLiteral("1950.5"));
+    EXPECT_EQ(type->lblPMTodayDate->text(), QStringLiteral("12/14/2026"));
+    EXPECT_EQ(type->txtTodayGold->text(), QStringLiteral("2100"));
+    EXPECT_EQ(marginField(QStringLiteral("Today_Gold")), QStringLiteral("1950.5"));
+
+    ui->messages.answer(MsgResult::Yes);
+    type->cmdSaveTodays->click();
+    EXPECT_EQ(type->txtPMTodayGold->text(), QStringLiteral("2100"));
+    EXPECT_EQ(marginField(QStringLiteral("Today_Gold")), QStringLiteral("2100"));
+    EXPECT_EQ(marginField(QStringLiteral("Today_Date")), QStringLiteral("12/15/2026"));
+}
+
 TEST_F(ItemStepsTest, MultiItemModeStoresTheChoicesAndGoesStraightBack)
 {
     db::SaveCertificateCounter(5);

@@ -163,6 +163,42 @@ TEST_F(frmDBTest, AFileHeldByAnotherProgramLeavesTheWindowAsItWas)
     platform::jet::SetLockWaitMilliseconds(2000);
 }
 
+// A backup while another program holds either database says so and leaves no partial copy behind that
+// the next backup into the same folder would keep as if it were whole.
+TEST_F(frmDBTest, ABackupMeetingAFileHeldByAnotherProgramLeavesNoPartialCopy)
+{
+    appshell::WriteIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"), data.path());
+    platform::ui::ScriptedDialogs dialogs;
+    platform::jet::SetLockWaitMilliseconds(50);
+    for (const QString& held : {appshell::txtAppraiseDbFile, appshell::txtSettingsDbFile}) {
+        SCOPED_TRACE(held.toStdString());
+        const QString target = dataPath(QStringLiteral("copy-") + QFileInfo(held).baseName());
+        messages.clear();
+        {
+            testsupport::HeldLock other(held);
+            ASSERT_TRUE(other.held());
+            dialogs.answerPath(target);
+            messages.answer(MsgResult::OK); // "DB60"
+            EXPECT_FALSE(appshell::RunReportingEngineErrors([&] { form.cmdBackup->click(); }));
+        }
+        EXPECT_EQ(keys(QStringLiteral("DB60")), 1);
+        EXPECT_EQ(keys(QStringLiteral("DB27")) + keys(QStringLiteral("DB182")), 0);
+        EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+        // Once the file is free, the same folder takes a whole backup without a question.
+        messages.clear();
+        messages.answerAll({MsgResult::OK, MsgResult::OK, MsgResult::OK, MsgResult::OK}); // 3 x "DB182", "DB27"
+        dialogs.answerPath(target);
+        form.cmdBackup->click();
+        EXPECT_EQ(messages.pendingAnswers(), 0u);
+        EXPECT_EQ(keys(QStringLiteral("DB27")), 1);
+        EXPECT_EQ(keys(QStringLiteral("DB183")), 0);
+        EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/APPRAISE.MDB")));
+        EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/marvane.MDB")));
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+}
+
 // Compaction and repair sweep the PHOTOS folder of the picture files no row names; declined, they touch
 // nothing.
 TEST_F(frmDBTest, CompactAndRepairRemoveThePictureFilesNoRowNames)
