@@ -146,8 +146,7 @@ void ReportListReader::ReadRow()
         return at >= 0 ? row.Field(at) : row.Field(QLatin1String(kReportColumnNames[size_t(c)]));
     };
     const auto text = [&](ReportColumn c) {
-        const platform::jet::Value value = field(c);
-        return value.IsNull() ? QString() : value.ToText();
+        return field(c).ToText(); // Null reads as ""
     };
     curClient.numClient_ID = field(ClientId).ToInt32();
     curClient.txtCustomer_Id = text(CustomerId);

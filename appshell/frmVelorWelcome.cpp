@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -130,13 +131,15 @@ frmVelorWelcome::frmVelorWelcome() : platform::ui::Form(QStringLiteral("frmVelor
     QPalette productColours = product->palette();
     productColours.setColor(QPalette::WindowText, QColor(0x1d, 0x3f, 0x75));
     product->setPalette(productColours);
-    product->adjustSize();
-    QLabel* mark = MakeLabel(this, {}, QStringLiteral("TM"), QRect(24 + product->width() + 2, 50, 40, 20));
+    product->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The mark lies on the name, letting its clicks through to it: the name and its mark are one link.
+    const int nameWidth = QFontMetrics(big).horizontalAdvance(product->text());
+    QLabel* mark = MakeLabel(product, QStringLiteral("lblMark"), QStringLiteral("TM"), QRect(nameWidth + 2, 6, 40, 20));
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont small = mark->font();
     small.setPointSize(9);
     small.setBold(true);
     mark->setFont(small);
-    mark->setPalette(productColours);
     mark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label0.add(2, MakeLabel(this, {}, QStringLiteral("Version"), QRect(28, 124, 60, 20)));

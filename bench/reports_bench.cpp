@@ -184,7 +184,8 @@ void MakeProgramFolder()
     qputenv("VELOR_HOME", Folder().path().toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QFile ini(Folder().filePath(QStringLiteral("appraise.ini")));
-    if (ini.open(QIODevice::ReadWrite) && ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n") > 0) {
+    // Written out before it is dated: the close would otherwise date it now.
+    if (ini.open(QIODevice::ReadWrite) && ini.write("[Intl]\r\nsShortDate=MM/dd/yyyy\r\n") > 0 && ini.flush()) {
         ini.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
     }
 }

@@ -39,8 +39,8 @@ using platform::ui::PlaceAt;
 using platform::ui::SetMousePointer;
 using platform::ui::TwipsToPixels;
 
-// The listed item with all its parts. False, with the user told, when the engine cannot read it or
-// another program has removed it since the list was read.
+// The listed item with all its parts. False, with the user told, when the engine cannot read it, another
+// program has removed it since the list was read ("DB40"), or another program holds the file ("DB60").
 bool LoadListedItem()
 {
     try {
@@ -49,7 +49,9 @@ bool LoadListedItem()
         }
         appshell::ShowInfo(QStringLiteral("DB40"), QString());
     } catch (const platform::jet::JetError& error) {
-        appshell::ShowInfo(QStringLiteral("DB40"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
+        // Held by another program, the item is still there: the user need only try again.
+        if (!appshell::ReportIfDataInUse(error))
+            appshell::ShowInfo(QStringLiteral("DB40"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
     }
     SetMousePointer(MousePointer::Default);
     return false;

@@ -262,13 +262,19 @@ void frmListSearch::cmdUpdate_Click()
     try {
         loaded = appraisaldb::LoadAppraisal(appshell::txtPhotosPath);
     } catch (const platform::jet::JetError& error) {
+        // Held by another program, the item is still there: the user need only try again.
+        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy) {
+            SetMousePointer(MousePointer::Default);
+            appshell::ReportDataInUse(error);
+            return;
+        }
         failure = QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
     }
     if (loaded) {
         appshell::GoToForm(QStringLiteral("frmCertype"), -1);
         return;
     }
-    // Another program removed or holds the item since the list was read.
+    // Another program removed the item since the list was read, or the engine cannot read it.
     SetMousePointer(MousePointer::Default);
     appshell::ShowInfo(QStringLiteral("DB40"), failure);
 }

@@ -1,8 +1,7 @@
 #include "platform/basic/NumberFormat.h"
 
-#include <QByteArray>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -30,17 +29,20 @@ Rounded RoundDecimal(double magnitude, int significantDigits, int decimals)
         result.fraction.assign(size_t(decimals), '0');
         return result;
     }
-    // "d.ddde+XX": the digits and the place of the point among them.
-    const QByteArray scientific = QByteArray::number(magnitude, 'e', significantDigits - 1);
-    const qsizetype e = scientific.indexOf('e');
+    // "d.ddde+XX": the digits and the place of the point among them, written on the stack.
+    char scientific[48];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific - 1, magnitude,
+                                       std::chars_format::scientific, significantDigits - 1);
+    *written.ptr = '\0';
+    const char* e = std::find(static_cast<const char*>(scientific), static_cast<const char*>(written.ptr), 'e');
     std::string digits;
-    digits.reserve(size_t(e) + size_t(decimals) + 2);
-    for (qsizetype i = 0; i < e; ++i) {
-        if (scientific[i] != '.') {
-            digits += scientific[i];
+    digits.reserve(size_t(e - scientific) + size_t(decimals) + 2);
+    for (const char* c = scientific; c < e; ++c) {
+        if (*c != '.') {
+            digits += *c;
         }
     }
-    qsizetype pointAt = std::atoi(scientific.constData() + e + 1) + 1;
+    qsizetype pointAt = std::atoi(e + 1) + 1;
 
     const qsizetype cut = pointAt + decimals; // digits kept
     if (cut < 0) {

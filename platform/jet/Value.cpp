@@ -19,6 +19,7 @@ Value::Value(int32_t number) : kind_(Kind::Long), data_(int64_t(number)) {}
 Value::Value(float number) : kind_(Kind::Single), data_(double(number)) {}
 Value::Value(double number) : kind_(Kind::Double), data_(number) {}
 Value::Value(const QString& text) : kind_(Kind::Text), data_(text) {}
+Value::Value(QString&& text) : kind_(Kind::Text), data_(std::move(text)) {}
 Value::Value(const char* text) : kind_(Kind::Text), data_(QString::fromUtf8(text)) {}
 Value::Value(const QByteArray& bytes) : kind_(Kind::Binary), data_(bytes) {}
 
@@ -132,7 +133,15 @@ bool Value::ToBool() const
     return ToDouble() != 0.0;
 }
 
-QString Value::ToText() const
+QString Value::ToText() &&
+{
+    if (kind_ == Kind::Text) {
+        return std::move(std::get<QString>(data_));
+    }
+    return static_cast<const Value&>(*this).ToText();
+}
+
+QString Value::ToText() const&
 {
     switch (kind_) {
     case Kind::Null:

@@ -42,6 +42,7 @@ public:
     Value(float number);
     Value(double number);
     Value(const QString& text);
+    Value(QString&& text); // a text made for the value is moved in, not shared
     Value(const char* text);
     Value(const QByteArray& bytes);
 
@@ -62,7 +63,8 @@ public:
     float ToSingle() const;
     double ToDouble() const;   // a Date gives its serial
     bool ToBool() const;       // non-zero
-    QString ToText() const;    // numbers in plain decimal with "."; a Date as ISO 8601 text
+    QString ToText() const&;   // numbers in plain decimal with "."; a Date as ISO 8601 text
+    QString ToText() &&;       // the same, a text moved out of a value that is done with
     QByteArray ToBytes() const;
 
     bool operator==(const Value& other) const; // same kind and same value (Null equals Null)

@@ -251,6 +251,14 @@ TEST_F(StartupTest, TheWelcomeWindowLooksAndLinksAsItShould)
         picture->hide();
     }
 
+    // The product name's mark is part of the name's link.
+    QLabel* mark = welcome->findChild<QLabel*>(QStringLiteral("lblMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text(), QStringLiteral("TM"));
+    const QPoint onMark = mark->mapTo(welcome, mark->rect().center());
+    ASSERT_NE(welcome->childAt(onMark), nullptr);
+    EXPECT_EQ(welcome->childAt(onMark)->objectName(), QStringLiteral("Label0_1"));
+
     QLabel* link = welcome->findChild<QLabel*>(QStringLiteral("Label0_4"));
     ASSERT_NE(link, nullptr);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,

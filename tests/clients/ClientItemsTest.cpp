@@ -186,6 +186,32 @@ TEST_F(ClientItemsTest, ItemGoneSinceTheListWasReadIsReported)
     }
 }
 
+// The item list's commands while another program holds the file: "DB60", not a word of the item being
+// gone ("DB40"), and the list stays.
+TEST_F(ClientItemsTest, ItemCommandsWhileTheFileIsHeldSayItIsInUse)
+{
+    workflow::frmJewelrys* items = openItems();
+    ASSERT_NE(items, nullptr);
+    dbAppraise.Close();
+    platform::jet::SetLockWaitMilliseconds(50);
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    const std::function<void()> commands[] = {[&] { items->cmdUpdate->click(); }, [&] { items->cmdCopy[1]->click(); },
+                                              [&] { items->cmdQuickPrint->click(); }};
+    for (const auto& command : commands) {
+        items->grdJewelrys->setRow(2);
+        {
+            testsupport::HeldLock other(dbPath);
+            ASSERT_TRUE(other.held());
+            ui->messages.answer(MsgResult::OK);
+            EXPECT_TRUE(appshell::RunReportingEngineErrors(command));
+        }
+        EXPECT_EQ(shownKeys().last(), QStringLiteral("DB60"));
+        EXPECT_EQ(topName(), QStringLiteral("frmJewelrys"));
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    EXPECT_EQ(programEnds, 0);
+}
+
 // Another program holds the file past the wait: each of these handlers says so ("DB60"), and its
 // form stays as it was; nothing reaches the event loop.
 TEST_F(ClientItemsTest, FileHeldByAnotherProgramIsSaidAndTheFormStays)

@@ -6,7 +6,9 @@
 #include "platform/basic/Numbers.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/FlexGrid.h"
+#include "appshell/EngineErrors.h"
 #include "platform/ui/OptionGroup.h"
+#include "tests/support/HeldLock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -318,6 +320,32 @@ TEST_F(SearchFormsTest, SelectLoadsTheWholeItemAndReturnsThroughTheMenu)
     EXPECT_EQ(appshell::frmStack.top, 0);
     EXPECT_TRUE(menu->findChild<QWidget*>(workflow::frmMain::kPrintButton)->isEnabled());
     EXPECT_EQ(ui->messages.count(), 0u); // nothing changed, nothing saved
+}
+
+// Select while another program holds the file: "DB60" (the item is not said to be gone) and the list
+// stays as it was; Select works once the file is free.
+TEST_F(SearchFormsTest, SelectWhileAnotherProgramHoldsTheFileKeepsTheList)
+{
+    workflow::frmJewelrySearch* search = openSearch();
+    search->txtDesc[0]->setText(QStringLiteral("band"));
+    search->cmdFind[0]->click();
+    auto* list = top<workflow::frmListSearch>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->numSearchResults, 1);
+    dbAppraise.Close();
+    platform::jet::SetLockWaitMilliseconds(50);
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    {
+        testsupport::HeldLock other(dbPath);
+        ASSERT_TRUE(other.held());
+        ui->messages.answer(MsgResult::OK);
+        EXPECT_TRUE(appshell::RunReportingEngineErrors([&] { list->cmdUpdate->click(); }));
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB60")});
+    EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
+    list->cmdUpdate->click();
+    EXPECT_EQ(topName(), QStringLiteral("frmCertype"));
 }
 
 TEST_F(SearchFormsTest, AMissingClientLeavesEmptyCellsAndSelectRefuses)
