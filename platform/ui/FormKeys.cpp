@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QToolButton>
 
 namespace platform::ui {
@@ -139,7 +140,7 @@ bool RunMnemonic(QWidget* scope, QChar letter)
 {
     for (QAbstractButton* button : scope->findChildren<QAbstractButton*>()) {
         if (MnemonicOf(button->text()) == letter && Reachable(button, scope)) {
-            if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+            if (button->focusPolicy() & Qt::TabFocus) {
                 button->setFocus(Qt::ShortcutFocusReason);
             }
             button->click();
@@ -162,6 +163,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Shortcut) {
+            // A button pressed by its mnemonic takes the focus, as a click gives it: a form that the
+            // button hides for a child gets it back when the child closes, not the control before.
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button && !static_cast<QShortcutEvent*>(event)->isAmbiguous() && button->isEnabled() &&
+                (button->focusPolicy() & Qt::TabFocus)) {
+                button->setFocus(Qt::ShortcutFocusReason);
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) {
             return false;
         }

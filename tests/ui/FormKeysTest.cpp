@@ -158,7 +158,7 @@ TEST_F(KeysForm, MnemonicsWorkInAWindowThatWasNeverActivated)
     ASSERT_EQ(form->focusWidget(), txtName);
     auto type = [this](Qt::Key key, const QString& text) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::AltModifier, text);
-        QApplication::sendEvent(txtName, &event);
+        QApplication::sendEvent(form->focusWidget(), &event); // where the window system sends keys
     };
     type(Qt::Key_N, QStringLiteral("n"));
     type(Qt::Key_F, QStringLiteral("f"));
@@ -173,6 +173,31 @@ TEST_F(KeysForm, MnemonicsWorkInAWindowThatWasNeverActivated)
     txtName->setFocus();
     type(Qt::Key_N, QStringLiteral("n"));
     EXPECT_EQ(clicked.size(), 2);
+}
+
+TEST_F(KeysForm, AButtonPressedByItsMnemonicTakesTheFocus)
+{
+    // Through the shortcut map of the active window, and through the key rules in a window that was
+    // never activated.
+    for (const bool active : {true, false}) {
+        focus(txtName);
+        clicked.clear();
+        QWidget other;
+        if (!active) {
+            other.show();
+            other.activateWindow();
+            QApplication::processEvents();
+        }
+        if (active) {
+            press(Qt::Key_N, Qt::AltModifier, QStringLiteral("n"));
+        } else {
+            QKeyEvent event(QEvent::KeyPress, Qt::Key_N, Qt::AltModifier, QStringLiteral("n"));
+            QApplication::sendEvent(txtName, &event);
+        }
+        WaitForAnimatedClicks();
+        EXPECT_EQ(clicked, QStringList({"&New"})) << active;
+        EXPECT_EQ(form->focusWidget(), cmdNew) << active;
+    }
 }
 
 TEST_F(KeysForm, TheFocusedTextBoxIsSelectedAgainAfterAMessageBox)
