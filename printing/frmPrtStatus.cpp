@@ -1,6 +1,7 @@
 #include "printing/frmPrtStatus.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
@@ -349,7 +350,11 @@ void frmPrtStatus::lblZoom_Change()
     if (places.paper.isEmpty()) {
         places.paper = QSize(PreviewPicture().Width(), PreviewPicture().Height());
     }
+    // No larger than the screen, nor than the main window's client area when there is one.
     places.screen = QSize(platform::ui::ScreenWidth(), platform::ui::ScreenHeight());
+    if (const appshell::frmMDIMain* main = appshell::MDIMain(); main && main->isVisible()) {
+        places.screen = places.screen.boundedTo(QSize(main->ScaleWidth(), main->ScaleHeight()));
+    }
     places.loadedWindow = loadedSize_;
     places.frameLeft = kFrameLeft;
     places.frameTop = kFrameTop;

@@ -174,12 +174,15 @@ frmColored::frmColored() : Form(kFormName)
 
     auto* columns = new QHBoxLayout;
     root->addLayout(columns);
+    // Four columns rather than three: three would make the step taller than a small screen.
     auto* left = new QVBoxLayout;
     auto* middle = new QVBoxLayout;
     auto* right = new QVBoxLayout;
+    auto* farRight = new QVBoxLayout;
     columns->addLayout(left);
     columns->addLayout(middle);
     columns->addLayout(right);
+    columns->addLayout(farRight);
 
     fraNature =
         MakeChoiceFrame(this, QStringLiteral("fraNature"), QStringLiteral("Nature:"), QStringLiteral("btnNature"),
@@ -258,10 +261,11 @@ frmColored::frmColored() : Form(kFormName)
     middle->addStretch(1);
 
     auto* lower = new QVBoxLayout;
-    left->addWidget(fraClarityType);
     left->addStretch(1);
-    right->addWidget(fraTransparency);
     right->addStretch(1);
+    farRight->addWidget(fraTransparency);
+    farRight->addWidget(fraClarityType);
+    farRight->addStretch(1);
 
     for (const GroupBinding& g : kGroups) {
         OptionGroup* group = this->*g.options;
@@ -303,6 +307,7 @@ frmColored::frmColored() : Form(kFormName)
     txtDesc = new QPlainTextEdit(fraDesc);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
     platform::ui::SetMaxLength(txtDesc, kDescLength);
+    txtDesc->setMaximumHeight(platform::ui::TwipsToPixels(kDescHeight)); // a longer text scrolls
     descLayout->addWidget(txtDesc);
     auto* lowerRow = new QHBoxLayout;
     lowerRow->addLayout(lower);

@@ -35,6 +35,7 @@ public:
     static constexpr int kClarityFirstLeft = 120;
     static constexpr int kOtherTextLength = 50;
     static constexpr int kDescLength = 2000;
+    static constexpr int kDescHeight = 2100; // twips, the most the description box takes
 
     frmColored();
 

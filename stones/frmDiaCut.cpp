@@ -49,9 +49,9 @@ constexpr int kDiagramLeft = 5400;
 constexpr int kDiagramTop = kRowsTop;
 constexpr int kDiagramRight = kDiagramLeft + kCutDiagramWidth;
 constexpr int kNotesTop = kDiagramTop + kCutDiagramHeight + 90;
-constexpr int kAssistantTop = 6360;
-constexpr int kCutFrameTop = 8280;
-constexpr int kButtonsTop = 9180;
+constexpr int kAssistantTop = 6240;
+constexpr int kCutFrameTop = 8160;
+constexpr int kButtonsTop = 9000;
 constexpr int kFormWidth = kDiagramRight + kMargin;
 constexpr int kFormHeight = kButtonsTop + 375 + kMargin;
 

@@ -17,15 +17,12 @@
 #include "stones/frmGemPic.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -195,7 +192,9 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     bold.setBold(true);
     setFont(bold);
 
+    // Rows lie close together, so that the whole step fits a small screen.
     auto* root = new QVBoxLayout(this);
+    root->setSpacing(4);
 
     // Heading: the stone, its shape and cutting method.
     auto* heading = new QHBoxLayout;
@@ -231,6 +230,7 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     fraTypeOfWeight = new QGroupBox(QStringLiteral("Select Weighing Method:"), this);
     fraTypeOfWeight->setObjectName(QStringLiteral("fraTypeOfWeight"));
     weightGrid_ = new QGridLayout(fraTypeOfWeight);
+    weightGrid_->setVerticalSpacing(2);
     btnWeight = new platform::ui::OptionGroup(QStringLiteral("btnWeight"),
                                               platform::ui::OptionGroup::ClickOnChosen::Ignore, this);
     for (int i = 0; i < 4; ++i) {
@@ -260,7 +260,7 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     totalRow->addStretch(1);
     totalRow->addWidget(lblTotalWeight);
     totalRow->addWidget(txtTotalWeight);
-    weightGrid_->addLayout(totalRow, 4, 0, 1, 5);
+    weightGrid_->addLayout(totalRow, 3, 1, 1, 5);
     weightGrid_->setColumnStretch(5, 1);
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{txtGivenStoneWeight, txtGivenTotalWeight, txtComputedWeight, cmdCompute,
@@ -272,6 +272,7 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     fraDimensions = new QGroupBox(QStringLiteral("Stone Specifications:"), this);
     fraDimensions->setObjectName(QStringLiteral("fraDimensions"));
     auto* specifications = new QVBoxLayout(fraDimensions);
+    specifications->setSpacing(4);
     auto* columns = new QHBoxLayout;
     specifications->addLayout(columns);
     auto* left = new QVBoxLayout;
@@ -281,6 +282,7 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     columns->addLayout(right, 1);
 
     auto* measures = new QGridLayout;
+    measures->setVerticalSpacing(2);
     lblLength = MakeLabel(fraDimensions, QStringLiteral("L"), QStringLiteral("lblLength"));
     txtLength = MakeBox(fraDimensions, QStringLiteral("txtLength"), 5, Keys::Decimal, 5);
     lblWidth = MakeLabel(fraDimensions, QStringLiteral("W"), QStringLiteral("lblWidth"));
@@ -314,6 +316,7 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     fraTablePercent->setObjectName(QStringLiteral("fraTablePercent"));
     auto* proportions = new QGridLayout(fraTablePercent);
     proportions->setContentsMargins(0, 8, 0, 0);
+    proportions->setVerticalSpacing(2);
     const auto row = [&](int r, const char* caption, QLineEdit* mm, QPushButton* button, QLineEdit* result,
                          const char* unit) {
         proportions->addWidget(MakeLabel(fraTablePercent, QString::fromLatin1(caption)), r, 0);
@@ -355,6 +358,7 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     fraGirdle = new QGroupBox(QStringLiteral("Girdle:"), fraDimensions);
     fraGirdle->setObjectName(QStringLiteral("fraGirdle"));
     auto* girdle = new QGridLayout(fraGirdle);
+    girdle->setVerticalSpacing(2);
     btnGirdleVisible = new platform::ui::OptionGroup(QStringLiteral("btnGirdleVisible"),
                                                      platform::ui::OptionGroup::ClickOnChosen::Ignore, this);
     girdle->addWidget(OptionPanel(fraGirdle, QStringLiteral("fraGirdleVisible"), btnGirdleVisible,
@@ -379,6 +383,7 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     fraGirdleText->setObjectName(QStringLiteral("fraGirdleText"));
     auto* girdleText = new QGridLayout(fraGirdleText);
     girdleText->setContentsMargins(0, 0, 0, 0);
+    girdleText->setVerticalSpacing(0);
     girdleText->addWidget(SmallLabel(fraGirdleText, QStringLiteral("Description")), 0, 0);
     girdleText->addWidget(SmallLabel(fraGirdleText, QStringLiteral("Thickness")), 0, 1);
     btnGirdle2 = new platform::ui::OptionGroup(QStringLiteral("btnGirdle2"),
@@ -788,22 +793,10 @@ void frmGemWeight::ShowSpecifications(bool hide)
 
 void frmGemWeight::FitToContents()
 {
-    // Fixed size: the form ends below its buttons, with or without the specifications. Pending layout
-    // work runs first, so the size is that of what shows now.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    layout()->invalidate();
-    layout()->activate();
-    // The height its wrapped texts need at the width it takes, not at the narrow width the size hint
-    // wraps them for: the rest would stay an empty band above the buttons.
-    QSize fitting = sizeHint();
-    if (layout()->hasHeightForWidth())
-        fitting.setHeight(layout()->totalHeightForWidth(fitting.width()));
-    setFixedSize(fitting);
-    if (QMdiSubWindow* window = subWindow()) {
-        window->adjustSize();
-        if (windowStateValue() == platform::ui::WindowState::Normal)
-            appshell::CenterChildForm(this);
-    }
+    // Fixed size: the form ends below its buttons, with or without the specifications.
+    FixSizeToLayout();
+    if (subWindow() && windowStateValue() == platform::ui::WindowState::Normal)
+        appshell::CenterChildForm(this);
 }
 
 void frmGemWeight::btnMountedUnmounted_Click(int16_t index)

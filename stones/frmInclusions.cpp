@@ -35,6 +35,7 @@ using platform::ui::OptionGroup;
 const QColor kInclusionOption(192, 0, 0);
 const QColor kBlemishColour(0, 128, 0);
 const QColor kInclusionMark(255, 0, 0);
+constexpr int kNotesWidth = 2700; // twips, the guidance column
 
 void SetTextColour(QWidget* control, const QColor& colour)
 {
@@ -106,13 +107,17 @@ frmInclusions::frmInclusions() : Form(kFormName)
     }
     connect(optCodes, &OptionGroup::Click, this, &frmInclusions::btnInclBlem_Click);
     connect(optCodes, &OptionGroup::DblClick, this, &frmInclusions::btnInclBlem_DblClick);
-    codes->addSpacing(8);
+    codes->addStretch(1);
+    // The guidance and the print choice stand in a column of their own right of the charts: under the
+    // codes they would make the step taller than a small screen.
+    auto* notes = new QVBoxLayout;
     const char* guides[] = {"To chart: Click inclusion to select then click chart to anchor.",
                             "To erase: Click anchored inclusion on the chart.", "To import plot use commands."};
     for (int i = 0; i < 3; ++i) {
         auto* guide = lblGuide.add(i, new QLabel(QString::fromLatin1(guides[i]), this));
         guide->setWordWrap(true);
-        codes->addWidget(guide);
+        guide->setFixedWidth(platform::ui::TwipsToPixels(kNotesWidth));
+        notes->addWidget(guide);
     }
     fraPrint = new QGroupBox(QStringLiteral("Print:"), this);
     fraPrint->setObjectName(QStringLiteral("fraPrint"));
@@ -125,8 +130,9 @@ frmInclusions::frmInclusions() : Form(kFormName)
         printRow->addWidget(option);
     }
     connect(btnPrint, &OptionGroup::Click, this, [this](int16_t index) { numPrintIndex = index; });
-    codes->addWidget(fraPrint);
-    codes->addStretch(1);
+    notes->addSpacing(8);
+    notes->addWidget(fraPrint);
+    notes->addStretch(1);
 
     // The charts and the plots under them.
     auto* plots = new QVBoxLayout;
@@ -190,6 +196,7 @@ frmInclusions::frmInclusions() : Form(kFormName)
         connect(path, &QLineEdit::textChanged, this, [this, n] { txtPicture_Change(n); });
     }
     slotRow->addStretch(1);
+    columns->addLayout(notes);
 
     auto* buttons = new QHBoxLayout;
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -3,9 +3,30 @@
 #include "platform/ui/Twips.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace platform::ui {
+
+namespace {
+
+// The column header's place, as high as the fixed rows, which a view of their own draws in it.
+class FixedRowsHeader final : public QHeaderView {
+public:
+    explicit FixedRowsHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    void setHeight(int height) { height_ = height; }
+    QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), height_}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+
+private:
+    int height_ = 0;
+};
+
+} // namespace
 
 Qt::Alignment ToQtAlignment(GridAlign align)
 {
@@ -36,6 +57,8 @@ Qt::Alignment ToQtAlignment(GridAlign align)
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
 {
+    auto* fixedRowsHeader = new FixedRowsHeader(this);
+    setHorizontalHeader(fixedRowsHeader);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
@@ -52,8 +75,80 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
             col_ = col;
         }
     });
+
+    // The fixed rows' view shows the grid's own cells in the place of the column header, above the
+    // scrolled area. The grid scrolls by pixels, so that its scrolled area can begin below them
+    // whatever their height.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    fixedRowsView_ = new QTableView(fixedRowsHeader);
+    fixedRowsView_->setObjectName(QStringLiteral("fixedRows"));
+    fixedRowsView_->setModel(model());
+    fixedRowsView_->horizontalHeader()->hide();
+    fixedRowsView_->verticalHeader()->hide();
+    fixedRowsView_->horizontalHeader()->setMinimumSectionSize(0);
+    fixedRowsView_->verticalHeader()->setMinimumSectionSize(0);
+    fixedRowsView_->setFrameShape(QFrame::NoFrame);
+    fixedRowsView_->setFocusPolicy(Qt::NoFocus);
+    fixedRowsView_->setSelectionMode(QAbstractItemView::NoSelection);
+    fixedRowsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fixedRowsView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedRowsView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedRowsView_->setWordWrap(false);
+    fixedRowsView_->setIconSize(iconSize());
+    connect(this, &QAbstractItemView::iconSizeChanged, fixedRowsView_, &QAbstractItemView::setIconSize);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int col, int, int size) { fixedRowsView_->setColumnWidth(col, size); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        fixedRowsView_->setRowHeight(row, size);
+        if (row < fixedRows_) {
+            updateGeometries();
+        }
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, fixedRowsView_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    // A click on a fixed cell is a click on the grid, as it was before the rows were fixed.
+    connect(fixedRowsView_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        setCurrentCell(index.row(), index.column(), QItemSelectionModel::NoUpdate);
+    });
+    connect(fixedRowsView_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { emit clicked(index); });
+    connect(fixedRowsView_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit doubleClicked(index); });
     setRows(2);
     setCols(2);
+}
+
+void FlexGrid::updateGeometries()
+{
+    const int fixed = std::min(fixedRows_, rowCount());
+    int height = 0;
+    for (int r = 0; r < fixed; ++r) {
+        height += rowHeight(r);
+    }
+    auto* header = static_cast<FixedRowsHeader*>(horizontalHeader());
+    header->setHeight(height);
+    header->setHidden(height == 0);
+    QTableWidget::updateGeometries(); // the header's place above the scrolled area, the scroll ranges
+    if (!fixedRowsView_) {
+        return;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        if (fixedRowsView_->columnWidth(c) != columnWidth(c)) {
+            fixedRowsView_->setColumnWidth(c, columnWidth(c));
+        }
+    }
+    for (int r = 0; r < fixed; ++r) {
+        if (fixedRowsView_->rowHeight(r) != rowHeight(r)) {
+            fixedRowsView_->setRowHeight(r, rowHeight(r));
+        }
+    }
+    fixedRowsView_->setShowGrid(showGrid());
+    fixedRowsView_->setGridStyle(gridStyle());
+    fixedRowsView_->setGeometry(header->rect());
+    fixedRowsView_->horizontalScrollBar()->setRange(horizontalScrollBar()->minimum(), horizontalScrollBar()->maximum());
+    fixedRowsView_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    // The scrolled area begins with the first row below the fixed ones.
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(height, std::max(height, bar->maximum()));
 }
 
 void FlexGrid::setRows(int rows)
@@ -84,6 +179,7 @@ void FlexGrid::setFixedRows(int rows)
 {
     fixedRows_ = std::max(0, rows);
     restyle();
+    updateGeometries();
 }
 
 void FlexGrid::setFixedCols(int cols)

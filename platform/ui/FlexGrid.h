@@ -24,7 +24,9 @@ Qt::Alignment ToQtAlignment(GridAlign align);
 
 // A list grid over QTableWidget. Every row and column is a cell row/column of the table,
 // the fixed (header) rows and columns included: row 0 is the header row, TextMatrix(0, c) its text.
-// Fixed cells are shaded and cannot be selected; Qt's own headers are hidden.
+// Fixed cells are shaded and cannot be selected; Qt's own headers are hidden. The fixed rows stay in
+// place while the rows below them scroll: a view of their own draws them above the scrolled area,
+// follows the columns' widths and horizontal scrolling, and passes its clicks on as the grid's.
 // Widths and heights are in twips; a width read back is the one set while the user has not
 // resized the column.
 class FlexGrid : public QTableWidget {
@@ -63,12 +65,20 @@ public:
     void setCol(int col);
     void setCellPicture(int row, int col, const QPixmap& picture);
 
+    // The view that draws the fixed rows.
+    QTableView* fixedRowsView() const { return fixedRowsView_; }
+
+protected:
+    // Places the fixed rows' view above the scrolled area and keeps the fixed rows out of it.
+    void updateGeometries() override;
+
 private:
     QTableWidgetItem* cell(int row, int col);
     void styleCell(int row, int col, QTableWidgetItem* item) const;
     void restyle();
     bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
 
+    QTableView* fixedRowsView_ = nullptr;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     int row_ = 0;

@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 namespace {
@@ -238,10 +240,10 @@ void Form::takeFocus()
 {
     // Keys reach only the focused control of the active window: without both, Alt+letter, Enter
     // and Escape would wait for a click into the form.
-    QWidget* top = outerWindow()->window();
-    if (!top->isActiveWindow()) {
-        top->activateWindow();
-    }
+    // Asked even when Qt counts the window active already: the window system may still hold an
+    // activation of another window asked for before (a child shown and closed again), which would
+    // otherwise arrive after this one.
+    outerWindow()->window()->activateWindow();
     QWidget* const remembered = rememberedFocus_.data();
     rememberedFocus_ = nullptr;
     QWidget* target = nullptr;
@@ -259,6 +261,11 @@ void Form::takeFocus()
 
 void Form::RememberFocus()
 {
+    // Hiding a window moves its focus on to the next control: once hidden, the form keeps the control
+    // it remembered when it was hidden.
+    if (outerWindow()->isHidden()) {
+        return;
+    }
     QWidget* focus = QApplication::focusWidget();
     if (focus && isAncestorOf(focus)) {
         rememberedFocus_ = focus;
@@ -459,6 +466,34 @@ void Form::setFixedBorder(bool fixed)
 {
     fixedBorder_ = fixed;
     applyFlags();
+}
+
+void Form::FixSizeToLayout()
+{
+    QLayout* top = layout();
+    if (!top) {
+        return;
+    }
+    // A form that is not shown lays nothing out by itself: the layouts of its frames would keep the
+    // sizes of what they held before (a frame hidden since would still take its room). Every nested
+    // layout is settled, innermost first (the reverse of the depth-first order of the children).
+    QList<QWidget*> widgets = findChildren<QWidget*>();
+    std::reverse(widgets.begin(), widgets.end());
+    widgets << this;
+    for (QWidget* widget : widgets) {
+        if (QLayout* own = widget->layout()) {
+            own->invalidate();
+            own->activate();
+        }
+    }
+    // The height its wrapped texts need at the width it takes, not at the narrow width the size hint
+    // wraps them for: the rest would stay an empty band.
+    QSize fitting = top->sizeHint();
+    if (top->hasHeightForWidth()) {
+        fitting.setHeight(top->totalHeightForWidth(fitting.width()));
+    }
+    setFixedSize(fitting);
+    fitWindowToForm();
 }
 
 int Form::TextWidth(const QString& text) const

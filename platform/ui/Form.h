@@ -90,6 +90,10 @@ public:
     void setFixedBorder(bool fixed); // no resizing by the user
     bool hasControlBox() const { return controlBox_; }
 
+    // Fixes the form at the size its layout needs for what it shows now, its wrapped texts at the
+    // width it takes; a sub-window follows.
+    void FixSizeToLayout();
+
     // Text extent in twips with the form's font.
     int TextWidth(const QString& text) const;
     int TextHeight(const QString& text) const;

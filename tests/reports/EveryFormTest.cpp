@@ -1,7 +1,7 @@
-// Every form of the report program's table, opened through the form stack on a list of appraisals: it
-// fits the main window of a 1366 x 768 screen with its buttons inside, takes the focus each way the
-// stack shows it, closes by its close box only as its Cancel does, and keeps no choice after a double
-// click on an option.
+// Every form of the report program's table, the print preview included, opened through the form stack
+// on a list of appraisals: it fits the main window of a 1366 x 768 screen with its buttons inside, takes
+// the focus each way the stack shows it, closes by its close box only as its Cancel does, and keeps no
+// choice after a double click on an option.
 #include "tests/reports/ReportsFixture.h"
 
 #include "platform/ui/Twips.h"
@@ -47,9 +47,6 @@ TEST_F(EveryFormTest, FitsTakesTheFocusAndLeavesOnlyThroughTheStack)
                         QStringLiteral("Strand of 18\" cultured pearls with a white gold clasp"), 12500});
     QStringList faults;
     for (const QString& name : reports::ReportsFormNames()) {
-        if (name == QStringLiteral("frmPrtStatus")) {
-            continue; // a window of its own, shown modally over the list; its Finish is the printing's
-        }
         if (name == QStringLiteral("frmListSearch")) {
             OpenClientList(QString());
             appraisaldb::numReportMode = 0;

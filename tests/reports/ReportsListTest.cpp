@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include <chrono>
+#include <functional>
 
 namespace reportstest {
 namespace {
@@ -106,9 +107,13 @@ TEST_F(ReportsListTest, EverySetShowsFromItsFirstRowUnderTheHeadingWithNothingHi
     frmListSearch* list = OpenList(250);
     ASSERT_NE(list, nullptr);
     auto* grid = list->grdReports;
+    // At the top: the first row of the set right under the heading, which stays in place.
     auto atTop = [grid] {
         QApplication::processEvents();
-        return grid->verticalScrollBar()->value() == 0 && grid->rowViewportPosition(0) == 0;
+        const QTableView* heading = grid->fixedRowsView();
+        return grid->rowAt(0) == 1 && grid->rowViewportPosition(1) == 0 && heading->isVisible() &&
+               heading->rowAt(0) == 0 &&
+               heading->mapTo(grid, QPoint(0, heading->height())).y() == grid->viewport()->geometry().top();
     };
     EXPECT_TRUE(atTop());
     EXPECT_TRUE(grid->selectedItems().isEmpty());
@@ -125,6 +130,24 @@ TEST_F(ReportsListTest, EverySetShowsFromItsFirstRowUnderTheHeadingWithNothingHi
         (list->*page)();
         EXPECT_TRUE(atTop());
         EXPECT_TRUE(grid->selectedItems().isEmpty());
+    }
+}
+
+TEST_F(ReportsListTest, TheHeadingRowStaysWhileTheRowsScroll)
+{
+    frmListSearch* list = OpenList(250);
+    ASSERT_NE(list, nullptr);
+    auto* grid = list->grdReports;
+    QApplication::processEvents();
+    const QRect strip(grid->frameWidth(), grid->frameWidth(), grid->viewport()->width(), grid->rowHeight(0));
+    const QImage heading = grid->grab(strip).toImage();
+    for (const auto& scroll : {std::function<void()>([grid] { grid->scrollToBottom(); }),
+                               std::function<void()>([grid] { grid->horizontalScrollBar()->setValue(0); }),
+                               std::function<void()>([list] { list->cmdNext_Click(); })}) {
+        scroll();
+        QApplication::processEvents();
+        EXPECT_EQ(grid->grab(strip).toImage(), heading);
+        EXPECT_NE(grid->rowAt(0), 0);
     }
 }
 

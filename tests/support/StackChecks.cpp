@@ -82,7 +82,7 @@ EveryFormWalk::EveryFormWalk(appshell::FormTable& table)
     }
 }
 
-QStringList EveryFormWalk::check(const QString& name, bool fit)
+QStringList EveryFormWalk::check(const QString& name)
 {
     QStringList faults;
     auto fault = [&](const QString& what) { faults << name + QLatin1Char(' ') + what; };
@@ -112,7 +112,7 @@ QStringList EveryFormWalk::check(const QString& name, bool fit)
         return faults;
     }
     QApplication::processEvents();
-    for (const QString& line : fit ? OutOfBounds(form, client) : QStringList()) {
+    for (const QString& line : OutOfBounds(form, client)) {
         fault(line);
     }
     if (const QString grabs = qEnvironmentVariable("VELOR_GRABS"); !grabs.isEmpty()) {
@@ -121,13 +121,18 @@ QStringList EveryFormWalk::check(const QString& name, bool fit)
     if (const QString problem = FocusProblem(form); !problem.isEmpty()) {
         fault(QStringLiteral("opened: ") + problem);
     }
+    // Back from a child it stayed shown under, and from one it was hidden for (hiding a window moves
+    // its focus on to the next control).
     QWidget* focused = QApplication::focusWidget();
-    appshell::CallForm(kChild, 0);
-    appshell::CloseFormCancel();
-    if (const QString problem = FocusProblem(form); !problem.isEmpty()) {
-        fault(QStringLiteral("back from a child: ") + problem);
-    } else if (QApplication::focusWidget() != focused) {
-        fault(QStringLiteral("back from a child: the focus moved to ") + QApplication::focusWidget()->objectName());
+    for (const auto& [open, road] : {std::pair{&appshell::CallForm, QStringLiteral("back from a child: ")},
+                                     std::pair{&appshell::GoToForm, QStringLiteral("back from a child it hid for: ")}}) {
+        open(kChild, 0);
+        appshell::CloseFormCancel();
+        if (const QString problem = FocusProblem(form); !problem.isEmpty()) {
+            fault(road + problem);
+        } else if (QApplication::focusWidget() != focused) {
+            fault(road + QStringLiteral("the focus moved to ") + QApplication::focusWidget()->objectName());
+        }
     }
     ui.messages.pressEnter();
     platform::ui::MsgBox(QStringLiteral("Note"), platform::ui::MsgStyle::OKOnly, QStringLiteral("VELOR"));

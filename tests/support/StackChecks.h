@@ -13,8 +13,9 @@ namespace testsupport {
 // whose button opened it, and lists what is wrong with it, one line a fault ("name what"):
 // - its window lies outside the client area of the main window (as the program shows it on the screen
 //   in use; one is made when there is none), or a button outside it;
-// - opened, back from a child and after a message box, its window is not the active one with the focus
-//   inside, or back from a child the focus is not where it was;
+// - opened, back from a child (one it stayed shown under, one it was hidden for) and after a message
+//   box, its window is not the active one with the focus inside, or back from a child the focus is not
+//   where it was;
 // - an option group keeps a choice after a double click on an option or on a label that answers for it;
 // - its close box is there and neither asks (No keeps it) nor leaves as Cancel does (the parent shown
 //   again, numDialogOK False); a close box that asks label "3" ends the program on Yes, as its Part says.
@@ -23,8 +24,7 @@ namespace testsupport {
 class EveryFormWalk {
 public:
     explicit EveryFormWalk(appshell::FormTable& table);
-    // fit false leaves out the first check.
-    QStringList check(const QString& name, bool fit = true);
+    QStringList check(const QString& name);
 };
 
 } // namespace testsupport

@@ -1,5 +1,9 @@
 #include "platform/ui/FlexGrid.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -73,4 +77,57 @@ TEST(FlexGrid, FixedRowsCanChangeAfterFilling)
     EXPECT_FALSE(grid.item(1, 2)->flags() & Qt::ItemIsSelectable);
     grid.setTextMatrix(2, 0, "b");
     EXPECT_TRUE(grid.item(2, 0)->flags() & Qt::ItemIsSelectable);
+}
+
+// The heading row stays where it is while the rows below it scroll, across and down, and a click on it
+// is still a click on the grid.
+TEST(FlexGrid, TheFixedRowStaysInPlaceWhileTheRowsScroll)
+{
+    FlexGrid grid;
+    grid.setCols(12);
+    grid.setRows(200);
+    grid.setRowHeight(0, grid.RowHeight(1) * 2);
+    for (int c = 0; c < 12; ++c) {
+        grid.setTextMatrix(0, c, QStringLiteral("Head %1").arg(c));
+        grid.setColWidth(c, 1500);
+    }
+    for (int r = 1; r < 200; ++r) {
+        grid.setTextMatrix(r, 1, QStringLiteral("Row %1").arg(r));
+    }
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    const int heading = grid.rowHeight(0);
+    const QRect strip(grid.frameWidth(), grid.frameWidth(), grid.viewport()->width(), heading);
+    const QImage atTop = grid.grab(strip).toImage();
+
+    // The scrolled area begins with the first row under the heading, at every scroll position.
+    EXPECT_EQ(grid.rowAt(0), 1);
+    grid.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.rowAt(grid.viewport()->height() - 1), 199);
+    EXPECT_EQ(grid.grab(strip).toImage(), atTop) << "the heading scrolled away";
+    grid.scrollToTop();
+    grid.scrollTo(grid.model()->index(0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.rowAt(0), 1);
+
+    // Across, the heading follows its columns.
+    grid.horizontalScrollBar()->setValue(4);
+    QApplication::processEvents();
+    const QTableView* fixedRows = grid.fixedRowsView();
+    EXPECT_EQ(fixedRows->columnAt(0), grid.columnAt(0));
+    EXPECT_EQ(fixedRows->columnViewportPosition(5), grid.columnViewportPosition(5));
+
+    // A click on a heading cell reaches the grid's handlers with that cell.
+    QPoint clicked(-1, -1);
+    QObject::connect(&grid, &QTableWidget::cellClicked, &grid, [&](int row, int col) { clicked = {col, row}; });
+    const QPoint at = fixedRows->visualRect(fixedRows->model()->index(0, 6)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, fixedRows->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(fixedRows->viewport(), &event);
+    }
+    EXPECT_EQ(clicked, QPoint(6, 0));
+    EXPECT_EQ(grid.Row(), 0);
 }

@@ -200,14 +200,10 @@ TEST_F(EveryFormTest, FitsTakesTheFocusAndLeavesOnlyThroughTheStack)
 
     QStringList names = velor::VelorFormNames();
     names << QStringLiteral("frmGemWeight"); // a second time
-    // Still taller than the main window of a 1366 x 768 screen with these contents: their layouts are
-    // to be made to fit.
-    const QStringList tooTall = {QStringLiteral("frmColored"), QStringLiteral("frmDiaCut"),
-                                 QStringLiteral("frmInclusions"), QStringLiteral("frmGemWeight")};
     QStringList faults;
     for (const QString& name : names) {
         if (table.contains(name)) {
-            faults << walk.check(name, !tooTall.contains(name));
+            faults << walk.check(name);
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
