@@ -9,6 +9,7 @@
 #include "appraisaldb/StoneRows.h"
 #include "appraisaldb/WatchRows.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
@@ -244,10 +245,11 @@ QString FailureText(const platform::jet::JetError& error)
 }
 
 // A write that was rolled back: "DB23", or its text for a caller that reports it with others.
-void ReportFailedWrite(const platform::jet::JetError& error, QString* failure)
+void ReportFailedWrite(const platform::jet::JetError& error, WriteFailure* failure)
 {
     if (failure) {
-        *failure = FailureText(error);
+        failure->text = FailureText(error);
+        failure->busy = appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy;
     } else {
         appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
     }
@@ -503,7 +505,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
     return true;
 }
 
-bool DeleteAppraisal(int32_t jewelryId, QString* failure)
+bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     // The files go by the names the rows give, once the delete is committed (a delete that stops after
@@ -536,7 +538,8 @@ bool DeleteAppraisal(int32_t jewelryId, QString* failure)
     return found;
 }
 
-bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText, QString* failure)
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText,
+                          WriteFailure* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     bool begun = false;

@@ -51,15 +51,21 @@ void WriteAppraisalFields(RowWriter& row);
 // The change-log entry of a save: previous update date, " - ", the new one, ": ", the appraiser and CR LF.
 QString ChangeLogEntry(const QString& previousUpdateDate, const QString& newUpdateDate, const QString& appraiser);
 
+// A write that failed and was rolled back, for callers that report many rows at once.
+struct WriteFailure {
+    QString text;      // the engine's number and text
+    bool busy = false; // another program holds the file: the next rows would wait and fail alike
+};
+
 // Deletes the row of curClient.numClient_ID and the id in a transaction (its component rows go with it
 // through the cascading relations), then its photo files by the names its rows give (never by listing
 // the folder; a delete stopped after its commit has them removed at the next open). False ("DB23") when
 // the delete failed and was rolled back; false without a message when there is no such row. Given
-// failure, a failed delete puts its text there instead of showing "DB23" (for callers that report many
-// rows at once).
-bool DeleteAppraisal(int32_t jewelryId, QString* failure = nullptr);
+// failure, a failed delete fills it instead of showing "DB23".
+bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure = nullptr);
 // Sets numWorkflow and txtWorkflow of that row of curClient in a transaction; nothing else changes.
 // False when there is no such row or the write failed (rolled back, "DB23" or its text into failure).
-bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText, QString* failure = nullptr);
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText,
+                          WriteFailure* failure = nullptr);
 
 } // namespace appraisaldb

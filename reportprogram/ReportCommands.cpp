@@ -171,23 +171,26 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
     int32_t done = 0;
     int32_t failed = 0;
     QString firstFailure;
+    QString inUse; // set once another program holds the file: no further row is tried
     ToFirstRow();
     appraisaldb::ReportListReader reader; // what every row needs, taken once
     for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
         reader.ReadRow();
-        if (curJewelry.txtExecutor == txtReportScopeMark) {
+        if (curJewelry.txtExecutor == txtReportScopeMark && inUse.isEmpty()) {
             // A row that is gone or whose write fails is left as it is and told once for all rows.
-            QString failure;
+            appraisaldb::WriteFailure failure;
             const bool written =
                 operation == QLatin1String("D")
                     ? appraisaldb::DeleteAppraisal(curJewelry.numJewelry_ID, &failure)
                     : appraisaldb::SetAppraisalWorkflow(curJewelry.numJewelry_ID, workflow, workflowText, &failure);
             if (written) {
                 ++done;
+            } else if (failure.busy) {
+                inUse = failure.text;
             } else {
                 ++failed;
                 if (firstFailure.isEmpty())
-                    firstFailure = failure;
+                    firstFailure = failure.text;
             }
         }
         SetProgress(i, numReportRows);
@@ -201,6 +204,9 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
         if (!firstFailure.isEmpty())
             extra += QStringLiteral("\r") + firstFailure;
         appshell::ShowWarning(QStringLiteral("Rpt5"), extra);
+    }
+    if (!inUse.isEmpty()) {
+        appshell::ShowWarning(QStringLiteral("DB60"), inUse);
     }
     appshell::HideProgressBar();
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);

@@ -8,6 +8,7 @@
 #include "printing/frmPrtStatus.h"
 #include "reportprogram/ReportCommands.h"
 #include "settings/PrintSetup.h"
+#include "tests/support/HeldLock.h"
 
 #include <sqlite3.h>
 
@@ -270,6 +271,33 @@ TEST_F(ReportCommandsTest, DeleteAndResetCountOnlyTheRowsWrittenAndTellTheFailur
         EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), command == 2 ? 2 : 0);
     }
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 2);
+}
+
+// Another program in the middle of a save: the first row that meets it ends the command with "DB60",
+// instead of every further row waiting for the file in turn.
+TEST_F(ReportCommandsTest, AFileAnotherProgramHoldsStopsTheCommandAtTheFirstRow)
+{
+    AddClientsWithOneItem(4);
+    dbAppraise.Close();
+    platform::jet::SetLockWaitMilliseconds(50);
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    for (const int command : {2, 0}) {
+        frmListSearch* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        list->btnScope->choose(1); // nothing marked: every row
+        ui->messages.clear();
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK});
+        {
+            testsupport::HeldLock other(dbPath, "BEGIN IMMEDIATE");
+            ASSERT_TRUE(other.held());
+            list->cmdUpdate_Click(command);
+        }
+        EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB26"), QStringLiteral("DB60")})) << command;
+        EXPECT_TRUE(ui->messages.shown().at(1).request.text.endsWith(QStringLiteral(" 4: 0 Jewelry records.")));
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 4);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), 0);
 }
 
 TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
