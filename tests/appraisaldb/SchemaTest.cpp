@@ -1,4 +1,5 @@
 #include "appraisaldb/Schema.h"
+#include "tests/support/TempProgramFolder.h"
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
@@ -434,7 +435,7 @@ TEST_F(SchemaTest, AppendersFollowOneRuleOnTheTableOfTheChosenSlot)
 
 TEST_F(SchemaTest, TheGeneratedFileOpensWithoutAQuestion)
 {
-    const QString generated = QStringLiteral(VELOR_GENERATED_APPRAISE_MDB);
+    const QString generated = testsupport::GeneratedFile(QStringLiteral("APPRAISE.MDB"));
     ASSERT_TRUE(QFile::exists(generated)) << generated.toStdString();
     database.Close();
     const QString copy = dataPath(QStringLiteral("SHIPPED.MDB"));

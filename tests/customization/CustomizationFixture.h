@@ -40,12 +40,9 @@ protected:
         appshell::txtIniFile = home.filePath(QStringLiteral("appraise.ini"));
         ASSERT_TRUE(home.installShipped(QStringLiteral("APPRAISE.CMG")));
         WriteIni(QString());
-        const std::pair<const char*, const char*> databases[] = {{VELOR_GENERATED_SETTINGS_MDB, "marvane.MDB"},
-                                                                 {VELOR_GENERATED_APPRAISE_MDB, "APPRAISE.MDB"},
-                                                                 {VELOR_GENERATED_SAMPLE_MDB, "SAMPLE.MDB"}};
-        for (const auto& [source, name] : databases) {
+        for (const char* name : {"marvane.MDB", "APPRAISE.MDB", "SAMPLE.MDB"}) {
             const QString target = home.filePath(QString::fromLatin1(name));
-            ASSERT_TRUE(QFile::copy(QString::fromLatin1(source), target)) << name;
+            ASSERT_TRUE(QFile::copy(testsupport::GeneratedFile(QString::fromLatin1(name)), target)) << name;
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
         }
         customization::SetSetupPaths();

@@ -1,4 +1,5 @@
 #include "customization/SettingsWriters.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include "appraisaldb/Parameters.h"
 #include "settings/LayoutSets.h"
@@ -236,7 +237,7 @@ TEST_F(SettingsWritersTest, MissingRowEndsWithPM2AndLeavesEveryTableAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
         ASSERT_TRUE(QFile::remove(SettingsFile()));
-        ASSERT_TRUE(QFile::copy(QString::fromLatin1(VELOR_GENERATED_SETTINGS_MDB), SettingsFile()));
+        ASSERT_TRUE(QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")), SettingsFile()));
         QFile::setPermissions(SettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
         Delete(SettingsFile(), QString::fromLatin1(c.table), c.condition);
         const QString grading = Setting("2Factors", "Factors", "Grading_Index");

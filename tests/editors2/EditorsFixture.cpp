@@ -1,4 +1,5 @@
 #include "tests/editors2/EditorsFixture.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/InputRoutines.h"
@@ -28,7 +29,7 @@ void EditorsTest::SetUp()
     settings::ClearSettingsValues();
     ASSERT_TRUE(home.installShipped(QStringLiteral("APPRAISE.CMG")));
     const QString settingsFile = home.filePath(QStringLiteral("marvane.MDB"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELOR_GENERATED_SETTINGS_MDB), settingsFile));
+    ASSERT_TRUE(QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")), settingsFile));
     QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::WriteOwner);
     appshell::SetDataFolder(home.path());
     appshell::txtMessagesFile = home.filePath(QStringLiteral("APPRAISE.CMG"));

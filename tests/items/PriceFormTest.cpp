@@ -1,4 +1,5 @@
 #include "items/PriceForms.h"
+#include "tests/support/TempProgramFolder.h"
 #include "tests/workflow/WorkflowFixture.h"
 
 #include "appshell/modService.h"
@@ -408,7 +409,7 @@ TEST_F(PriceFormTest, CalculatorStartsFromEveryForm)
 TEST_F(PriceFormTest, PricingSystemWithoutSetUpSaysSoAndGoesOn)
 {
     ASSERT_TRUE(
-        QFile::copy(QStringLiteral(VELOR_GENERATED_SETTINGS_MDB), home.filePath(QStringLiteral("marvane.MDB"))));
+        QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")), home.filePath(QStringLiteral("marvane.MDB"))));
     appshell::txtSettingsDbFile = home.filePath(QStringLiteral("marvane.MDB"));
     auto* form = open<frmGemPrice>();
     ui->messages.answer(platform::ui::MsgResult::OK);

@@ -1,4 +1,5 @@
 #include "tests/logins/LoginFixture.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modDispatch.h"
@@ -21,7 +22,7 @@ void LoginTest::SetUp()
     appshell::txtMessagesFile.clear();
     appshell::txtIniFile.clear();
     ASSERT_TRUE(home.installShipped(QStringLiteral("APPRAISE.CMG")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELOR_GENERATED_SETTINGS_MDB), home.filePath(QStringLiteral("marvane.MDB"))));
+    ASSERT_TRUE(QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")), home.filePath(QStringLiteral("marvane.MDB"))));
     QFile::setPermissions(home.filePath(QStringLiteral("marvane.MDB")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     appshell::SetDataFolder(home.path());

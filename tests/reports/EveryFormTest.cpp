@@ -3,6 +3,7 @@
 // the focus each way the stack shows it, closes by its close box only as its Cancel does, and keeps no
 // choice after a double click on an option.
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include "platform/ui/Twips.h"
 #include "tests/support/StackChecks.h"
@@ -16,7 +17,7 @@ protected:
     {
         ReportsTest::SetUp();
         ASSERT_TRUE(
-            QFile::copy(QStringLiteral(VELOR_GENERATED_SETTINGS_MDB), home.filePath(QStringLiteral("marvane.MDB"))));
+            QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")), home.filePath(QStringLiteral("marvane.MDB"))));
         appshell::txtSettingsDbFile = home.filePath(QStringLiteral("marvane.MDB"));
         platform::ui::SetScreenSizeTwips(QSize(platform::ui::PixelsToTwips(1366), platform::ui::PixelsToTwips(768)));
         reports::AddReportsForms(table);

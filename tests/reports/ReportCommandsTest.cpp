@@ -1,4 +1,5 @@
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include "platform/printer/PreviewPicture.h"
 #include "platform/printer/RecordingTarget.h"
@@ -322,7 +323,7 @@ TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
 TEST_F(ReportCommandsTest, APrintedListHasItsHeadOnEveryPageAndFinishReturnsToTheList)
 {
     ASSERT_TRUE(
-        QFile::copy(QStringLiteral(VELOR_GENERATED_SETTINGS_MDB), home.filePath(QStringLiteral("marvane.MDB"))));
+        QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")), home.filePath(QStringLiteral("marvane.MDB"))));
     QFile::setPermissions(home.filePath(QStringLiteral("marvane.MDB")), QFile::ReadOwner | QFile::WriteOwner);
     settings::LoadPrintSetup();
     table.add(QStringLiteral("frmPrtStatus"), [] { return new printing::frmPrtStatus; });

@@ -1,4 +1,5 @@
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include "appraisaldb/Opening.h"
 #include "appshell/EngineErrors.h"
@@ -22,7 +23,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(QFile::copy(QString::fromLatin1(VELOR_GENERATED_SETTINGS_MDB), home.filePath("marvane.MDB")));
+        ASSERT_TRUE(QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")), home.filePath("marvane.MDB")));
         // The start menu opens the database itself.
         dbAppraise.Close();
         InstallProgramTable();

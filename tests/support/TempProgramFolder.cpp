@@ -54,4 +54,11 @@ QString binDir()
     return qEnvironmentVariable("VELOR_BIN_DIR");
 }
 
+QString GeneratedFile(const QString& name)
+{
+    // Found through the environment rather than built in, so that the compiled tests are the same in every
+    // build folder (the compiler cache then serves any clone).
+    return QDir::cleanPath(binDir() + QStringLiteral("/../generated/") + name);
+}
+
 } // namespace testsupport

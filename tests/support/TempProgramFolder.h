@@ -35,5 +35,7 @@ protected:
 
 QString sourceDir(); // the repository root, for test data
 QString binDir();    // the build's program folder with the generated files
+// A file as the build generates it (the shipped databases), before any program has used it.
+QString GeneratedFile(const QString& name);
 
 } // namespace testsupport

@@ -55,8 +55,7 @@ protected:
             "[Intl]\r\nsShortDate=MM/dd/yyyy\r\nsCurrency=$\r\nsDecimal=.\r\nsThousand=,\r\n[FileId]\r\nWWW=No\r\n");
         ini.close();
         for (const char* name : {"marvane.MDB", "APPRAISE.MDB"}) {
-            const QString source = QString::fromLatin1(
-                std::string_view(name) == "marvane.MDB" ? VELOR_GENERATED_SETTINGS_MDB : VELOR_GENERATED_APPRAISE_MDB);
+            const QString source = testsupport::GeneratedFile(QString::fromLatin1(name));
             ASSERT_TRUE(QFile::copy(source, home.filePath(QString::fromLatin1(name)))) << name;
         }
         appshell::SetDataFolder(home.path());
