@@ -249,7 +249,7 @@ void ReportFailedWrite(const platform::jet::JetError& error, WriteFailure* failu
 {
     if (failure) {
         failure->text = FailureText(error);
-        failure->busy = appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy;
+        failure->busy = appshell::IsDataInUse(error);
     } else {
         appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
     }

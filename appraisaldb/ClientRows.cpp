@@ -238,12 +238,15 @@ bool UpdateClient()
 void DeleteClientRowAndPictures(int32_t clientId, PictureSave& pictures, const std::function<void()>& deleteRow)
 {
     // The names before the rows go.
-    const QStringList own = ClientPictureNames(clientId, false);
-    const QStringList all = ClientPictureNames(clientId);
+    QStringList names = ClientPictureNames(clientId);
+    const QStringList appraisals = ClientAppraisalPictureNames(clientId);
     deleteRow();
     const bool appraisalsKept =
         !OpenList(QStringLiteral("2Jewelry"), KeyCondition({{"numClient_ID", clientId}}), QString()).IsEOF();
-    for (const QString& name : appraisalsKept ? own : all) {
+    if (!appraisalsKept) {
+        names += appraisals;
+    }
+    for (const QString& name : names) {
         pictures.DeleteAfterCommit(name);
     }
 }

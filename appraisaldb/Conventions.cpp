@@ -108,7 +108,7 @@ namespace {
 // refusal of the row: nothing was written, and the error goes on to the caller's handler.
 void ThrowOnIfBusy(const platform::jet::JetError& error)
 {
-    if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy) {
+    if (appshell::IsDataInUse(error)) {
         throw error;
     }
 }

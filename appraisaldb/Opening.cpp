@@ -51,11 +51,6 @@ RepairedRowsRestorer& Restorer()
     return restorer;
 }
 
-bool IsBusy(const JetError& error)
-{
-    return appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy;
-}
-
 // Another program holds the file: the slot is emptied and the error goes on to the caller's handler,
 // whose form stays as it was ("DB60"); the file keeps what was committed so far.
 [[noreturn]] void GiveUpBusy(const JetError& error)
@@ -136,7 +131,7 @@ QString KeepCopy(const QString& path, int16_t version)
     try {
         platform::jet::CopyDatabase(path, copy);
     } catch (const JetError& error) {
-        if (IsBusy(error)) {
+        if (appshell::IsDataInUse(error)) {
             GiveUpBusy(error);
         }
         appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), copy);
@@ -176,7 +171,7 @@ void RunStep(const QString& path, int16_t from, const QString& copy)
         throw;
     } catch (const JetError& error) {
         workspace.Rollback();
-        if (IsBusy(error)) {
+        if (appshell::IsDataInUse(error)) {
             GiveUpBusy(error);
         }
         StepFailed(path, from, error.number(), error.text(), copy);
@@ -232,7 +227,7 @@ void OpenAppraisalDatabase(const QString& path)
         ActiveDatabase() = Database::Open(path);
         version = ReadDatabaseVersion();
     } catch (const JetError& error) {
-        if (IsBusy(error)) {
+        if (appshell::IsDataInUse(error)) {
             GiveUpBusy(error);
         }
         // Also a database without the parameter table: it is no appraisal database.
@@ -306,7 +301,7 @@ bool RepairDatabaseFile(const QString& path)
     try {
         result = platform::jet::RepairDatabase(path);
     } catch (const JetError& error) {
-        if (IsBusy(error)) {
+        if (appshell::IsDataInUse(error)) {
             appshell::ReportDataInUse(error);
             return false;
         }

@@ -102,22 +102,26 @@ QStringList StoredPictureNames(int32_t clientId, int32_t jewelryId)
     return names;
 }
 
-QStringList ClientPictureNames(int32_t clientId, bool withAppraisals)
+QStringList ClientPictureNames(int32_t clientId)
 {
-    const QString condition = KeyCondition({{"numClient_ID", clientId}});
     QStringList names;
-    for (Recordset client = OpenList(QStringLiteral("1Clients"), condition, QString()); !client.IsEOF();
-         client.MoveNext()) {
+    for (Recordset client =
+             OpenList(QStringLiteral("1Clients"), KeyCondition({{"numClient_ID", clientId}}), QString());
+         !client.IsEOF(); client.MoveNext()) {
         const QString name = ReadText(client, QStringLiteral("txtPicture"));
         if (!name.isEmpty()) {
             names += WithExtensionCases(name);
         }
     }
-    if (!withAppraisals) {
-        return names;
-    }
-    for (Recordset appraisals = OpenList(QStringLiteral("2Jewelry"), condition, QString()); !appraisals.IsEOF();
-         appraisals.MoveNext()) {
+    return names;
+}
+
+QStringList ClientAppraisalPictureNames(int32_t clientId)
+{
+    QStringList names;
+    for (Recordset appraisals =
+             OpenList(QStringLiteral("2Jewelry"), KeyCondition({{"numClient_ID", clientId}}), QString());
+         !appraisals.IsEOF(); appraisals.MoveNext()) {
         names += StoredPictureNames(clientId, ReadLong(appraisals, QStringLiteral("numJewelry_ID")));
     }
     return names;

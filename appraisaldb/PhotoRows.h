@@ -30,9 +30,10 @@ QString GemPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t gemId, int
 // numbered names the program gives its photos and its stones' pictures (with the extensions those rows
 // use), so that deleting them reaches the files of rows that were lost, without listing the folder.
 QStringList StoredPictureNames(int32_t clientId, int32_t jewelryId);
-// The picture files of a stored client: the name its row holds, and with withAppraisals StoredPictureNames of
-// each of its appraisals.
-QStringList ClientPictureNames(int32_t clientId, bool withAppraisals = true);
+// The picture file of a stored client: the name its row holds.
+QStringList ClientPictureNames(int32_t clientId);
+// StoredPictureNames of each stored appraisal of a client.
+QStringList ClientAppraisalPictureNames(int32_t clientId);
 
 // arrJewelryPhotos 1..numPhotoCount from the rows of curJewelry, by numPhoto_Id; the folder (ending with
 // "/") goes in front of every stored file name. With no rows only the count becomes 0.

@@ -23,6 +23,11 @@ EngineErrorKind ClassifyEngineError(int errorNumber)
     }
 }
 
+bool IsDataInUse(const platform::jet::JetError& error)
+{
+    return ClassifyEngineError(error.number()) == EngineErrorKind::Busy;
+}
+
 void ReportDataInUse(const platform::jet::JetError& error)
 {
     ShowWarning(QStringLiteral("DB60"), error.text());
@@ -30,7 +35,7 @@ void ReportDataInUse(const platform::jet::JetError& error)
 
 bool ReportIfDataInUse(const platform::jet::JetError& error)
 {
-    if (ClassifyEngineError(error.number()) != EngineErrorKind::Busy) {
+    if (!IsDataInUse(error)) {
         return false;
     }
     ReportDataInUse(error);

@@ -20,6 +20,8 @@ enum class EngineErrorKind {
     Other,
 };
 EngineErrorKind ClassifyEngineError(int errorNumber);
+// True when another program holds the file the error is about.
+bool IsDataInUse(const platform::jet::JetError& error);
 
 // "DB60": another program is using the data; the caller's form stays as it is.
 void ReportDataInUse(const platform::jet::JetError& error);

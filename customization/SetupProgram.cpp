@@ -40,7 +40,7 @@ void UseSampleNameAndAddress(appraisaldb::ClientRecord& client)
 {
     appraisaldb::CloseAppraisalDatabase();
     // Held by another program: customizing does not start, the intro window stays.
-    if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+    if (appshell::IsDataInUse(error))
         throw error;
     appshell::FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()),
                          txtSampleDbFile + QStringLiteral(": ") + error.text());

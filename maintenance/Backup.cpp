@@ -129,7 +129,7 @@ bool CopyDatabaseFile(const QString& fileName, const QString& sourceFolder, cons
     try {
         platform::jet::CopyDatabase(source, target);
     } catch (const platform::jet::JetError& error) {
-        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+        if (appshell::IsDataInUse(error))
             throw;
         appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), target);
     }

@@ -72,11 +72,6 @@ void CloseCurrentDatabase()
 
 void CloseCurrentAndPortal();
 
-bool IsBusy(const JetError& error)
-{
-    return appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy;
-}
-
 // Deletes the current row of the client list, noting its picture files (by the names its rows give) for
 // after the commit; called inside the caller's transaction.
 void DeleteListedClient(appraisaldb::PictureSave& pictures)
@@ -85,7 +80,7 @@ void DeleteListedClient(appraisaldb::PictureSave& pictures)
         appraisaldb::DeleteClientRowAndPictures(curClient.numClient_ID, pictures, [] { rsClientList.Delete(); });
     } catch (const JetError& error) {
         // Another program holding the file: the operation's guard undoes and reports it.
-        if (IsBusy(error))
+        if (appshell::IsDataInUse(error))
             throw;
         // A client whose row cannot be deleted must not leave half the deletions committed.
         appraisaldb::dbAppraise.GetWorkspace().Rollback();
@@ -102,7 +97,7 @@ void CommitDeletions(appraisaldb::PictureSave& pictures)
         pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const JetError& error) {
-        if (IsBusy(error))
+        if (appshell::IsDataInUse(error))
             throw;
         appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("C"), Str(error.number()));
     }

@@ -134,7 +134,7 @@ int32_t BuildFrom(Recordset& selection, bool clientsAreSource)
         appraisaldb::CloseRecordset(selection);
         appshell::HideProgressBar();
         // Another program holding the file: the list does not open, and the selection stays.
-        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+        if (appshell::IsDataInUse(error))
             throw;
         appraisaldb::ReportFatalDbError(kSetName, QStringLiteral("U"), QString::number(error.number()));
     }

@@ -68,7 +68,7 @@ void UpgradeOlderFile(const QString& path, int16_t version)
     } catch (const jet::JetError& error) {
         CloseSettingsDb();
         // Held by another program: the steps done so far are committed, the next open goes on from there.
-        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+        if (appshell::IsDataInUse(error))
             throw;
         appshell::FatalError(QStringLiteral("DB30"), static_cast<int16_t>(error.number()),
                              path + QStringLiteral(": ") + error.text());
@@ -94,7 +94,7 @@ void OpenSettingsDb(const QString& path)
     try {
         dbSettings = jet::Database::Open(path);
     } catch (const jet::JetError& error) {
-        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy)
+        if (appshell::IsDataInUse(error))
             throw;
         appshell::FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()), path);
     }

@@ -263,7 +263,7 @@ void frmListSearch::cmdUpdate_Click()
         loaded = appraisaldb::LoadAppraisal(appshell::txtPhotosPath);
     } catch (const platform::jet::JetError& error) {
         // Held by another program, the item is still there: the user need only try again.
-        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Busy) {
+        if (appshell::IsDataInUse(error)) {
             SetMousePointer(MousePointer::Default);
             appshell::ReportDataInUse(error);
             return;
