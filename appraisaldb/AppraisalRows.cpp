@@ -483,6 +483,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
                 for (const QString& name : replacedFiles) {
                     pictures.DeleteAfterCommit(name);
                 }
+                pictures.DeletePrefixAfterCommit(AppraisalFilePrefix(curClient.numClient_ID, replacedJewelryId));
             }
         }
         pictures.Prepare(kJewelry, CommittedCondition());
@@ -500,7 +501,8 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         undo();
         throw;
     }
-    pictures.Finish(workspace);
+    // The read of the folder for the replaced version's other files never holds up the user.
+    pictures.Finish(workspace, PictureSave::FolderRead::AfterReturn);
     pictures.ReportMissing();
     return true;
 }
@@ -508,8 +510,8 @@ bool SaveAppraisal(int32_t replacedJewelryId)
 bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
-    // The files go by the names the rows give, once the delete is committed (a delete that stops after
-    // its commit has them removed at the next open).
+    // The files go once the delete is committed: those the rows name, then the rest of the appraisal's
+    // prefix (a delete that stops after its commit has them removed at the next open).
     PictureSave pictures(appshell::txtPhotosPath);
     bool begun = false;
     bool found = false;
@@ -522,6 +524,7 @@ bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
             for (const QString& name : names) {
                 pictures.DeleteAfterCommit(name);
             }
+            pictures.DeletePrefixAfterCommit(AppraisalFilePrefix(curClient.numClient_ID, jewelryId));
         }
         pictures.PrepareStamped();
         workspace.CommitTrans();

@@ -249,6 +249,11 @@ void DeleteClientRowAndPictures(int32_t clientId, PictureSave& pictures, const s
     for (const QString& name : names) {
         pictures.DeleteAfterCommit(name);
     }
+    const QString id = QString::number(clientId);
+    pictures.DeleteStemAfterCommit(id);
+    if (!appraisalsKept) {
+        pictures.DeletePrefixAfterCommit(id + QLatin1Char('_'));
+    }
 }
 
 bool DeleteClient()

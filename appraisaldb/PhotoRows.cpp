@@ -48,6 +48,11 @@ QString JewelryPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t photoN
     return QStringLiteral("%1_%2_%3").arg(clientId).arg(jewelryId).arg(photoNumber) + PictureExtension(source);
 }
 
+QString AppraisalFilePrefix(int32_t clientId, int32_t jewelryId)
+{
+    return QStringLiteral("%1_%2_").arg(clientId).arg(jewelryId);
+}
+
 QString GemPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t gemId, int32_t photoNumber, const QString& source)
 {
     return QStringLiteral("%1_%2_%3_%4").arg(clientId).arg(jewelryId).arg(gemId).arg(photoNumber) +

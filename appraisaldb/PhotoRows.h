@@ -23,6 +23,8 @@ void OpenPhotosTable(const QString& table);
 // The file names (without folder) of appraisal photo n and of stone picture n; the extension is that of
 // the source file's name.
 QString JewelryPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t photoNumber, const QString& source);
+// The beginning every photo file of an appraisal and of its stones has: "5_12_".
+QString AppraisalFilePrefix(int32_t clientId, int32_t jewelryId);
 QString GemPhotoFileName(int32_t clientId, int32_t jewelryId, int32_t gemId, int32_t photoNumber,
                          const QString& source);
 

@@ -18,8 +18,11 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,12 +33,38 @@ namespace {
 PictureSave* runningSave = nullptr;
 std::function<void(PictureSaveStage)> saveHook;
 
-const QString kStagingFolder = QStringLiteral("~saving/");
+const QString kStagingName = QStringLiteral("~saving");
+const QString kStagingFolder = kStagingName + QLatin1Char('/');
 const QString kPlanSuffix = QStringLiteral(".plan");
 const QString kLockSuffix = QStringLiteral(".lock");
+// The only names a save makes in the staging folder: its lock, its plan and its copies (the plan is
+// written as copy 0 and renamed).
+const QRegularExpression kSessionFileName(QStringLiteral("^([0-9a-f]{16})(\\.lock|\\.plan|-[0-9]+\\.tmp)$"));
 constexpr int kForeignLockMinutes = 60; // a save of another computer is taken as ended after this long
 const QString kParameterTable = QStringLiteral("0Parameter_Rec");
 const QString kStampPrefix = QStringLiteral("PictureSave ");
+
+QStringList toldUnusableStaging;
+
+// Once a run for each folder: the staging folder is a link (or anything but a folder or a plain file,
+// which stops the copies as any failed copy is said), so nothing is staged or removed there.
+void TellUnusableStaging(const QString& stagingFolder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(stagingFolder).absoluteFilePath());
+    const QFileInfo info(path);
+    if (info.isFile() && !info.isSymLink()) {
+        return;
+    }
+    if (!toldUnusableStaging.contains(path)) {
+        toldUnusableStaging.append(path);
+        appshell::ShowWarning(QStringLiteral("Pic6"), path);
+    }
+}
+
+QString NewSessionId()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
 
 void CallHook(PictureSaveStage stage)
 {
@@ -127,7 +156,7 @@ bool SameFile(const QString& source, const QString& target)
 }
 
 struct Move {
-    QString temporary; // a name in the staging folder
+    QString temporary; // a name in the folder of the copies
     QString target;    // a name in the PHOTOS folder
 };
 
@@ -151,11 +180,13 @@ void CarryOut(const QString& folder, const QString& stagingFolder, const std::ve
     DeleteNamedFiles(folder, deletions);
 }
 
-// The files of one save in the staging folder: its lock, its plan and its copies.
-QStringList SessionFiles(const QDir& staging, const QString& id)
+// The rest of the deleted items' files, with one read of the folder's names.
+void RemoveByPrefix(const QString& folder, const platform::system::NameMatch& match)
 {
-    return staging.entryList({id + QStringLiteral("-*"), id + kPlanSuffix + QStringLiteral("*")},
-                             QDir::Files | QDir::Hidden);
+    if (!match.isEmpty()) {
+        CallHook(PictureSaveStage::BeforeFolderRead);
+        platform::system::RemoveFilesByName(folder, match);
+    }
 }
 
 // The staging folder goes when nothing is left in it (a running save's lock keeps it).
@@ -225,7 +256,27 @@ struct Plan {
     QString condition;
     std::vector<Move> moves; // only those whose temporary file is still there
     QStringList deletions;
+    platform::system::NameMatch byPrefix;
 };
+
+// The prefixes a delete writes: a client's ("5_") or an appraisal's ("5_12_"); the stem of a client's
+// own picture ("5").
+bool ReadNames(const QJsonValue& value, const QRegularExpression& form, QStringList& names)
+{
+    if (value.isUndefined()) {
+        return true;
+    }
+    if (!value.isArray()) {
+        return false;
+    }
+    for (const QJsonValue& name : value.toArray()) {
+        if (!name.isString() || !form.match(name.toString()).hasMatch()) {
+            return false;
+        }
+        names.append(name.toString());
+    }
+    return true;
+}
 
 bool ReadPlan(const QByteArray& text, const QString& id, const QString& stagingFolder, Plan& plan)
 {
@@ -270,7 +321,10 @@ bool ReadPlan(const QByteArray& text, const QString& id, const QString& stagingF
         }
         plan.deletions.append(name.toString());
     }
-    return true;
+    static const QRegularExpression prefixForm(QStringLiteral("^[0-9]+_([0-9]+_)?$"));
+    static const QRegularExpression stemForm(QStringLiteral("^[0-9]+$"));
+    return ReadNames(object.value(QStringLiteral("prefixes")), prefixForm, plan.byPrefix.prefixes) &&
+           ReadNames(object.value(QStringLiteral("stems")), stemForm, plan.byPrefix.stems);
 }
 
 // A path that names something other than a file (a FIFO, a device, a folder) is no missing picture: it
@@ -288,43 +342,139 @@ struct PictureSave::Staging {
     QString id;
     QString folder; // the staging folder, with its final "/"
     QLockFile lock;
+    // No staging folder of our own: no copy can be made and no plan is written (a delete's files go
+    // after the commit all the same).
+    bool direct = false;
     QHash<QString, QString> staged; // source path as given -> temporary name
     std::vector<Move> moves;
     QStringList deletions;
+    platform::system::NameMatch byPrefix;
     int copies = 0;
     bool prepared = false;
 
-    Staging(QString sessionId, QString stagingFolder)
-        : id(std::move(sessionId)), folder(std::move(stagingFolder)), lock(folder + id + kLockSuffix)
+    Staging(QString sessionId, const QString& photosFolder)
+        : id(std::move(sessionId)), folder(photosFolder + kStagingFolder), lock(folder + id + kLockSuffix)
     {
     }
 
     QString PlanPath() const { return folder + id + kPlanSuffix; }
+    QString CopyName(int number) const { return id + QLatin1Char('-') + QString::number(number) + QStringLiteral(".tmp"); }
+
+    bool HasWork() const { return !moves.empty() || !deletions.isEmpty() || !byPrefix.isEmpty(); }
 
     QString CopyIn(const QString& source)
     {
-        const QString name = id + QLatin1Char('-') + QString::number(++copies) + QStringLiteral(".tmp");
-        if (!CopyPlain(source, folder + name)) {
-            QFile::remove(folder + name);
-            throw PictureCopyError(source, folder + name);
+        if (direct) {
+            throw PictureCopyError(source, folder);
+        }
+        const QString name = CopyName(++copies);
+        const QString path = folder + name;
+        if (!CopyPlain(source, path)) {
+            QFile::remove(path);
+            throw PictureCopyError(source, path);
         }
         return name;
     }
 
+    // Its own files by name: the folder is not listed.
     void RemoveAll()
     {
-        const QDir dir(folder);
-        for (const QString& name : SessionFiles(dir, id)) {
-            QFile::remove(folder + name);
+        if (!direct) {
+            for (int number = 0; number <= copies; ++number) {
+                platform::system::RemoveName(folder + CopyName(number));
+            }
+            platform::system::RemoveName(PlanPath());
         }
         staged.clear();
         moves.clear();
         deletions.clear();
+        byPrefix = {};
         if (lock.isLocked()) {
             lock.unlock();
         }
     }
 };
+
+namespace {
+
+// The prefix reads of saves, after the save has returned: one thread at a time takes every read
+// waiting and reads each folder once for all of them. A save's plan and lock stay until its read is
+// done, so a program that ends first leaves it to the next open.
+class PrefixReads {
+public:
+    struct Job {
+        QString folder;
+        platform::system::NameMatch match;
+        std::function<void()> done; // after the read: the save's own files go
+    };
+
+    ~PrefixReads() { Wait(); }
+
+    void Post(Job job)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!running_) {
+            if (thread_.joinable()) {
+                thread_.join();
+            }
+            running_ = true;
+            thread_ = std::thread([this] { Run(); });
+        }
+    }
+
+    void Wait()
+    {
+        std::unique_lock<std::mutex> guard(mutex_);
+        idle_.wait(guard, [this] { return !running_; });
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            std::vector<Job> jobs;
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                if (jobs_.empty()) {
+                    running_ = false;
+                    idle_.notify_all();
+                    return;
+                }
+                jobs.swap(jobs_);
+            }
+            std::map<QString, platform::system::NameMatch> byFolder;
+            for (const Job& job : jobs) {
+                platform::system::NameMatch& match = byFolder[job.folder];
+                match.prefixes += job.match.prefixes;
+                match.stems += job.match.stems;
+            }
+            for (const auto& [folder, match] : byFolder) {
+                RemoveByPrefix(folder, match);
+            }
+            for (const Job& job : jobs) {
+                job.done();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::vector<Job> jobs_;
+    bool running_ = false;
+    std::thread thread_;
+};
+
+PrefixReads& BackgroundReads()
+{
+    static PrefixReads reads;
+    return reads;
+}
+
+} // namespace
 
 PictureCopyError::PictureCopyError(QString source, QString target, bool refused)
     : std::runtime_error("picture file could not be copied: " + source.toStdString()), source_(std::move(source)),
@@ -413,14 +563,18 @@ PictureSave::~PictureSave()
 PictureSave::Staging& PictureSave::staging()
 {
     if (!staging_) {
-        const QString id = QString::number(QRandomGenerator::system()->generate64(), 16);
-        const QString folder = folder_ + kStagingFolder;
-        staging_ = std::make_shared<Staging>(id, folder);
+        staging_ = std::make_shared<Staging>(NewSessionId(), folder_);
         staging_->lock.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
         // Taken before any copy, so that no other program takes them for leftovers; another program
         // may remove the empty folder between its creation and the lock, so it is made again then.
         for (int attempt = 0; attempt < 5; ++attempt) {
-            QDir().mkpath(folder);
+            QDir().mkpath(folder_);
+            QDir().mkdir(folder_ + kStagingName);
+            if (!platform::system::IsRealFolder(folder_ + kStagingName)) {
+                // A link or a file of that name: nothing of the save goes there.
+                staging_->direct = true;
+                break;
+            }
             if (staging_->lock.tryLock(0)) {
                 break;
             }
@@ -455,9 +609,23 @@ void PictureSave::DeleteAfterCommit(const QString& name)
     }
 }
 
+void PictureSave::DeletePrefixAfterCommit(const QString& prefix)
+{
+    if (!prefix.isEmpty()) {
+        staging().byPrefix.prefixes.append(prefix);
+    }
+}
+
+void PictureSave::DeleteStemAfterCommit(const QString& stem)
+{
+    if (!stem.isEmpty()) {
+        staging().byPrefix.stems.append(stem);
+    }
+}
+
 void PictureSave::Prepare(const QString& table, const QString& condition)
 {
-    if (staging_ && (!staging_->moves.empty() || !staging_->deletions.isEmpty())) {
+    if (staging_ && !staging_->direct && staging_->HasWork()) {
         QJsonArray moves;
         for (const Move& move : staging_->moves) {
             moves.append(QJsonArray{move.temporary, move.target});
@@ -465,14 +633,17 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
         const QJsonObject plan{{QStringLiteral("table"), table},
                                {QStringLiteral("condition"), condition},
                                {QStringLiteral("moves"), moves},
-                               {QStringLiteral("delete"), QJsonArray::fromStringList(staging_->deletions)}};
-        // Written under another name and renamed, so that a plan is either whole or not there.
+                               {QStringLiteral("delete"), QJsonArray::fromStringList(staging_->deletions)},
+                               {QStringLiteral("prefixes"), QJsonArray::fromStringList(staging_->byPrefix.prefixes)},
+                               {QStringLiteral("stems"), QJsonArray::fromStringList(staging_->byPrefix.stems)}};
+        // Written as copy 0 and renamed, so that a plan is either whole or not there.
         const QString path = staging_->PlanPath();
-        QFile file(path + QStringLiteral(".new"));
+        const QString written = staging_->folder + staging_->CopyName(0);
+        QFile file(written);
         const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Compact);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() && file.flush()) {
             file.close();
-            staging_->prepared = QFile::rename(path + QStringLiteral(".new"), path);
+            staging_->prepared = QFile::rename(written, path);
         }
     }
     CallHook(PictureSaveStage::BeforeCommit);
@@ -480,7 +651,7 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
 
 void PictureSave::PrepareStamped()
 {
-    if (staging_ && (!staging_->moves.empty() || !staging_->deletions.isEmpty())) {
+    if (staging_ && !staging_->direct && staging_->HasWork()) {
         WriteStamp(staging_->id, staging_->folder);
         Prepare(kParameterTable, StampCondition(staging_->id));
         return;
@@ -488,21 +659,38 @@ void PictureSave::PrepareStamped()
     CallHook(PictureSaveStage::BeforeCommit);
 }
 
-void PictureSave::Finish(platform::jet::Workspace& workspace)
+void PictureSave::Finish(platform::jet::Workspace& workspace, FolderRead read)
 {
     std::shared_ptr<Staging> staging = std::move(staging_);
     const QString folder = folder_;
-    workspace.WhenSettled([staging, folder](bool committed) {
-        if (committed) {
-            CallHook(PictureSaveStage::AfterCommit);
-            if (staging) {
-                CarryOut(folder, staging->folder, staging->moves, staging->deletions);
-            }
-        }
-        if (staging) {
+    workspace.WhenSettled([staging, folder, read](bool committed) {
+        auto close = [staging] {
             staging->RemoveAll();
-            RemoveEmptyStaging(staging->folder);
+            if (!staging->direct) {
+                RemoveEmptyStaging(staging->folder);
+            }
+        };
+        if (!staging) {
+            if (committed) {
+                CallHook(PictureSaveStage::AfterCommit);
+            }
+            return;
         }
+        if (staging->direct) {
+            TellUnusableStaging(staging->folder);
+        }
+        if (!committed) {
+            close();
+            return;
+        }
+        CallHook(PictureSaveStage::AfterCommit);
+        CarryOut(folder, staging->folder, staging->moves, staging->deletions);
+        if (read == FolderRead::AfterReturn && !staging->byPrefix.isEmpty()) {
+            BackgroundReads().Post({folder, staging->byPrefix, close});
+            return;
+        }
+        RemoveByPrefix(folder, staging->byPrefix);
+        close();
     });
 }
 
@@ -510,9 +698,18 @@ void PictureSave::Abandon()
 {
     if (staging_) {
         staging_->RemoveAll();
-        RemoveEmptyStaging(staging_->folder);
+        if (staging_->direct) {
+            TellUnusableStaging(staging_->folder);
+        } else {
+            RemoveEmptyStaging(staging_->folder);
+        }
         staging_.reset();
     }
+}
+
+void WaitForPictureCleanup()
+{
+    BackgroundReads().Wait();
 }
 
 void PictureSave::ReportMissing() const
@@ -533,33 +730,57 @@ void RecoverPictureSaves(const QString& photosFolder)
 {
     const QString folder = WithSlash(photosFolder);
     const QString stagingFolder = folder + kStagingFolder;
-    const QDir staging(stagingFolder);
-    if (!staging.exists()) {
+    const QString stagingPath = folder + kStagingName;
+    if (!platform::system::IsRealFolder(stagingPath)) {
+        if (QFileInfo(stagingPath).isSymLink() || QFileInfo::exists(stagingPath)) {
+            TellUnusableStaging(stagingFolder);
+        }
         return;
     }
-    QStringList ids;
-    for (const QString& name : staging.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        qsizetype end = 0;
-        while (end < name.size() && name.at(end) != QLatin1Char('-') && name.at(end) != QLatin1Char('.')) {
-            ++end;
+    // One listing; only names of a save's own form count, and only files and links of them are removed
+    // (a link goes itself, never what it points to).
+    struct Session {
+        bool plan = false;
+        platform::system::EntryKind planKind = platform::system::EntryKind::File;
+        QStringList files; // its copies, and its plan when it has one; the lock goes with its unlock
+    };
+    std::map<QString, Session> sessions;
+    QStringList leftAlone;
+    for (const platform::system::FolderEntry& entry : platform::system::ListFolder(stagingFolder)) {
+        const QRegularExpressionMatch own = kSessionFileName.match(entry.name);
+        if (!own.hasMatch()) {
+            continue;
         }
-        const QString id = name.left(end);
-        if (!id.isEmpty() && !ids.contains(id)) {
-            ids.append(id);
+        if (entry.kind == platform::system::EntryKind::Folder || entry.kind == platform::system::EntryKind::Other) {
+            leftAlone.append(stagingFolder + entry.name);
+            continue;
+        }
+        Session& session = sessions[own.captured(1)];
+        if (own.captured(2) == kPlanSuffix) {
+            session.plan = true;
+            session.planKind = entry.kind;
+        }
+        if (own.captured(2) != kLockSuffix) {
+            session.files.append(entry.name);
         }
     }
     QStringList refused;
-    for (const QString& id : ids) {
+    for (const auto& [id, session] : sessions) {
         QLockFile lock(stagingFolder + id + kLockSuffix);
         lock.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
         if (!lock.tryLock(0)) {
             continue; // its program is still saving
         }
         const QString planPath = stagingFolder + id + kPlanSuffix;
-        QFile planFile(planPath);
-        if (!QFileInfo(planPath).isSymLink() && planFile.open(QIODevice::ReadOnly)) {
-            const QByteArray text = planFile.readAll();
-            planFile.close();
+        if (session.plan && session.planKind != platform::system::EntryKind::File) {
+            refused.append(planPath); // a link is no plan a save wrote
+        } else if (session.plan) {
+            QFile planFile(planPath);
+            QByteArray text;
+            if (planFile.open(QIODevice::ReadOnly)) {
+                text = planFile.readAll();
+                planFile.close();
+            }
             Plan plan;
             if (!ReadPlan(text, id, stagingFolder, plan)) {
                 refused.append(planPath);
@@ -577,11 +798,12 @@ void RecoverPictureSaves(const QString& photosFolder)
                 }
                 if (committed) {
                     CarryOut(folder, stagingFolder, plan.moves, plan.deletions);
+                    RemoveByPrefix(folder, plan.byPrefix);
                 }
             }
         }
-        for (const QString& name : SessionFiles(staging, id)) {
-            QFile::remove(stagingFolder + name);
+        for (const QString& name : session.files) {
+            platform::system::RemoveName(stagingFolder + name);
         }
         lock.unlock();
     }
@@ -589,53 +811,9 @@ void RecoverPictureSaves(const QString& photosFolder)
     if (!refused.isEmpty()) {
         appshell::ShowWarning(QStringLiteral("Pic5"), refused.join(QLatin1Char('\r')));
     }
-}
-
-int SweepUnnamedPictures(const QString& photosFolder)
-{
-    const QString folder = WithSlash(photosFolder);
-    // The names the rows give: the client id, or the client, appraisal (and stone) ids and the photo's
-    // number, each with the extension of its source.
-    static const QRegularExpression pictureName(QStringLiteral("^[0-9]+(_[0-9]+_[0-9]+(_[0-9]+)?)?(\\.[^.]*)?$"));
-    QStringList candidates;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (pictureName.match(name).hasMatch()) {
-            candidates.append(name);
-        }
+    if (!leftAlone.isEmpty()) {
+        appshell::ShowWarning(QStringLiteral("Pic7"), leftAlone.join(QLatin1Char('\r')));
     }
-    if (candidates.isEmpty()) {
-        return 0;
-    }
-    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
-    int deleted = 0;
-    try {
-        // The write lock, from before the rows are read until the files are gone: no save can commit rows
-        // naming a listed file meanwhile (a save puts its files in place only after its commit).
-        workspace.BeginTrans();
-        QSet<QString> named;
-        for (const QString& table :
-             {QStringLiteral("1Clients"), QStringLiteral("3Photos"), QStringLiteral("3GemPhotos")}) {
-            for (platform::jet::Recordset rows = OpenList(table, QStringLiteral("txtPicture <> ''"), QString());
-                 !rows.IsEOF(); rows.MoveNext()) {
-                named.insert(ReadText(rows, QStringLiteral("txtPicture")).toLower());
-            }
-        }
-        for (const QString& name : candidates) {
-            if (!named.contains(name.toLower()) && QFile::remove(folder + name)) {
-                ++deleted;
-            }
-        }
-        workspace.Rollback();
-    } catch (const platform::jet::JetError&) {
-        if (workspace.TransactionLevel() > 0) {
-            try {
-                workspace.Rollback();
-            } catch (const platform::jet::JetError&) {
-                // Nothing more can be undone.
-            }
-        }
-    }
-    return deleted;
 }
 
 int DeleteNamedFiles(const QString& folder, const QStringList& names)

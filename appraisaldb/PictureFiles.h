@@ -10,8 +10,14 @@
 // the temporary files are renamed into place. A save that stops at any moment leaves either its plan
 // undone (nothing committed: the temporary files are removed) or its rows committed (the plan is carried
 // out): RecoverPictureSaves does that at the next open of the database. Inside a caller's transaction
-// the pictures wait for its outermost commit. The folder is listed only by the sweep of the maintenance
-// window (SweepUnnamedPictures); every other deletion is by the names the rows give.
+// the pictures wait for its outermost commit. A delete removes at once the files its rows name, and the
+// rest of its items' files (every name with the item's prefix) with one read of the folder's names after
+// the commit; the prefixes are in the plan, so a delete cut off there is finished at the next open.
+//
+// The staging folder is used only while it is a folder of its own inside PHOTOS: where "~saving" is a
+// link or a file, nothing there is touched, a save that has pictures to copy stops as a failed copy
+// does ("Pic2"; for a link the user is also told once why, "Pic6"), and a delete removes its files
+// after the commit with no plan.
 
 #include <QString>
 #include <QStringList>
@@ -72,6 +78,7 @@ QStringList WithExtensionCases(const QString& name);
 enum class PictureSaveStage {
     BeforeCommit, // the pictures are copied, the rows written and the plan stands; nothing is committed
     AfterCommit,  // the rows are committed; no picture is in place yet
+    BeforeFolderRead, // the named files are placed and deleted; the read for the items' prefixes is next
 };
 // Called at each of those moments (tests only; empty by default).
 void SetPictureSaveHook(std::function<void(PictureSaveStage)> hook);
@@ -93,6 +100,10 @@ public:
     QString Stage(const QString& source);
     // Notes a file of the folder (a bare name) to delete once the rows are committed.
     void DeleteAfterCommit(const QString& name);
+    // Notes, for the same moment, every file whose name begins with prefix ("5_12_": an appraisal's
+    // photos and its stones'), or that is stem with any extension or none ("5": a client's picture).
+    void DeletePrefixAfterCommit(const QString& prefix);
+    void DeleteStemAfterCommit(const QString& stem);
     // Writes the plan, just before the commit. The committed rows are recognised by a row of table that
     // meets condition (a condition text of the engine), which no earlier state of the rows may meet.
     void Prepare(const QString& table, const QString& condition);
@@ -100,10 +111,13 @@ public:
     // writes a stamp row of its own into 0Parameter_Rec of the active slot, inside the transaction, and
     // the plan waits for that. Stamps of saves that are over are removed in the same transaction.
     void PrepareStamped();
+    // When the read of the folder for the noted prefixes is made: before Finish returns (a delete), or
+    // on a thread of its own after it (a save, which never waits on it).
+    enum class FolderRead { BeforeReturn, AfterReturn };
     // After the commit of the save's transaction level: once the workspace's outermost transaction has
     // committed (at once outside one), puts the pictures in place, deletes the noted files and removes
     // the plan; a rollback of an outer level removes the copies instead.
-    void Finish(platform::jet::Workspace& workspace);
+    void Finish(platform::jet::Workspace& workspace, FolderRead read = FolderRead::BeforeReturn);
     // After a rollback: removes the copies; nothing else is touched. Destroying the save does the same.
     void Abandon();
 
@@ -121,19 +135,18 @@ private:
     PictureSave* outer_ = nullptr;
 };
 
+// Waits for the prefix reads of saves that have returned (tests, and the end of a program).
+void WaitForPictureCleanup();
+
 // Carries out or drops the plans of saves that stopped part-way (their process has ended) in the
 // PHOTOS folder, judging by the active slot's database whether their rows were committed, and removes
-// their temporary files. Failures are ignored; the saves of running programs are left alone. A plan
-// that cannot be read, or that names anything but plain file names (its own temporary files in the
-// staging folder, files directly in PHOTOS), is not carried out: its files go and the user is told
-// once ("Pic5" with the plans).
+// their temporary files. Failures are ignored; the saves of running programs are left alone. Only
+// names of a save's own form count ("<16 hex>.lock", ".plan", "-<n>.tmp"); a folder of such a name is
+// left alone and said ("Pic7"). A plan that cannot be read, that is a link, or that names anything but
+// plain file names (its own temporary files in the staging folder, files directly in PHOTOS, the
+// prefixes of deleted items), is not carried out: its files go and the user is told once ("Pic5" with
+// the plans). A "~saving" that is no folder of its own is not looked into ("Pic6").
 void RecoverPictureSaves(const QString& photosFolder);
-
-// Deletes the files directly in the PHOTOS folder that have the form of a client, appraisal or stone
-// picture name (the ids and the extension) but that no row of the active slot's database names
-// (compared without regard to case): pictures of deletes and saves that stopped part-way. Lists the
-// whole folder, so only the maintenance window runs it. Returns the number deleted.
-int SweepUnnamedPictures(const QString& photosFolder);
 
 // Deletes the named files of the folder (exact names, the names the program gives); failures and files
 // that are not there are ignored. Returns the number deleted.

@@ -7,9 +7,10 @@
 // With a generated data folder (--data=FOLDER, made once by --generate=FOLDER; see the README) the
 // "Store" benchmarks run the same save and load, of that appraisal and of a two-stone one with a photo,
 // in a store of the size the start of appraising warns about (FOLDER/big: 100,000 appraisals, a database
-// over 500 MB, 100,000 files in PHOTOS) and in a small one (FOLDER/small: 100 appraisals, 10 files),
+// over 500 MB, 300,000 files in PHOTOS) and in a small one (FOLDER/small: 100 appraisals, 10 files),
 // and the delete of a saved appraisal, against raw prepared SQLite with the same file copies and
-// deletions in the same folder. Every case takes out again what it added.
+// deletions in the same folder (the files the rows name, then one plain read of the folder's names for
+// the rest of the appraisal's prefix). Every case takes out again what it added.
 
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
@@ -31,7 +32,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -196,6 +201,7 @@ void BM_SaveAppraisal(benchmark::State& state)
 {
     OpenSystemDb(static_cast<int>(state.range(0)));
     SaveRepeatedly(state);
+    WaitForPictureCleanup();
     state.SetLabel("rows per save: 330");
 }
 
@@ -354,10 +360,28 @@ public:
         for (int i = 1; i <= photos; ++i) {
             QFile::remove(photos_ + QStringLiteral("1_%1_%2.jpg").arg(jewelry).arg(i));
         }
+        RemovePrefix(QStringLiteral("1_%1_").arg(jewelry).toUtf8());
+    }
+
+    // The rest of an item's files: one readdir of the folder, the regular files of the prefix unlinked.
+    void RemovePrefix(const QByteArray& prefix)
+    {
+        DIR* dir = opendir(photos_.toUtf8().constData());
+        if (dir == nullptr) {
+            return;
+        }
+        while (const dirent* entry = readdir(dir)) {
+            if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0 &&
+                entry->d_type == DT_REG) {
+                unlinkat(dirfd(dir), entry->d_name, 0);
+            }
+        }
+        closedir(dir);
     }
 
     // A store of the given size for the Store benchmarks: clients, appraisals each with two stones, their
-    // detail rows, a photo row and memo texts, and one photo file per appraisal in PHOTOS.
+    // detail rows, a photo row and memo texts, and the given number of photo files in PHOTOS (photo 1 of
+    // each appraisal in turn, then photo 2, ...).
     void Generate(int clients, int appraisals, int files)
     {
         const QByteArray memo(1200, 'm');
@@ -383,8 +407,8 @@ public:
                 Repeat(QStringLiteral("4Incl_Blems"), jewelry, gem, 8, 4, owner);
                 Repeat(QStringLiteral("4Girdles"), jewelry, gem, 2, 4, owner);
             }
-            if (a < files) {
-                QFile file(photos_ + QStringLiteral("%1_%2_1.jpg").arg(owner).arg(jewelry));
+            for (int f = a; f < files; f += appraisals) {
+                QFile file(photos_ + QStringLiteral("%1_%2_%3.jpg").arg(owner).arg(jewelry).arg(1 + f / appraisals));
                 if (file.open(QIODevice::WriteOnly)) {
                     file.write(QByteArray(2048, 'p'));
                 }
@@ -517,7 +541,9 @@ void RemoveFromStore(const StoreFolder& store, int32_t jewelryId)
 void StoreSave(benchmark::State& state, const StoreFolder& store, int stones, int photos)
 {
     OpenStore(store, stones, photos);
-    RemoveFromStore(store, SaveRepeatedly(state));
+    const int32_t last = SaveRepeatedly(state);
+    WaitForPictureCleanup(); // the saves' reads of the folder, after they returned: not timed
+    RemoveFromStore(store, last);
 }
 
 void StoreLoad(benchmark::State& state, const StoreFolder& store, int stones, int photos)
@@ -607,7 +633,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!generate.isEmpty()) {
         GenerateStore(generate, QStringLiteral("small"), 10, 100, 10);
-        GenerateStore(generate, QStringLiteral("big"), 25000, 100000, 100000);
+        GenerateStore(generate, QStringLiteral("big"), 25000, 100000, 300000);
         return 0;
     }
     if (!data.isEmpty()) {

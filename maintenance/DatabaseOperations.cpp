@@ -210,15 +210,6 @@ bool CompactDatabaseFile(const QString& path)
     return true;
 }
 
-void SweepPhotosFolder()
-{
-    Hourglass();
-    OpenCurrentDatabase();
-    appraisaldb::SweepUnnamedPictures(appshell::txtPhotosPath);
-    CloseCurrentDatabase();
-    platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
-}
-
 void DeleteAllClients()
 {
     OpenCurrentDatabase();

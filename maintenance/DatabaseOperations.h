@@ -18,10 +18,6 @@ QString CompactTemporaryFile(const QString& path);
 // with "DB9" and the file unchanged. Another program holding the file (open in one of these programs, or
 // locked by any other) leaves it as it is: "DB60" and false.
 bool CompactDatabaseFile(const QString& path);
-// After a compaction or repair of txtAppraiseDbFile: opens it (finishing saves that stopped part-way),
-// removes the files of its PHOTOS folder that have a picture's name but no row (SweepUnnamedPictures,
-// which lists the whole folder) and closes it again.
-void SweepPhotosFolder();
 
 // Deletes every client of txtAppraiseDbFile, with their appraisals, after the question with the count
 // (label "9"), in one transaction; their picture files after the commit; then "DB16".

@@ -137,14 +137,11 @@ void frmDB::cmdCompact_Click()
     if (!CompactDatabaseFile(appshell::txtAppraiseDbFile))
         return;
     CompactDatabaseFile(appshell::txtSettingsDbFile);
-    SweepPhotosFolder();
 }
 
 void frmDB::cmdRepair_Click()
 {
-    if (appraisaldb::RepairDatabases()) {
-        SweepPhotosFolder();
-    }
+    appraisaldb::RepairDatabases();
 }
 
 void frmDB::cmdBackup_Click()

@@ -6,6 +6,7 @@
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Text.h"
 #include "platform/jet/JetError.h"
+#include "platform/system/Files.h"
 #include "settings/SettingsDb.h"
 
 #include <QDir>
@@ -38,16 +39,6 @@ int16_t CodeWeight(int code, int16_t base)
     if (code >= 65 && code <= 90)
         return static_cast<int16_t>(base + 7);
     return static_cast<int16_t>(base + 11);
-}
-
-// The picture files of one login: "L5" and "L5.<anything>", never "L51.jpg".
-bool IsLoginPictureFile(const QString& fileName, int32_t loginId)
-{
-    const QString stem = QStringLiteral("L") + QString::number(loginId);
-    if (fileName.compare(stem, Qt::CaseInsensitive) == 0)
-        return true;
-    return fileName.size() > stem.size() && fileName.at(stem.size()) == QLatin1Char('.') &&
-           fileName.left(stem.size()).compare(stem, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -221,12 +212,10 @@ void DeleteLogin()
     }
     CloseSettingsTable();
 
-    const QDir photos(appshell::txtPhotosPath);
-    const QStringList files = photos.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& file : files) {
-        if (IsLoginPictureFile(file, loginId))
-            QFile::remove(photos.filePath(file));
-    }
+    // "L5" with any extension or none, never "L51.jpg": one plain read of the folder's names.
+    platform::system::NameMatch pictures;
+    pictures.stems.append(QStringLiteral("L") + QString::number(loginId));
+    platform::system::RemoveFilesByName(appshell::txtPhotosPath, pictures);
 }
 
 } // namespace settings

@@ -1,10 +1,12 @@
 #include "platform/system/Files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -12,6 +14,7 @@
 #if defined(Q_OS_WIN)
 #include <io.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +125,195 @@ bool FlushFilesToDisk(const QStringList& paths)
     }
 #endif
     return flushed;
+}
+
+} // namespace platform::system
+
+namespace platform::system {
+
+namespace {
+
+#if !defined(Q_OS_WIN)
+EntryKind KindOf(int dirFd, const struct dirent* entry)
+{
+    switch (entry->d_type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return EntryKind::Other;
+    }
+    if (S_ISREG(st.st_mode)) {
+        return EntryKind::File;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return EntryKind::Folder;
+    }
+    return S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::Other;
+}
+
+bool IsDots(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Runs visit(dirFd, entry) over the folder's listing; false when it cannot be read.
+template <class Visit> bool ReadFolder(const QString& folder, Visit visit)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr) {
+        return false;
+    }
+    const int fd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (!IsDots(entry->d_name)) {
+            visit(fd, entry);
+        }
+    }
+    ::closedir(dir);
+    return true;
+}
+#endif
+
+bool StartsWithIgnoringCase(const char* name, std::size_t length, const QByteArray& prefix)
+{
+    if (length < std::size_t(prefix.size())) {
+        return false;
+    }
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char a = name[i];
+        char b = prefix.at(i);
+        if (a >= 'A' && a <= 'Z') {
+            a = char(a - 'A' + 'a');
+        }
+        if (b >= 'A' && b <= 'Z') {
+            b = char(b - 'A' + 'a');
+        }
+        if (a != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct EncodedMatch {
+    std::vector<QByteArray> prefixes;
+    std::vector<QByteArray> stems;
+
+    explicit EncodedMatch(const NameMatch& match)
+    {
+        for (const QString& prefix : match.prefixes) {
+            if (!prefix.isEmpty()) {
+                prefixes.push_back(QFile::encodeName(prefix));
+            }
+        }
+        for (const QString& stem : match.stems) {
+            if (!stem.isEmpty()) {
+                stems.push_back(QFile::encodeName(stem));
+            }
+        }
+    }
+
+    bool Takes(const char* name) const
+    {
+        const std::size_t length = std::strlen(name);
+        for (const QByteArray& prefix : prefixes) {
+            if (StartsWithIgnoringCase(name, length, prefix)) {
+                return true;
+            }
+        }
+        for (const QByteArray& stem : stems) {
+            if (StartsWithIgnoringCase(name, length, stem) &&
+                (length == std::size_t(stem.size()) || name[stem.size()] == '.')) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+std::vector<FolderEntry> ListFolder(const QString& folder)
+{
+    std::vector<FolderEntry> entries;
+#if defined(Q_OS_WIN)
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        entries.push_back({it.fileName(), info.isSymLink() ? EntryKind::Link
+                                          : info.isDir()   ? EntryKind::Folder
+                                          : info.isFile()  ? EntryKind::File
+                                                           : EntryKind::Other});
+    }
+#else
+    ReadFolder(folder, [&](int fd, const struct dirent* entry) {
+        entries.push_back({QFile::decodeName(entry->d_name), KindOf(fd, entry)});
+    });
+#endif
+    return entries;
+}
+
+bool IsRealFolder(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && !info.isJunction();
+#else
+    QByteArray name = QFile::encodeName(path);
+    while (name.size() > 1 && name.endsWith('/')) {
+        name.chop(1); // a final "/" would have the link followed
+    }
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
+bool RemoveName(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    const QFileInfo info(path);
+    return !info.isDir() || info.isSymLink() ? QFile::remove(path) : false;
+#else
+    // unlink never follows a link and never removes a folder.
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+#endif
+}
+
+int RemoveFilesByName(const QString& folder, const NameMatch& match)
+{
+    if (match.isEmpty()) {
+        return 0;
+    }
+    const EncodedMatch names(match);
+    int removed = 0;
+#if defined(Q_OS_WIN)
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        if (entry.kind == EntryKind::File && names.Takes(QFile::encodeName(entry.name).constData()) &&
+            QFile::remove(QDir(folder).filePath(entry.name))) {
+            ++removed;
+        }
+    }
+    return removed;
+#else
+    const bool read = ReadFolder(folder, [&](int fd, const struct dirent* entry) {
+        if (names.Takes(entry->d_name) && KindOf(fd, entry) == EntryKind::File &&
+            ::unlinkat(fd, entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    });
+    return read ? removed : -1;
+#endif
 }
 
 } // namespace platform::system

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace platform::system {
 
@@ -28,5 +29,43 @@ bool ReplaceFile(const QString& from, const QString& to);
 // one flush of each file system that holds them where the system has one (Linux), else one flush a
 // file. False when one of them could not be flushed.
 bool FlushFilesToDisk(const QStringList& paths);
+
+} // namespace platform::system
+
+namespace platform::system {
+
+// What a listing says of an entry, without a look at the entry itself where it can tell.
+enum class EntryKind { File, Folder, Link, Other };
+
+struct FolderEntry {
+    QString name;
+    EntryKind kind;
+};
+
+// The names directly in a folder with their kinds, in the order the system lists them: no sort, and an
+// entry is looked at (never through a link) only where the listing does not tell its kind. Empty when
+// the folder cannot be read.
+std::vector<FolderEntry> ListFolder(const QString& folder);
+
+// True when the path is a folder itself, not a link to one.
+bool IsRealFolder(const QString& path);
+
+// Removes the name at path without following a link: a file or a link goes, a folder never. True
+// when it went.
+bool RemoveName(const QString& path);
+
+// Names taken by RemoveFilesByName: every name that begins with one of the prefixes, and every name
+// that is one of the stems or begins with a stem and ".". ASCII letters match without regard to case.
+struct NameMatch {
+    QStringList prefixes;
+    QStringList stems;
+    bool isEmpty() const { return prefixes.isEmpty() && stems.isEmpty(); }
+};
+
+// Removes the regular files directly in the folder whose names the match takes, with one plain read of
+// the folder's names (no sort; only an entry whose name matches and whose kind the listing does not
+// tell is looked at). A link or a folder of such a name stays. Returns the number removed; -1 when the
+// folder cannot be read.
+int RemoveFilesByName(const QString& folder, const NameMatch& match);
 
 } // namespace platform::system

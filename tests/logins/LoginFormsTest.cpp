@@ -10,7 +10,9 @@
 #include "settings/frmlogin.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -319,8 +321,10 @@ TEST_F(LoginFormsTest, DeleteAsksRemovesTheRowAndOnlyThatLoginsPictures)
     ASSERT_LT(first, 10);
     const QString own = QStringLiteral("L") + QString::number(first);
     const QString other = own + QStringLiteral("0.jpg"); // the picture of login 10, 20 ...
-    for (const QString& name : {own + QStringLiteral(".jpg"), own + QStringLiteral(".bmp"), own, other})
+    const QString lowerCase = own.toLower() + QStringLiteral(".png");
+    for (const QString& name : {own + QStringLiteral(".jpg"), own + QStringLiteral(".bmp"), own, other, lowerCase})
         writePicture(photoPath(name));
+    ASSERT_TRUE(QDir().mkpath(photoPath(own + QStringLiteral(".old")))); // a folder is no picture
 
     settings::frmLogins* list = openList();
     ASSERT_NE(list, nullptr);
@@ -338,7 +342,9 @@ TEST_F(LoginFormsTest, DeleteAsksRemovesTheRowAndOnlyThatLoginsPictures)
     EXPECT_FALSE(QFile::exists(photoPath(own + QStringLiteral(".jpg"))));
     EXPECT_FALSE(QFile::exists(photoPath(own + QStringLiteral(".bmp"))));
     EXPECT_FALSE(QFile::exists(photoPath(own)));
+    EXPECT_FALSE(QFile::exists(photoPath(lowerCase)));
     EXPECT_TRUE(QFile::exists(photoPath(other)));
+    EXPECT_TRUE(QFileInfo(photoPath(own + QStringLiteral(".old"))).isDir());
 
     ASSERT_EQ(list->LoginCount(), 1);
     EXPECT_EQ(list->grdLogins->Rows(), 3);

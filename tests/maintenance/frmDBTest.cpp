@@ -199,32 +199,31 @@ TEST_F(frmDBTest, ABackupMeetingAFileHeldByAnotherProgramLeavesNoPartialCopy)
     platform::jet::SetLockWaitMilliseconds(2000);
 }
 
-// Compaction and repair sweep the PHOTOS folder of the picture files no row names; declined, they touch
-// nothing.
-TEST_F(frmDBTest, CompactAndRepairRemoveThePictureFilesNoRowNames)
+// The rows of this file name none of these pictures, as after a repair that lost photo rows or with an
+// older APPRAISE.MDB put back: compaction and repair leave every file of PHOTOS as it is.
+TEST_F(frmDBTest, CompactAndRepairLeaveEveryFileOfThePhotosFolder)
 {
-    const QString unnamed = appshell::txtPhotosPath + QStringLiteral("7_3_1.jpg");
-    const QString other = appshell::txtPhotosPath + QStringLiteral("notes.txt");
-    auto touch = [](const QString& path) {
-        QFile file(path);
+    const QStringList names{"4.png", "4_5_1.jpg", "1_1_1.jpg", "1_2_1.jpg", "1_2_3_0.gif", "notes.txt"};
+    for (const QString& name : names) {
+        QFile file(appshell::txtPhotosPath + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    };
-    touch(other);
-    struct Case {
-        QPushButton* button;
-        std::initializer_list<MsgResult> answers;
-        bool swept;
-    };
-    for (const Case& c :
-         {Case{form.cmdCompact, {MsgResult::Yes, MsgResult::No}, false}, Case{form.cmdRepair, {MsgResult::No}, false},
-          Case{form.cmdCompact, {MsgResult::Yes, MsgResult::Yes}, true},
-          Case{form.cmdRepair, {MsgResult::Yes}, true}}) {
-        touch(unnamed);
-        messages.answerAll(c.answers);
-        c.button->click();
-        EXPECT_EQ(QFileInfo::exists(unnamed), !c.swept) << c.button->objectName().toStdString();
-        EXPECT_TRUE(QFileInfo::exists(other));
+        file.write(name.toUtf8());
     }
+    auto expectAllThere = [&](const char* where) {
+        QStringList there = QDir(appshell::txtPhotosPath).entryList(QDir::Files);
+        there.sort();
+        QStringList expected = names;
+        expected.sort();
+        EXPECT_EQ(there, expected) << where;
+    };
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    form.cmdCompact->click();
+    EXPECT_EQ(keys(QStringLiteral("DB7")), 2);
+    expectAllThere("after Compact");
+    messages.answer(MsgResult::Yes);
+    form.cmdRepair->click();
+    EXPECT_EQ(keys(QStringLiteral("DB8")), 2);
+    expectAllThere("after Repair");
 }
 
 // Qt's own open dialog takes only a portal database that is there: a missing one typed keeps it open
