@@ -137,6 +137,19 @@ protected:
         return ran;
     }
 
+    // Kills the child at a random moment within the time its first run took; attempt 0 is that run,
+    // which is not killed.
+    void RunKilledAtRandom(int attempt, std::mt19937& random, std::chrono::microseconds& whole,
+                           const std::function<void()>& work)
+    {
+        const std::chrono::microseconds delay(
+            attempt == 0 ? -1 : std::uniform_int_distribution<int64_t>(0, whole.count() * 13 / 10)(random));
+        const std::chrono::microseconds ran = RunKilledAfter(delay, work);
+        if (attempt == 0) {
+            whole = ran;
+        }
+    }
+
     // Saves a new version of the stored appraisal (with a new second photo) in a child process that is
     // killed at the given moment.
     void SaveNewVersionAndKillAt(PictureSaveStage stage)
@@ -838,18 +851,12 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
         const QStringList firstFiles = filesOf(QStringLiteral("%1_%2_").arg(client).arg(first));
         const QStringList secondFiles = filesOf(QStringLiteral("%1_%2_").arg(client).arg(second));
         const QStringList clientFiles = Named(kOtherFilesOfTheClient + QStringList{"{c}.jpg"});
-        // The first run is not killed: it tells how long the deletes take.
-        const std::chrono::microseconds delay(
-            attempt == 0 ? -1 : std::uniform_int_distribution<int64_t>(0, whole.count() * 13 / 10)(random));
-        const std::chrono::microseconds ran = RunKilledAfter(delay, [&] {
+        RunKilledAtRandom(attempt, random, whole, [&] {
             DeleteAppraisal(first);
             DeleteClient();
         });
         if (HasFatalFailure()) {
             return;
-        }
-        if (attempt == 0) {
-            whole = ran;
         }
         const std::string where = "attempt " + std::to_string(attempt);
         const bool firstKept = CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = %1").arg(first)) == 1;
@@ -909,10 +916,7 @@ TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomen
         curClient.txtZip = QString::number(attempt + 1);
         curClient.txtPicture =
             withPicture ? MakePicture(QStringLiteral("v%1.jpg").arg(attempt + 1), "another version") : stored;
-        // The first run is not killed: it tells how long a save takes.
-        const std::chrono::microseconds delay(
-            attempt == 0 ? -1 : std::uniform_int_distribution<int64_t>(0, whole.count() * 13 / 10)(random));
-        const std::chrono::microseconds ran = RunKilledAfter(delay, [&] {
+        RunKilledAtRandom(attempt, random, whole, [&] {
             if (withPicture) {
                 ui->messages.pressEnter(); // "Pic2"
             }
@@ -920,9 +924,6 @@ TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomen
         });
         if (HasFatalFailure()) {
             return;
-        }
-        if (attempt == 0) {
-            whole = ran;
         }
         const std::string where = "attempt " + std::to_string(attempt);
         platform::jet::Recordset row =
