@@ -7,6 +7,7 @@
 #include "platform/jet/Database.h"
 #include "platform/system/Files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -41,6 +43,7 @@ const QString kLockSuffix = QStringLiteral(".lock");
 // written as copy 0 and renamed).
 const QRegularExpression kSessionFileName(QStringLiteral("^([0-9a-f]{16})(\\.lock|\\.plan|-[0-9]+\\.tmp)$"));
 constexpr int kForeignLockMinutes = 60; // a save of another computer is taken as ended after this long
+constexpr int kTornLockSeconds = 60;
 const QString kParameterTable = QStringLiteral("0Parameter_Rec");
 const QString kStampPrefix = QStringLiteral("PictureSave ");
 
@@ -397,9 +400,10 @@ struct PictureSave::Staging {
 
 namespace {
 
-// The prefix reads of saves, after the save has returned: one thread at a time takes every read
-// waiting and reads each folder once for all of them. A save's plan and lock stay until its read is
-// done, so a program that ends first leaves it to the next open.
+// The prefix reads of saves, after the save has returned: one thread takes every read waiting and reads
+// each folder once for all of them, once no save has come for a moment (saves in a row then never
+// compete with it). A save's plan and lock stay until its read is done, so a program that ends first
+// leaves it to the next open.
 class PrefixReads {
 public:
     struct Job {
@@ -414,31 +418,43 @@ public:
     {
         std::lock_guard<std::mutex> guard(mutex_);
         jobs_.push_back(std::move(job));
-        if (!running_) {
-            if (thread_.joinable()) {
-                thread_.join();
-            }
-            running_ = true;
-            thread_ = std::thread([this] { Run(); });
+        quietFrom_ = std::chrono::steady_clock::now() + kQuiet;
+        if (running_) {
+            wake_.notify_all();
+            return;
         }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        running_ = true;
+        thread_ = std::thread([this] { Run(); });
     }
 
+    // Reads at once what is waiting and returns when it is done.
     void Wait()
     {
         std::unique_lock<std::mutex> guard(mutex_);
+        hurry_ = true;
+        wake_.notify_all();
         idle_.wait(guard, [this] { return !running_; });
+        hurry_ = false;
         if (thread_.joinable()) {
             thread_.join();
         }
     }
 
 private:
+    static constexpr std::chrono::milliseconds kQuiet{500};
+
     void Run()
     {
         for (;;) {
             std::vector<Job> jobs;
             {
-                std::lock_guard<std::mutex> guard(mutex_);
+                std::unique_lock<std::mutex> guard(mutex_);
+                while (!hurry_ && !jobs_.empty() && std::chrono::steady_clock::now() < quietFrom_) {
+                    wake_.wait_until(guard, quietFrom_);
+                }
                 if (jobs_.empty()) {
                     running_ = false;
                     idle_.notify_all();
@@ -462,9 +478,12 @@ private:
     }
 
     std::mutex mutex_;
+    std::condition_variable wake_;
     std::condition_variable idle_;
     std::vector<Job> jobs_;
+    std::chrono::steady_clock::time_point quietFrom_;
     bool running_ = false;
+    bool hurry_ = false;
     std::thread thread_;
 };
 
@@ -766,6 +785,13 @@ void RecoverPictureSaves(const QString& photosFolder)
     }
     QStringList refused;
     for (const auto& [id, session] : sessions) {
+        // A lock whose program was killed while it wrote the lock is empty and would count as held for
+        // an hour; one that is still empty a minute on holds nothing.
+        const QFileInfo lockFile(stagingFolder + id + kLockSuffix);
+        if (lockFile.isFile() && !lockFile.isSymLink() && lockFile.size() == 0 &&
+            lockFile.lastModified().secsTo(QDateTime::currentDateTime()) > kTornLockSeconds) {
+            platform::system::RemoveName(lockFile.filePath());
+        }
         QLockFile lock(stagingFolder + id + kLockSuffix);
         lock.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
         if (!lock.tryLock(0)) {

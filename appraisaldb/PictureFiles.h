@@ -112,7 +112,8 @@ public:
     // the plan waits for that. Stamps of saves that are over are removed in the same transaction.
     void PrepareStamped();
     // When the read of the folder for the noted prefixes is made: before Finish returns (a delete), or
-    // on a thread of its own after it (a save, which never waits on it).
+    // on a thread of its own after it, once no save has come for half a second (a save, which never
+    // waits on it nor competes with the next one).
     enum class FolderRead { BeforeReturn, AfterReturn };
     // After the commit of the save's transaction level: once the workspace's outermost transaction has
     // committed (at once outside one), puts the pictures in place, deletes the noted files and removes
@@ -135,7 +136,8 @@ private:
     PictureSave* outer_ = nullptr;
 };
 
-// Waits for the prefix reads of saves that have returned (tests, and the end of a program).
+// Makes the prefix reads that saves left waiting at once, and returns when they are done (tests, and
+// the end of a program).
 void WaitForPictureCleanup();
 
 // Carries out or drops the plans of saves that stopped part-way (their process has ended) in the

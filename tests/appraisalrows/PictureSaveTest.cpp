@@ -249,6 +249,23 @@ TEST_F(PictureSaveTest, OpeningRemovesTheLeftoversOfEndedSavesButNotTheCopiesOfA
     EXPECT_TRUE(StagingFiles().isEmpty()) << "a save that never finished removes its copies";
 }
 
+// A lock left empty by a kill while it was written holds its save's files only until it is a minute old.
+TEST_F(PictureSaveTest, AnEmptyLockOfAKilledSaveHoldsItsFilesForAMinuteOnly)
+{
+    const QString staging = photos + QStringLiteral("~saving/");
+    QDir().mkpath(staging);
+    for (const char* id : {"00000000000000e1", "00000000000000e2"}) {
+        QFile(staging + id + QStringLiteral(".lock")).open(QIODevice::WriteOnly);
+        Touch(staging + id + QStringLiteral("-1.tmp"));
+    }
+    QFile old(staging + QStringLiteral("00000000000000e1.lock"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    old.close();
+    RecoverPictureSaves(photos);
+    EXPECT_EQ(StagingFiles(), Sorted({QStringLiteral("00000000000000e2-1.tmp"), QStringLiteral("00000000000000e2.lock")}));
+}
+
 TEST_F(PictureSaveTest, ARolledBackClientWriteLeavesEveryPictureAsItWas)
 {
     // A client whose picture is <id>.jpg.
@@ -878,7 +895,11 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
             EXPECT_TRUE(there.contains(name)) << where << " " << name.toStdString();
         }
         EXPECT_EQ(Snapshot(elsewhere), outside) << where;
-        EXPECT_FALSE(StagingFolderExists()) << where;
+        // A kill while a lock was written leaves it empty, and it stays until it is a minute old.
+        for (const QString& left : StagingFiles()) {
+            EXPECT_TRUE(left.endsWith(QStringLiteral(".lock")) && QFileInfo(photos + "~saving/" + left).size() == 0)
+                << where << " " << left.toStdString();
+        }
         // The next attempt lays its own client; this one's leftovers go.
         for (const QString& name : there) {
             if (!others.count(name)) {
