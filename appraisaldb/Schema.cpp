@@ -728,7 +728,8 @@ int AddMissingSearchIndexes(platform::jet::Database& database)
             continue;
         }
         const TableDef have = database.GetTableDef(table);
-        for (const IndexDef& index : AppraisalTableDef(table).Indexes()) {
+        const TableDef want = AppraisalTableDef(table);
+        for (const IndexDef& index : want.Indexes()) {
             const bool present = std::any_of(have.Indexes().begin(), have.Indexes().end(), [&](const IndexDef& i) {
                 return lower(i.fields) == lower(index.fields);
             });

@@ -358,7 +358,8 @@ TEST_F(MaintenanceTest, CompactAddsTheSearchIndexesAFileLacks)
         db.UpdateRows(QStringLiteral("2Jewelry"), QString(),
                       {{QStringLiteral("txtU_Date"), jet::Value::Date(45000), {}}});
         for (const QString& table : appraisaldb::AppraisalTableNames()) {
-            for (const jet::IndexDef& index : db.GetTableDef(table).Indexes()) {
+            const jet::TableDef def = db.GetTableDef(table);
+            for (const jet::IndexDef& index : def.Indexes()) {
                 if (!index.unique && index.name != QLatin1String("PrimaryKey")) {
                     db.DeleteIndex(table, index.name);
                     removed.append({table, index.name});
@@ -370,8 +371,8 @@ TEST_F(MaintenanceTest, CompactAddsTheSearchIndexesAFileLacks)
     }
     ASSERT_TRUE(removed.contains(QPair<QString, QString>(QStringLiteral("2Jewelry"), QStringLiteral("txtU_Date"))));
     const QList<QList<int>> before = found();
-    EXPECT_EQ(before[0], (QList<int>{1, 2}));
-    EXPECT_EQ(before[1], (QList<int>{2}));
+    EXPECT_EQ(before[0], (QList<int>{1}));
+    EXPECT_EQ(before[1], (QList<int>{2, 3, 4, 5}));
 
     EXPECT_TRUE(maintenance::CompactDatabaseFile(dbPath));
     EXPECT_EQ(shown(QStringLiteral("DB7")).size(), 1);
