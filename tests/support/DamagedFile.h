@@ -16,21 +16,35 @@
 
 namespace testsupport {
 
-inline void DamageTable(const QString& path, const char* table)
+// The first page of a table (by its SQLite name) of a closed file, and the file's page size.
+inline void FindRootPage(const QString& path, const QByteArray& name, qint64* root, qint64* pageSize)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const qint64 root = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const qint64 pageSize = sqlite3_column_int64(s, 0);
+    sqlite3_prepare_v2(db, "SELECT rootpage, page_size FROM sqlite_schema, pragma_page_size WHERE name = ?", -1, &s,
+                       nullptr);
+    sqlite3_bind_text(s, 1, name.constData(), -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(s) == SQLITE_ROW;
+    *root = found ? sqlite3_column_int64(s, 0) : 0;
+    *pageSize = found ? sqlite3_column_int64(s, 1) : 0;
     sqlite3_finalize(s);
     sqlite3_close_v2(db);
+    ASSERT_TRUE(found) << name.constData();
+}
+
+// The page number stored big-endian at offset at of a page's bytes.
+inline qint64 PageNumberAt(const QByteArray& bytes, int at)
+{
+    return (qint64(uint8_t(bytes[at])) << 24) | (uint8_t(bytes[at + 1]) << 16) | (uint8_t(bytes[at + 2]) << 8) |
+           uint8_t(bytes[at + 3]);
+}
+
+inline void DamageTable(const QString& path, const char* table)
+{
+    qint64 root = 0;
+    qint64 pageSize = 0;
+    FindRootPage(path, table, &root, &pageSize);
     ASSERT_GT(root, 1);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -43,24 +57,16 @@ inline void DamageTable(const QString& path, const char* table)
 // gets no answer for them instead of an error.
 inline void DamageTableLeaf(const QString& path, const char* table)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage, page_size FROM sqlite_schema, pragma_page_size WHERE name = ?", -1, &s,
-                       nullptr);
-    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const qint64 root = sqlite3_column_int64(s, 0);
-    const qint64 pageSize = sqlite3_column_int64(s, 1);
-    sqlite3_finalize(s);
-    sqlite3_close_v2(db);
+    qint64 root = 0;
+    qint64 pageSize = 0;
+    FindRootPage(path, table, &root, &pageSize);
+    ASSERT_GT(root, 1);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.seek((root - 1) * pageSize);
     const QByteArray top = file.read(12);
     ASSERT_EQ(uint8_t(top[0]), 0x05) << "the table fits one page";
-    const qint64 leaf =
-        (qint64(uint8_t(top[8])) << 24) | (uint8_t(top[9]) << 16) | (uint8_t(top[10]) << 8) | uint8_t(top[11]);
+    const qint64 leaf = PageNumberAt(top, 8);
     file.seek((leaf - 1) * pageSize);
     const QByteArray header = file.read(8);
     ASSERT_EQ(uint8_t(header[0]), 0x0D);
@@ -79,18 +85,10 @@ enum class TextIndexPart {
 // layout whole: the engine's check of the file still says "ok".
 inline void DamageTextIndex(const QString& path, const QString& table, TextIndexPart part)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage, page_size FROM sqlite_schema, pragma_page_size WHERE name = ?", -1, &s,
-                       nullptr);
-    const QByteArray name = (QStringLiteral("_jet_text_") + table + QStringLiteral("_data")).toUtf8();
-    sqlite3_bind_text(s, 1, name.constData(), -1, SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const qint64 root = sqlite3_column_int64(s, 0);
-    const qint64 pageSize = sqlite3_column_int64(s, 1);
-    sqlite3_finalize(s);
-    sqlite3_close_v2(db);
+    qint64 root = 0;
+    qint64 pageSize = 0;
+    FindRootPage(path, (QStringLiteral("_jet_text_") + table + QStringLiteral("_data")).toUtf8(), &root, &pageSize);
+    ASSERT_GT(root, 1);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const auto readPage = [&](qint64 page) {
@@ -120,12 +118,9 @@ inline void DamageTextIndex(const QString& path, const QString& table, TextIndex
         const QByteArray b = readPage(page);
         const int cells = u16(b, 3);
         if (uint8_t(b[0]) == 0x05) { // interior: its children
-            pages.push_back((qint64(uint8_t(b[8])) << 24) | (uint8_t(b[9]) << 16) | (uint8_t(b[10]) << 8) |
-                            uint8_t(b[11]));
+            pages.push_back(PageNumberAt(b, 8));
             for (int i = 0; i < cells; ++i) {
-                const int at = u16(b, 12 + 2 * i);
-                pages.push_back((qint64(uint8_t(b[at])) << 24) | (uint8_t(b[at + 1]) << 16) |
-                                (uint8_t(b[at + 2]) << 8) | uint8_t(b[at + 3]));
+                pages.push_back(PageNumberAt(b, u16(b, 12 + 2 * i)));
             }
             continue;
         }
