@@ -244,14 +244,17 @@ QString FailureText(const platform::jet::JetError& error)
     return QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
 }
 
-// A write that was rolled back: "DB23", or its text for a caller that reports it with others.
+// A write that was rolled back: reported (appshell::ReportFailedSave), or its text for a caller that
+// reports it with others.
 void ReportFailedWrite(const platform::jet::JetError& error, WriteFailure* failure)
 {
     if (failure) {
         failure->text = FailureText(error);
-        failure->busy = appshell::IsDataInUse(error);
+        if (appshell::IsFileCondition(error)) {
+            failure->fileCondition = error;
+        }
     } else {
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        appshell::ReportFailedSave(error);
     }
 }
 
@@ -494,7 +497,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         return false;
     } catch (const platform::jet::JetError& error) {
         undo();
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        appshell::ReportFailedSave(error);
         return false;
     } catch (...) {
         // The fatal report ends the program; where a test hook lets it return, leave no transaction open.

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace appraisaldb {
 
@@ -53,15 +54,17 @@ QString ChangeLogEntry(const QString& previousUpdateDate, const QString& newUpda
 
 // A write that failed and was rolled back, for callers that report many rows at once.
 struct WriteFailure {
-    QString text;      // the engine's number and text
-    bool busy = false; // another program holds the file: the next rows would wait and fail alike
+    QString text; // the engine's number and text
+    // The failure is about the file (another program holds it, it is damaged, the disk is full, it cannot
+    // be written): the next rows would fail alike. The caller reports it (appshell::ReportEngineError).
+    std::optional<platform::jet::JetError> fileCondition;
 };
 
 // Deletes the row of curClient.numClient_ID and the id in a transaction (its component rows go with it
 // through the cascading relations), then its photo files by the names its rows give (never by listing
 // the folder; a delete stopped after its commit has them removed at the next open). False ("DB23") when
-// the delete failed and was rolled back; false without a message when there is no such row. Given
-// failure, a failed delete fills it instead of showing "DB23".
+// the delete failed and was rolled back (another program holding the file: "DB60"); false without a
+// message when there is no such row. Given failure, a failed delete fills it instead of showing a message.
 bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure = nullptr);
 // Sets numWorkflow and txtWorkflow of that row of curClient in a transaction; nothing else changes.
 // False when there is no such row or the write failed (rolled back, "DB23" or its text into failure).

@@ -5,6 +5,7 @@
 #include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
@@ -113,7 +114,7 @@ template <class Write> bool RunClientWrite(Write write)
         return false;
     } catch (const platform::jet::JetError& error) {
         undo();
-        appshell::ShowInfo(QStringLiteral("DB23"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
+        appshell::ReportFailedSave(error, true);
         return false;
     } catch (...) {
         undo();

@@ -104,11 +104,12 @@ RowWriter::RowWriter(Recordset& recordset, QString setName, FatalKeys keys)
 
 namespace {
 
-// A row that cannot be started because another program holds the file (past the engine's wait) is no
-// refusal of the row: nothing was written, and the error goes on to the caller's handler.
-void ThrowOnIfBusy(const platform::jet::JetError& error)
+// A row that cannot be written because of the file (another program holds it past the engine's wait,
+// it is damaged, the disk is full, it cannot be written) is no refusal of the row: nothing was written,
+// and the error goes on to the caller's handler.
+void ThrowOnIfFileCondition(const platform::jet::JetError& error)
 {
-    if (appshell::IsDataInUse(error)) {
+    if (appshell::IsFileCondition(error)) {
         throw error;
     }
 }
@@ -118,10 +119,11 @@ void ThrowOnIfBusy(const platform::jet::JetError& error)
 void RowWriter::AddNew(const QString& operation)
 {
     pending_ = 0;
+    fileCondition_.reset();
     try {
         recordset_.AddNew();
     } catch (const platform::jet::JetError& error) {
-        ThrowOnIfBusy(error);
+        ThrowOnIfFileCondition(error);
         ReportFatalDbError(setName_, operation, QString::number(error.number()), keys_);
     }
 }
@@ -129,10 +131,11 @@ void RowWriter::AddNew(const QString& operation)
 void RowWriter::Edit(const QString& operation)
 {
     pending_ = 0;
+    fileCondition_.reset();
     try {
         recordset_.Edit();
     } catch (const platform::jet::JetError& error) {
-        ThrowOnIfBusy(error);
+        ThrowOnIfFileCondition(error);
         ReportFatalDbError(setName_, operation, QString::number(error.number()), keys_);
     }
 }
@@ -146,6 +149,9 @@ void RowWriter::Fail(const platform::jet::JetError& error)
 {
     // An error number of 0 would read as success.
     pending_ = error.number() != 0 ? error.number() : platform::jet::err::InvalidArgument;
+    if (appshell::IsFileCondition(error)) {
+        fileCondition_ = std::make_shared<platform::jet::JetError>(error);
+    }
 }
 
 void RowWriter::Update(const QString& operation)
@@ -162,6 +168,9 @@ void RowWriter::Update(const QString& operation)
         recordset_.CancelUpdate();
     } catch (const platform::jet::JetError&) {
         // Nothing was stored either way.
+    }
+    if (fileCondition_) {
+        throw platform::jet::JetError(*fileCondition_);
     }
     ReportFatalDbError(setName_, operation, QString::number(pending_), keys_);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace appraisaldb {
@@ -68,8 +69,9 @@ QString FatalDbErrorText(const QString& setName, const QString& operation, const
 // reported at once ("A", "E"); from then until the store a failure does not stop the routine but stays
 // pending (the columns after it are left unwritten); at the store a pending failure, or a refused
 // store, is reported ("U") with the number of the most recent failure. A row with a pending failure is
-// never stored half-written: its add or edit is dropped before the report. An add or edit that meets a
-// file another program holds is no refusal: the engine's error is thrown on to the caller.
+// never stored half-written: its add or edit is dropped before the report. A failure that is about the
+// file (another program holds it, it is damaged, the disk is full, it cannot be written) is no refusal
+// of the row: the row is dropped and the engine's error is thrown on to the caller.
 //
 //     RowWriter row(rsClients, "Clients_Set", {0, curClient.numClient_ID});
 //     row.AddNew();
@@ -109,6 +111,7 @@ private:
     QString setName_;
     FatalKeys keys_;
     int pending_ = 0; // number of the most recent failure since the add or edit
+    std::shared_ptr<const platform::jet::JetError> fileCondition_; // thrown on at the store
 };
 
 } // namespace appraisaldb

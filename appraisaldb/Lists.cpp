@@ -26,7 +26,9 @@ ClientSearch OpenClientSearch(const QString& filter)
     } catch (const platform::jet::JetError& error) {
         CloseRecordset(rsClients);
         CloseRecordset(rsClientList);
-        if (appshell::ReportIfDataInUse(error)) {
+        // About the file (busy, damaged): said as the program says it, and the finder stays.
+        if (appshell::IsFileCondition(error)) {
+            appshell::ReportEngineError(error);
             return ClientSearch::Busy;
         }
         if (error.number() != platform::jet::err::InvalidPattern) {

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace appraisaldb {
@@ -705,6 +706,54 @@ void CreateAppraisalDatabase(const QString& path)
         QFile::remove(path);
         throw;
     }
+}
+
+// A file of the current version made elsewhere (a restore, another installation) can lack the indexes
+// that only a fresh file or an upgrade makes.
+int AddMissingSearchIndexes(platform::jet::Database& database)
+{
+    const auto lower = [](const QStringList& fields) {
+        QStringList folded;
+        for (const QString& f : fields) {
+            folded << f.toLower();
+        }
+        return folded;
+    };
+    const auto hasFields = [](const TableDef& def, const QStringList& fields) {
+        return std::all_of(fields.begin(), fields.end(), [&](const QString& f) { return def.FindField(f); });
+    };
+    int added = 0;
+    for (const QString& table : AppraisalTableNames()) {
+        if (!database.TableExists(table)) {
+            continue;
+        }
+        const TableDef have = database.GetTableDef(table);
+        const TableDef want = AppraisalTableDef(table);
+        for (const IndexDef& index : want.Indexes()) {
+            const bool present = std::any_of(have.Indexes().begin(), have.Indexes().end(), [&](const IndexDef& i) {
+                return lower(i.fields) == lower(index.fields);
+            });
+            if (index.unique || present || have.FindIndex(index.name) || !hasFields(have, index.fields)) {
+                continue;
+            }
+            database.CreateIndex(table, index);
+            ++added;
+        }
+    }
+    for (const AppraisalTextIndex& index : AppraisalTextIndexes()) {
+        if (!database.TableExists(index.table)) {
+            continue;
+        }
+        QStringList have = lower(database.TextIndexFields(index.table));
+        QStringList want = lower(index.fields);
+        have.sort();
+        want.sort();
+        if (have != want && hasFields(database.GetTableDef(index.table), index.fields)) {
+            database.CreateTextIndex(index.table, index.fields);
+            ++added;
+        }
+    }
+    return added;
 }
 
 } // namespace appraisaldb

@@ -18,6 +18,10 @@ EngineErrorKind ClassifyEngineError(int errorNumber)
         return EngineErrorKind::Busy;
     case err::NotADatabase:
         return EngineErrorKind::Damaged;
+    case err::DiskFull:
+        return EngineErrorKind::DiskFull;
+    case err::ReadOnly:
+        return EngineErrorKind::CannotWrite;
     default:
         return EngineErrorKind::Other;
     }
@@ -26,6 +30,11 @@ EngineErrorKind ClassifyEngineError(int errorNumber)
 bool IsDataInUse(const platform::jet::JetError& error)
 {
     return ClassifyEngineError(error.number()) == EngineErrorKind::Busy;
+}
+
+bool IsFileCondition(const platform::jet::JetError& error)
+{
+    return ClassifyEngineError(error.number()) != EngineErrorKind::Other;
 }
 
 void ReportDataInUse(const platform::jet::JetError& error)
@@ -73,9 +82,24 @@ void ReportEngineError(const platform::jet::JetError& error)
     case EngineErrorKind::Damaged:
         OfferRepair(error);
         return;
+    case EngineErrorKind::DiskFull:
+        ShowWarning(QStringLiteral("DB62"), error.text());
+        return;
+    case EngineErrorKind::CannotWrite:
+        ShowWarning(QStringLiteral("DB63"), error.text());
+        return;
     case EngineErrorKind::Other:
         ReportFatalEngineError(error);
     }
+}
+
+void ReportFailedSave(const platform::jet::JetError& error, bool busyIsFailure)
+{
+    if (IsFileCondition(error) && !(busyIsFailure && IsDataInUse(error))) {
+        ReportEngineError(error);
+        return;
+    }
+    ShowInfo(QStringLiteral("DB23"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
 }
 
 bool RunReportingEngineErrors(const std::function<void()>& action)

@@ -333,6 +333,9 @@ void SaveCatalogCommand(const QString& command)
 void SaveAllSettings()
 {
     using platform::ui::MousePointer;
+    // The counter first: a Finish cut off between the two files then keeps the new starting number
+    // (numbers already given are never given again), and the settings are simply saved once more.
+    SaveChangedCertificateCounter();
     platform::ui::SetMousePointer(MousePointer::Hourglass);
     settings::OpenSettingsDb(appshell::txtSettingsDbFile);
     jet::Workspace& workspace = settings::dbSettings.GetWorkspace();
@@ -370,7 +373,6 @@ void SaveAllSettings()
         throw;
     }
     settings::CloseSettingsDb();
-    SaveChangedCertificateCounter();
     platform::ui::SetMousePointer(MousePointer::Default);
     appshell::ShowInfoKey(QStringLiteral("Sav1"));
 }

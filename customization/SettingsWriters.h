@@ -43,11 +43,12 @@ void SaveTextRow(const QString& rowId, const QString& text);
 // The price-catalogue command into 0Parameters "GuidePath"; opens and closes the settings file itself.
 void SaveCatalogCommand(const QString& command);
 
-// Writes every settings table in one transaction (a failure leaves the file as it was), then the
-// certificate counter when it was changed (asking label "Mrv1" before it goes below the number the
-// appraisal database holds now), then "Sav1". A file another program holds stops it with the engine's
-// error thrown on to the handler (nothing of the settings kept when they were not committed; a counter
-// not yet stored stays changed), so the same save can be tried again.
+// Writes the certificate counter when it was changed (asking label "Mrv1" before it goes below the
+// number the appraisal database holds now), then every settings table in one transaction (a failure
+// leaves the file as it was), then "Sav1". The counter comes first so that a save cut off between the
+// two files never loses it. A file another program holds stops it with the engine's error thrown on to
+// the handler (nothing of the settings kept when they were not committed; a counter not yet stored
+// stays changed), so the same save can be tried again.
 void SaveAllSettings();
 // The counter part of SaveAllSettings.
 void SaveChangedCertificateCounter();

@@ -7,6 +7,7 @@
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/PictureFiles.h"
+#include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
@@ -79,8 +80,9 @@ void DeleteListedClient(appraisaldb::PictureSave& pictures)
     try {
         appraisaldb::DeleteClientRowAndPictures(curClient.numClient_ID, pictures, [] { rsClientList.Delete(); });
     } catch (const JetError& error) {
-        // Another program holding the file: the operation's guard undoes and reports it.
-        if (appshell::IsDataInUse(error))
+        // About the file (another program holds it, it is damaged, full or read-only): the operation's
+        // guard undoes it and the window's handler reports it.
+        if (appshell::IsFileCondition(error))
             throw;
         // A client whose row cannot be deleted must not leave half the deletions committed.
         appraisaldb::dbAppraise.GetWorkspace().Rollback();
@@ -97,7 +99,7 @@ void CommitDeletions(appraisaldb::PictureSave& pictures)
         pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const JetError& error) {
-        if (appshell::IsDataInUse(error))
+        if (appshell::IsFileCondition(error))
             throw;
         appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("C"), Str(error.number()));
     }
@@ -204,7 +206,19 @@ bool CompactDatabaseFile(const QString& path)
     } catch (const JetError& error) {
         if (appshell::ReportIfDataInUse(error))
             return false;
+        // A damaged file is the repair's: offered as wherever else the damage is met.
+        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Damaged) {
+            appshell::ReportEngineError(error);
+            return false;
+        }
         appshell::FatalError(QStringLiteral("DB9"), ErrorNumber(error.number()), path);
+    }
+    if (path == appshell::txtAppraiseDbFile) {
+        OpenCurrentDatabase();
+        OperationGuard guard;
+        appraisaldb::AddMissingSearchIndexes(appraisaldb::dbAppraise);
+        guard.finished();
+        CloseCurrentDatabase();
     }
     appshell::ShowInfo(QStringLiteral("DB7"), path);
     return true;

@@ -14,9 +14,11 @@ extern QString txtImportDbFile;
 // The temporary file of a compaction: "appraise.tmp" in the folder of the database file.
 QString CompactTemporaryFile(const QString& path);
 // Compacts the file into the temporary file and renames that over it (the file stays locked until then,
-// so the original is never deleted first); "DB7" with the path. A compaction that fails ends the program
-// with "DB9" and the file unchanged. Another program holding the file (open in one of these programs, or
-// locked by any other) leaves it as it is: "DB60" and false.
+// so the original is never deleted first), its text indexes made anew; the appraisal database then gets
+// the search indexes of the current schema it lacks (a file brought from elsewhere); "DB7" with the path.
+// A compaction that fails ends the program with "DB9" and the file unchanged; a damaged file is offered
+// the repair ("DB61"). Another program holding the file (open in one of these programs, or locked by any
+// other) leaves it as it is: "DB60" and false.
 bool CompactDatabaseFile(const QString& path);
 
 // Deletes every client of txtAppraiseDbFile, with their appraisals, after the question with the count

@@ -4,6 +4,7 @@
 #include "appraisaldb/Lists.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "platform/basic/Numbers.h"
 #include "platform/ui/Pointer.h"
@@ -12,6 +13,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace reportprogram {
 
@@ -171,12 +174,12 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
     int32_t done = 0;
     int32_t failed = 0;
     QString firstFailure;
-    QString inUse; // set once another program holds the file: no further row is tried
+    std::optional<platform::jet::JetError> stopped; // about the file: no further row is tried
     ToFirstRow();
     appraisaldb::ReportListReader reader; // what every row needs, taken once
     for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
         reader.ReadRow();
-        if (curJewelry.txtExecutor == txtReportScopeMark && inUse.isEmpty()) {
+        if (curJewelry.txtExecutor == txtReportScopeMark && !stopped) {
             // A row that is gone or whose write fails is left as it is and told once for all rows.
             appraisaldb::WriteFailure failure;
             const bool written =
@@ -185,8 +188,8 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
                     : appraisaldb::SetAppraisalWorkflow(curJewelry.numJewelry_ID, workflow, workflowText, &failure);
             if (written) {
                 ++done;
-            } else if (failure.busy) {
-                inUse = failure.text;
+            } else if (failure.fileCondition) {
+                stopped = failure.fileCondition;
             } else {
                 ++failed;
                 if (firstFailure.isEmpty())
@@ -196,6 +199,10 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
         SetProgress(i, numReportRows);
         rsReportList.MoveNext();
     }
+    // Why the command stopped comes before what it did.
+    if (stopped) {
+        appshell::ReportEngineError(*stopped);
+    }
     appshell::ShowInfo(QStringLiteral("DB26"), platform::basic::Str(int64_t{numReportRows}) + QLatin1Char(':') +
                                                    platform::basic::Str(int64_t{done}) +
                                                    QStringLiteral(" Jewelry records."));
@@ -204,9 +211,6 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
         if (!firstFailure.isEmpty())
             extra += QStringLiteral("\r") + firstFailure;
         appshell::ShowWarning(QStringLiteral("Rpt5"), extra);
-    }
-    if (!inUse.isEmpty()) {
-        appshell::ShowWarning(QStringLiteral("DB60"), inUse);
     }
     appshell::HideProgressBar();
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);

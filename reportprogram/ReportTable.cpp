@@ -133,8 +133,9 @@ int32_t BuildFrom(Recordset& selection, bool clientsAreSource)
     } catch (const platform::jet::JetError& error) {
         appraisaldb::CloseRecordset(selection);
         appshell::HideProgressBar();
-        // Another program holding the file: the list does not open, and the selection stays.
-        if (appshell::IsDataInUse(error))
+        // About the file (another program holds it, it is damaged, full or read-only): the list does not
+        // open, the selection stays, and the program's handler says why.
+        if (appshell::IsFileCondition(error))
             throw;
         appraisaldb::ReportFatalDbError(kSetName, QStringLiteral("U"), QString::number(error.number()));
     }

@@ -5,6 +5,7 @@
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
@@ -31,11 +32,6 @@ using appraisaldb::curJewelry;
 using platform::basic::FlagIsSet;
 using platform::basic::kFlagFalse;
 using platform::basic::kFlagTrue;
-
-QString FailureText(const platform::jet::JetError& error)
-{
-    return QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
-}
 
 void RollbackQuietly(platform::jet::Workspace& workspace)
 {
@@ -72,7 +68,7 @@ bool CopyCurrentItem()
     try {
         number = appraisaldb::GetNextCertificateNumber(kFlagTrue);
     } catch (const platform::jet::JetError& error) {
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        appshell::ReportFailedSave(error, true);
         return false;
     }
     curJewelry.txtCertNo =
@@ -99,7 +95,7 @@ bool CopyAllItems()
                 return false;
             }
         } catch (const platform::jet::JetError& error) {
-            appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+            appshell::ReportFailedSave(error, true);
             return false;
         }
         if (!appraisaldb::SaveAppraisal(-1)) {
@@ -123,7 +119,7 @@ ClientSave SaveCurrentClient()
     try {
         workspace.BeginTrans();
     } catch (const platform::jet::JetError& error) {
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        appshell::ReportFailedSave(error, true);
         return ClientSave::Failed;
     }
     // The write reports its own failures and leaves curClient as it was.
@@ -139,7 +135,7 @@ ClientSave SaveCurrentClient()
             // The row is gone (its picture was never put in place: that waits for this commit).
             curClient.numClient_ID = -1;
         }
-        appshell::ShowInfo(QStringLiteral("DB23"), FailureText(error));
+        appshell::ReportFailedSave(error, true);
         return ClientSave::Failed;
     }
     return adding ? ClientSave::Added : ClientSave::Updated;

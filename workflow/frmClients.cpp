@@ -427,7 +427,7 @@ void frmClients::cmdDelete_Click()
         appraisaldb::DeleteClient();
     } catch (const platform::jet::JetError& error) {
         appraisaldb::CloseRecordset(appraisaldb::rsClients);
-        appshell::ShowInfo(QStringLiteral("DB23"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
+        appshell::ReportFailedSave(error);
         return;
     }
 

@@ -577,7 +577,11 @@ private:
                     narrowed_ = true;
                     Constant(params, query);
                     const QString index = QuoteIdentifier(table_.textIndex);
-                    terms << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.%2 MATCH ?)").arg(index, lhs);
+                    // A row the index names that the table cannot give back sits on a damaged page: said,
+                    // not dropped from the list.
+                    terms << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.%2 MATCH ? AND (EXISTS (SELECT 1 "
+                                            "FROM %3 WHERE rowid = %1.rowid) OR jet_unreadable_row()))")
+                                 .arg(index, lhs, QuoteIdentifier(table_.name));
                 }
             }
             QString lo;
@@ -872,6 +876,13 @@ void JetLike(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_int(context, Match(*items, text) ? 1 : 0);
 }
 
+// Fails the statement as damaged: a row the text index holds is missing from its table.
+void UnreadableRow(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_error(context, "a row the text index names cannot be read from its table", -1);
+    sqlite3_result_error_code(context, SQLITE_CORRUPT);
+}
+
 } // namespace
 
 bool ValidLikePattern(const QString& pattern)
@@ -922,6 +933,8 @@ void RegisterFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLike, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jet_unreadable_row", 0, SQLITE_UTF8, nullptr, UnreadableRow, nullptr, nullptr,
+                               nullptr);
 }
 
 SqlPart ParseCondition(const TableInfo& table, const QString& text)

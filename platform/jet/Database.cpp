@@ -1109,6 +1109,119 @@ void SwapIn(const QString& fresh, const QString& path)
     }
 }
 
+// ---- text indexes at compact and repair ----
+
+// The text indexes of the file: their virtual tables (the tables beside them hold their pages).
+QStringList TextIndexTables(sqlite3* db)
+{
+    QStringList names;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_schema WHERE type = 'table' AND substr(name, 1, 10) = '_jet_text_' "
+                           "AND sql LIKE 'CREATE VIRTUAL TABLE%'",
+                           -1, &s, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        }
+    }
+    sqlite3_finalize(s);
+    return names;
+}
+
+// Makes every text index of the file again from its table's rows, in one transaction. The engine's check
+// of the file does not read inside an index's pages, and the index's own check does not compare it with
+// the rows, so a damaged or stale index is only ever mended by building it anew. False, and the file as
+// it was, when an index cannot be rebuilt (its own pages are too damaged to be opened); another program
+// writing the file throws err::RecordLocked.
+bool RebuildTextIndexes(sqlite3* db, const QString& path)
+{
+    const QStringList indexes = TextIndexTables(db);
+    if (indexes.isEmpty()) {
+        return true;
+    }
+    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (IsBusy(begun)) {
+        throw JetError(err::RecordLocked, QStringLiteral("\"%1\" is in use by another program (%2)")
+                                              .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    bool ok = begun == SQLITE_OK;
+    for (const QString& index : indexes) {
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(index)).toUtf8();
+        ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok && sqlite3_get_autocommit(db) == 0) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
+}
+
+// Makes the text indexes of a file no program has open (a fresh copy) again from nothing, for indexes
+// whose own pages are too damaged to be rebuilt in place: their tables dropped, their entry taken out
+// of the schema, and each created anew from its definition and filled from the rows.
+bool RemakeTextIndexes(const QString& file)
+{
+    const auto exec = [](sqlite3* db, const QString& sql) {
+        return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    QStringList definitions;
+    QStringList indexes = ok ? TextIndexTables(db) : QStringList();
+    ok = ok && exec(db, QStringLiteral("BEGIN"));
+    for (const QString& index : indexes) {
+        sqlite3_stmt* s = nullptr;
+        ok = ok && sqlite3_prepare_v2(db,
+                                      "SELECT type, name, sql FROM sqlite_schema WHERE name = ?1 OR (type = 'table' "
+                                      "AND name IN (?1 || '_data', ?1 || '_idx', ?1 || '_docsize', ?1 || '_config', "
+                                      "?1 || '_content'))",
+                                      -1, &s, nullptr) == SQLITE_OK;
+        QStringList parts;
+        if (ok) {
+            const QByteArray name = index.toUtf8();
+            sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const QString entry = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+                if (entry == index) {
+                    definitions << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+                } else {
+                    parts << entry;
+                }
+            }
+        }
+        sqlite3_finalize(s);
+        for (const QString& part : parts) {
+            ok = ok && exec(db, QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(part)));
+        }
+        // The index's own entry holds no pages: taking it out of the schema leaves nothing behind.
+        ok = ok && exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
+        sqlite3_stmt* remove = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "DELETE FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &remove,
+                                      nullptr) == SQLITE_OK;
+        if (ok) {
+            const QByteArray name = index.toUtf8();
+            sqlite3_bind_text(remove, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(remove) == SQLITE_DONE;
+        }
+        sqlite3_finalize(remove);
+        exec(db, QStringLiteral("PRAGMA writable_schema = OFF"));
+    }
+    ok = ok && definitions.size() == indexes.size() && exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close_v2(db);
+    db = nullptr;
+    // A new connection reads the schema without the old entries.
+    ok = ok && sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    ok = ok && exec(db, QStringLiteral("BEGIN"));
+    for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
+        ok = exec(db, definitions[i]) &&
+             exec(db, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(indexes[i])));
+    }
+    ok = ok && exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close_v2(db);
+    return ok;
+}
+
 // ---- repair ----
 
 // The damaged file as it was, beside it, before anything is rebuilt: a byte copy (no program has the file
@@ -1528,6 +1641,18 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh)
         throw;
     }
     sqlite3_close_v2(db);
+    // The copy takes the text indexes' pages as they are: they are made anew in it, damaged or not.
+    sqlite3* copy = nullptr;
+    bool rebuilt = sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    rebuilt = rebuilt && RebuildTextIndexes(copy, fresh);
+    sqlite3_close_v2(copy);
+    rebuilt = rebuilt || RemakeTextIndexes(fresh);
+    if (!rebuilt) {
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
+        throw JetError(err::NotADatabase,
+                       QStringLiteral("\"%1\" is damaged: its text index cannot be read to be compacted").arg(path));
+    }
     SwapIn(fresh, path);
 }
 
@@ -1558,7 +1683,9 @@ RepairResult RepairDatabase(const QString& path)
             problems << QString::fromUtf8(sqlite3_errmsg(db));
         }
     }
-    if (problems == QStringList{QStringLiteral("ok")}) {
+    // A sound file keeps its pages; only its text indexes are made anew. One that cannot be is rebuilt
+    // with the whole file below.
+    if (problems == QStringList{QStringLiteral("ok")} && RebuildTextIndexes(db, path)) {
         return result;
     }
     result.wasDamaged = true;

@@ -20,6 +20,7 @@ inline constexpr int UpdateWithoutEdit = 3020;      // Update or CancelUpdate wi
 inline constexpr int NoCurrentRecord = 3021;        // no current row (end or beginning of file, deleted row)
 inline constexpr int DuplicateKey = 3022;           // a unique index refused the row
 inline constexpr int FileNotFound = 3024;           // the database file does not exist
+inline constexpr int DiskFull = 3026;               // the disk (or the file's allowed size) is full
 inline constexpr int ReadOnly = 3027;               // the file or record set cannot be written
 inline constexpr int NoTransaction = 3034;          // commit or roll back with no transaction begun
 inline constexpr int DiskIo = 3043;                 // the file could not be read or written

@@ -55,8 +55,9 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
         throw JetError(err::CannotOpen, text);
     case SQLITE_READONLY:
         throw JetError(err::ReadOnly, text);
-    case SQLITE_IOERR:
     case SQLITE_FULL:
+        throw JetError(err::DiskFull, text);
+    case SQLITE_IOERR:
         throw JetError(err::DiskIo, text);
     case SQLITE_CONSTRAINT:
         throw JetError(err::DuplicateKey, text);

@@ -5,7 +5,12 @@
 #include "appraisaldb/ComponentRows.h"
 #include "appraisaldb/Lists.h"
 #include "platform/ui/FatalExit.h"
+#include "appraisaldb/Opening.h"
+#include "appshell/frmMDIMain.h"
+#include "appshell/modIniErr.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/WriteFailure.h"
 
 namespace rowstest {
 namespace {
@@ -212,6 +217,86 @@ TEST_F(AppraisalRowsTest, ARefusedRowEndsTheProgramWithItsReportAndCommitsNothin
               0);
     EXPECT_EQ(dbAppraise.GetWorkspace().TransactionLevel(), 0);
     EXPECT_TRUE(PhotoFiles().isEmpty());
+}
+
+// A full disk or a file that cannot be written fails the save plainly: nothing of it stays, what was
+// typed is kept, and the program goes on (no fatal report); once the disk has room the same save works.
+TEST_F(AppraisalRowsTest, AFullDiskOrAReadOnlyFileFailsTheSaveAndKeepsWhatWasTyped)
+{
+    const int32_t client = StoreClient(QStringLiteral("Full"));
+    const struct {
+        testsupport::WriteFailureKind kind;
+        const char* key;
+    } cases[] = {{testsupport::WriteFailureKind::DiskFull, "DB62"}, {testsupport::WriteFailureKind::ReadOnly, "DB63"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        curClient.numClient_ID = client;
+        NewAppraisalWithPhotos();
+        curJewelry.txtDesc = QStringLiteral("A long description ").repeated(2000);
+        const JewelryRecord typed = curJewelry;
+        dbAppraise.Close();
+        {
+            testsupport::ScopedWriteFailure failure(c.kind);
+            dbAppraise = platform::jet::Database::Open(dbPath);
+            ui->messages.clear();
+            ui->messages.pressEnter();
+            EXPECT_FALSE(SaveAppraisal());
+            dbAppraise.Close();
+        }
+        ASSERT_EQ(ui->messages.count(), 1u);
+        EXPECT_TRUE(ui->messages.last().request.text.startsWith(QLatin1String(c.key)))
+            << ui->messages.last().request.text.toStdString();
+        EXPECT_EQ(curJewelry.numJewelry_ID, typed.numJewelry_ID);
+        EXPECT_EQ(curJewelry.txtDesc, typed.txtDesc);
+        EXPECT_EQ(numPhotoCount, 2);
+        dbAppraise = platform::jet::Database::Open(dbPath);
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 0);
+        EXPECT_EQ(dbAppraise.GetWorkspace().TransactionLevel(), 0);
+        EXPECT_TRUE(PhotoFiles().isEmpty());
+    }
+    ui->messages.clear();
+    EXPECT_TRUE(SaveAppraisal());
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 1);
+}
+
+// A damaged text index makes every save through its triggers fail as damage: the question "DB61" (the
+// repair), never the fatal "DB0". The repair makes the index anew; saves work again and the search
+// finds what a scan of every row finds.
+TEST_F(AppraisalRowsTest, ASaveIntoADamagedTextIndexOffersTheRepair)
+{
+    StoreClient(QStringLiteral("Index"));
+    for (int i = 0; i < 6; ++i) {
+        ClearCurrentJewelry();
+        curJewelry.numClient_Id = curClient.numClient_ID;
+        curJewelry.txtDesc = QStringLiteral("Opal pendant %1").arg(i);
+        ASSERT_TRUE(SaveAppraisal());
+    }
+    dbAppraise.Close();
+    testsupport::DamageTextIndex(dbPath, QStringLiteral("2Jewelry"), testsupport::TextIndexPart::Structure);
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    int ends = 0;
+    auto previousEnd = appshell::SetProgramEnd([&] { ++ends; });
+    ClearCurrentJewelry();
+    curJewelry.numClient_Id = curClient.numClient_ID;
+    curJewelry.txtDesc = QStringLiteral("Opal ring");
+    ui->messages.clear();
+    ui->messages.answer(platform::ui::MsgResult::No);
+    EXPECT_FALSE(SaveAppraisal());
+    appshell::SetProgramEnd(previousEnd);
+    ASSERT_EQ(ui->messages.count(), 1u);
+    EXPECT_TRUE(ui->messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(curJewelry.txtDesc, QStringLiteral("Opal ring"));
+
+    dbAppraise.Close();
+    ui->messages.clear();
+    ui->messages.pressEnter();
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("DB8")));
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    EXPECT_TRUE(SaveAppraisal());
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("txtDesc Like \"*Opal*\"")), 7);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("txtDesc Like \"*pendant 3*\"")), 1);
 }
 
 TEST_F(AppraisalRowsTest, APhotoWithoutItsFileIsLeftOutOfTheSavedRecordAndReported)

@@ -1,4 +1,5 @@
 #include "ClientsFixture.h"
+#include "tests/support/HeldLock.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -265,6 +266,29 @@ TEST_F(ClientFinderTest, DeleteAsksThenRemovesTheClientItsItemsAndFiles)
     EXPECT_EQ(finder->numFoundClients, 0);
     EXPECT_FALSE(finder->pnlClients->isVisibleTo(finder));
     EXPECT_EQ(ui->messages.count(), 3u);
+}
+
+// Another program in the middle of a save: the delete says so ("DB60") as every busy place does, and
+// the client and its row in the list stay.
+TEST_F(ClientFinderTest, DeleteWhileAnotherProgramHoldsTheFileSaysSoAndKeepsTheClient)
+{
+    StoreClient({"Adams", "Al", "", "", "", ""});
+    workflow::frmClients* finder = openFinder();
+    finder->cmdFind->click();
+    ASSERT_EQ(finder->numFoundClients, 1);
+    finder->grdClients->setRow(1);
+    platform::jet::SetLockWaitMilliseconds(50);
+    {
+        testsupport::HeldLock other(dbPath, "BEGIN IMMEDIATE");
+        ASSERT_TRUE(other.held());
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::OK});
+        finder->cmdDelete->click();
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    EXPECT_TRUE(ui->messages.last().request.text.startsWith(QStringLiteral("DB60")))
+        << ui->messages.last().request.text.toStdString();
+    EXPECT_EQ(CountRows(QStringLiteral("1Clients")), 1);
+    EXPECT_EQ(finder->numFoundClients, 1);
 }
 
 TEST_F(ClientFinderTest, ImageDialogExchangeFillsTheEditorOnlyAfterOk)

@@ -5,6 +5,7 @@
 #include "settings/LayoutSets.h"
 #include "settings/PrintSetup.h"
 #include "tests/customization/CustomizationFixture.h"
+#include "tests/support/HeldLock.h"
 
 #include <QDir>
 
@@ -254,7 +255,8 @@ TEST_F(SettingsWritersTest, MissingRowEndsWithPM2AndLeavesEveryTableAsItWas)
         EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), grading);
         EXPECT_EQ(Setting("14Text", "Txt0", "Txt"), cover);
         EXPECT_EQ(RowCount(SettingsFile(), "12Watches"), 53);
-        EXPECT_EQ(NoNo(), QString()); // the counter is not written either
+        // The counter is written before the settings, so a save cut off after it never loses it.
+        EXPECT_EQ(NoNo(), QStringLiteral(" 500"));
     }
 }
 
@@ -287,6 +289,29 @@ TEST_F(SettingsWritersTest, CertificateCounterIsWrittenOnlyWhenChangedAndAsksBef
     ui.messages.answer(MsgResult::Yes);
     SaveAll();
     EXPECT_EQ(NoNo(), QStringLiteral(" 50"));
+}
+
+// A Finish cut off between its two files (here the settings file held by another program) keeps the new
+// starting certificate number; the next Finish saves the settings and neither asks nor writes it again.
+TEST_F(SettingsWritersTest, AFinishCutOffBetweenItsFilesKeepsTheNewStartingNumber)
+{
+    numStartingCertNo = 30;
+    numNextCertNo = 700;
+    settings::txtCoverLetter = QStringLiteral("after the cut");
+    platform::jet::SetLockWaitMilliseconds(50);
+    {
+        testsupport::HeldLock other(SettingsFile(), "BEGIN IMMEDIATE");
+        ASSERT_TRUE(other.held());
+        EXPECT_THROW(SaveAllSettings(), platform::jet::JetError);
+    }
+    platform::jet::SetLockWaitMilliseconds(2000);
+    settings::CloseSettingsDb();
+    EXPECT_EQ(NoNo(), QStringLiteral(" 700"));
+    EXPECT_NE(Setting("14Text", "Txt0", "Txt"), QStringLiteral("after the cut"));
+    SaveAll();
+    EXPECT_EQ(ui.messages.count(), 1u); // "Sav1" alone
+    EXPECT_EQ(NoNo(), QStringLiteral(" 700"));
+    EXPECT_EQ(Setting("14Text", "Txt0", "Txt"), QStringLiteral("after the cut"));
 }
 
 TEST_F(SettingsWritersTest, CatalogCommandIsStoredAtOnce)

@@ -215,7 +215,7 @@ TEST_F(SetupMenuTest, OnlyAnEditorThatStoredChangesMakesFinishSave)
 }
 
 // Another program holding a database: Customize does not start, and Finish keeps the menu with every
-// change of the session, so that the next Finish saves them (the settings, then the counter).
+// change of the session, so that the next Finish saves them (the counter, then the settings).
 TEST_F(SetupMenuTest, AFileHeldByAnotherProgramLosesNoChangeOfTheSession)
 {
     platform::jet::SetLockWaitMilliseconds(50);
@@ -242,15 +242,6 @@ TEST_F(SetupMenuTest, AFileHeldByAnotherProgramLosesNoChangeOfTheSession)
     settings::numGradingIndex = 1;
     EditAndClose(menu, 0, true);
     numNextCertNo = 500;
-    heldWhile(SettingsFile(), [&] { menu->cmdCommon[frmMain::kFinish]->click(); });
-    EXPECT_EQ(TopName(), QStringLiteral("frmMain"));
-    EXPECT_TRUE(menu->SettingsChanged());
-    EXPECT_NE(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
-
-    // The settings are saved; the counter's database is held: it stays to be saved.
-    heldWhile(AppraiseFile(), [&] { menu->cmdCommon[frmMain::kFinish]->click(); });
-    EXPECT_EQ(TopName(), QStringLiteral("frmMain"));
-    EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
     auto storedCounter = [this] {
         appraisaldb::numActiveDb = 0;
         appraisaldb::OpenAppraisalDatabase(AppraiseFile());
@@ -258,13 +249,25 @@ TEST_F(SetupMenuTest, AFileHeldByAnotherProgramLosesNoChangeOfTheSession)
         appraisaldb::CloseAppraisalDatabase();
         return next;
     };
+    // The counter's database is held: nothing is saved.
+    heldWhile(AppraiseFile(), [&] { menu->cmdCommon[frmMain::kFinish]->click(); });
+    EXPECT_EQ(TopName(), QStringLiteral("frmMain"));
+    EXPECT_TRUE(menu->SettingsChanged());
+    EXPECT_NE(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
     EXPECT_NE(storedCounter(), 500);
+
+    // The counter is saved; the settings file is held: the settings stay to be saved.
+    heldWhile(SettingsFile(), [&] { menu->cmdCommon[frmMain::kFinish]->click(); });
+    EXPECT_EQ(TopName(), QStringLiteral("frmMain"));
+    EXPECT_NE(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
+    EXPECT_EQ(storedCounter(), 500);
 
     platform::jet::SetLockWaitMilliseconds(2000);
     ui.messages.answer(MsgResult::OK); // Sav1
     menu->cmdCommon[frmMain::kFinish]->click();
     EXPECT_EQ(ShownKeys().last(), QStringLiteral("Sav1"));
     EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
+    EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
     EXPECT_EQ(storedCounter(), 500);
 }
 

@@ -1,6 +1,7 @@
 #include "JetFixture.h"
 
 #include "platform/jet/Internal.h"
+#include "tests/support/DamagedFile.h"
 
 #include <sqlite3.h>
 
@@ -302,6 +303,73 @@ TEST_F(TextIndexTest, IsNoTableAndSurvivesTheEnginesOwnWorkOnItsTable)
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(s, 0), 0);
     sqlite3_finalize(s);
+}
+
+// Damage inside the index's own records, which the engine's check of the file does not read: the search
+// fails or finds other rows than a scan. Compact and Repair make the index anew from the rows.
+TEST_F(TextIndexTest, CompactAndRepairMakeADamagedIndexAnew)
+{
+    sqlite3_close_v2(raw);
+    raw = nullptr;
+    db.Close();
+    const QString sound = dir.filePath("sound.MDB");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    for (const bool repair : {false, true}) {
+        for (const auto part : {testsupport::TextIndexPart::Structure, testsupport::TextIndexPart::Pieces}) {
+            SCOPED_TRACE(std::string(repair ? "repair" : "compact") +
+                         (part == testsupport::TextIndexPart::Structure ? " structure" : " pieces"));
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(sound, path));
+            testsupport::DamageTextIndex(path, "1Notes", part);
+            OpenRaw(path);
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &s, nullptr);
+            ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+            sqlite3_finalize(s);
+            EXPECT_NE(sqlite3_exec(raw, "INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\") VALUES "
+                                        "('integrity-check')",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close_v2(raw);
+            raw = nullptr;
+            if (repair) {
+                const RepairResult repaired = RepairDatabase(path);
+                EXPECT_EQ(repaired.rowsLost, 0);
+            } else {
+                CompactDatabaseInPlace(path);
+            }
+            db = Database::Open(path);
+            OpenRaw(path);
+            ExpectSameRows();
+            // Saves through the index's triggers work again.
+            Raw("INSERT INTO \"1Notes\" (txtDesc) VALUES ('mended sapphire')");
+            ExpectSameRows();
+            sqlite3_close_v2(raw);
+            raw = nullptr;
+            db.Close();
+        }
+    }
+    OpenRaw(path);
+}
+
+// A table page whose rows cannot be found: the search through the index says the file is damaged
+// instead of listing fewer rows than the index named.
+TEST_F(TextIndexTest, RowsTheIndexNamesButTheTableLosesAreDamage)
+{
+    // Rows wide enough to spread the table over many pages.
+    Raw("UPDATE \"1Notes\" SET txtCode = 'sapphire ' || hex(zeroblob(450))");
+    const QString condition = Condition("txtCode", "*sapphire*");
+    EXPECT_EQ(LayerIds(condition), MatchedIds("txtCode", "*sapphire*"));
+    EXPECT_EQ(LayerIds(condition).size(), int(std::size(kDescriptions)) + 1);
+    sqlite3_close_v2(raw);
+    raw = nullptr;
+    db.Close();
+    testsupport::DamageTableLeaf(path, "1Notes");
+    db = Database::Open(path);
+    EXPECT_JET_ERROR(db.OpenRecordset("1Notes", condition, "").RecordCount(), err::NotADatabase);
+    EXPECT_JET_ERROR(LayerIds(condition), err::NotADatabase);
+    OpenRaw(path);
 }
 
 } // namespace

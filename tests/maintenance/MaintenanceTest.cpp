@@ -1,6 +1,7 @@
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Opening.h"
+#include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modIniErr.h"
@@ -320,6 +321,72 @@ TEST_F(MaintenanceTest, CompactWhileAnotherProgramHasTheFileOpenIsRefusedAndTheF
     EXPECT_EQ(Bytes(dbPath), before);
     EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
     EXPECT_TRUE(shown(QStringLiteral("DB7")).isEmpty());
+}
+
+// A file of the current version made without the search indexes (restored from elsewhere): Compact adds
+// every one the schema has, and the searches find exactly what they found before.
+TEST_F(MaintenanceTest, CompactAddsTheSearchIndexesAFileLacks)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 3}, {"Bo", "Kim", "", "2024-01-02", 2}});
+    const QStringList conditions = {
+        QStringLiteral("txtDesc Like \"*opal*\""),
+        QStringLiteral("txtDesc Like \"*ring*\" AND numGrand_Total_Value >= 150"),
+        QStringLiteral("txtU_Date >= #1/1/2020#"),
+        QStringLiteral("numGrand_Total_Value Between 100 And 300"),
+    };
+    const auto found = [&] {
+        QList<QList<int>> ids;
+        jet::Database db = jet::Database::Open(dbPath);
+        for (const QString& condition : conditions) {
+            QList<int> these;
+            for (jet::Recordset rs = db.OpenRecordset(QStringLiteral("2Jewelry"), condition, QStringLiteral("numJewelry_ID"));
+                 !rs.IsEOF(); rs.MoveNext())
+                these << rs.Field(QStringLiteral("numJewelry_ID")).ToInt32();
+            ids << these;
+        }
+        db.Close();
+        return ids;
+    };
+    QList<QPair<QString, QString>> removed;
+    {
+        jet::Database db = jet::Database::Open(dbPath);
+        db.UpdateRows(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID <= 2"),
+                      {{QStringLiteral("txtDesc"), jet::Value(QStringLiteral("Opal ring")), {}}});
+        db.UpdateRows(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID >= 2"),
+                      {{QStringLiteral("txtDesc"), jet::Value(QStringLiteral("Gold ring")), {}},
+                       {QStringLiteral("numGrand_Total_Value"), jet::Value(200.0f), {}}});
+        db.UpdateRows(QStringLiteral("2Jewelry"), QString(),
+                      {{QStringLiteral("txtU_Date"), jet::Value::Date(45000), {}}});
+        for (const QString& table : appraisaldb::AppraisalTableNames()) {
+            const jet::TableDef def = db.GetTableDef(table);
+            for (const jet::IndexDef& index : def.Indexes()) {
+                if (!index.unique && index.name != QLatin1String("PrimaryKey")) {
+                    db.DeleteIndex(table, index.name);
+                    removed.append({table, index.name});
+                }
+            }
+        }
+        db.DeleteTextIndex(QStringLiteral("2Jewelry"));
+        db.Close();
+    }
+    ASSERT_TRUE(removed.contains(QPair<QString, QString>(QStringLiteral("2Jewelry"), QStringLiteral("txtU_Date"))));
+    const QList<QList<int>> before = found();
+    EXPECT_EQ(before[0], (QList<int>{1}));
+    EXPECT_EQ(before[1], (QList<int>{2, 3, 4, 5}));
+
+    EXPECT_TRUE(maintenance::CompactDatabaseFile(dbPath));
+    EXPECT_EQ(shown(QStringLiteral("DB7")).size(), 1);
+    jet::Database db = jet::Database::Open(dbPath);
+    for (const auto& [table, name] : removed)
+        EXPECT_NE(db.GetTableDef(table).FindIndex(name), nullptr) << table.toStdString() << " " << name.toStdString();
+    for (const appraisaldb::AppraisalTextIndex& index : appraisaldb::AppraisalTextIndexes())
+        EXPECT_EQ(db.TextIndexFields(index.table).size(), index.fields.size()) << index.table.toStdString();
+    db.Close();
+    EXPECT_EQ(found(), before);
+    // A second compaction finds nothing to add.
+    jet::Database again = jet::Database::Open(dbPath);
+    EXPECT_EQ(appraisaldb::AddMissingSearchIndexes(again), 0);
+    again.Close();
 }
 
 // ---- Delete all, delete duplicates ----

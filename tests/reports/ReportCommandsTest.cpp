@@ -275,7 +275,7 @@ TEST_F(ReportCommandsTest, DeleteAndResetCountOnlyTheRowsWrittenAndTellTheFailur
 }
 
 // Another program in the middle of a save: the first row that meets it ends the command with "DB60",
-// instead of every further row waiting for the file in turn.
+// instead of every further row waiting for the file in turn; the reason comes before the counts.
 TEST_F(ReportCommandsTest, AFileAnotherProgramHoldsStopsTheCommandAtTheFirstRow)
 {
     AddClientsWithOneItem(4);
@@ -293,8 +293,8 @@ TEST_F(ReportCommandsTest, AFileAnotherProgramHoldsStopsTheCommandAtTheFirstRow)
             ASSERT_TRUE(other.held());
             list->cmdUpdate_Click(command);
         }
-        EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB26"), QStringLiteral("DB60")})) << command;
-        EXPECT_TRUE(ui->messages.shown().at(1).request.text.endsWith(QStringLiteral(" 4: 0 Jewelry records.")));
+        EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB60"), QStringLiteral("DB26")})) << command;
+        EXPECT_TRUE(ui->messages.shown().at(2).request.text.endsWith(QStringLiteral(" 4: 0 Jewelry records.")));
     }
     platform::jet::SetLockWaitMilliseconds(2000);
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 4);

@@ -8,6 +8,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "appshell/EngineErrors.h"
 #include "platform/ui/OptionGroup.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
 
 #include <QApplication>
@@ -346,6 +347,28 @@ TEST_F(SearchFormsTest, SelectWhileAnotherProgramHoldsTheFileKeepsTheList)
     EXPECT_EQ(topName(), QStringLiteral("frmListSearch"));
     list->cmdUpdate->click();
     EXPECT_EQ(topName(), QStringLiteral("frmCertype"));
+}
+
+// A damaged page of the appraisal table under a search through the text index: the repair is offered
+// ("DB61"), as for any damaged read, instead of a list that silently lacks the page's items.
+TEST_F(SearchFormsTest, ADamagedTablePageUnderTheIndexedSearchOffersTheRepair)
+{
+    curClient.numClient_ID = adams;
+    for (int i = 0; i < 36; ++i) {
+        StoreDatedItem(QStringLiteral("O-%1").arg(i), QStringLiteral("12/02/2026"), [i](JewelryRecord& j) {
+            j.txtDesc = QStringLiteral("Opal pendant %1 ").arg(i) + QStringLiteral("x").repeated(900);
+        });
+    }
+    dbAppraise.Close();
+    testsupport::DamageTableLeaf(dbPath, "2Jewelry");
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    workflow::frmJewelrySearch* search = openSearch();
+    search->txtDesc[0]->setText(QStringLiteral("Opal"));
+    ui->messages.answer(MsgResult::No);
+    appshell::RunReportingEngineErrors([&] { search->cmdFind[0]->click(); });
+    ASSERT_GE(ui->messages.count(), 1u);
+    EXPECT_TRUE(ui->messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+    EXPECT_EQ(programEnds, 1);
 }
 
 TEST_F(SearchFormsTest, AMissingClientLeavesEmptyCellsAndSelectRefuses)

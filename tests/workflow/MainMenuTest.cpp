@@ -13,6 +13,7 @@
 #include "programs/Velor/frmIntro.h"
 #include "settings/values/SettingsValues.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/WriteFailure.h"
 #include "workflow/ButtonPictures.h"
 #include "workflow/MainSteps.h"
 #include "workflow/frmMain.h"
@@ -428,6 +429,68 @@ TEST_F(MainMenuTest, AFailedItemSaveKeepsTheStoredVersionAndLeavingAsksFirst)
     menu->cmdNext->click();
     EXPECT_EQ(ui->messages.count(), asked);
     EXPECT_EQ(topName(), "frmIntro");
+}
+
+// A full disk at the client save and at the item save is said plainly ("DB62"); what was typed comes back
+// (the editor with the client, the item still changed) and the program goes on; with room on the disk the
+// same steps save. Another program holding the file at the Details step says "DB60" as any busy place.
+TEST_F(MainMenuTest, AFullDiskAtASaveKeepsWhatWasTypedAndTheProgramGoesOn)
+{
+    appraisaldb::ClientRecord client = newClient(QStringLiteral("Full"));
+    client.txtComments = QStringLiteral("Long notes ").repeated(2000);
+    appraisaldb::CloseAppraisalDatabase();
+    {
+        testsupport::ScopedWriteFailure full(testsupport::WriteFailureKind::DiskFull);
+        appraisaldb::OpenAppraisalDatabase(databasePath());
+        ui->messages.pressEnter();
+        chooseClient(client, true);
+        appraisaldb::CloseAppraisalDatabase();
+    }
+    appraisaldb::OpenAppraisalDatabase(databasePath());
+    EXPECT_EQ(shownKeys().last(), "DB62");
+    EXPECT_EQ(topName(), "frmClient");
+    EXPECT_EQ(curClient.numClient_ID, -1);
+    EXPECT_EQ(curClient.txtLast, "Full");
+    EXPECT_EQ(curClient.txtComments, client.txtComments);
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 0);
+    ui->messages.pressEnter();
+    appshell::CloseFormOK();
+    EXPECT_EQ(shownKeys().last(), "DB4");
+    EXPECT_EQ(appshell::TopForm(), menu);
+
+    menu->cmdJewelry->click();
+    const QString description = QStringLiteral("Long description ").repeated(2000);
+    appraisaldb::CloseAppraisalDatabase();
+    {
+        testsupport::ScopedWriteFailure full(testsupport::WriteFailureKind::DiskFull);
+        appraisaldb::OpenAppraisalDatabase(databasePath());
+        ui->messages.pressEnter();
+        closeItemStep(description);
+        appraisaldb::CloseAppraisalDatabase();
+    }
+    appraisaldb::OpenAppraisalDatabase(databasePath());
+    EXPECT_EQ(shownKeys().last(), "DB62");
+    EXPECT_EQ(appshell::TopForm(), menu);
+    EXPECT_TRUE(flag(workflow::numJewelryChanged));
+    EXPECT_EQ(curJewelry.txtDesc, description);
+    EXPECT_TRUE(pointerAt(frmMain::kJewelryButton));
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 0);
+
+    waitBrieflyForLocks();
+    menu->cmdDetails->click();
+    {
+        testsupport::HeldLock other(databasePath(), "BEGIN IMMEDIATE");
+        ASSERT_TRUE(other.held());
+        ui->messages.pressEnter();
+        closeItemStep(description);
+    }
+    EXPECT_EQ(shownKeys().last(), "DB60");
+    EXPECT_TRUE(flag(workflow::numJewelryChanged));
+    menu->cmdDetails->click();
+    ui->messages.pressEnter();
+    closeItemStep(description);
+    EXPECT_EQ(shownKeys().last(), "DB2");
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
 }
 
 TEST_F(MainMenuTest, FinishRightAwayClosesTheDatabaseAndRemovesOnlyTheTemporaryPictures)
