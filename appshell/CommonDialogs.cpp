@@ -30,12 +30,12 @@ QPrinter* programPrinter = nullptr;
 ProgressSink* progressSink = nullptr;
 QString pictureFolder;
 
-QString RootFolder()
-{
-    return QDir::rootPath(); // "/" here, the system drive's root where there are drive letters
-}
-
 } // namespace
+
+QString ProposalFolder()
+{
+    return QDir::homePath();
+}
 
 QPrinter* SetProgramPrinter(QPrinter* printer)
 {
@@ -87,8 +87,8 @@ QString SelectAppraiseDatabase()
     platform::ui::FileDialogRequest request;
     request.filter = kDatabaseFilter;
     request.filterIndex = 1;
-    request.startFolder = RootFolder();
-    request.fileName = RootFolder() + QStringLiteral("appraise.mdb");
+    request.startFolder = ProposalFolder();
+    request.fileName = ProposalFolder() + QStringLiteral("/appraise.mdb");
     request.flags = platform::ui::DialogFlag::FileMustExist | platform::ui::DialogFlag::ShowHelp |
                     platform::ui::DialogFlag::HideReadOnly;
     return platform::ui::Dialogs().openFile(request);
@@ -96,7 +96,7 @@ QString SelectAppraiseDatabase()
 
 QString ProposedBackupFolder(const QString& baseName)
 {
-    return RootFolder() + baseName +
+    return ProposalFolder() + QLatin1Char('/') + baseName +
            platform::basic::FormatDatePicture(platform::system::Now(), QStringLiteral("yyyymmddhhmmss"));
 }
 
@@ -105,9 +105,10 @@ QString SelectBackupFolder(const QString& baseName)
     platform::ui::FileDialogRequest request;
     request.filter = kBackupFilter;
     request.filterIndex = 1;
-    request.startFolder = RootFolder();
+    request.startFolder = ProposalFolder();
     request.fileName = ProposedBackupFolder(baseName);
-    request.flags = platform::ui::DialogFlag::ShowHelp | platform::ui::DialogFlag::OverwritePrompt;
+    // A folder is never replaced, so the dialog asks nothing about replacing one.
+    request.flags = platform::ui::DialogFlag::ShowHelp;
     return platform::ui::Dialogs().saveFile(request);
 }
 

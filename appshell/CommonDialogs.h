@@ -33,10 +33,13 @@ void ShowPrinterSetup();
 void SetPictureFolder(const QString& folder);
 QString PictureFolder();
 
+// The folder the dialogs propose names in: the user's home folder, one a user can write to.
+QString ProposalFolder();
+
 // Each gives the chosen path, or "" when the user cancels.
 QString SelectPictureFile();
-QString SelectAppraiseDatabase(); // proposes appraise.mdb in the root folder
-// Proposes the root folder + baseName + the moment as "yyyymmddhhmmss".
+QString SelectAppraiseDatabase(); // proposes appraise.mdb in the proposal folder
+// Proposes the proposal folder + baseName + the moment as "yyyymmddhhmmss".
 QString SelectBackupFolder(const QString& baseName);
 QString ProposedBackupFolder(const QString& baseName);
 

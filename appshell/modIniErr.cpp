@@ -125,6 +125,11 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
     platform::profile::WriteProfileString(FileOrDefault(txtIniFile, "appraise.ini"), section, key, value);
 }
 
+bool IniHoldsValue(const QString& value)
+{
+    return value.size() <= kProfileTextLimit && platform::profile::ProfileHoldsValue(value);
+}
+
 QString GetFileExtension(const QString& text)
 {
     const int point = text.lastIndexOf(QLatin1Char('.'));

@@ -43,6 +43,9 @@ QString GetMessageText(const QString& key);  // [Messages] of APPRAISE.CMG
 QString GetLabelText(const QString& label);  // [Labels] of APPRAISE.CMG
 QString ReadIniString(const QString& section, const QString& key); // appraise.ini
 void WriteIniString(const QString& section, const QString& key, const QString& value);
+// Whether appraise.ini gives the value back as written: within the length read back, no control
+// character, no blanks around it.
+bool IniHoldsValue(const QString& value);
 
 inline constexpr int kProfileTextLimit = 254;
 

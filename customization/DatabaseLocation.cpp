@@ -1,5 +1,6 @@
 #include "customization/DatabaseLocation.h"
 
+#include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "maintenance/Backup.h"
@@ -88,8 +89,8 @@ QString ChooseAppraisalDatabase()
     platform::ui::FileDialogRequest request;
     request.filter = kAppraisalDatabaseFilter;
     request.filterIndex = 1;
-    request.startFolder = QDir::rootPath();
-    request.fileName = QDir::rootPath() + kAppraiseName.mid(1);
+    request.startFolder = appshell::ProposalFolder();
+    request.fileName = appshell::ProposalFolder() + kAppraiseName;
     request.flags = HideReadOnly | ShowHelp;
     return platform::ui::Dialogs().openFile(request);
 }
@@ -115,11 +116,25 @@ bool MoveDataFolder(const QString& chosenPath)
     if (chosenPath.isEmpty())
         return false;
     const QString folder = appshell::SplitPath(true, chosenPath);
+    // A folder appraise.ini gives back otherwise would stop every program at start.
+    if (!appshell::IniHoldsValue(folder) || !maintenance::IsMakeableFolderName(folder)) {
+        appshell::ShowWarning(QStringLiteral("Mrv5"), folder);
+        return false;
+    }
     if (!appshell::FileExists(folder + kAppraiseName) &&
         !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("5")) + QLatin1Char(' ') + folder))
         return false;
-    if (!appshell::FileExists(chosenPath))
-        maintenance::CopyDataFolder(platform::system::ProgramFolder(), folder);
+    const QString programFolder = platform::system::ProgramFolder();
+    // The program folder copied onto itself would copy nothing.
+    if (!appshell::FileExists(chosenPath) &&
+        maintenance::RealPath(folder) != maintenance::RealPath(programFolder)) {
+        if (maintenance::CopyLeadsIntoData(programFolder, folder, false) || !QDir().mkpath(folder) ||
+            !QFileInfo(folder).isWritable()) {
+            appshell::ShowWarning(QStringLiteral("Mrv5"), folder);
+            return false;
+        }
+        maintenance::CopyDataFolder(programFolder, folder);
+    }
     // Pointing the programs at a folder without both databases would stop every one of them at start.
     if (!appshell::FileExists(folder + kAppraiseName) || !appshell::FileExists(folder + kSettingsName)) {
         appshell::ShowCritical(QStringLiteral("Mrv4"), folder);

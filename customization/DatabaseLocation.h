@@ -24,10 +24,13 @@ QString ProposedSetupCopyName();
 // The data folder in use: the folder of txtAppraiseDbFile.
 QString CurrentDataFolder();
 
-// Makes the folder of the chosen appraisal database the data folder. A folder without an APPRAISE.MDB is
-// asked for first (label "5"); when the chosen file is not there, the program folder's databases and
-// photos are copied into the folder (what is there is kept). DB_Path and both paths change only when both
-// databases are then in the folder ("Mrv4" otherwise). True when the data folder changed.
+// Makes the folder of the chosen appraisal database the data folder. A folder name appraise.ini cannot
+// give back as typed, or that cannot be made, is refused first ("Mrv5"). A folder without an APPRAISE.MDB
+// is asked for (label "5"); when the chosen file is not there, the program folder's databases and photos
+// are copied into the folder (what is there is kept), unless the folder cannot be made or written or the
+// copy would lead back into the program folder's photos ("Mrv5", nothing copied). DB_Path and both paths
+// change only when both databases are then in the folder ("Mrv4" otherwise). True when the data folder
+// changed.
 bool MoveDataFolder(const QString& chosenPath);
 
 // Saves the working settings database as a copy under target, through the engine (one committed state,

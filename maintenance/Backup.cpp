@@ -46,7 +46,65 @@ bool IsStepKind(const QString& suffix, int step)
     }
 }
 
+// The path is root or lies in it; both real paths.
+bool Within(const QString& path, const QString& root)
+{
+    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
 } // namespace
+
+QString RealPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList rest;
+    // A link whose target is missing still decides where a copy would write: followed, as far as the
+    // system itself follows links.
+    for (int links = 0; links < 40; ++links) {
+        while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+            const QFileInfo info(existing);
+            if (info.fileName().isEmpty())
+                break;
+            rest.prepend(info.fileName());
+            existing = info.path();
+        }
+        const QFileInfo info(existing);
+        if (info.exists() || !info.isSymLink())
+            break;
+        existing = QDir::cleanPath(info.symLinkTarget());
+    }
+    QString real = QFileInfo(existing).canonicalFilePath();
+    if (real.isEmpty())
+        real = existing;
+    for (const QString& part : rest)
+        real = QDir::cleanPath(real + QLatin1Char('/') + part);
+    return real;
+}
+
+bool IsMakeableFolderName(const QString& folder)
+{
+    for (const QChar c : folder) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    const QStringList parts = QDir::fromNativeSeparators(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (QFile::encodeName(part).size() > 255)
+            return false;
+    }
+    return true;
+}
+
+bool CopyLeadsIntoData(const QString& source, const QString& target, bool wholeFolder)
+{
+    const QString data = RealPath(source);
+    const QString photos = RealPath(source + kPhotos);
+    const QString folder = RealPath(target);
+    const QString targetPhotos = RealPath(target + kPhotos);
+    if (Within(folder, photos) || Within(targetPhotos, photos) || targetPhotos == data)
+        return true;
+    return wholeFolder && (Within(folder, data) || Within(targetPhotos, data));
+}
 
 QString BackupTargetFolder(const QString& chosenPath)
 {
@@ -63,8 +121,9 @@ void BackupData(const QString& sourceFolder, const QString& defaultName)
     const QString target = BackupTargetFolder(chosen);
     const QFileInfo folder(target);
     const bool named = !folder.fileName().isEmpty();
-    if (!named || (folder.exists() && !folder.isDir())) {
-        appshell::ShowWarning(QStringLiteral("DB184"), chosen);
+    if (!named || (folder.exists() && !folder.isDir()) || !IsMakeableFolderName(target) ||
+        CopyLeadsIntoData(sourceFolder, target, true)) {
+        appshell::ShowWarning(QStringLiteral("DB184"), target);
         return;
     }
     // Files already there are kept, so an earlier backup would pass for this one: ask first.

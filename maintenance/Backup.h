@@ -19,12 +19,25 @@ struct BackupResult {
 
 // Asks for the target (the backup folder dialog proposes defaultName with the moment) and copies the
 // source folder into it; a cancelled dialog does nothing. A target that already holds files is filled up
-// only after the user agrees (label "183"); a name that is no folder, or a folder that cannot be made or
-// written, is refused with "DB184" before anything is copied.
+// only after the user agrees (label "183"); a name that is no folder, a folder that cannot be made or
+// written, and a folder that leads back into the data (CopyLeadsIntoData, the source itself included) are
+// refused with "DB184" and the folder as typed, before anything is copied.
 void BackupData(const QString& sourceFolder, const QString& defaultName);
 // The target folder of a chosen path: the path without the dialog's filter extension ".~~~" when it ends
 // so; nothing else is cut.
 QString BackupTargetFolder(const QString& chosenPath);
+
+// The path with every link followed, also where its end does not exist yet: the nearest existing folder
+// of it resolved, then the rest as written.
+QString RealPath(const QString& path);
+// Whether a folder name can be made as typed: no control character and no part longer than a file
+// system takes (255 bytes).
+bool IsMakeableFolderName(const QString& folder);
+// Whether copying the data folder source into target would write into the data itself: target (links
+// followed) lies in source's PHOTOS, or target's PHOTOS leads to source or into source's PHOTOS. With
+// wholeFolder, a target (or its PHOTOS) that is source or lies in it counts as well: a backup is another
+// folder.
+bool CopyLeadsIntoData(const QString& source, const QString& target, bool wholeFolder);
 
 // Copies both databases and every picture, in three steps ("DB182" after each), then reports "DB27" when
 // everything was copied fresh, else "DB183" with what was left out. A database another program holds

@@ -3,6 +3,7 @@
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/Lists.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
 #include "appshell/InputRoutines.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
@@ -21,7 +22,6 @@
 #include "workflow/ListForms.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -439,8 +439,8 @@ QString frmListSearch::AskSaveFileName()
     platform::ui::FileDialogRequest request;
     request.filter = QStringLiteral("Text Documents (*.txt)|*.txt|All Files (*.*)|*.*");
     request.filterIndex = 1;
-    request.startFolder = QDir::rootPath();
-    request.fileName = QDir::rootPath() + QStringLiteral("velor.txt");
+    request.startFolder = appshell::ProposalFolder();
+    request.fileName = appshell::ProposalFolder() + QStringLiteral("/velor.txt");
     request.flags = platform::ui::DialogFlag::OverwritePrompt | platform::ui::DialogFlag::ShowHelp;
     return platform::ui::Dialogs().saveFile(request);
 }

@@ -292,6 +292,19 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
     return written;
 }
 
+bool ProfileHoldsValue(const QString& value)
+{
+    if (value != value.trimmed()) {
+        return false;
+    }
+    for (const QChar c : value) {
+        if (c.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    return true;
+}
+
 uint64_t ProfileWrites()
 {
     return writes.load();

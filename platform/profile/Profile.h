@@ -24,6 +24,10 @@ QString ReadProfileString(const QString& file, const QString& section, const QSt
 // give back (a key with "=" or starting with ";" or "[", a section with "]", a line break in either).
 bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
 
+// Whether a value written reads back as itself: it holds no control character (a line break would
+// start another line) and no blanks around it (reading drops them).
+bool ProfileHoldsValue(const QString& value);
+
 // How many writes this program has made, so that values kept from a file know when to look again.
 uint64_t ProfileWrites();
 

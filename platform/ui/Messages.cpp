@@ -18,10 +18,7 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(request.caption);
         box.setTextFormat(Qt::PlainText);
-        QString text = request.text;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        box.setText(text);
+        box.setText(MessageBoxShownText(request.text));
         switch (request.icon) {
         case MsgIcon::Critical:
             box.setIcon(QMessageBox::Critical);
@@ -104,6 +101,20 @@ QString describe(const MessageRequest& request)
 }
 
 } // namespace
+
+QString MessageBoxShownText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QChar wordJoiner(0x2060);
+    for (qsizetype i = shown.size() - 2; i >= 0; --i) {
+        const bool leading = i == 0 || shown.at(i - 1).isSpace();
+        if (leading && shown.at(i) == QLatin1Char('/') && !shown.at(i + 1).isSpace())
+            shown.insert(i + 1, wordJoiner);
+    }
+    return shown;
+}
 
 MessageRequest MessageRequest::fromStyle(const QString& text, int style, const QString& caption)
 {

@@ -56,6 +56,11 @@ MessageService& Messages();
 // Installs a service (nullptr: back to the Qt message box); returns the one it replaces.
 MessageService* SetMessageService(MessageService* service);
 
+// The text as the Qt box shows it: its line breaks as the box's, and a folder path kept from breaking
+// right after its leading "/" (the line breaker allows a break after every "/"), so a path breaks, if at
+// all, only at a separator inside it.
+QString MessageBoxShownText(const QString& text);
+
 // Shows a box through the service in use.
 MsgResult MsgBox(const QString& text, int style, const QString& caption);
 MsgResult MsgBox(const MessageRequest& request);

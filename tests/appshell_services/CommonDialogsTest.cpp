@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <limits>
@@ -207,10 +208,15 @@ TEST_F(CommonDialogsTest, FileDialogsAskWithTheirFiltersAndProposals)
     EXPECT_EQ(dialogs.last().request.startFolder, home.path());
     EXPECT_EQ(dialogs.last().request.flags, 4116);
 
+    // Names are proposed in the user's home folder, where the user may write.
+    QTemporaryDir scratch;
+    const testsupport::ScopedHome scratchHome(scratch.path());
+    EXPECT_EQ(ProposalFolder(), scratch.path());
     dialogs.cancel();
     EXPECT_EQ(SelectAppraiseDatabase(), QString());
     EXPECT_EQ(dialogs.last().request.filter, kDatabaseFilter);
-    EXPECT_EQ(dialogs.last().request.fileName, QDir::rootPath() + QStringLiteral("appraise.mdb"));
+    EXPECT_EQ(dialogs.last().request.startFolder, scratch.path());
+    EXPECT_EQ(dialogs.last().request.fileName, scratch.path() + QStringLiteral("/appraise.mdb"));
     EXPECT_EQ(dialogs.last().request.flags, 4116);
 
     dialogs.answerPath(QStringLiteral("/backups/velorAppraise20260305143007"));
@@ -218,8 +224,10 @@ TEST_F(CommonDialogsTest, FileDialogsAskWithTheirFiltersAndProposals)
               QStringLiteral("/backups/velorAppraise20260305143007"));
     EXPECT_EQ(dialogs.last().kind, platform::ui::DialogKind::SaveFile);
     EXPECT_EQ(dialogs.last().request.filter, kBackupFilter);
-    EXPECT_EQ(dialogs.last().request.fileName, QDir::rootPath() + QStringLiteral("velorAppraise20260305143007"));
-    EXPECT_EQ(dialogs.last().request.flags, 18);
+    EXPECT_EQ(dialogs.last().request.startFolder, scratch.path());
+    EXPECT_EQ(dialogs.last().request.fileName, scratch.path() + QStringLiteral("/velorAppraise20260305143007"));
+    // A folder is never replaced: no question about replacing one.
+    EXPECT_EQ(dialogs.last().request.flags, DialogFlag::ShowHelp);
 
     dialogs.cancel();
     ShowPrinterSetup();

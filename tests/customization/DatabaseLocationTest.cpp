@@ -119,6 +119,66 @@ TEST_F(DatabaseLocationTest, AFolderWithoutBothDatabasesIsNotWrittenToTheSetting
     EXPECT_EQ(appshell::txtAppraiseDbFile, before);
 }
 
+// A folder appraise.ini would not give back as typed would stop every program at start, one that cannot
+// be made would end this one, and one leading into the program folder's photos would fill them with
+// copies: each is refused before the settings change or anything is copied.
+TEST_F(DatabaseLocationTest, FolderNamesTheSettingsCannotHoldOrThatLeadIntoTheProgramFolderAreRefused)
+{
+    const QString photos = home.filePath(QStringLiteral("PHOTOS"));
+    QDir().mkpath(photos);
+    QFile photo(photos + QStringLiteral("/1_1_1.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("jpeg");
+    photo.close();
+    ASSERT_TRUE(QFile::link(photos, Folder(QStringLiteral("photos-link"))));
+    for (const char* name : {"shared", "lead"})
+        ASSERT_TRUE(QDir().mkpath(Folder(QLatin1String(name))));
+    ASSERT_TRUE(QFile::link(photos, Folder(QStringLiteral("shared/PHOTOS"))));
+    ASSERT_TRUE(QFile::link(home.path(), Folder(QStringLiteral("lead/PHOTOS"))));
+    const QStringList before = testsupport::EntriesBelow({home.path(), elsewhere.path()});
+
+    const struct {
+        QString folder;
+        bool asked; // the folder's name passes, so label "5" is asked before the copy is looked at
+    } cases[] = {
+        {Folder(QStringLiteral("two\nlines")), false},
+        {Folder(QStringLiteral("two\rlines")), false},
+        {Folder(QStringLiteral("tab\there")), false},
+        {Folder(QStringLiteral("blank at the end ")), false},
+        {Folder(QString(256, QLatin1Char('a'))), false},
+        {Folder(QString(120, QLatin1Char('b')) + QLatin1Char('/') + QString(140, QLatin1Char('c'))), false},
+        {Folder(QStringLiteral("photos-link")), true},
+        {Folder(QStringLiteral("photos-link/new")), true},
+        {photos + QStringLiteral("/new"), true},
+        {Folder(QStringLiteral("shared")), true},
+        {Folder(QStringLiteral("lead")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        ui.messages.clear();
+        if (c.asked)
+            ui.messages.answer(MsgResult::Yes);
+        ui.messages.answer(MsgResult::OK);
+        EXPECT_FALSE(MoveDataFolder(c.folder + QStringLiteral("/APPRAISE.MDB")));
+        EXPECT_EQ(ui.messages.count(), c.asked ? 2u : 1u);
+        EXPECT_EQ(ui.messages.last().request.text, appshell::MessageBoxText(QStringLiteral("Mrv5"), c.folder));
+        EXPECT_EQ(IniDataPath(), QString());
+        EXPECT_EQ(appshell::txtAppraiseDbFile, AppraiseFile());
+        EXPECT_EQ(testsupport::EntriesBelow({home.path(), elsewhere.path()}), before);
+    }
+}
+
+// The program folder needs no copy of itself: naming a new file there makes it the data folder again.
+TEST_F(DatabaseLocationTest, ANewNameInTheProgramFolderCopiesNothingOntoItself)
+{
+    const QString folder = DataFolderWithDatabases(QStringLiteral("shop"));
+    ASSERT_TRUE(MoveDataFolder(folder + QStringLiteral("/APPRAISE.MDB")));
+    EXPECT_TRUE(MoveDataFolder(home.filePath(QStringLiteral("other.mdb"))));
+    EXPECT_EQ(ui.messages.count(), 0u);
+    EXPECT_EQ(IniDataPath(), home.path());
+    EXPECT_EQ(appshell::txtAppraiseDbFile, AppraiseFile());
+}
+
 TEST_F(DatabaseLocationTest, SavingACopyAsksBeforeReplacingAndRefusesTheWorkingFile)
 {
     SetTitle(SettingsFile(), QStringLiteral("Working"));
@@ -260,6 +320,7 @@ TEST_F(DatabaseLocationTest, TheWindowRunsEachOperationAndFinishShowsTheNewFolde
     ui.dialogs.answerPath(folder + QStringLiteral("/APPRAISE.MDB"));
     window->cmdCommon[0]->click();
     EXPECT_FALSE(ui.dialogs.last().request.flags & platform::ui::DialogFlag::FileMustExist);
+    EXPECT_EQ(ui.dialogs.last().request.fileName, QDir::homePath() + QStringLiteral("/APPRAISE.MDB"));
     EXPECT_EQ(platform::ui::ElidedFullText(window->pnlDB), folder);
 
     QApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "customization/TermLists.h"
 #include "stones/GradingScales.h"
 #include "tests/customization/CustomizationFixture.h"
+#include "workflow/OptionCaptions.h"
 
 namespace {
 
@@ -45,6 +46,21 @@ TEST_F(SampleDatabaseTest, TheSampleStonesHoldWhatTheirStepsStore)
     rs.Close();
     db.Close();
     EXPECT_EQ(stones, 2);
+}
+
+// The certificate's title is the appraisal's type text: the caption its type number has.
+TEST_F(SampleDatabaseTest, TheSampleAppraisalsTypeTextIsTheCaptionOfItsType)
+{
+    jet::Database db = jet::Database::Open(home.filePath(QStringLiteral("SAMPLE.MDB")));
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("2Jewelry"));
+    ASSERT_FALSE(rs.IsEOF());
+    const int16_t type = rs.Field(QStringLiteral("numAppraisal_Type")).ToInt16();
+    ASSERT_GE(type, 0);
+    ASSERT_LT(type, workflow::kAppraisalTypes);
+    EXPECT_EQ(rs.Field(QStringLiteral("txtAppraisal_Type")).ToText(),
+              QString::fromLatin1(workflow::kAppraisalTypeCaptions[static_cast<std::size_t>(type)]));
+    rs.Close();
+    db.Close();
 }
 
 } // namespace

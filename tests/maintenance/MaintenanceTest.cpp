@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -44,6 +47,7 @@ protected:
     void SetUp() override
     {
         AppraisalDbTest::SetUp();
+        appshell::txtMessagesFile = home.filePath(QStringLiteral("APPRAISE.CMG"));
         appshell::txtAppraiseDbFile = dbPath;
         appshell::txtAppraiseDbFileShown = dbPath;
         appshell::txtSettingsDbFile = dataPath(QStringLiteral("marvane.MDB"));
@@ -138,7 +142,11 @@ protected:
         return QDir(folder.isEmpty() ? appshell::txtPhotosPath : folder).entryList(QDir::Files, QDir::Name);
     }
 
+    // A folder outside the data folder, where backups may go.
+    QString elsewherePath(const QString& name) const { return elsewhere.path() + QLatin1Char('/') + name; }
+
     QString picture;
+    QTemporaryDir elsewhere;
 };
 
 QByteArray Bytes(const QString& path)
@@ -154,6 +162,26 @@ void Touch(const QString& path, const QByteArray& bytes = "x")
     file.write(bytes);
 }
 
+// Answers every question box of Qt's own (one the file dialog asks itself) with No, and keeps its text.
+class QuestionWatch {
+public:
+    QuestionWatch()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->done(QMessageBox::No);
+            }
+        });
+        timer_.start();
+    }
+    QStringList asked;
+
+private:
+    QTimer timer_;
+};
+
 // ---- Backup ----
 
 TEST_F(MaintenanceTest, BackupCopiesBothDatabasesAndEveryPhotoInThreeSteps)
@@ -165,7 +193,7 @@ TEST_F(MaintenanceTest, BackupCopiesBothDatabasesAndEveryPhotoInThreeSteps)
     appraisaldb::numActiveDb = 0;
     appraisaldb::OpenAppraisalDatabase(dbPath);
     platform::ui::ScriptedDialogs dialogs;
-    const QString target = dataPath(QStringLiteral("copy"));
+    const QString target = elsewherePath(QStringLiteral("copy"));
     dialogs.answerPath(target + QStringLiteral(".~~~"));
 
     maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
@@ -207,9 +235,9 @@ TEST_F(MaintenanceTest, PhotoStepsSplitByKindAndTakeEveryOtherFileLast)
 TEST_F(MaintenanceTest, BackupIntoATypedFolderOrTheProposedNameThroughTheRealDialog)
 {
     Touch(appshell::txtPhotosPath + QStringLiteral("7.jpg"));
-    const QString backups = dataPath(QStringLiteral("my.backups"));
+    const QString backups = elsewherePath(QStringLiteral("my.backups"));
     ASSERT_TRUE(QDir().mkpath(backups));
-    for (const QString& typed : {dataPath(QStringLiteral("copy")), backups + QStringLiteral("/monday")}) {
+    for (const QString& typed : {elsewherePath(QStringLiteral("copy")), backups + QStringLiteral("/monday")}) {
         messages.clear();
         platform::ui::ScriptedDialogs dialogs;
         const testsupport::RealFileDialog user(dialogs, typed);
@@ -247,10 +275,91 @@ TEST_F(MaintenanceTest, ABackupNameThatCannotBeAFolderIsRefusedBeforeAnythingIsC
     EXPECT_EQ(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("PHOTOS")});
 }
 
+// A backup has to be another folder: one that is the data, lies in it, or leads back into it through a
+// link is refused, and so is a name that cannot be made as typed; nothing is copied anywhere.
+TEST_F(MaintenanceTest, BackupTargetsThatLeadBackIntoTheDataOrCannotBeMadeAreRefusedBeforeAnyCopy)
+{
+    Touch(appshell::txtPhotosPath + QStringLiteral("7.jpg"));
+    const QString photos = dataPath(QStringLiteral("PHOTOS"));
+    ASSERT_TRUE(QFile::link(photos, elsewherePath(QStringLiteral("photos-link"))));
+    ASSERT_TRUE(QFile::link(data.path(), elsewherePath(QStringLiteral("data-link"))));
+    for (const char* name : {"shared", "lead"})
+        ASSERT_TRUE(QDir().mkpath(elsewherePath(QLatin1String(name))));
+    ASSERT_TRUE(QFile::link(photos, elsewherePath(QStringLiteral("shared/PHOTOS"))));
+    ASSERT_TRUE(QFile::link(data.path(), elsewherePath(QStringLiteral("lead/PHOTOS"))));
+    const QStringList before = testsupport::EntriesBelow({data.path(), elsewhere.path()});
+
+    const QString targets[] = {
+        elsewherePath(QStringLiteral("photos-link")),      // a link to the data's PHOTOS
+        elsewherePath(QStringLiteral("photos-link/copy")), // and a folder in it
+        elsewherePath(QStringLiteral("shared")),           // PHOTOS a link to the data's PHOTOS
+        elsewherePath(QStringLiteral("lead")),             // PHOTOS a link to the data folder
+        elsewherePath(QStringLiteral("data-link/copy")),   // inside the data through a link
+        data.path(),                                       // the data folder
+        dataPath(QStringLiteral("copy")),                  // a folder inside it
+        dataPath(QStringLiteral("PHOTOS/copy")),           // a folder inside its PHOTOS
+        elsewherePath(QStringLiteral("two\nlines")),       // a line break
+        elsewherePath(QStringLiteral("tab\there")),        // another control character
+        elsewherePath(QString(256, QLatin1Char('a'))),     // a name over 255 bytes
+        elsewherePath(QString(128, QChar(0xE9))),          // 128 characters, 256 bytes
+    };
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        messages.clear();
+        platform::ui::ScriptedDialogs dialogs;
+        dialogs.answerPath(target + QStringLiteral(".~~~"));
+        maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().request.text, appshell::MessageBoxText(QStringLiteral("DB184"), target));
+        EXPECT_EQ(testsupport::EntriesBelow({data.path(), elsewhere.path()}), before);
+    }
+}
+
+// Accepting what the dialog proposes makes the backup in the user's home folder.
+TEST_F(MaintenanceTest, AcceptingTheProposedNameMakesTheWholeBackupInTheHomeFolder)
+{
+    for (const char* name : {"7.jpg", "7_1_1.GIF", "7_1_2_1.bmp"})
+        Touch(appshell::txtPhotosPath + QLatin1String(name));
+    const testsupport::ScopedHome userHome(elsewhere.path());
+    platform::ui::ScriptedDialogs dialogs;
+    const testsupport::RealFileDialog user(dialogs, QString());
+    maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+    EXPECT_FALSE(user.seen().refused);
+    EXPECT_EQ(user.seen().directory, QDir(elsewhere.path()).absolutePath());
+    const QStringList made = QDir(elsewhere.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made[0].startsWith(QStringLiteral("velorAppraise"))) << made[0].toStdString();
+    const QString backup = elsewherePath(made[0]);
+    EXPECT_TRUE(QFileInfo::exists(backup + QStringLiteral("/APPRAISE.MDB")));
+    EXPECT_TRUE(QFileInfo::exists(backup + QStringLiteral("/marvane.MDB")));
+    EXPECT_EQ(photoNames(backup + QStringLiteral("/PHOTOS")), photoNames());
+    EXPECT_EQ(shown(QStringLiteral("DB27")), QStringList{appshell::MessageBoxText(QStringLiteral("DB27"), backup)});
+}
+
+// Qt's own dialog: a name that is a file gets no question about replacing it (nothing is ever replaced),
+// and the refusal names it as typed, without the dialog's extension.
+TEST_F(MaintenanceTest, TheRealBackupDialogAsksNothingAboutReplacingAndTheRefusalNamesTheFolderAsTyped)
+{
+    for (const char* name : {"notes", "notes.txt"}) {
+        const QString typed = elsewherePath(QLatin1String(name));
+        Touch(typed);
+        SCOPED_TRACE(name);
+        messages.clear();
+        platform::ui::ScriptedDialogs dialogs;
+        const QuestionWatch questions;
+        const testsupport::RealFileDialog user(dialogs, typed);
+        maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+        EXPECT_EQ(questions.asked, QStringList());
+        EXPECT_FALSE(user.seen().confirmsOverwrite);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().request.text, appshell::MessageBoxText(QStringLiteral("DB184"), typed));
+    }
+}
+
 TEST_F(MaintenanceTest, BackupIntoAFolderInUseAsksAndNeverSaysDoneForKeptFiles)
 {
     platform::ui::ScriptedDialogs dialogs;
-    const QString target = dataPath(QStringLiteral("old"));
+    const QString target = elsewherePath(QStringLiteral("old"));
     QDir().mkpath(target + QStringLiteral("/PHOTOS"));
     Touch(target + QStringLiteral("/APPRAISE.MDB"), "earlier");
     Touch(appshell::txtPhotosPath + QStringLiteral("7.jpg"));
@@ -408,6 +517,10 @@ TEST_F(MaintenanceTest, DeleteAllAsksWithTheCountAndRemovesAppraisalsAndFiles)
     EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 0);
     EXPECT_EQ(photoNames(), QStringList{"other.txt"});
     EXPECT_EQ(shown(QStringLiteral("DB16")), QStringList{appshell::MessageBoxText(QStringLiteral("DB16"), {})});
+    // Shown with no counts after it here, and with them after Delete Duplicates: it reads whole either way.
+    const QString finished = appshell::GetMessageText(QStringLiteral("DB16"));
+    EXPECT_TRUE(finished.endsWith(QLatin1Char('.'))) << finished.toStdString();
+    EXPECT_FALSE(finished.contains(QStringLiteral("follow"), Qt::CaseInsensitive)) << finished.toStdString();
     EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
 }
 

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -48,6 +49,7 @@ protected:
         return n;
     }
     maintenance::frmDB form;
+    QTemporaryDir elsewhere; // backups go outside the data folder
 };
 
 TEST_F(frmDBTest, ShowsEveryTextWholeAndTheDataFolder)
@@ -78,7 +80,7 @@ TEST_F(frmDBTest, ButtonsAskFirstAndRunTheirOperations)
     // Backup of the configured data folder.
     appshell::WriteIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"), data.path());
     platform::ui::ScriptedDialogs dialogs;
-    const QString target = dataPath(QStringLiteral("copy"));
+    const QString target = elsewhere.filePath(QStringLiteral("copy"));
     dialogs.answerPath(target + QStringLiteral(".~~~"));
     form.cmdBackup->click();
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/APPRAISE.MDB")));
@@ -172,7 +174,7 @@ TEST_F(frmDBTest, ABackupMeetingAFileHeldByAnotherProgramLeavesNoPartialCopy)
     platform::jet::SetLockWaitMilliseconds(50);
     for (const QString& held : {appshell::txtAppraiseDbFile, appshell::txtSettingsDbFile}) {
         SCOPED_TRACE(held.toStdString());
-        const QString target = dataPath(QStringLiteral("copy-") + QFileInfo(held).baseName());
+        const QString target = elsewhere.filePath(QStringLiteral("copy-") + QFileInfo(held).baseName());
         messages.clear();
         {
             testsupport::HeldLock other(held);

@@ -149,6 +149,25 @@ TEST_F(ProfileTest, ValueWithLineBreaksStaysOneLine)
     EXPECT_EQ(ReadProfileString(file, "A", "K"), "x [FileId] Version=99");
 }
 
+// What a caller may write and get back as itself. A line break or a blank around the value comes back
+// otherwise; other control characters are not held either, as no name of a setting holds one.
+TEST_F(ProfileTest, OnlyValuesThatReadBackAsWrittenAreHeld)
+{
+    for (const QString& value : {QString("/data/velor"), QString("/home/a b/Café"), QString()}) {
+        EXPECT_TRUE(ProfileHoldsValue(value)) << value.toStdString();
+        ASSERT_TRUE(WriteProfileString(file, "A", "K", value));
+        EXPECT_EQ(ReadProfileString(file, "A", "K"), value);
+    }
+    for (const QString& value :
+         {QString("/data/two\nlines"), QString("/data/two\rlines"), QString("/data/end "), QString(" /data")}) {
+        EXPECT_FALSE(ProfileHoldsValue(value)) << value.toStdString();
+        ASSERT_TRUE(WriteProfileString(file, "A", "K", value));
+        EXPECT_NE(ReadProfileString(file, "A", "K"), value) << value.toStdString();
+    }
+    EXPECT_FALSE(ProfileHoldsValue("/data/a\tb"));
+    EXPECT_FALSE(ProfileHoldsValue("/data/\x7f"));
+}
+
 // Files written by other programs: a byte-order mark before Windows-1252 text, lines of both encodings,
 // mixed line ends. A write gives back what it wrote and leaves every other line as it was.
 TEST_F(ProfileTest, AWriteNeverLosesWhatItWroteOrAnyOtherLine)

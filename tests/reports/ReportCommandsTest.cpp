@@ -11,6 +11,8 @@
 #include "settings/PrintSetup.h"
 #include "tests/support/HeldLock.h"
 
+#include <QDir>
+
 #include <sqlite3.h>
 
 namespace reportstest {
@@ -117,6 +119,7 @@ TEST_F(ReportCommandsTest, TheTextFileReadsBackAsTwentyThreeFieldsARecord)
     EXPECT_EQ(shownKeys().last(), QStringLiteral("Rpt1"));
     EXPECT_EQ(lastExtra(), path);
     EXPECT_EQ(ui->dialogs.last().request.fileName.section(QLatin1Char('/'), -1), QStringLiteral("velor.txt"));
+    EXPECT_EQ(ui->dialogs.last().request.fileName, QDir::homePath() + QStringLiteral("/velor.txt"));
 
     const QByteArray bytes = ReadFile(path);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "no byte-order mark";

@@ -1,6 +1,7 @@
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,6 +45,16 @@ bool TempProgramFolder::installShipped(const QString& name) const
     return QFile::copy(source, target) && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+ScopedHome::ScopedHome(const QString& folder) : previous_(qgetenv("HOME"))
+{
+    qputenv("HOME", folder.toUtf8());
+}
+
+ScopedHome::~ScopedHome()
+{
+    qputenv("HOME", previous_);
+}
+
 QString sourceDir()
 {
     return qEnvironmentVariable("VELOR_SOURCE_DIR");
@@ -52,6 +63,20 @@ QString sourceDir()
 QString binDir()
 {
     return qEnvironmentVariable("VELOR_BIN_DIR");
+}
+
+QStringList EntriesBelow(const QStringList& folders)
+{
+    QStringList names;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            names << it.next();
+        }
+    }
+    names.sort();
+    return names;
 }
 
 QString GeneratedFile(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,18 @@ private:
     bool hadHome_ = false;
 };
 
+// HOME (the user's home folder) pointed at another folder while the object lives.
+class ScopedHome {
+public:
+    explicit ScopedHome(const QString& folder);
+    ~ScopedHome();
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    QByteArray previous_;
+};
+
 // Fixture base: each test runs with its own program folder.
 class ProgramFolderTest : public ::testing::Test {
 protected:
@@ -35,6 +48,10 @@ protected:
 
 QString sourceDir(); // the repository root, for test data
 QString binDir();    // the build's program folder with the generated files
+// Every path below the folders, sorted; links are listed as names and not followed (what a copy that
+// must write nothing would change).
+QStringList EntriesBelow(const QStringList& folders);
+
 // A file as the build generates it (the shipped databases), before any program has used it.
 QString GeneratedFile(const QString& name);
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTextLayout>
+#include <QTimer>
+
 using namespace platform::ui;
 
 TEST(MessageStyle, DecodesButtonsIconAndDefault)
@@ -97,6 +102,58 @@ TEST(ScriptedMessages, NestedScriptsPutBackTheOuterOne)
     }
     EXPECT_EQ(&Messages(), &outer);
     EXPECT_EQ(outer.count(), 0u);
+}
+
+// The lines a text breaks into at a width, as a word-wrapping label breaks it.
+QStringList Lines(const QString& text, int width)
+{
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A folder path in a box stays whole or breaks at a separator inside it, never right after its leading "/".
+TEST(QtMessageBox, AFolderPathNeverBreaksAfterItsLeadingSeparator)
+{
+    const QString text = QStringLiteral("5\rThis folder holds no Velor databases yet. Create a new set of databases in "
+                                        "it? Folder: /TMP/VELORDATASETNEW/SHOP\r\n\r\n/DATA");
+    const QString shown = MessageBoxShownText(text);
+    QString plain = shown;
+    plain.remove(QChar(0x2060));
+    EXPECT_EQ(plain, QStringLiteral("5\nThis folder holds no Velor databases yet. Create a new set of databases in "
+                                    "it? Folder: /TMP/VELORDATASETNEW/SHOP\n\n/DATA"));
+    for (int width = 40; width <= 700; ++width) {
+        for (const QString& paragraph : shown.split(QLatin1Char('\n'))) {
+            const QStringList lines = Lines(paragraph, width);
+            for (const QString& line : lines) {
+                EXPECT_FALSE(line.endsWith(QLatin1String(" /")) || line == QLatin1String("/"))
+                    << width << " px: \"" << line.toStdString() << "\"";
+            }
+        }
+    }
+
+    // The Qt box shows that text.
+    QString boxText;
+    QTimer close;
+    close.setInterval(5);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxText = box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    close.start();
+    MsgBox(text, MsgStyle::OKOnly, QStringLiteral("VELOR"));
+    EXPECT_EQ(boxText, shown);
 }
 
 TEST(FatalExit, TestsGetAnExceptionCarryingTheReport)

@@ -162,7 +162,7 @@ void FillAppraisal()
     ClearCurrentJewelry();
     curJewelry.numClient_Id = curClient.numClient_ID;
     curJewelry.numAppraisal_Type = 3;
-    curJewelry.txtAppraisal_Type = QStringLiteral("Insurance Value:");
+    curJewelry.txtAppraisal_Type = QStringLiteral("Insurance Appraisal"); // the caption of type 3
     curJewelry.txtExpiration = QStringLiteral("12");
     curJewelry.numJewelry = 5;
     curJewelry.txtJewelry = QStringLiteral("Ring");
