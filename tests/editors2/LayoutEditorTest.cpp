@@ -362,6 +362,25 @@ TEST_F(LayoutEditorTest, FontOkOkWithAFontThatIsNotInstalledChangesNothing)
     EXPECT_EQ(QFontInfo(form->picSample->font()).family(), drawnWith);
 }
 
+TEST_F(LayoutEditorTest, PrintThisAreaStandsInOnePlaceOnEveryTab)
+{
+    frmFonts* form = openLayout();
+    const QRect atLoad = form->chkPrintThisArea->geometry();
+    grab(QStringLiteral("editors2-frmFonts-shown.png")); // shown: the tab control lays its pages out
+    for (int tab = customization::kLayoutTabCount - 1; tab >= 0; --tab) {
+        showTab(form, tab);
+        EXPECT_EQ(form->chkPrintThisArea->geometry(), atLoad) << tab;
+        // Clear of the page's own controls.
+        const QRect box(form->chkPrintThisArea->mapTo(form, QPoint(0, 0)), atLoad.size());
+        for (const QWidget* control : form->fraTab[tab]->findChildren<QWidget*>()) {
+            if (control->isVisible()) {
+                const QRect place(control->mapTo(form, QPoint(0, 0)), control->size());
+                EXPECT_FALSE(box.intersects(place)) << tab << " " << control->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(LayoutEditorTest, MiniCertificateEditsItsOwnSetButSharesPrefixAndFooter)
 {
     customization::numSetupKind = 4;
