@@ -484,12 +484,13 @@ void frmFonts::cmdTab_Click()
 
 void frmFonts::PlacePrintCheck()
 {
-    const QRect header = cmdTab->tabBar()->tabRect(currentTab_);
-    const int barBottom = cmdTab->tabBar()->geometry().bottom();
-    const int width = chkPrintThisArea->sizeHint().width();
-    int left = cmdTab->tabBar()->x() + header.center().x() - width / 2;
-    left = std::clamp(left, 6, cmdTab->width() - width - 6);
-    chkPrintThisArea->setGeometry(left, barBottom + 6, width, chkPrintThisArea->sizeHint().height());
+    // One place on every tab: under the tab strip, in line with the captions of the tab's page. Taken from
+    // the strip's and the frame's sizes, which hold before the tab control first lays its pages out.
+    const int frame = cmdTab->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, cmdTab);
+    const int left = frame + TwipsToPixels(kLabelLeft);
+    const int top = cmdTab->tabBar()->sizeHint().height() + 6;
+    const QSize size = chkPrintThisArea->sizeHint();
+    chkPrintThisArea->setGeometry(left, top, size.width(), size.height());
     chkPrintThisArea->raise();
 }
 

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace printing {
 
@@ -46,41 +45,102 @@ int16_t Width(int column)
     return arrListColumnWidths[static_cast<std::size_t>(column - 1)];
 }
 
-using ColumnWidths = std::array<double, 6>;
+using ColumnWidths = ListValueWidths;
 
-// Columns wider together than the room are narrowed in proportion so the last one ends at the right
-// limit, none below its least width: those that would be keep that and the others share the rest. Only
-// when even the least widths do not fit side by side do all narrow in proportion.
-ColumnWidths NarrowedToRoom(const ColumnWidths& widths, const ColumnWidths& least, double room)
+// Certificate number, value and last update: a number, an amount or a date is never cut. The phone is
+// free text, like the name and the jewelry.
+constexpr std::array<bool, 6> kWholeColumns = {false, false, false, true, true, true};
+
+std::array<const QString*, 6> ColumnFields()
 {
-    const double sum = std::accumulate(widths.begin(), widths.end(), 0.0);
-    if (sum <= room) {
-        return widths;
+    return {&curClient.txtFullName, &curClient.txtTelephone,   &curJewelry.txtJewelry,
+            &curJewelry.txtCertNo,  &curJewelry.txtGrandTotal, &curJewelry.txtU_Date};
+}
+
+// Narrows the chosen columns in proportion so that all the columns together take no more than the room,
+// none below its floor: those that would be keep their floor and the others share the rest. When even
+// the floors do not fit, the chosen columns take their floors.
+void NarrowInProportion(ColumnWidths& widths, const std::array<bool, 6>& chosen, const ColumnWidths& floors,
+                        double room)
+{
+    double share = room;
+    double sum = 0;
+    double floorSum = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (chosen[i]) {
+            sum += widths[i];
+            floorSum += floors[i];
+        } else {
+            share -= widths[i];
+        }
     }
-    double factor = room / sum;
-    std::array<bool, 6> atLeast{};
-    if (std::accumulate(least.begin(), least.end(), 0.0) < room) {
+    if (sum <= share) {
+        return;
+    }
+    std::array<bool, 6> atFloor{};
+    double factor = 0;
+    if (floorSum < share) {
+        factor = share / sum;
         for (bool changed = true; changed;) {
             double fixed = 0;
             double scaled = 0;
             for (std::size_t i = 0; i < widths.size(); ++i) {
-                atLeast[i] = atLeast[i] || widths[i] * factor < least[i];
-                if (atLeast[i]) {
-                    fixed += least[i];
+                if (!chosen[i]) {
+                    continue;
+                }
+                atFloor[i] = atFloor[i] || widths[i] * factor < floors[i];
+                if (atFloor[i]) {
+                    fixed += floors[i];
                 } else {
                     scaled += widths[i];
                 }
             }
-            const double next = scaled > 0 ? (room - fixed) / scaled : 1.0;
+            const double next = scaled > 0 ? (share - fixed) / scaled : 1.0;
             changed = next != factor;
             factor = next;
         }
+    } else {
+        atFloor.fill(true);
     }
-    ColumnWidths narrowed{};
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        narrowed[i] = atLeast[i] ? least[i] : std::floor(widths[i] * factor);
+        if (chosen[i]) {
+            widths[i] = atFloor[i] ? floors[i] : std::floor(widths[i] * factor);
+        }
     }
-    return narrowed;
+}
+
+// Columns wider together than the room narrow until the last one ends at the right limit. The columns
+// of amounts, dates and numbers keep their widest value (and their title) whole; they give up their
+// spare width first, then the text columns narrow to their titles, and past that below them.
+ColumnWidths NarrowedToRoom(ColumnWidths widths, const ColumnWidths& least, double room)
+{
+    std::array<bool, 6> text{};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        text[i] = !kWholeColumns[i];
+        if (kWholeColumns[i]) {
+            widths[i] = std::max(widths[i], least[i]);
+        }
+    }
+    NarrowInProportion(widths, kWholeColumns, least, room);
+    NarrowInProportion(widths, text, least, room);
+    NarrowInProportion(widths, text, ColumnWidths{}, room);
+    return widths;
+}
+
+// The longest beginning of the text that fits the width in the printer's current font.
+QString LongestFittingStart(const QString& text, double width)
+{
+    qsizetype fits = 0;
+    qsizetype over = text.size() + 1;
+    while (over - fits > 1) {
+        const qsizetype middle = (fits + over) / 2;
+        if (PrinterObject().TextWidth(text.left(middle)) <= width) {
+            fits = middle;
+        } else {
+            over = middle;
+        }
+    }
+    return text.left(fits);
 }
 
 } // namespace
@@ -118,14 +178,39 @@ void SetListHeadingFields()
     curJewelry.arrPrintedComponents.fill(0);
 }
 
-void PrintListColumnTitles()
+ListValueWidths MeasureListValues()
 {
-    const QString* titles[] = {&curClient.txtFullName, &curClient.txtTelephone,   &curJewelry.txtJewelry,
-                               &curJewelry.txtCertNo,  &curJewelry.txtGrandTotal, &curJewelry.txtU_Date};
+    ListValueWidths widest{};
+    platform::jet::Recordset& rows = appraisaldb::rsReportList;
+    if (numReportRows <= 0) {
+        return widest;
+    }
+    ApplyPrintFont(settings::lyoText);
+    platform::printer::Printer& printer = PrinterObject(); // the preview lays out with its widths too
+    const auto fields = ColumnFields();
+    rows.MoveFirst();
+    appraisaldb::ReportListReader reader;
+    for (int row = 1; row <= numReportRows && !rows.IsEOF(); ++row) {
+        reader.ReadRow();
+        if (curJewelry.txtExecutor == txtReportScopeMark) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (kWholeColumns[i]) {
+                    widest[i] = std::max(widest[i], printer.TextWidth(*fields[i]));
+                }
+            }
+        }
+        rows.MoveNext();
+    }
+    return widest;
+}
+
+void PrintListColumnTitles(const ListValueWidths& widest)
+{
+    const auto titles = ColumnFields();
     ApplyPrintFont(settings::lyoLabel);
     const double blank = PrinterObject().TextWidth(QStringLiteral(" "));
     ColumnWidths widths{};
-    ColumnWidths least{}; // a narrowed column keeps its title and a blank
+    ColumnWidths least{}; // a narrowed column keeps its title (and its widest value when whole) and a blank
     for (int column = 1; column <= 6; ++column) {
         settings::PrintItem title = settings::lyoLabel;
         title.Value = *titles[column - 1];
@@ -140,14 +225,18 @@ void PrintListColumnTitles()
             width = platform::basic::RoundHalfEven(1.2 * w);
         }
         widths[static_cast<std::size_t>(column - 1)] = width;
-        least[static_cast<std::size_t>(column - 1)] = w + blank;
+        least[static_cast<std::size_t>(column - 1)] =
+            std::max(w, std::ceil(widest[static_cast<std::size_t>(column - 1)])) + blank;
     }
     widths = NarrowedToRoom(widths, least, numRightX - numLeftX);
 
     numColumnX = numLeftX;
     for (int column = 1; column <= 6; ++column) {
-        PrintColumnTitle(*titles[column - 1]);
         const double width = widths[static_cast<std::size_t>(column - 1)];
+        const QString& title = *titles[column - 1];
+        // A text column narrowed below its title cuts the title as it cuts its cells, so titles never overlap.
+        PrintColumnTitle(width < least[static_cast<std::size_t>(column - 1)] ? LongestFittingStart(title, width - blank)
+                                                                             : title);
         arrListColumnWidths[static_cast<std::size_t>(column - 1)] = Clamp16(width);
         if (column < 6) {
             numColumnX = Clamp16(numColumnX + width);
@@ -195,9 +284,10 @@ void PrintListing(const ListingHooks& hooks)
 {
     const auto cancelled = [&hooks] { return hooks.Cancelled && hooks.Cancelled(); };
     numPrintComponent = 5;
+    const ListValueWidths widest = MeasureListValues(); // before the headings: it reads rows into the records
     SetListHeadingFields();
     PrintListPageHeader();
-    PrintListColumnTitles();
+    PrintListColumnTitles(widest);
     if (cancelled()) {
         return;
     }

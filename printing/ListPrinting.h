@@ -22,8 +22,15 @@ extern QString txtReportScopeMark;
 // PrintListColumnTitles from the titles' printed widths.
 extern std::array<int16_t, 6> arrListColumnWidths;
 
+// The printed width (twips) of the widest value in each column, in the Text font, over the rows the list
+// prints; only the columns of amounts, dates and numbers are measured (the others are 0).
+using ListValueWidths = std::array<double, 6>;
+ListValueWidths MeasureListValues();
+
 void SetListHeadingFields();
-void PrintListColumnTitles();
+// Columns that need more than the room narrow; a column of amounts, dates or numbers never below its
+// widest value.
+void PrintListColumnTitles(const ListValueWidths& widest = {});
 void PrintListRow();
 void PrintListTotal(int16_t rowCount);
 

@@ -19,11 +19,9 @@ constexpr int16_t kSignatureToken = 8;
 const QString kOpen = QStringLiteral("<<");
 const QString kClose = QStringLiteral(">>");
 
-// Values are inserted at most this many deep (a value of a value of a value): the tokens of the deepest
-// stay as written.
-constexpr int kValueLevels = 3;
 // Values add at most this many characters to a text (the longest a description can be); once they have,
-// the remaining tokens stay as written. Each value is bounded by its field, so a text's expansion is too.
+// the remaining tokens stay as written. A value counts whole as it goes in, its own tokens included, so
+// values of values that come to nothing still use it up: the work is bounded along with the text.
 constexpr qsizetype kMaxInserted = 32000;
 
 // The list positions whose values a text came from, one bit each (only positions up to 18 have values).
@@ -35,27 +33,17 @@ Origin Bit(int16_t listIndex)
 }
 
 // One expansion, built in one pass: the text expanded so far (since the last signature printed) and the
-// characters the values have added.
+// characters of the values inserted.
 struct Expansion {
     bool textOnly = true;
     QString out;
     qsizetype inserted = 0;
 };
 
-// Appends text to the expansion with its tokens replaced; level 0 is the text being printed, level n a
-// value inserted n values deep. A token whose expansion the text came from (within) stays as written.
-void ExpandInto(Expansion& expansion, const QString& text, int level, Origin within)
+// Appends text to the expansion with its tokens replaced, however deep values hold values. A token whose
+// expansion the text came from (within) stays as written, so no value goes in inside itself.
+void ExpandInto(Expansion& expansion, const QString& text, Origin within)
 {
-    const auto append = [&](QStringView part) {
-        expansion.out += part;
-        if (level > 0) {
-            expansion.inserted += part.size();
-        }
-    };
-    if (level >= kValueLevels) {
-        append(text);
-        return;
-    }
     qsizetype copied = 0; // text before this index is in the expansion
     qsizetype start = 0;
     for (;;) {
@@ -74,7 +62,7 @@ void ExpandInto(Expansion& expansion, const QString& text, int level, Origin wit
             start = open + 2;
             continue;
         }
-        append(QStringView(text).mid(copied, open - copied));
+        expansion.out += QStringView(text).mid(copied, open - copied);
         copied = start = close + 2;
         if (index == kSignatureToken && !expansion.textOnly) {
             PrintTextBlock(expansion.out);
@@ -82,9 +70,11 @@ void ExpandInto(Expansion& expansion, const QString& text, int level, Origin wit
             PrintLetterSignature();
         }
         // Tokens inside the value expand too.
-        ExpandInto(expansion, MailMergeValue(index), level + 1, within | Bit(index));
+        const QString value = MailMergeValue(index);
+        expansion.inserted += value.size();
+        ExpandInto(expansion, value, within | Bit(index));
     }
-    append(QStringView(text).mid(copied));
+    expansion.out += QStringView(text).mid(copied);
 }
 
 QString Label(int number)
@@ -164,7 +154,7 @@ void ExpandMailMerge(bool textOnly)
     Expansion expansion;
     expansion.textOnly = textOnly;
     expansion.out.reserve(txtPrintText.size());
-    ExpandInto(expansion, txtPrintText, 0, 0);
+    ExpandInto(expansion, txtPrintText, 0);
     txtPrintText = expansion.out;
 }
 

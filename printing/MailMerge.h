@@ -6,9 +6,10 @@
 // picture; a whole text prints as a word-wrapped block between the margins.
 //
 // A token's place in the insert list, not its name, chooses its value. A value may hold tokens of its
-// own, which are expanded too, up to three values deep, but never a token whose expansion it came from
-// (directly or through other values); and once the values have added 32,000 characters to a text, its
-// remaining tokens stay as written. So the expansion always ends, and soon, whatever the records hold.
+// own, which are expanded too, however deep, but never a token whose expansion it came from (directly or
+// through other values); and once the values inserted into a text come to 32,000 characters (their own
+// tokens counted), its remaining tokens stay as written. So the expansion always ends, and soon, whatever
+// the records hold.
 
 #include <QString>
 

@@ -152,10 +152,10 @@ PageViewLayout LayOutPageView(int zoom, const PageViewPlaces& places)
     view.page = QSize(Whole(f * places.paper.width()), Whole(f * places.paper.height()));
     int frameWidth = view.page.width();
     int frameHeight = view.page.height();
-    // The window holds the frame, the controls above it and the scroll bars beside it, and no more than
-    // the screen: the frame gives up what the rest needs.
+    // The window holds the frame, the controls above it, the scroll bars beside it and a margin below it,
+    // and no more than the screen: the frame gives up what the rest needs.
     const int aroundWidth = places.frameLeft + 2 * places.verticalBarWidth + 2 * places.statusLeft;
-    const int aroundHeight = 2 * places.frameTop;
+    const int aroundHeight = places.frameTop + places.frameLeft + places.windowFrameHeight;
     view.vertical = ScrollFor(view.page.height(), frameHeight,
                               std::min(Whole(0.85 * places.screen.height()), places.screen.height() - aroundHeight));
     view.horizontal = ScrollFor(view.page.width(), frameWidth,
@@ -167,7 +167,7 @@ PageViewLayout LayOutPageView(int zoom, const PageViewPlaces& places)
     if (view.vertical.visible) {
         width += places.verticalBarWidth;
     }
-    const int height = frameHeight + 2 * places.frameTop;
+    const int height = frameHeight + aroundHeight;
     view.window = QSize(std::max(width, places.loadedWindow.width()), std::max(height, places.loadedWindow.height()));
     view.windowLeft = std::max(0, (places.screen.width() - view.window.width()) / 2);
     view.windowTop = std::max(0, (places.screen.height() - view.window.height()) / 2);

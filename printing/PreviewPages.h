@@ -74,10 +74,11 @@ struct PageViewPlaces {
     QSize paper;        // the preview picture's paper
     QSize screen;       // the screen
     QSize loadedWindow; // the window's size when it was loaded: the least it takes
-    int frameLeft = 0;  // picFrame's place in the window
-    int frameTop = 0;
+    int frameLeft = 0;  // picFrame's place in the window; the window ends as far below the frame as its
+    int frameTop = 0;   // left edge stands beside it (the controls stand above the frame)
     int verticalBarWidth = 0;
-    int statusLeft = 0; // lblStatus's left
+    int statusLeft = 0;        // lblStatus's left
+    int windowFrameHeight = 0; // what the window's own frame (title bar, borders) adds to its height
 };
 
 PageViewLayout LayOutPageView(int zoom, const PageViewPlaces& places);

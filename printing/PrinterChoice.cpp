@@ -7,16 +7,40 @@
 
 namespace printing {
 
+namespace {
+
+// The PDF file the printer set-up named, until a job prints to it.
+QString setUpPdfFile;
+
+} // namespace
+
 void InstallProgramPrinter()
 {
     appshell::SetProgramPrinter(UsingProgramPrinter() ? platform::printer::Printer::Program().QtPrinter()
                                                       : PrinterObject().QtPrinter());
 }
 
+void ShowProgramPrinterSetup()
+{
+    InstallProgramPrinter();
+    const platform::printer::Printer& printer = PrinterObject();
+    const bool wasPdf = printer.PrintsToPdf();
+    const QString wasFile = printer.PdfFile();
+    appshell::ShowPrinterSetup();
+    // A cancelled set-up changes nothing; one that names the file as it was leaves the next job to ask.
+    if (printer.PrintsToPdf() && !printer.PdfFile().isEmpty() && (!wasPdf || printer.PdfFile() != wasFile)) {
+        setUpPdfFile = printer.PdfFile();
+    }
+}
+
 bool ChoosePrinterOutput(const QString& proposedName)
 {
     platform::printer::Printer& printer = PrinterObject();
     if (!printer.PrintsToPdf()) {
+        return true;
+    }
+    if (!setUpPdfFile.isEmpty() && printer.PdfFile() == setUpPdfFile) {
+        setUpPdfFile.clear(); // the next job asks again, so it never overwrites this one unasked
         return true;
     }
     platform::ui::FileDialogRequest request;

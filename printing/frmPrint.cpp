@@ -14,6 +14,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Pointer.h"
 #include "printing/PrintJob.h"
+#include "printing/PrinterChoice.h"
 #include "printing/frmPrtStatus.h"
 #include "settings/values/SettingsValues.h"
 
@@ -336,14 +337,14 @@ void frmPrint::cmdCancel_Click()
 
 void frmPrint::cmdPrinterSetup_Click()
 {
-    appshell::ShowPrinterSetup();
+    ShowProgramPrinterSetup();
     numPrinterSetupUsed = true;
 }
 
 void frmPrint::Unload()
 {
     if (numPrinterSetupUsed && !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("6")))) {
-        appshell::ShowPrinterSetup(); // the user puts the printer back
+        ShowProgramPrinterSetup(); // the user puts the printer back
     }
 }
 

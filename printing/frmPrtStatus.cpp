@@ -360,6 +360,7 @@ void frmPrtStatus::lblZoom_Change()
     places.frameTop = kFrameTop;
     places.verticalBarWidth = kBarThickness;
     places.statusLeft = platform::ui::LeftOf(lblStatus);
+    places.windowFrameHeight = platform::ui::PixelsToTwips(window()->frameGeometry().height() - window()->height());
     const PageViewLayout view = LayOutPageView(Zoom(), places);
 
     PlaceAt(picPage, 0, 0, view.page.width(), view.page.height());

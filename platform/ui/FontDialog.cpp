@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFont>
 #include <QFontDialog>
+#include <QFontInfo>
 
 #include <cstdio>
 
@@ -23,12 +24,16 @@ public:
         start.setBold(request.start.bold);
         start.setItalic(request.start.italic);
         start.setUnderline(request.start.underline);
+        // A font that is not installed is drawn with the face the system puts in its place; the dialog
+        // lists only installed faces, so it starts on that one. Keeping that face keeps the name as given.
+        const QString drawnWith = QFontInfo(start).family();
+        start.setFamily(drawnWith);
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow(), request.title);
         if (!ok)
             return std::nullopt;
         FontChoice result;
-        result.name = chosen.family();
+        result.name = chosen.family() == drawnWith ? request.start.name : chosen.family();
         result.size = chosen.pointSizeF();
         result.bold = chosen.bold();
         result.italic = chosen.italic();

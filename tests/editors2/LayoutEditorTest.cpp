@@ -9,16 +9,21 @@
 #include "settings/values/SettingsValues.h"
 #include "tests/editors2/EditorsFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace editorstest {
 namespace {
@@ -317,6 +322,63 @@ TEST_F(LayoutEditorTest, CancelledFontDialogLeavesTheArea)
     click(QStringLiteral("cmdFont"));
     EXPECT_EQ(customization::PrintAreaChanged(before, form->WorkingAreas()[Tab::Title]), 0);
     EXPECT_EQ(form->LayoutChanged(), 0);
+}
+
+TEST_F(LayoutEditorTest, FontOkOkWithAFontThatIsNotInstalledChangesNothing)
+{
+    frmFonts* form = openLayout();
+    showTab(form, Tab::Title);
+    const settings::PrintItem before = form->WorkingAreas()[Tab::Title];
+    ASSERT_EQ(before.FontName, QStringLiteral("Times New Roman"));
+    const QString drawnWith = QFontInfo(form->picSample->font()).family();
+
+    // Qt's own font and colour dialogs, each answered OK as it comes up.
+    platform::ui::FontDialogService* scripted = platform::ui::SetFontDialogService(nullptr);
+    QString startedOn;
+    int accepted = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* buttons = dialog && dialog->isVisible() ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+        if (!buttons || !buttons->button(QDialogButtonBox::Ok)) {
+            return;
+        }
+        if (auto* fontDialog = qobject_cast<QFontDialog*>(dialog)) {
+            startedOn = fontDialog->currentFont().family();
+        }
+        ++accepted;
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start();
+    click(QStringLiteral("cmdFont"));
+    poll.stop();
+    platform::ui::SetFontDialogService(scripted);
+
+    EXPECT_EQ(accepted, 2);
+    EXPECT_EQ(startedOn, drawnWith) << "the dialog starts on the face the sample is drawn with";
+    EXPECT_EQ(customization::PrintAreaChanged(before, form->WorkingAreas()[Tab::Title]), 0);
+    EXPECT_EQ(form->LayoutChanged(), 0);
+    EXPECT_EQ(QFontInfo(form->picSample->font()).family(), drawnWith);
+}
+
+TEST_F(LayoutEditorTest, PrintThisAreaStandsInOnePlaceOnEveryTab)
+{
+    frmFonts* form = openLayout();
+    const QRect atLoad = form->chkPrintThisArea->geometry();
+    grab(QStringLiteral("editors2-frmFonts-shown.png")); // shown: the tab control lays its pages out
+    for (int tab = customization::kLayoutTabCount - 1; tab >= 0; --tab) {
+        showTab(form, tab);
+        EXPECT_EQ(form->chkPrintThisArea->geometry(), atLoad) << tab;
+        // Clear of the page's own controls.
+        const QRect box(form->chkPrintThisArea->mapTo(form, QPoint(0, 0)), atLoad.size());
+        for (const QWidget* control : form->fraTab[tab]->findChildren<QWidget*>()) {
+            if (control->isVisible()) {
+                const QRect place(control->mapTo(form, QPoint(0, 0)), control->size());
+                EXPECT_FALSE(box.intersects(place)) << tab << " " << control->objectName().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(LayoutEditorTest, MiniCertificateEditsItsOwnSetButSharesPrefixAndFooter)

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace printing;
@@ -205,16 +206,16 @@ TEST_F(ListTest, ColumnsFollowTheLabelFontUpToTheTextWidthAndTheTotalIsNeverCut)
     EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{700, 525, 367, 630, 525, 1260}));
 
     // Twelve-point titles would make the columns 13740 twips together, more than the 8640 of the text:
-    // they are narrowed in proportion, the certificate number's and the jewelry's only to their titles and
-    // a blank (1920 and 960), so every title stays whole and apart and the last column ends within the
-    // right limit.
+    // the certificate number, value and date give up their spare width down to their title or widest
+    // value and a blank (1920, 840, 1560), and the name, phone and jewelry share the rest in proportion,
+    // so every title stays whole and apart and the last column ends within the right limit.
     SetUp();
     Fill({{"Carla", "Young", "555-0101", "Ring", "A-7", 1250, "Insurance", "Selected"}});
     PrintListing();
-    const double narrowed = (8640.0 - 1920 - 960) / (13740 - 2160 - 1260);
+    const double narrowed = (8640.0 - 1920 - 840 - 1560) / (2400 + 1800 + 1260);
     const auto scaled = [narrowed](double width) { return static_cast<int16_t>(std::floor(width * narrowed)); };
     EXPECT_EQ(arrListColumnWidths,
-              (std::array<int16_t, 6>{scaled(2400), scaled(1800), 960, 1920, scaled(1800), scaled(4320)}));
+              (std::array<int16_t, 6>{scaled(2400), scaled(1800), scaled(1260), 1920, 840, 1560}));
     int sum = 0;
     for (const int16_t width : arrListColumnWidths) {
         sum += width;
@@ -234,6 +235,55 @@ TEST_F(ListTest, ColumnsFollowTheLabelFontUpToTheTextWidthAndTheTotalIsNeverCut)
     PrintListTotal(-1);
     EXPECT_EQ(Texts(), (QStringList{"Total:  3", "Total: -1"}));
     EXPECT_DOUBLE_EQ(recording.FindText(QStringLiteral("Total:  3"))->from.x(), 144);
+}
+
+TEST_F(ListTest, AmountsDatesAndNumbersPrintWholeAtEveryLeftMargin)
+{
+    // The shipped list fonts measured by the fonts themselves, values in cents, the shipped right margin.
+    platform::printer::QtTextMetrics fonts;
+    const std::vector<ReportRow> rows = {
+        {"Alexandra", "Montgomery-Smythe", "(555) 010-4477", "Bracelet", "2026-000417", 13466.86F, "Insurance",
+         "Selected"},
+        {"Carla", "Young", "555-0101", "Engagement ring", "A-7", 5021.5F, "Estate", "Selected"},
+        {"Bert", "Adams", "555-0199", "Brooch", "A-9", 243.5F, "Insurance", "Selected"},
+    };
+    for (const double margin : {0.75, 1.5, 2.0}) {
+        SCOPED_TRACE(margin);
+        SetUp();
+        printer.SetMetrics(&fonts);
+        settings::numValueDisplayFactor = -2;
+        settings::lyoLabel = printingtest::Element(10);
+        settings::lyoLabel.FontBold = -1;
+        settings::lyoText = printingtest::Element(10);
+        settings::CurrentPageSetup.Left_Margin = static_cast<float>(margin);
+        settings::CurrentPageSetup.Right_Margin = 0.75F;
+        ComputePageLayout();
+        Fill(rows);
+        PrintListing();
+
+        const QStringList texts = Texts();
+        for (const char* whole : {"$13,466.86", "$5,021.50", "$243.50", "2026-000417"}) {
+            EXPECT_EQ(texts.filter(QString::fromLatin1(whole)).size(), 1) << whole;
+        }
+        for (int day = 1; day <= 3; ++day) {
+            const QString date = platform::profile::FormatShortDate(QDate(2026, 3, day));
+            EXPECT_EQ(texts.filter(date).size(), 1) << date.toStdString();
+        }
+        // Titles apart, and nothing past the right limit.
+        std::vector<std::pair<double, double>> titles;
+        for (const auto& d : recording.Of(printingtest::Kind::Text)) {
+            const double end = d.from.x() + fonts.LineWidth(d.font, d.text);
+            EXPECT_LE(end, numRightX + 1) << d.text.toStdString();
+            if (d.from.y() == recording.FindText(QStringLiteral("Value"))->from.y()) {
+                titles.push_back({d.from.x(), end});
+            }
+        }
+        ASSERT_EQ(titles.size(), 6u);
+        std::sort(titles.begin(), titles.end());
+        for (std::size_t i = 1; i < titles.size(); ++i) {
+            EXPECT_LT(titles[i - 1].second, titles[i].first) << i;
+        }
+    }
 }
 
 TEST_F(ListTest, ACancelledListStopsWithoutItsTotal)

@@ -197,35 +197,45 @@ TEST_F(MailMergeTest, ValuesExpandTheirOwnTokensButNeverThemselves)
     EXPECT_EQ(txtPrintText, QStringLiteral("Al <<Appraiser Name>>"));
 }
 
-TEST_F(MailMergeTest, ValuesInsideValuesStopThreeDeepAndOnceTheyHaveAddedEnough)
+TEST_F(MailMergeTest, ValuesInsideValuesExpandAtAnyDepthUntilTheyComeToEnough)
 {
-    // Every client field full of the next field's tokens, within the client form's lengths.
+    // A chain six values deep: description, name, last name, street, city, zip.
     appraisaldb::ClientRecord& client = appraisaldb::curClient;
+    appraisaldb::JewelryRecord& jewelry = appraisaldb::curJewelry;
+    jewelry.txtDesc = QStringLiteral("Ring for <<Customer Name>>");
+    client.txtFirst = QStringLiteral("<<Last Name>>");
+    client.txtLast = QStringLiteral("Doe of <<Street>>");
+    client.txtStreet = QStringLiteral("12 <<City>> Road");
+    client.txtCity = QStringLiteral("Portland <<Zip>>");
+    client.txtZip = QStringLiteral("04101");
+    EXPECT_EQ(Expanded(QStringLiteral("<<Jewelry Description>>")),
+              QStringLiteral("Ring for Doe of 12 Portland 04101 Road"));
+    EXPECT_EQ(Expanded(QStringLiteral("<<Street>>")), QStringLiteral("12 Portland 04101 Road"));
+    // The deepest value leading back to the first: that token stays as written.
+    client.txtZip = QStringLiteral("<<Jewelry Description>>");
+    EXPECT_EQ(Expanded(QStringLiteral("<<Jewelry Description>>")),
+              QStringLiteral("Ring for Doe of 12 Portland <<Jewelry Description>> Road"));
+
+    // A text as long as a description, all descriptions of 1,000 characters: the values stop once they
+    // come to 32,000 characters, and the rest of the tokens stay as written.
+    jewelry.txtDesc = QStringLiteral("a").repeated(1000);
+    const QString token = QStringLiteral("<<Jewelry Description>>");
+    EXPECT_EQ(Expanded(token.repeated(1000)), jewelry.txtDesc.repeated(32) + token.repeated(1000 - 32));
+
+    // Every client field full of the next field's tokens, within the client form's lengths, down to an
+    // empty middle initial: values that come to nothing still count, so the expansion ends soon.
     client.txtFirst = QStringLiteral("<<Last Name>>").repeated(6); // 78 of 80
     client.txtLast = QStringLiteral("<<Street>>").repeated(8);     // 80
     client.txtStreet = QStringLiteral("<<City>>").repeated(10);    // 80
     client.txtCity = QStringLiteral("<<State>>").repeated(8);      // 72 of 80
     client.txtState = QStringLiteral("<<Zip>>").repeated(5);       // 35 of 40
     client.txtZip = QStringLiteral("<<MI>>");                      // 6 of 10
-    // The name's value (first), its values (last) and theirs (street) are inserted; the street's own
-    // tokens stay as written.
-    const QString name = QStringLiteral("<<City>>").repeated(10 * 8 * 6);
-    EXPECT_EQ(Expanded(QStringLiteral("<<Customer Name>>")), name);
-    EXPECT_EQ(Expanded(QStringLiteral("Dear <<Customer Name>>,")), QStringLiteral("Dear ") + name + u',');
-
-    // Inside a description the name is a value deeper: the last names' tokens stay as written.
-    appraisaldb::curJewelry.txtDesc = QStringLiteral("<<Customer Name>> ").repeated(8);
-    const QString deeper = QStringLiteral("<<Street>>").repeated(8 * 6);
-    EXPECT_EQ(Expanded(QStringLiteral("<<Jewelry Description>>")), (deeper + u' ').repeated(8));
-
-    // A text as long as a description, all names: the values stop once they have added 32,000
-    // characters (within the ninth name), and the rest of the tokens stay as written.
-    const QString token = QStringLiteral("<<Customer Name>>");
-    const QString full = token.repeated(32000 / 17);
-    const QString expanded = Expanded(full);
-    EXPECT_LT(expanded.size(), full.size() + 32000 + name.size());
-    EXPECT_TRUE(expanded.startsWith(name.repeated(8) + QStringLiteral("<<City>>")));
-    EXPECT_TRUE(expanded.endsWith(u'>' + token.repeated(32000 / 17 - 9)));
+    client.txtMI.clear();
+    const QString names = QStringLiteral("<<Customer Name>>").repeated(100);
+    const QString expanded = Expanded(names);
+    EXPECT_LE(expanded.size(), 32000 + 80 + names.size());
+    EXPECT_TRUE(expanded.endsWith(QStringLiteral("<<Customer Name>>").repeated(99)));
+    EXPECT_TRUE(expanded.startsWith(QStringLiteral("<<")));
 }
 
 TEST_F(MailMergeTest, LetterPrintsTheSignatureAtItsToken)

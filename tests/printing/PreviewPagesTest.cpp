@@ -131,37 +131,45 @@ TEST(PreviewZoom, TheFrameTakesAtMost85PerCentOfTheScreen)
     EXPECT_EQ(view.frame, places.paper);
     EXPECT_FALSE(view.vertical.visible);
     EXPECT_FALSE(view.horizontal.visible);
-    EXPECT_EQ(view.window, QSize(12240 + 120 + 255 + 240, 15840 + 3600));
+    EXPECT_EQ(view.window, QSize(12240 + 120 + 255 + 240, 1800 + 15840 + 120)) << "controls, frame, margin";
     EXPECT_EQ(view.windowLeft, (28800 - 12855) / 2);
 
-    // 85 per cent of the screen's height (18360) and the controls above the frame would not fit: the frame
-    // gives up what they need.
+    // At 200 % the frame takes 85 per cent of the screen's height (18360), which leaves room for the
+    // controls above it and the margin below it.
     view = LayOutPageView(200, places);
     EXPECT_EQ(view.page, QSize(24480, 31680));
-    EXPECT_EQ(view.frame, QSize(24480, 21600 - 3600));
+    EXPECT_EQ(view.frame, QSize(24480, 18360));
     EXPECT_TRUE(view.vertical.visible);
     EXPECT_FALSE(view.horizontal.visible);
-    EXPECT_EQ(view.vertical.maximum, 31680 - 18000) << "beyond 16-bit scroll values: the page scrolls whole";
+    EXPECT_EQ(view.vertical.maximum, 31680 - 18360) << "beyond 16-bit scroll values: the page scrolls whole";
     EXPECT_EQ(view.vertical.largeChange, 31680);
     EXPECT_EQ(view.vertical.smallChange, 3168);
     EXPECT_EQ(view.verticalBarLeft, 24480 + 120);
     EXPECT_EQ(view.window.width(), 24480 + 120 + 2 * 255 + 240);
-    EXPECT_EQ(view.window.height(), 21600);
-    EXPECT_EQ(view.windowTop, 0);
+    EXPECT_EQ(view.window.height(), 1800 + 18360 + 120);
+    EXPECT_EQ(view.windowTop, (21600 - 20280) / 2);
 
-    // A letter page at 100 % on a 1366 x 768 screen: the whole window, its scroll bars included, on it.
-    places.screen = QSize(1366 * 15, 768 * 15);
+    // A letter page at 100 % in a main window of 1366 x 670: the whole window, its scroll bars included,
+    // on it, and the frame takes all of its height that the controls above and the margin below leave.
+    places.screen = QSize(1366 * 15, 670 * 15);
     for (const int zoom : {100, 200}) {
         view = LayOutPageView(zoom, places);
-        EXPECT_LE(view.window.height(), places.screen.height()) << zoom;
+        EXPECT_EQ(view.window.height(), places.screen.height()) << zoom;
+        EXPECT_EQ(view.frame.height(), places.screen.height() - 1800 - 120) << zoom;
         EXPECT_LE(view.window.width(), places.screen.width()) << zoom;
         EXPECT_TRUE(view.vertical.visible) << zoom;
     }
+    // A title bar of 450 twips comes out of the frame too, so the window's height stays on the screen.
+    places.windowFrameHeight = 450;
+    view = LayOutPageView(100, places);
+    EXPECT_EQ(view.frame.height(), places.screen.height() - 1800 - 120 - 450);
+    EXPECT_EQ(view.window.height(), places.screen.height());
+    places.windowFrameHeight = 0;
     places.screen = QSize(28800, 21600);
 
     // A small page at 25 %: the window keeps its loaded size.
     view = LayOutPageView(25, places);
-    EXPECT_EQ(view.window, QSize(9240, 3960 + 3600));
+    EXPECT_EQ(view.window, QSize(9240, 1800 + 3960 + 120));
     EXPECT_EQ(PagesLargeChange(3), 1);
     EXPECT_EQ(PagesLargeChange(25), 3);
 }

@@ -117,12 +117,16 @@ TEST_F(PrtStatusTest, ShowsTheFirstPageAtFullSizeWithThePageCount)
     EXPECT_EQ((std::pair{form.hsPages->minimum(), form.hsPages->maximum()}), (std::pair{1, 3}));
     EXPECT_EQ(platform::ui::WidthOf(form.picPage), 12240);
     // 15840 twips do not fit on a 15000-twip screen under the controls above the frame: the frame takes
-    // what they leave (less than 85 % of the screen) and scrolls, and the window stays on the screen.
-    EXPECT_EQ(platform::ui::HeightOf(form.picFrame), 15000 - 2 * 2580);
+    // what they and a margin below it leave (less than 85 % of the screen) and scrolls, and the window
+    // stays on the screen with no empty band under the frame.
+    const int windowFrame = platform::ui::PixelsToTwips(form.frameGeometry().height() - form.height());
+    const int frameHeight = 15000 - 2580 - 120 - windowFrame;
+    EXPECT_EQ(platform::ui::HeightOf(form.picFrame), frameHeight);
     EXPECT_TRUE(form.vsPage->isVisible());
     EXPECT_FALSE(form.hsPage->isVisible());
-    EXPECT_EQ(form.vsPage->maximum(), 15840 - 9840);
-    EXPECT_LE(form.Height(), 15000);
+    EXPECT_EQ(form.vsPage->maximum(), 15840 - frameHeight);
+    EXPECT_EQ(form.Height(), 15000);
+    EXPECT_EQ(form.height() - form.picFrame->geometry().bottom() - 1, platform::ui::TwipsToPixels(120));
     EXPECT_EQ(testsupport::CutOffTexts(&form), QStringList{});
     form.grab().save(QStringLiteral("/tmp/frmPrtStatus-page1.png"));
 

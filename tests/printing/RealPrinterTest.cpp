@@ -10,13 +10,21 @@
 #include "printing/PrinterChoice.h"
 #include "settings/values/SettingsValues.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +299,58 @@ TEST_F(RealPrinterTest, PrinterSetUpAndPdfFileChoice)
     EXPECT_FALSE(ChoosePrinterOutput(QStringLiteral("A-1001.pdf")));
     EXPECT_EQ(dialogs.last().request.fileName, QStringLiteral("/tmp/velor-out/certificate.pdf"));
 
+    appshell::SetProgramPrinter(nullptr);
+}
+
+// Qt's own printer set-up, answered as a user does: the PDF file chosen and its name typed, then OK.
+TEST_F(RealPrinterTest, AFileNamedInThePrinterSetUpIsTheOnePrintedTo)
+{
+    platform::ui::ScriptedDialogs dialogs;
+    Printer printer;
+    printer.UsePdfPrinter();
+    UsePrinterObject(&printer);
+    appshell::SetProgramPrinter(nullptr); // the session has printed nothing yet
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(QStringLiteral("from-setup.pdf"));
+
+    dialogs.showRealDialog();
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        auto* printers = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("printers")) : nullptr;
+        auto* file = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+        auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+        if (!dialog || !dialog->isVisible() || !printers || !file || !buttons) {
+            return;
+        }
+        poll.stop();
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)" comes last
+        file->setText(typed);
+        answered = true;
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start();
+    ShowProgramPrinterSetup();
+    poll.stop();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(appshell::ProgramPrinter(), printer.QtPrinter());
+    EXPECT_EQ(printer.PdfFile(), typed);
+
+    // The job prints into that file without asking for one.
+    const std::size_t asked = dialogs.count();
+    EXPECT_TRUE(ChoosePrinterOutput(QStringLiteral("No. 1.pdf")));
+    EXPECT_EQ(dialogs.count(), asked);
+    objPrintTarget = &printer;
+    RenderTestJob();
+    ASSERT_TRUE(printer.EndDoc());
+    EXPECT_GT(QFileInfo(typed).size(), 0);
+
+    // The next job asks, proposing the same file, so it is never overwritten unasked.
+    dialogs.cancel();
+    EXPECT_FALSE(ChoosePrinterOutput(QStringLiteral("No. 1.pdf")));
+    EXPECT_EQ(dialogs.last().request.fileName, typed);
     appshell::SetProgramPrinter(nullptr);
 }
 

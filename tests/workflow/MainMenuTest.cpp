@@ -373,6 +373,36 @@ TEST_F(MainMenuTest, MarkedItemsGoToPrintAndAnUnstoredItemLeavesPrintClosed)
     EXPECT_EQ(enabledSteps(), "cmdJewelrySearch cmdClient cmdJewelry cmdDetails cmdNext");
 }
 
+TEST_F(MainMenuTest, AfterAPrintTheNumberShowsWholeOnThePrintButton)
+{
+    ui->messages.pressEnter();
+    chooseClient(newClient(QStringLiteral("Marks")), true);
+    menu->cmdJewelry->click();
+    appraisaldb::numJewelryCount = 2;
+    closeItemStep();
+    menu->cmdCertificate->setIcon(menu->cmdNext->icon()); // as with the printer's picture in BMPS
+    // A multi-item job's number is the summary's title; a long number has no blank to break at.
+    for (const char* number : {"Multi-Item Summary ", "A-7", "2026-000417-ESTATE-B"}) {
+        SCOPED_TRACE(number);
+        curJewelry.txtCertNo = QString::fromLatin1(number);
+        menu->cmdCertificate->click();
+        ASSERT_EQ(topName(), "frmPrint");
+        appshell::CloseFormOK();
+        QString shown = menu->cmdCertificate->text();
+        shown.replace(QStringLiteral("-\n"), QStringLiteral("-")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_EQ(shown, QString::fromLatin1(number).trimmed());
+        const QSize needs = menu->cmdCertificate->sizeHint();
+        EXPECT_LE(needs.width(), menu->cmdCertificate->width());
+        EXPECT_LE(needs.height(), menu->cmdCertificate->height());
+        EXPECT_GE(menu->cmdCertificate->font().pointSizeF(), 6);
+        if (QString::fromLatin1(number) == QStringLiteral("A-7")) {
+            EXPECT_EQ(menu->cmdCertificate->font(), menu->cmdNext->font()) << "it fits in the button's own font";
+            EXPECT_EQ(menu->cmdCertificate->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        }
+        menu->grab().save(QStringLiteral("/tmp/frmMain-printed-%1.png").arg(QString::fromLatin1(number).trimmed()));
+    }
+}
+
 TEST_F(MainMenuTest, AFailedItemSaveKeepsTheStoredVersionAndLeavingAsksFirst)
 {
     ui->messages.pressEnter();
