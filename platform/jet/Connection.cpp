@@ -297,6 +297,8 @@ std::shared_ptr<const TableInfo> Connection::FindTable(const QString& name)
     if (!found) {
         return nullptr;
     }
+    static std::atomic<uint64_t> layouts{0};
+    info->layout = ++layouts;
     tables_.insert(key, info);
     return info;
 }

@@ -71,6 +71,7 @@ struct ConditionTemplate;
 struct TableInfo {
     QString name;
     QString key; // name in lower case, the key of per-table state
+    uint64_t layout = 0; // a number of its own for each table read (Recordset::FieldLayout)
     std::vector<FieldDef> fields;
     QHash<QString, int> byName;  // lower-case name -> index
     QHash<QString, int> byExact; // name as defined -> index (the common spelling, found without folding)
@@ -109,12 +110,8 @@ struct TableInfo {
             nameSlots.resize(wanted);
         }
         const size_t mask = nameSlots.size() - 1;
-        size_t h = 0;
-        if (n > 0) {
-            h = size_t(n) * 0x9E3779B1u + d[0].unicode() * 31u + d[n / 2].unicode() * 131u +
-                d[n - 1].unicode() * 1031u + d[(n * 3) / 4].unicode() * 7u;
-            h ^= h >> 7;
-        }
+        const size_t h =
+            n == 0 ? 0 : size_t(n) * 31u + d[0].unicode() + d[n / 2].unicode() * 7u + d[n - 1].unicode() * 13u;
         for (size_t probe = 0; probe <= mask; ++probe) {
             NameSlot& slot = nameSlots[(h + probe) & mask];
             if (slot.index < 0) {

@@ -1059,10 +1059,22 @@ Value Recordset::Field(const QString& name) const
     return i.Field(i.FieldIndex(name));
 }
 
+int Recordset::FieldIndex(const QString& name) const
+{
+    return impl().FieldIndex(name);
+}
+
+uint64_t Recordset::FieldLayout() const
+{
+    return impl().table->layout;
+}
+
 Value Recordset::Field(int index) const
 {
     RecordsetImpl& i = impl();
-    FieldInfo(index);
+    if (index < 0 || index >= int(i.table->fields.size())) {
+        FieldInfo(index); // throws err::ItemNotFound
+    }
     return i.Field(index);
 }
 

@@ -328,6 +328,38 @@ TEST_F(RecordsetTest, FindsRunAgainSeeEveryWriteAndLeaveNoLock)
     sqlite3_close_v2(raw);
 }
 
+// A field number holds for every set of one layout; a table changed since has a layout of its own.
+TEST_F(RecordsetTest, FieldNumbersHoldWithinOneLayout)
+{
+    TableDef t("Shift");
+    t.AppendField(FieldDef("numFirst", dbLong));
+    t.AppendField(Text("txtSecond", 20));
+    db.AppendTableDef(t);
+    Recordset add = db.OpenRecordset("Shift");
+    add.AddNew();
+    add.SetField("txtSecond", QString("kept"));
+    add.Update();
+    add.Close();
+
+    Recordset first = db.OpenRecordset("Shift");
+    Recordset second = db.OpenRecordset("Shift", "txtSecond = 'kept'", "numFirst");
+    EXPECT_EQ(first.FieldLayout(), second.FieldLayout());
+    EXPECT_NE(db.OpenRecordset("2Jewelry").FieldLayout(), first.FieldLayout());
+    const int place = first.FieldIndex("TXTSECOND");
+    EXPECT_EQ(place, 1);
+    EXPECT_EQ(second.Field(place).ToText(), "kept");
+    EXPECT_JET_ERROR(first.FieldIndex("txtNothing"), err::ItemNotFound);
+    const uint64_t before = first.FieldLayout();
+    first.Close();
+    second.Close();
+
+    db.DeleteField("Shift", "numFirst");
+    Recordset changed = db.OpenRecordset("Shift");
+    EXPECT_NE(changed.FieldLayout(), before);
+    EXPECT_EQ(changed.FieldIndex("txtSecond"), 0);
+    EXPECT_EQ(changed.Field(0).ToText(), "kept");
+}
+
 // The names of a wide row in more spellings than the table's name cache keeps: every one finds its field.
 TEST_F(RecordsetTest, FieldNamesInEverySpellingFindTheirFields)
 {
