@@ -28,26 +28,36 @@ using Member = std::variant<int16_t Record::*, int32_t Record::*, float Record::
 template <class Record> struct Column {
     QString name;
     Member<Record> member;
+    // The field number of name in the record sets of one field layout, found once for each layout read.
+    mutable uint64_t layout = 0;
+    mutable int place = -1;
 };
 
 template <class Record> using ColumnMap = std::vector<Column<Record>>;
 
 // Numbers become the field's type; a text column that is Null or empty gives "".
+// The columns are read by field number, each name looked up once for the field layout of the set.
 template <class Record>
 void ReadColumns(const platform::jet::Recordset& recordset, Record& record, const ColumnMap<Record>& map)
 {
+    const uint64_t layout = recordset.FieldLayout();
     for (const Column<Record>& column : map) {
+        if (column.layout != layout) {
+            column.place = recordset.FieldIndex(column.name);
+            column.layout = layout;
+        }
+        const platform::jet::Value value = recordset.Field(column.place);
         std::visit(
             [&](auto member) {
                 using Field = std::remove_reference_t<decltype(record.*member)>;
                 if constexpr (std::is_same_v<Field, QString>) {
-                    record.*member = ReadText(recordset, column.name);
+                    record.*member = value.IsNull() ? QString() : value.ToText();
                 } else if constexpr (std::is_same_v<Field, int16_t>) {
-                    record.*member = ReadInteger(recordset, column.name);
+                    record.*member = value.ToInt16();
                 } else if constexpr (std::is_same_v<Field, int32_t>) {
-                    record.*member = ReadLong(recordset, column.name);
+                    record.*member = value.ToInt32();
                 } else {
-                    record.*member = ReadSingle(recordset, column.name);
+                    record.*member = value.ToSingle();
                 }
             },
             column.member);

@@ -10,6 +10,7 @@
 #include "platform/ui/Blanks.h"
 #include "settings/values/SettingsValues.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace appshell {
@@ -218,20 +219,34 @@ QString FormatItemNumber(int16_t itemNumber)
            platform::ui::TrimBlanks(settings::txtNumberingSuffix) + QLatin1Char(' ');
 }
 
+namespace {
+
+// Writes the parts one after another into text, from at; returns where the next part goes.
+QChar* Put(QChar* at, QStringView part)
+{
+    std::copy(part.begin(), part.end(), at);
+    return at + part.size();
+}
+
+} // namespace
+
+// Both are made once a row by the report list: each text is sized first and written in one piece.
 QString FormatClientName()
 {
     const auto& client = appraisaldb::curClient;
-    QString name;
-    name.reserve(client.txtFirst.size() + client.txtMI.size() + client.txtLast.size() + 3);
-    name += client.txtFirst;
-    if (!client.txtMI.isEmpty()) {
-        name += QLatin1Char(' ');
-        name += client.txtMI;
-        name += QLatin1Char('.');
+    const bool mi = !client.txtMI.isEmpty();
+    const bool last = !client.txtLast.isEmpty();
+    QString name(client.txtFirst.size() + (mi ? client.txtMI.size() + 2 : 0) + (last ? client.txtLast.size() + 1 : 0),
+                 Qt::Uninitialized);
+    QChar* at = Put(name.data(), client.txtFirst);
+    if (mi) {
+        *at++ = QLatin1Char(' ');
+        at = Put(at, client.txtMI);
+        *at++ = QLatin1Char('.');
     }
-    if (!client.txtLast.isEmpty()) {
-        name += QLatin1Char(' ');
-        name += client.txtLast;
+    if (last) {
+        *at++ = QLatin1Char(' ');
+        Put(at, client.txtLast);
     }
     return name;
 }
@@ -239,24 +254,27 @@ QString FormatClientName()
 QString FormatClientAddressLine()
 {
     const auto& client = appraisaldb::curClient;
-    // Appended in place: the report list makes one a row.
-    QString line;
-    line.reserve(client.txtStreet.size() + client.txtCity.size() + client.txtState.size() + client.txtZip.size() + 8);
-    line += client.txtStreet;
-    line += QLatin1Char(',');
-    if (!client.txtCity.isEmpty()) {
-        line += QLatin1Char(' ');
-        line += client.txtCity;
-        line += QLatin1Char(',');
+    const bool city = !client.txtCity.isEmpty();
+    const bool state = !client.txtState.isEmpty();
+    const bool zip = !client.txtZip.isEmpty();
+    QString line(client.txtStreet.size() + 1 + (city ? client.txtCity.size() + 2 : 0) +
+                     (state ? client.txtState.size() + 2 : 0) + (zip ? client.txtZip.size() + 1 : 0),
+                 Qt::Uninitialized);
+    QChar* at = Put(line.data(), client.txtStreet);
+    *at++ = QLatin1Char(',');
+    if (city) {
+        *at++ = QLatin1Char(' ');
+        at = Put(at, client.txtCity);
+        *at++ = QLatin1Char(',');
     }
-    if (!client.txtState.isEmpty()) {
-        line += QLatin1Char(' ');
-        line += client.txtState;
-        line += QLatin1Char(' ');
+    if (state) {
+        *at++ = QLatin1Char(' ');
+        at = Put(at, client.txtState);
+        *at++ = QLatin1Char(' ');
     }
-    if (!client.txtZip.isEmpty()) {
-        line += QLatin1Char(' ');
-        line += client.txtZip;
+    if (zip) {
+        *at++ = QLatin1Char(' ');
+        Put(at, client.txtZip);
     }
     return line;
 }

@@ -1,7 +1,7 @@
 // The mail merge of the worst client the client form can store: every name and address field full of the
 // next field's tokens, in a description of eight names. Expanded alone, and expanded and printed as the
-// certificate's description line (measured with the fonts themselves), against building a text of the
-// expansion's length from its parts.
+// certificate's description line (measured with the fonts themselves), against the same replacements
+// made with plain QString operations.
 
 #include "GuiBenchMain.h"
 #include "appraisaldb/records/CurrentRecords.h"
@@ -70,24 +70,38 @@ void ExpandDescription(benchmark::State& state)
 }
 BENCHMARK(ExpandDescription)->Unit(benchmark::kMicrosecond);
 
-// The raw side: the same length of text put together from its parts.
-void RawTextOfTheSameLength(benchmark::State& state)
+// The raw side: the same replacements with plain QString operations over the same fields, each value's
+// own tokens replaced first, as deep as the merge goes (the street's tokens, three values down, stay).
+QString RawMerge()
+{
+    const appraisaldb::ClientRecord& client = appraisaldb::curClient;
+    QString lastName = client.txtLast;
+    lastName.replace(QLatin1String("<<Street>>"), client.txtStreet);
+    QString customerName = client.txtFirst;
+    customerName.replace(QLatin1String("<<Last Name>>"), lastName);
+    QString text = Description();
+    text.replace(QLatin1String("<<Customer Name>>"), customerName);
+    return text;
+}
+
+void RawReplaceOfTheSameFields(benchmark::State& state)
 {
     SetUpClient();
     printing::txtPrintText = Description();
     printing::ExpandMailMerge(true);
-    const qsizetype length = printing::txtPrintText.size();
-    const QString part = QStringLiteral("<<Street>>");
+    if (RawMerge() != printing::txtPrintText) {
+        state.SkipWithError("the raw replacements give another text than the merge");
+        return;
+    }
+    qsizetype length = 0;
     for (auto _ : state) {
-        QString text;
-        while (text.size() < length) {
-            text += part;
-        }
-        benchmark::DoNotOptimize(text);
+        const QString text = RawMerge();
+        length = text.size();
+        benchmark::DoNotOptimize(length);
     }
     state.counters["chars"] = static_cast<double>(length);
 }
-BENCHMARK(RawTextOfTheSameLength)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawReplaceOfTheSameFields)->Unit(benchmark::kMicrosecond);
 
 // The description line of a certificate, expanded and word-wrapped over its pages.
 void PrintDescription(benchmark::State& state)

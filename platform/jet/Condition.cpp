@@ -671,15 +671,19 @@ private:
 bool NumberShape(const QString& text, QString* shape, std::vector<int64_t>* numbers)
 {
     const qsizetype n = text.size();
-    shape->reserve(n);
+    // Written in place: the shape is never longer than the text.
+    shape->resize(n);
+    QChar* out = shape->data();
+    qsizetype length = 0;
+    const QChar* in = text.constData();
     const auto isNameChar = [](char16_t c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     };
     for (qsizetype i = 0; i < n;) {
-        const char16_t c = text[i].unicode();
-        if (c >= '0' && c <= '9' && (i == 0 || !isNameChar(text[i - 1].unicode()))) {
+        const char16_t c = in[i].unicode();
+        if (c >= '0' && c <= '9' && (i == 0 || !isNameChar(in[i - 1].unicode()))) {
             qsizetype j = i;
-            while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
+            while (j < n && in[j].unicode() >= '0' && in[j].unicode() <= '9') {
                 ++j;
             }
             // A longer run is no whole number the parser keeps exact; it is parsed without the cache.
@@ -688,13 +692,13 @@ bool NumberShape(const QString& text, QString* shape, std::vector<int64_t>* numb
             }
             int64_t value = 0;
             for (qsizetype k = i; k < j; ++k) {
-                value = value * 10 + (text[k].unicode() - '0');
+                value = value * 10 + (in[k].unicode() - '0');
             }
-            if ((j < n && (isNameChar(text[j].unicode()) || text[j] == '.'))) {
+            if ((j < n && (isNameChar(in[j].unicode()) || in[j] == '.'))) {
                 return false;
             }
             numbers->push_back(value);
-            *shape += QChar('#');
+            out[length++] = QChar('#');
             i = j;
             continue;
         }
@@ -702,9 +706,10 @@ bool NumberShape(const QString& text, QString* shape, std::vector<int64_t>* numb
             c != '-') {
             return false;
         }
-        *shape += QChar(c);
+        out[length++] = QChar(c);
         ++i;
     }
+    shape->resize(length);
     return true;
 }
 
@@ -939,8 +944,10 @@ void RegisterFunctions(sqlite3* db)
 
 SqlPart ParseCondition(const TableInfo& table, const QString& text)
 {
-    QString shape;
-    std::vector<int64_t> numbers;
+    // Kept from call to call with their capacity: the key conditions of a loop allocate nothing here.
+    thread_local QString shape;
+    thread_local std::vector<int64_t> numbers;
+    numbers.clear();
     if (!NumberShape(text, &shape, &numbers)) {
         Parser parser(table, text);
         SqlPart out = parser.Parse();

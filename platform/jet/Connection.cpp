@@ -200,10 +200,10 @@ void Connection::Close()
     depth_ = 0;
     ownAddTransaction_ = false;
     addLocks_ = 0;
-    for (sqlite3_stmt* s : all_) {
+    for (const auto& [s, list] : home_) {
         sqlite3_finalize(s);
     }
-    all_.clear();
+    home_.clear();
     pool_.clear();
     tables_.clear();
     sparePages_.clear();
@@ -226,7 +226,10 @@ Stmt Connection::Prepare(const std::string& sql)
     if (rc != SQLITE_OK) {
         ThrowSqlite(handle, rc, QString());
     }
-    all_.insert(s);
+    if (it == pool_.end()) {
+        it = pool_.emplace(sql, std::vector<sqlite3_stmt*>()).first;
+    }
+    home_.emplace(s, &it->second); // the lists of an unordered_map stay where they are
     return Stmt(this, s);
 }
 
@@ -254,12 +257,16 @@ void Connection::GiveBackPage(Page&& page)
 
 void Connection::ReturnToPool(sqlite3_stmt* stmt)
 {
-    if (!db_ || !all_.count(stmt)) {
+    if (!db_) {
+        return;
+    }
+    const auto home = home_.find(stmt);
+    if (home == home_.end()) {
         return;
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    pool_[sqlite3_sql(stmt)].push_back(stmt);
+    home->second->push_back(stmt);
 }
 
 void Connection::Exec(const QString& sql)
@@ -290,6 +297,8 @@ std::shared_ptr<const TableInfo> Connection::FindTable(const QString& name)
     if (!found) {
         return nullptr;
     }
+    static std::atomic<uint64_t> layouts{0};
+    info->layout = ++layouts;
     tables_.insert(key, info);
     return info;
 }
@@ -408,6 +417,11 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
         }
     }
     info->selectSql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(", "), QuoteIdentifier(info->name));
+    info->rowSql = (info->selectSql + QStringLiteral(" WHERE rowid = ?")).toStdString();
+    info->cellOf.assign(info->fields.size(), -1);
+    for (size_t i = 0; i < info->selected.size(); ++i) {
+        info->cellOf[size_t(info->selected[i])] = int(i);
+    }
 
     // The text index, unless a temporary table of this connection stands in for the stored one.
     info->textIndexed.assign(info->fields.size(), false);

@@ -71,12 +71,16 @@ struct ConditionTemplate;
 struct TableInfo {
     QString name;
     QString key; // name in lower case, the key of per-table state
+    uint64_t layout = 0; // a number of its own for each table read (Recordset::FieldLayout)
     std::vector<FieldDef> fields;
     QHash<QString, int> byName;  // lower-case name -> index
     QHash<QString, int> byExact; // name as defined -> index (the common spelling, found without folding)
     int autoIncrement = -1;      // index of the autonumber field
     QString selectSql;           // SELECT rowid, every column but long binary FROM the table
+    std::string rowSql;          // selectSql of the row with a given row id
     std::vector<int> selected;   // the fields of selectSql, in order
+    std::vector<int> cellOf;     // field index -> its place in selected (-1: long binary)
+    mutable std::string insertSql; // the INSERT of every field, made on the first add
     QString textIndex;           // the table's text index (its virtual table), empty for none
     std::vector<bool> textIndexed; // by field: whether the text index holds it
     bool InTextIndex(int field) const { return size_t(field) < textIndexed.size() && textIndexed[size_t(field)]; }
@@ -90,26 +94,41 @@ struct TableInfo {
         return it == byName.constEnd() ? -1 : it.value();
     }
 
-    // Find for the names a program reads row after row: a direct-mapped cache in front of the hashes.
+    // Find for the names a program reads row after row: an open-addressed cache in front of the hashes,
+    // sized for every field's name in a few spellings, so that the names of a wide row do not push each
+    // other out.
     int FindCached(const QString& fieldName) const
     {
         // constData, never utf16(): utf16() copies a string made from a literal on every call.
         const qsizetype n = fieldName.size();
         const QChar* d = fieldName.constData();
-        const size_t h = n == 0
-                             ? 0
-                             : (size_t(n) * 31u + d[0].unicode() + d[n / 2].unicode() * 7u + d[n - 1].unicode() * 13u) %
-                                   nameSlots.size();
-        NameSlot& slot = nameSlots[h];
-        if (slot.index >= 0 && QStringView(slot.name) == QStringView(d, n)) {
-            return slot.index;
+        if (nameSlots.empty()) {
+            size_t wanted = 16;
+            while (wanted < fields.size() * 4) {
+                wanted *= 2;
+            }
+            nameSlots.resize(wanted);
         }
-        const int i = Find(fieldName);
-        if (i >= 0) {
-            slot.name = QString(d, n); // a copy of its own, never the caller's data
-            slot.index = i;
+        const size_t mask = nameSlots.size() - 1;
+        const size_t h =
+            n == 0 ? 0 : size_t(n) * 31u + d[0].unicode() + d[n / 2].unicode() * 7u + d[n - 1].unicode() * 13u;
+        for (size_t probe = 0; probe <= mask; ++probe) {
+            NameSlot& slot = nameSlots[(h + probe) & mask];
+            if (slot.index < 0) {
+                const int i = Find(fieldName);
+                // Half full at most, so that a name not cached is told after a probe or two.
+                if (i >= 0 && cachedNames < nameSlots.size() / 2) {
+                    slot.name = QString(d, n); // a copy of its own, never the caller's data
+                    slot.index = i;
+                    ++cachedNames;
+                }
+                return i;
+            }
+            if (QStringView(slot.name) == QStringView(d, n)) {
+                return slot.index;
+            }
         }
-        return i;
+        return Find(fieldName);
     }
 
     // Conditions already parsed, by their text with the whole numbers taken out (see Condition.cpp).
@@ -120,7 +139,8 @@ private:
         QString name;
         int index = -1;
     };
-    mutable std::array<NameSlot, 256> nameSlots;
+    mutable std::vector<NameSlot> nameSlots;
+    mutable size_t cachedNames = 0;
 };
 
 // A column of a row read ahead, as SQLite gave it: a number as it is, a text as UTF-8 bytes in the row's
@@ -246,7 +266,8 @@ private:
     sqlite3* db_ = nullptr;
     FileLock lock_;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> pool_;
-    std::set<sqlite3_stmt*> all_;
+    // Every statement of the connection with the pool list it goes back to (found without its text).
+    std::unordered_map<sqlite3_stmt*, std::vector<sqlite3_stmt*>*> home_;
     QHash<QString, std::shared_ptr<const TableInfo>> tables_;
     std::set<RecordsetImpl*> recordsets_;
     std::vector<Page> sparePages_;

@@ -23,7 +23,8 @@ class RecordsetImpl {
 public:
     RecordsetImpl(std::shared_ptr<Connection> connection, std::shared_ptr<const TableInfo> info, const QString& filter,
                   const QString& sortText)
-        : conn(std::move(connection)), table(std::move(info)), filterText(filter), sortText(sortText)
+        : conn(std::move(connection)), table(std::move(info)), filterText(filter), sortText(sortText),
+          selected(table->selected), cellOf(table->cellOf), selectSql(table->selectSql)
     {
         where = ParseCondition(*table, filter);
         sort = ParseSort(*table, sortText);
@@ -34,26 +35,24 @@ public:
                     QStringLiteral("Cannot sort on long binary field \"%1\"").arg(table->fields[size_t(k.field)].name));
             }
         }
-        selected = table->selected;
-        selectSql = table->selectSql;
-        cellOf.assign(table->fields.size(), -1);
-        for (size_t i = 0; i < selected.size(); ++i) {
-            cellOf[size_t(selected[i])] = int(i);
-        }
         ahead = conn->TakePage();
         ahead.width = scratch.width = selected.size();
-        QStringList order;
-        QStringList reverse;
-        for (const SortKey& k : sort) {
-            const QString c = QuoteIdentifier(table->fields[size_t(k.field)].name);
-            order << c + (k.descending ? QStringLiteral(" DESC") : QString());
-            reverse << c + (k.descending ? QString() : QStringLiteral(" DESC"));
+        if (sort.empty()) {
+            orderSql = QStringLiteral("rowid");
+            reverseSql = QStringLiteral("rowid DESC");
+        } else {
+            QStringList order;
+            QStringList reverse;
+            for (const SortKey& k : sort) {
+                const QString c = QuoteIdentifier(table->fields[size_t(k.field)].name);
+                order << c + (k.descending ? QStringLiteral(" DESC") : QString());
+                reverse << c + (k.descending ? QString() : QStringLiteral(" DESC"));
+            }
+            order << QStringLiteral("rowid");
+            reverse << QStringLiteral("rowid DESC");
+            orderSql = order.join(", ");
+            reverseSql = reverse.join(", ");
         }
-        order << QStringLiteral("rowid");
-        reverse << QStringLiteral("rowid DESC");
-        orderSql = order.join(", ");
-        reverseSql = reverse.join(", ");
-        rowSql = (selectSql + QStringLiteral(" WHERE rowid = ?")).toStdString();
         conn->Register(this);
     }
 
@@ -69,6 +68,10 @@ public:
         }
         mode = EditMode::None;
         insertStmt.Release();
+        rowStmt.Release();
+        for (Kept& k : kept) {
+            k.stmt.Release();
+        }
         conn->GiveBackPage(std::move(ahead));
         conn->Unregister(this);
         conn.reset();
@@ -199,16 +202,38 @@ public:
     // Reads the row with this row id into current; false when there is none.
     bool ReadById(int64_t rowid)
     {
-        Stmt s = C().Prepare(rowSql);
-        s.Bind(1, rowid);
+        Connection& c = C();
+        if (!rowStmt) {
+            rowStmt = c.Prepare(table->rowSql);
+        }
+        const ResetAtEnd reset{rowStmt};
+        rowStmt.Bind(1, rowid);
         scratch.clear();
-        if (!s.Step()) {
+        if (!rowStmt.Step()) {
             return false;
         }
-        ReadInto(scratch, s.get());
-        s.Release();
+        ReadInto(scratch, rowStmt.get());
         TakeRow(scratch, 0, current);
         return true;
+    }
+
+    // A statement kept with the set is reset when its use ends, never handed back: no read lock
+    // outlives the call, and the next use needs neither the text nor the pool.
+    struct ResetAtEnd {
+        Stmt& stmt;
+        ~ResetAtEnd() { stmt.Reset(); }
+    };
+
+    // The statement of the rows without a key row (the first rows, the first row a condition finds),
+    // whose text depends on the direction, the limit and the condition alone: kept with the set.
+    Stmt* KeptStatement(int variant, const QString& condition)
+    {
+        for (Kept& k : kept) {
+            if (k.stmt && k.variant == variant && k.condition == condition) {
+                return &k.stmt;
+            }
+        }
+        return nullptr;
     }
 
     // Rows after (or before) key in the set's order: one statement, at most limit rows, into out. When
@@ -220,16 +245,18 @@ public:
         Connection& c = C();
         params.clear();
         const bool limited = !whole && !(count && *count < limit);
-        const bool plain = !key && (!extra || extra->empty());
-        std::string* cached = plain ? &plainSql[(forward ? 0 : 2) + (limited ? 1 : 0)] : nullptr;
+        const int variant = (forward ? 0 : 2) + (limited ? 1 : 0);
+        const QString noCondition;
+        const QString& condition = extra ? extra->sql : noCondition;
+        Stmt* s = key ? nullptr : KeptStatement(variant, condition);
         if (!where.empty()) {
             params.insert(params.end(), where.params.begin(), where.params.end());
         }
         if (extra && !extra->empty()) {
             params.insert(params.end(), extra->params.begin(), extra->params.end());
         }
-        std::string built;
-        if (!cached || cached->empty()) {
+        Stmt once;
+        if (!s) {
             QStringList conditions;
             if (!where.empty()) {
                 conditions << where.sql;
@@ -254,23 +281,30 @@ public:
             } else {
                 sql = selectSql + filtered + order + (limited ? QStringLiteral(" LIMIT ?") : QString());
             }
-            built = sql.toStdString();
-            if (cached) {
-                *cached = built;
+            Stmt prepared = c.Prepare(sql.toStdString());
+            if (key) {
+                once = std::move(prepared);
+                s = &once;
+            } else {
+                Kept& slot = kept[nextKept++ % kept.size()];
+                slot.stmt = std::move(prepared);
+                slot.variant = variant;
+                slot.condition = condition;
+                s = &slot.stmt;
             }
         }
         if (limited) {
             params.push_back(int64_t(limit));
         }
-        Stmt s = c.Prepare(cached ? *cached : built);
-        s.BindAll(params);
+        const ResetAtEnd reset{*s};
+        s->BindAll(params);
         out.clear();
         const size_t expected = size_t(std::min(limit, whole ? 64 : 1025)); // a whole list is short
         out.rowids.reserve(expected);
         out.byteStart.reserve(expected);
         out.cells.reserve(expected * out.width);
-        while (int(out.size()) < limit && s.Step()) {
-            ReadInto(out, s.get());
+        while (int(out.size()) < limit && s->Step()) {
+            ReadInto(out, s->get());
         }
     }
 
@@ -645,19 +679,23 @@ public:
             throw JetError(err::UpdateWithoutEdit, QStringLiteral("Update without AddNew or Edit"));
         }
         if (mode == EditMode::Add) {
-            QStringList cols;
-            QStringList marks;
             params.clear();
             for (size_t i = 0; i < table->fields.size(); ++i) {
-                if (!insertStmt) {
-                    cols << QuoteIdentifier(table->fields[i].name);
-                    marks << QStringLiteral("?");
-                }
                 params.push_back(ToStoredUnchecked(table->fields[i], buffer[i]));
             }
             if (!insertStmt) {
-                insertStmt = c.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(QuoteIdentifier(table->name), cols.join(", "), marks.join(", ")));
+                if (table->insertSql.empty()) {
+                    QStringList cols;
+                    QStringList marks;
+                    for (const FieldDef& f : table->fields) {
+                        cols << QuoteIdentifier(f.name);
+                        marks << QStringLiteral("?");
+                    }
+                    table->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(QuoteIdentifier(table->name), cols.join(", "), marks.join(", "))
+                                           .toStdString();
+                }
+                insertStmt = c.Prepare(table->insertSql);
             }
             insertStmt.BindAll(params);
             try {
@@ -785,15 +823,21 @@ public:
     QString nextSort;
     SqlPart where;
     std::vector<SortKey> sort;
-    std::vector<int> selected;
-    std::vector<int> cellOf; // field index -> cell of a row (-1: long binary, not read ahead)
+    const std::vector<int>& selected; // the table's
+    const std::vector<int>& cellOf;   // field index -> cell of a row (-1: long binary, not read ahead)
     QString selectSql;
-    std::string rowSql;      // the row with a given row id
-    std::string plainSql[4]; // the first rows forward / backward, without and with LIMIT
     std::vector<Stored> params;
     QString orderSql;
     QString reverseSql;
     Stmt insertStmt;
+    Stmt rowStmt; // the row with a given row id
+    struct Kept {
+        int variant = -1; // forward / backward, without and with LIMIT
+        QString condition;
+        Stmt stmt;
+    };
+    std::array<Kept, 4> kept;
+    size_t nextKept = 0;
     std::vector<Stored> allAltParams;
 
     bool started = false;
@@ -1015,10 +1059,22 @@ Value Recordset::Field(const QString& name) const
     return i.Field(i.FieldIndex(name));
 }
 
+int Recordset::FieldIndex(const QString& name) const
+{
+    return impl().FieldIndex(name);
+}
+
+uint64_t Recordset::FieldLayout() const
+{
+    return impl().table->layout;
+}
+
 Value Recordset::Field(int index) const
 {
     RecordsetImpl& i = impl();
-    FieldInfo(index);
+    if (index < 0 || index >= int(i.table->fields.size())) {
+        FieldInfo(index); // throws err::ItemNotFound
+    }
     return i.Field(index);
 }
 

@@ -96,6 +96,11 @@ public:
     // The current row's value (in add or edit mode: the value being written). Needs a current row.
     Value Field(const QString& name) const;
     Value Field(int index) const;
+    // The number of a field for Field(int), for a caller that reads the same names row after row
+    // (err::ItemNotFound for an unknown name). It holds in every set of the same FieldLayout: sets with
+    // one layout number have the same fields in the same order, and a table changed since gets a new one.
+    int FieldIndex(const QString& name) const;
+    uint64_t FieldLayout() const;
     // Sets a field of the row being added or edited (err::UpdateWithoutEdit otherwise). The value is
     // converted to the field's type; a text longer than a Text field's size throws err::TextTooLong,
     // "" where the field refuses the empty text err::ZeroLengthNotAllowed, an autonumber err::ReadOnly.

@@ -280,6 +280,112 @@ TEST_F(RecordsetTest, ClosedDatabaseClosesItsRecordsets)
     EXPECT_JET_ERROR(db.OpenRecordset("2Jewelry"), err::ObjectClosed);
 }
 
+// A set keeps the statements of its finds and first rows: more conditions than it keeps, each still finds
+// its own row; a write by the layer or by another program is seen; and no find leaves a lock behind.
+TEST_F(RecordsetTest, FindsRunAgainSeeEveryWriteAndLeaveNoLock)
+{
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 8; ++i) {
+        ids.push_back(AddJewelry(i, "d" + QString::number(i)));
+    }
+    Recordset rs = db.OpenRecordset("2Jewelry");
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 8; ++i) {
+            rs.FindFirst(QString("numClient_Id = %1").arg(i));
+            ASSERT_FALSE(rs.NoMatch());
+            EXPECT_EQ(rs.Field("txtDesc").ToText(), "d" + QString::number(i));
+            rs.FindLast(QString("txtDesc = 'd%1'").arg(i));
+            EXPECT_EQ(rs.Field("numJewelry_Id").ToInt32(), ids[size_t(i)]);
+        }
+    }
+    Recordset other = db.OpenRecordset("2Jewelry", "numClient_Id = 3", QString());
+    other.Edit();
+    other.SetField("txtDesc", QString("changed"));
+    other.Update();
+    rs.FindFirst("numClient_Id = 3");
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "changed");
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // No wait: a lock left by the finds would make the write fail at once.
+    EXPECT_EQ(sqlite3_exec(raw, "UPDATE \"2Jewelry\" SET txtDesc = 'outside' WHERE numClient_Id = 5", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO \"2Jewelry\" (numClient_Id, numJewelry_Id, txtDesc) VALUES (9, 99, 'new')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    rs.FindFirst("numClient_Id = 5");
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "outside");
+    rs.FindFirst("numClient_Id = 9");
+    ASSERT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.Field("numJewelry_Id").ToInt32(), 99);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "d0");
+    EXPECT_EQ(sqlite3_exec(raw, "DELETE FROM \"2Jewelry\" WHERE numClient_Id = 0", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Field("txtDesc").ToText(), "d1");
+    sqlite3_close_v2(raw);
+}
+
+// A field number holds for every set of one layout; a table changed since has a layout of its own.
+TEST_F(RecordsetTest, FieldNumbersHoldWithinOneLayout)
+{
+    TableDef t("Shift");
+    t.AppendField(FieldDef("numFirst", dbLong));
+    t.AppendField(Text("txtSecond", 20));
+    db.AppendTableDef(t);
+    Recordset add = db.OpenRecordset("Shift");
+    add.AddNew();
+    add.SetField("txtSecond", QString("kept"));
+    add.Update();
+    add.Close();
+
+    Recordset first = db.OpenRecordset("Shift");
+    Recordset second = db.OpenRecordset("Shift", "txtSecond = 'kept'", "numFirst");
+    EXPECT_EQ(first.FieldLayout(), second.FieldLayout());
+    EXPECT_NE(db.OpenRecordset("2Jewelry").FieldLayout(), first.FieldLayout());
+    const int place = first.FieldIndex("TXTSECOND");
+    EXPECT_EQ(place, 1);
+    EXPECT_EQ(second.Field(place).ToText(), "kept");
+    EXPECT_JET_ERROR(first.FieldIndex("txtNothing"), err::ItemNotFound);
+    const uint64_t before = first.FieldLayout();
+    first.Close();
+    second.Close();
+
+    db.DeleteField("Shift", "numFirst");
+    Recordset changed = db.OpenRecordset("Shift");
+    EXPECT_NE(changed.FieldLayout(), before);
+    EXPECT_EQ(changed.FieldIndex("txtSecond"), 0);
+    EXPECT_EQ(changed.Field(0).ToText(), "kept");
+}
+
+// The names of a wide row in more spellings than the table's name cache keeps: every one finds its field.
+TEST_F(RecordsetTest, FieldNamesInEverySpellingFindTheirFields)
+{
+    TableDef wide("Wide");
+    for (int f = 0; f < 40; ++f) {
+        wide.AppendField(FieldDef(QString("numField_%1").arg(f), dbLong));
+    }
+    db.AppendTableDef(wide);
+    Recordset add = db.OpenRecordset("Wide");
+    add.AddNew();
+    for (int f = 0; f < 40; ++f) {
+        add.SetField(QString("numField_%1").arg(f), f * 10);
+    }
+    add.Update();
+    Recordset rs = db.OpenRecordset("Wide");
+    for (int round = 0; round < 2; ++round) {
+        for (int f = 0; f < 40; ++f) {
+            const QString name = QString("numField_%1").arg(f);
+            for (const QString& spelling : {name, name.toLower(), name.toUpper(), "NumField_" + QString::number(f)}) {
+                EXPECT_EQ(rs.Field(spelling).ToInt32(), f * 10) << spelling.toStdString();
+            }
+        }
+    }
+    EXPECT_JET_ERROR(rs.Field("numField_40"), err::ItemNotFound);
+}
+
 TEST(DatabaseOpenTest, MissingForeignAndExistingFilesAreErrorsWithNumbers)
 {
     QTemporaryDir dir;
