@@ -131,13 +131,27 @@ void OpenClientsTable()
     rsClients = OpenTable(kClients);
 }
 
-void OpenClientList(const QString& filter)
+namespace {
+
+void OpenClientListOf(const QString& filter, bool whole)
 {
     OpenClientsTable();
     rsClients.SetFilter(filter);
     rsClients.SetSort(QStringLiteral("txtLast, txtFirst, txtMI, txtDate, numClient_Id"));
-    rsClientList = rsClients.OpenRecordset();
+    rsClientList = whole ? rsClients.OpenWholeList() : rsClients.OpenRecordset();
     CloseRecordset(rsClients);
+}
+
+} // namespace
+
+void OpenClientList(const QString& filter)
+{
+    OpenClientListOf(filter, false);
+}
+
+void OpenClientWholeList(const QString& filter)
+{
+    OpenClientListOf(filter, true);
 }
 
 void ReadClientRecord()
