@@ -131,27 +131,13 @@ void OpenClientsTable()
     rsClients = OpenTable(kClients);
 }
 
-namespace {
-
-void OpenClientListOf(const QString& filter, bool whole)
+void OpenClientList(const QString& filter)
 {
     OpenClientsTable();
     rsClients.SetFilter(filter);
     rsClients.SetSort(QStringLiteral("txtLast, txtFirst, txtMI, txtDate, numClient_Id"));
-    rsClientList = whole ? rsClients.OpenWholeList() : rsClients.OpenRecordset();
+    rsClientList = rsClients.OpenRecordset();
     CloseRecordset(rsClients);
-}
-
-} // namespace
-
-void OpenClientList(const QString& filter)
-{
-    OpenClientListOf(filter, false);
-}
-
-void OpenClientWholeList(const QString& filter)
-{
-    OpenClientListOf(filter, true);
 }
 
 void ReadClientRecord()

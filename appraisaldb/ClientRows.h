@@ -21,9 +21,6 @@ void OpenClientsTable();
 // rsClientList = the clients meeting filter (empty: all), sorted by last name, first name, middle initial,
 // entry date and id; its row count is known at once.
 void OpenClientList(const QString& filter);
-// The same list for a caller that reads it once from its first row to its end: one statement reads all
-// of it, and no count is run.
-void OpenClientWholeList(const QString& filter);
 // The list columns of rsClientList's current row into curClient; comments and notes become empty, the
 // picture fields stay as they are.
 void ReadClientRecord();

@@ -392,8 +392,9 @@ int32_t ReadSearchResults(int32_t count, std::vector<SearchResultRecord>& result
         for (std::size_t i = first; i < std::min(ids.size(), first + kIdsPerQuery); ++i) {
             part << QString::number(ids[i]);
         }
-        appraisaldb::OpenClientWholeList(QStringLiteral("numClient_ID In (") + part.join(QStringLiteral(", ")) +
-                                         QLatin1Char(')'));
+        // Read in pages as a list is: one statement for the whole list measured slower for a thousand ids.
+        appraisaldb::OpenClientList(QStringLiteral("numClient_ID In (") + part.join(QStringLiteral(", ")) +
+                                    QLatin1Char(')'));
         try {
             while (!appraisaldb::rsClientList.IsEOF()) {
                 // A clean record for each: no picture of an earlier client stays with it.
