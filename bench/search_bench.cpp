@@ -33,8 +33,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -506,6 +508,24 @@ void SystemSearch(benchmark::State& state, const QString& path, const Search& se
     state.SetLabel("found " + std::to_string(found) + ", listed " + std::to_string(read));
 }
 
+// Counts the paints of the progress bar while the list fills.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+    int64_t count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
 // The results list filled as the search opens it: the count, 1,000 rows with their clients, the grid, and
 // the main window's progress bar shown (or no bar at all).
 void ListFill(benchmark::State& state, const QString& path, const Search& search, bool bar)
@@ -518,14 +538,18 @@ void ListFill(benchmark::State& state, const QString& path, const Search& search
         return window;
     }();
     appshell::ProgressSink* const kept = appshell::SetProgressSink(bar ? main : nullptr);
+    PaintCounter paints(main->pnlProgress);
     workflow::frmListSearch list;
     list.resize(1200, 700);
+    int64_t fills = 0;
     for (auto _ : state) {
         OpenAppraisalList(filter, 0);
         list.InitSearchResults();
+        ++fills;
     }
     appshell::SetProgressSink(kept);
-    state.SetLabel("listed " + std::to_string(list.numSearchResults));
+    state.SetLabel("listed " + std::to_string(list.numSearchResults) + ", bar painted " +
+                   std::to_string(fills == 0 ? 0 : paints.count / fills) + " times a fill");
 }
 
 // ---- The same queries with raw prepared statements ----
