@@ -33,10 +33,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -535,6 +537,13 @@ void ListFill(benchmark::State& state, const QString& path, const Search& search
     static appshell::frmMDIMain* main = [] {
         auto* window = appshell::CreateMDIMain();
         window->Show();
+        // On the screen before the first fill, as the window a user searches from is.
+        QElapsedTimer waited;
+        waited.start();
+        while ((!window->windowHandle() || !window->windowHandle()->isExposed()) && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        QCoreApplication::processEvents();
         return window;
     }();
     appshell::ProgressSink* const kept = appshell::SetProgressSink(bar ? main : nullptr);
