@@ -392,8 +392,13 @@ void OpenAppraisalList(const QString& filter, int16_t orderFlag)
 
 void ReadAppraisalListRow()
 {
+    ReadAppraisalListRow(platform::profile::ShortDateWriter());
+}
+
+void ReadAppraisalListRow(const platform::profile::ShortDateWriter& dates)
+{
     columns::ReadColumns(rsJewelryList, curJewelry, ListColumns());
-    curJewelry.txtU_Date = columns::ReadDateText(rsJewelryList, kUpdateDate);
+    curJewelry.txtU_Date = columns::ReadDateText(rsJewelryList, kUpdateDate, dates);
 }
 
 bool LoadAppraisal(const QString& folder)

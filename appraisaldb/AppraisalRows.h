@@ -7,6 +7,7 @@
 
 #include "appraisaldb/Conventions.h"
 #include "platform/jet/Recordset.h"
+#include "platform/profile/Locale.h"
 
 #include <QString>
 
@@ -24,8 +25,10 @@ void OpenJewelryTable();
 void OpenAppraisalList(const QString& filter, int16_t orderFlag);
 // The sort text OpenAppraisalList uses.
 QString AppraisalListSort(const QString& filter, int16_t orderFlag, int16_t sortIndex);
-// The list columns of rsJewelryList's current row into curJewelry; nothing else is touched.
+// The list columns of rsJewelryList's current row into curJewelry; nothing else is touched. A caller that
+// reads many rows passes one date writer for all of them.
 void ReadAppraisalListRow();
+void ReadAppraisalListRow(const platform::profile::ShortDateWriter& dates);
 
 // Completes curJewelry from its row (curJewelry.numClient_Id and numJewelry_ID) and loads every component
 // list, the photo folder in front of the photo names. False, with nothing loaded, when there is no such

@@ -101,9 +101,11 @@ inline QString DateText(const platform::jet::Value& value, const platform::profi
     return writer.Format(platform::basic::DateFromSerial(value.ToDouble()));
 }
 
-inline QString ReadDateText(const platform::jet::Recordset& recordset, const QString& column)
+// A list reads many rows: it passes one writer for all of them, so the format is looked up once.
+inline QString ReadDateText(const platform::jet::Recordset& recordset, const QString& column,
+                            const platform::profile::ShortDateWriter& writer = {})
 {
-    return DateText(recordset.Field(column));
+    return DateText(recordset.Field(column), writer);
 }
 
 inline platform::jet::Value DateValueOfText(const QString& text)

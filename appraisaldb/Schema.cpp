@@ -163,9 +163,13 @@ TableDef JewelryTable()
                      T("txtSale_Price", 50), S("numBefore_Tax_Value"), S("numGrand_Total_Value")});
     // Unique parent key of the photo relation; its first field also serves the client's cascade.
     AddIndex(def, "PrimaryKey", "numClient_ID;numJewelry_ID", true);
-    // The advanced search's ranges: the last update and the grand total.
+    // The advanced search's ranges (the last update and the grand total) and the captions its choices
+    // compare with (appraisal type, jewellery type, workflow).
     AddIndex(def, "txtU_Date", "txtU_Date", false);
     AddIndex(def, "numGrand_Total_Value", "numGrand_Total_Value", false);
+    AddIndex(def, "txtAppraisal_Type", "txtAppraisal_Type", false);
+    AddIndex(def, "txtJewelry", "txtJewelry", false);
+    AddIndex(def, "txtWorkflow", "txtWorkflow", false);
     return def;
 }
 

@@ -292,7 +292,23 @@ bool frmMDIMain::ProgressVisible() const
 
 void frmMDIMain::SetProgressValue(int percent)
 {
-    pnlProgress->setValue(std::clamp(percent, 0, 100));
+    const int value = std::clamp(percent, 0, 100);
+    if (value == pnlProgress->value()) {
+        return;
+    }
+    // The bar repaints at once on every change of its value, which costs a long list more than reading
+    // its rows. Its paint goes through the event loop instead; a loop that keeps the event loop waiting
+    // still sees the bar move, painted at most once a frame.
+    pnlProgress->setUpdatesEnabled(false);
+    pnlProgress->setValue(value);
+    pnlProgress->setUpdatesEnabled(true); // posts the paint
+    constexpr qint64 kFrameMilliseconds = 16;
+    if (!progressPainted_.isValid() || progressPainted_.elapsed() >= kFrameMilliseconds) {
+        progressPainted_.start();
+        if (pnlProgress->isVisible()) {
+            pnlProgress->repaint();
+        }
+    }
 }
 
 int frmMDIMain::ProgressValue() const

@@ -3,6 +3,7 @@
 #include "appshell/CommonDialogs.h"
 #include "platform/ui/Form.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -64,6 +65,7 @@ private:
     void releaseProgressSink();
 
     QTimer* clock_ = nullptr;
+    QElapsedTimer progressPainted_; // when the bar was last painted at once
     QString mainLexicons_;
     QString userLexicons_;
 };

@@ -11,28 +11,42 @@
 //            search_bench --generate=/var/tmp/velor-search
 //            search_bench --data=/var/tmp/velor-search
 // Neither store has statistics (the programs never gather them). The query plans are printed first.
+// Every kind of criterion of the search form has a case, with a broad one ("diamond", in every row of the
+// big store); the "cold" cases open the file anew for each search, as the first search of a fresh process
+// does (the file's pages in the system's cache, none in the engine's). ListFill fills the results list
+// (1,000 rows with their clients, the grid) with the main window's progress bar shown, and without a bar.
 
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
+#include "appshell/frmMDIMain.h"
 #include "bench/BenchSupport.h"
 #include "platform/basic/SerialDate.h"
 #include "settings/values/SettingsValues.h"
 #include "workflow/JewelrySearch.h"
+#include "workflow/OptionCaptions.h"
+#include "workflow/frmListSearch.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -59,6 +73,14 @@ const char* const kStones[] = {"diamond", "sapphire", "ruby",  "emerald",  "opal
 const char* const kSettings[] = {"prong", "bezel", "channel", "pave", "tension", "bar", "cluster", "halo"};
 const char* const kFinishes[] = {"high polish", "satin", "brushed", "hammered", "matte", "florentine"};
 const char* const kInsurers[] = {"Harbour Mutual", "Atlas Fine Art", "Crown Jewel Cover", "Northgate"};
+// Half the items are rings; the other types share the rest.
+const char* const kJewelryTypes[] = {"Bracelet", "Brooch", "Earrings", "Gems",
+                                     "Necklace", "Watch",  "Pendant",  "Slider"};
+const char* const kAppraisers[] = {"Anna Appraiser", "Ben Carter",  "Chloe Dunn", "Dev Patel",
+                                   "Eva Lindqvist",  "Frank Osei",  "Grace Moll", "Hugo Brandt",
+                                   "Iris Novak",     "Jonas Weber", "Kim Tran",   "Lena Vogt"};
+// One item in 25 carries a workflow state (the index of its caption).
+const int kWorkflowMarks[] = {7, 6, 3};
 
 // ---- The stores ----
 
@@ -79,8 +101,8 @@ public:
         item_ = Prepare(db_, "INSERT INTO \"2Jewelry\" (\"numClient_Id\", \"numYear\", \"numMonth\", \"numDay\", "
                              "\"txtDate\", \"txtCertNo\", \"txtJewelry\", \"txtDesc\", \"numGrand_Total_Value\", "
                              "\"txtU_Date\", \"txtAppraisal_Type\", \"txtU_Appraiser_Name\", \"txthiddennotes\", "
-                             "\"txtChangeLog\", \"txtJewelry_Code\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'Ring', ?7, ?8, "
-                             "?9, 'Insurance Appraisal', 'Anna Appraiser', ?10, ?11, ?12)");
+                             "\"txtChangeLog\", \"txtJewelry_Code\", \"numWorkflow\", \"txtWorkflow\") VALUES (?1, ?2, "
+                             "?3, ?4, ?5, ?6, ?13, ?7, ?8, ?9, ?14, ?15, ?10, ?11, ?12, ?16, ?17)");
         if (full_) {
             PrepareStone();
         }
@@ -175,6 +197,13 @@ public:
             sqlite3_bind_text(item_, 10, notesText.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(item_, 11, logText.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(item_, 12, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(item_, 13, i % 16 < 8 ? "Ring" : kJewelryTypes[i % 8], -1, SQLITE_STATIC);
+            sqlite3_bind_text(item_, 14, workflow::kAppraisalTypeCaptions[size_t(i % 12 == 9 ? 3 : i % 12)], -1,
+                              SQLITE_STATIC);
+            sqlite3_bind_text(item_, 15, kAppraisers[(i / 5) % 12], -1, SQLITE_STATIC);
+            const int mark = i % 25 < 3 ? kWorkflowMarks[i % 25] : -1;
+            sqlite3_bind_int(item_, 16, mark);
+            sqlite3_bind_text(item_, 17, mark < 0 ? "" : workflow::kWorkflowCaptions[size_t(mark)], -1, SQLITE_STATIC);
             Step(item_);
             if (full_) {
                 const int64_t jewelry = sqlite3_last_insert_rowid(db_);
@@ -308,8 +337,55 @@ void BindText(sqlite3_stmt* s, int at, const char* text)
     sqlite3_bind_text(s, at, text, -1, SQLITE_STATIC);
 }
 
-// The text index's narrowing of a "contains" term, as the raw statement writes it by hand.
-const char* const kSapphire = "\"sap\" AND \"app\" AND \"pph\" AND \"phi\" AND \"hir\" AND \"ire\"";
+// The text index's narrowing of a "contains" term, as the raw statement writes it: every three letters.
+std::string Trigrams(const std::string& text)
+{
+    std::string query;
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+        const std::string piece = '"' + text.substr(i, 3) + '"';
+        if (query.find(piece) == std::string::npos) {
+            query += (query.empty() ? "" : " AND ") + piece;
+        }
+    }
+    return query;
+}
+
+void SetChoice(workflow::SearchChoice& choice, int16_t index, const char* caption)
+{
+    choice.index = index;
+    choice.caption = QString::fromLatin1(caption);
+}
+
+// A "contains" criterion: the system's box, and the raw term on the text index and Like.
+Search Contains(const char* name, QString& (*box)(workflow::SearchCriteria&), const char* column, const char* text)
+{
+    static std::deque<std::string> texts; // the raw terms and their bound values live as long as the cases
+    texts.push_back(std::string("rowid IN (SELECT rowid FROM \"_jet_text_2Jewelry\" WHERE ") + column +
+                    " MATCH ?1) AND " + column + " LIKE ?2");
+    const char* where = texts.back().c_str();
+    const std::string query = Trigrams(text);
+    const std::string like = std::string("%") + text + "%";
+    return {name, [box, text](workflow::SearchCriteria& c) { box(c) = QString::fromUtf8(text); }, where,
+            [query, like](sqlite3_stmt* s) {
+                sqlite3_bind_text(s, 1, query.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(s, 2, like.c_str(), -1, SQLITE_TRANSIENT);
+            }};
+}
+
+// A value range, as typed and as bound.
+Search ValueRange(const char* name, int from, int to)
+{
+    return {name,
+            [from, to](workflow::SearchCriteria& c) {
+                c.fromValue = QString::number(from);
+                c.toValue = QString::number(to);
+            },
+            "numGrand_Total_Value >= ?1 AND numGrand_Total_Value <= ?2",
+            [from, to](sqlite3_stmt* s) {
+                sqlite3_bind_double(s, 1, from);
+                sqlite3_bind_double(s, 2, to);
+            }};
+}
 
 const std::vector<Search>& Searches()
 {
@@ -333,21 +409,44 @@ const std::vector<Search>& Searches()
              BindText(s, 2, "2022-01-01T00:00:00");
              sqlite3_bind_double(s, 3, 10000);
              sqlite3_bind_double(s, 4, 70000);
-             BindText(s, 5, kSapphire);
+             static const std::string sapphire = Trigrams("sapphire");
+             BindText(s, 5, sapphire.c_str());
              BindText(s, 6, "%sapphire%");
          }},
-        {"description", [](workflow::SearchCriteria& c) { c.desc[0] = QStringLiteral("sapphire"); },
-         "rowid IN (SELECT rowid FROM \"_jet_text_2Jewelry\" WHERE txtDesc MATCH ?1) AND txtDesc LIKE ?2",
-         [](sqlite3_stmt* s) {
-             BindText(s, 1, kSapphire);
-             BindText(s, 2, "%sapphire%");
-         }},
+        Contains(
+            "description", [](workflow::SearchCriteria& c) -> QString& { return c.desc[0]; }, "txtDesc", "sapphire"),
+        // In every description of the big store, a tenth of the small one's.
+        Contains(
+            "broad", [](workflow::SearchCriteria& c) -> QString& { return c.desc[0]; }, "txtDesc", "diamond"),
+        // Two letters: no three for the text index.
+        {"twoletters", [](workflow::SearchCriteria& c) { c.desc[0] = QStringLiteral("ub"); }, "txtDesc LIKE ?1",
+         [](sqlite3_stmt* s) { BindText(s, 1, "%ub%"); }},
         {"certificate", [](workflow::SearchCriteria& c) { c.certNo = QStringLiteral("-0012"); },
          "rowid IN (SELECT rowid FROM \"_jet_text_2Jewelry\" WHERE txtCertNo MATCH ?1) AND txtCertNo LIKE ?2",
          [](sqlite3_stmt* s) {
              BindText(s, 1, "\"-00\" AND \"001\" AND \"012\"");
              BindText(s, 2, "%-0012%");
          }},
+        Contains(
+            "manufacturer", [](workflow::SearchCriteria& c) -> QString& { return c.manufacturerCode; },
+            "txtJewelry_Code", "M123"),
+        Contains(
+            "appraiser", [](workflow::SearchCriteria& c) -> QString& { return c.appraiserName; }, "txtU_Appraiser_Name",
+            "Novak"),
+        Contains(
+            "notes", [](workflow::SearchCriteria& c) -> QString& { return c.hiddenNotes[0]; }, "txthiddennotes",
+            "policy 1234"),
+        Contains(
+            "changelog", [](workflow::SearchCriteria& c) -> QString& { return c.changeLog[0]; }, "txtChangeLog",
+            "03/14/2017"),
+        {"appraisaltype", [](workflow::SearchCriteria& c) { SetChoice(c.appraisalType, 7, "Diamond Report"); },
+         "txtAppraisal_Type = ?1", [](sqlite3_stmt* s) { BindText(s, 1, "Diamond Report"); }},
+        {"jewelrytype", [](workflow::SearchCriteria& c) { SetChoice(c.jewelry, 4, "Necklace"); }, "txtJewelry = ?1",
+         [](sqlite3_stmt* s) { BindText(s, 1, "Necklace"); }},
+        {"rings", [](workflow::SearchCriteria& c) { SetChoice(c.jewelry, 5, "Ring"); }, "txtJewelry = ?1",
+         [](sqlite3_stmt* s) { BindText(s, 1, "Ring"); }},
+        {"workflow", [](workflow::SearchCriteria& c) { SetChoice(c.workflow, 7, "Urgent"); }, "txtWorkflow = ?1",
+         [](sqlite3_stmt* s) { BindText(s, 1, "Urgent"); }},
         {"month",
          [](workflow::SearchCriteria& c) {
              c.fromYY = QStringLiteral("19");
@@ -362,16 +461,8 @@ const std::vector<Search>& Searches()
              BindText(s, 1, "2019-02-28T00:00:00");
              BindText(s, 2, "2019-04-01T00:00:00");
          }},
-        {"value",
-         [](workflow::SearchCriteria& c) {
-             c.fromValue = QStringLiteral("10000");
-             c.toValue = QStringLiteral("11000");
-         },
-         "numGrand_Total_Value >= ?1 AND numGrand_Total_Value <= ?2",
-         [](sqlite3_stmt* s) {
-             sqlite3_bind_double(s, 1, 10000);
-             sqlite3_bind_double(s, 2, 11000);
-         }},
+        ValueRange("value", 10000, 11000),
+        ValueRange("widevalue", 1000, 90000),
     };
     return searches;
 }
@@ -399,7 +490,7 @@ void OpenSystemDb(const QString& path)
     settings::numSortIndex = kSortIndex;
 }
 
-void SystemSearch(benchmark::State& state, const QString& path, const Search& search)
+void SystemSearch(benchmark::State& state, const QString& path, const Search& search, bool cold)
 {
     OpenSystemDb(path);
     const QString filter = Filter(search);
@@ -407,12 +498,67 @@ void SystemSearch(benchmark::State& state, const QString& path, const Search& se
     int32_t read = 0;
     std::vector<workflow::SearchResultRecord> results;
     for (auto _ : state) {
+        if (cold) {
+            dbAppraise.Close();
+            OpenSystemDb(path);
+        }
         OpenAppraisalList(filter, 0);
         found = rsJewelryList.RecordCount();
         read = workflow::ReadSearchResults(std::min(found, int32_t(kListLimit)), results);
         benchmark::DoNotOptimize(results.size());
     }
     state.SetLabel("found " + std::to_string(found) + ", listed " + std::to_string(read));
+}
+
+// Counts the paints of the progress bar while the list fills.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+    int64_t count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// The results list filled as the search opens it: the count, 1,000 rows with their clients, the grid, and
+// the main window's progress bar shown (or no bar at all).
+void ListFill(benchmark::State& state, const QString& path, const Search& search, bool bar)
+{
+    OpenSystemDb(path);
+    const QString filter = Filter(search);
+    static appshell::frmMDIMain* main = [] {
+        auto* window = appshell::CreateMDIMain();
+        window->Show();
+        // On the screen before the first fill, as the window a user searches from is.
+        QElapsedTimer waited;
+        waited.start();
+        while ((!window->windowHandle() || !window->windowHandle()->isExposed()) && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        QCoreApplication::processEvents();
+        return window;
+    }();
+    appshell::ProgressSink* const kept = appshell::SetProgressSink(bar ? main : nullptr);
+    PaintCounter paints(main->pnlProgress);
+    workflow::frmListSearch list;
+    list.resize(1200, 700);
+    int64_t fills = 0;
+    for (auto _ : state) {
+        OpenAppraisalList(filter, 0);
+        list.InitSearchResults();
+        ++fills;
+    }
+    appshell::SetProgressSink(kept);
+    state.SetLabel("listed " + std::to_string(list.numSearchResults) + ", bar painted " +
+                   std::to_string(fills == 0 ? 0 : paints.count / fills) + " times a fill");
 }
 
 // ---- The same queries with raw prepared statements ----
@@ -425,7 +571,8 @@ public:
         Exec(db_, "PRAGMA cache_size=-65536"); // the engine layer's page cache
         const std::string where = std::string(" FROM \"2Jewelry\" WHERE ") + search.where;
         count_ = Prepare(db_, "SELECT count(*)" + where);
-        select_ = Prepare(db_, "SELECT *" + where + " " + kItemOrder);
+        // The first rows only: SQLite keeps just those while it sorts.
+        select_ = Prepare(db_, "SELECT *" + where + " " + kItemOrder + " LIMIT " + std::to_string(kListLimit));
         for (int c = 0; c < sqlite3_column_count(select_); ++c) {
             if (sqlite3_stricmp(sqlite3_column_name(select_, c), "numClient_Id") == 0) {
                 clientColumn_ = c;
@@ -510,13 +657,17 @@ private:
     int clientColumn_ = 0;
 };
 
-void RawSearchCase(benchmark::State& state, const QString& path, const Search& search)
+void RawSearchCase(benchmark::State& state, const QString& path, const Search& search, bool cold)
 {
-    RawSearch raw(path, search);
+    std::optional<RawSearch> raw(std::in_place, path, search);
     int found = 0;
     int read = 0;
     for (auto _ : state) {
-        std::tie(found, read) = raw.Run();
+        if (cold) {
+            raw.reset();
+            raw.emplace(path, search);
+        }
+        std::tie(found, read) = raw->Run();
     }
     state.SetLabel("found " + std::to_string(found) + ", listed " + std::to_string(read));
 }
@@ -526,13 +677,28 @@ void RegisterStore(const QString& store, const QString& path)
     std::printf("%s (%lld bytes):\n", qPrintable(store), static_cast<long long>(QFileInfo(path).size()));
     for (const Search& search : Searches()) {
         RawSearch(path, search).PrintPlan();
-        const std::string suffix = std::string("/") + search.name + "/" + store.toStdString();
-        benchmark::RegisterBenchmark(("Search" + suffix).c_str(), [path, &search](benchmark::State& state) {
-            SystemSearch(state, path, search);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("RawSearch" + suffix).c_str(), [path, &search](benchmark::State& state) {
-            RawSearchCase(state, path, search);
-        })->Unit(benchmark::kMillisecond);
+        for (const bool cold : {false, true}) {
+            const std::string name = search.name;
+            if (cold && name != "description" && name != "broad" && name != "appraisaltype" && name != "month") {
+                continue;
+            }
+            const std::string suffix = "/" + name + (cold ? "/cold/" : "/") + store.toStdString();
+            benchmark::RegisterBenchmark(("Search" + suffix).c_str(), [path, &search, cold](benchmark::State& state) {
+                SystemSearch(state, path, search, cold);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("RawSearch" + suffix).c_str(), [path, &search,
+                                                                          cold](benchmark::State& state) {
+                RawSearchCase(state, path, search, cold);
+            })->Unit(benchmark::kMillisecond);
+        }
+        if (std::string(search.name) == "widevalue") {
+            for (const bool bar : {true, false}) {
+                const std::string name = std::string("ListFill/") + (bar ? "bar/" : "nobar/") + store.toStdString();
+                benchmark::RegisterBenchmark(name.c_str(), [path, &search, bar](benchmark::State& state) {
+                    ListFill(state, path, search, bar);
+                })->Unit(benchmark::kMillisecond);
+            }
+        }
     }
     std::fflush(stdout);
 }
@@ -544,7 +710,10 @@ int main(int argc, char** argv)
     UseFolderAsHome("[Intl]\r\nsShortDate=MM/dd/yyyy\r\nsDecimal=.\r\n");
     const QString generate = TakeOption(argc, argv, "generate");
     const QString data = TakeOption(argc, argv, "data");
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     if (!generate.isEmpty()) {
         GenerateBigStore(generate);
         return 0;

@@ -361,8 +361,9 @@ int32_t ReadSearchResults(int32_t count, std::vector<SearchResultRecord>& result
     using appraisaldb::rsJewelryList;
     results.assign(1, SearchResultRecord{});
     results.reserve(static_cast<std::size_t>(std::max(count, 0)) + 1);
+    const platform::profile::ShortDateWriter dates;
     while (static_cast<int32_t>(results.size()) <= count && !rsJewelryList.IsEOF()) {
-        appraisaldb::ReadAppraisalListRow();
+        appraisaldb::ReadAppraisalListRow(dates);
         curJewelry.numMultiMark = platform::basic::kFlagFalse;
         SearchResultRecord entry;
         entry.item = curJewelry;
@@ -391,6 +392,7 @@ int32_t ReadSearchResults(int32_t count, std::vector<SearchResultRecord>& result
         for (std::size_t i = first; i < std::min(ids.size(), first + kIdsPerQuery); ++i) {
             part << QString::number(ids[i]);
         }
+        // Read in pages as a list is: one statement for the whole list measured slower for a thousand ids.
         appraisaldb::OpenClientList(QStringLiteral("numClient_ID In (") + part.join(QStringLiteral(", ")) +
                                     QLatin1Char(')'));
         try {

@@ -576,12 +576,7 @@ private:
                 if (!query.isEmpty()) {
                     narrowed_ = true;
                     Constant(params, query);
-                    const QString index = QuoteIdentifier(table_.textIndex);
-                    // A row the index names that the table cannot give back sits on a damaged page: said,
-                    // not dropped from the list.
-                    terms << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.%2 MATCH ? AND (EXISTS (SELECT 1 "
-                                            "FROM %3 WHERE rowid = %1.rowid) OR jet_unreadable_row()))")
-                                 .arg(index, lhs, QuoteIdentifier(table_.name));
+                    terms << TextIndexTerm(table_.textIndex, table_.name, lhs);
                 }
             }
             QString lo;
@@ -843,9 +838,133 @@ bool Match(const std::vector<PatternItem>& items, const QString& text)
     return p == items.size();
 }
 
+// A compiled pattern as jet_like keeps it between rows. A pattern of ASCII letters and "*" only is also
+// kept as its runs of letters, folded: such a pattern is decided on the text's UTF-8 bytes as they are,
+// since no character outside ASCII folds onto an ASCII letter (LikeFold) and no byte of one is below 0x80.
+struct CompiledPattern {
+    std::vector<PatternItem> items;
+    bool plain = false;
+    std::vector<std::string> runs; // between the "*"s, in order
+    bool openStart = false;        // begins with "*"
+    bool openEnd = false;          // ends with "*"
+};
+
 void DeletePattern(void* p)
 {
-    delete static_cast<std::vector<PatternItem>*>(p);
+    delete static_cast<CompiledPattern*>(p);
+}
+
+bool Compile(const QString& pattern, CompiledPattern* out)
+{
+    if (!CompilePattern(pattern, &out->items)) {
+        return false;
+    }
+    out->plain = true;
+    std::string run;
+    bool afterStar = false;
+    for (size_t i = 0; i < out->items.size(); ++i) {
+        const PatternItem& item = out->items[i];
+        if (item.kind == PatternItem::Any) {
+            if (i == 0) {
+                out->openStart = true;
+            }
+            if (!afterStar) {
+                out->runs.push_back(run);
+                run.clear();
+            }
+            afterStar = true;
+            continue;
+        }
+        if (item.kind != PatternItem::Literal || item.literal.unicode() >= 0x80) {
+            out->plain = false;
+            return true;
+        }
+        afterStar = false;
+        run += char(item.literal.unicode());
+    }
+    out->openEnd = afterStar;
+    if (!afterStar) {
+        out->runs.push_back(run);
+    }
+    return true;
+}
+
+inline char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+bool SameFolded(const char* text, const std::string& run, size_t from = 0)
+{
+    for (size_t i = from; i < run.size(); ++i) {
+        if (FoldAscii(text[i]) != run[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first place at or after from where run stands in text[0, end), or npos.
+size_t FindFolded(const char* text, size_t from, size_t end, const std::string& run)
+{
+    if (run.empty()) {
+        return from;
+    }
+    const char first = run[0];
+    const char upper = first >= 'a' && first <= 'z' ? char(first - 32) : first;
+    for (size_t i = from; i + run.size() <= end; ++i) {
+        if ((text[i] == first || text[i] == upper) && SameFolded(text + i, run, 1)) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// Match for a plain pattern: the first run at the start unless the pattern opens with "*", the last at the
+// end unless it ends with one, the others in order, each as early as it can stand.
+bool MatchPlain(const CompiledPattern& p, const char* text, size_t n)
+{
+    const std::vector<std::string>& runs = p.runs;
+    if (runs.size() == 1 && !p.openStart && !p.openEnd) {
+        return n == runs[0].size() && SameFolded(text, runs[0]);
+    }
+    size_t first = 0;
+    size_t last = runs.size();
+    size_t start = 0;
+    size_t end = n;
+    if (!p.openStart) {
+        if (n < runs[0].size() || !SameFolded(text, runs[0])) {
+            return false;
+        }
+        start = runs[0].size();
+        first = 1;
+    }
+    if (!p.openEnd) {
+        const std::string& tail = runs.back();
+        if (end < start + tail.size() || !SameFolded(text + end - tail.size(), tail)) {
+            return false;
+        }
+        end -= tail.size();
+        --last;
+    }
+    for (size_t r = first; r < last; ++r) {
+        const size_t at = FindFolded(text, start, end, runs[r]);
+        if (at == std::string::npos) {
+            return false;
+        }
+        start = at + runs[r].size();
+    }
+    return true;
+}
+
+bool MatchCompiled(const CompiledPattern& p, sqlite3_value* value)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int bytes = sqlite3_value_bytes(value);
+    if (p.plain) {
+        return MatchPlain(p, text ? text : "", size_t(std::max(bytes, 0)));
+    }
+    return Match(p.items, QString::fromUtf8(text, bytes));
 }
 
 void JetLike(sqlite3_context* context, int, sqlite3_value** argv)
@@ -854,31 +973,22 @@ void JetLike(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_null(context);
         return;
     }
-    auto* items = static_cast<std::vector<PatternItem>*>(sqlite3_get_auxdata(context, 1));
-    if (!items) {
+    auto* compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(context, 1));
+    if (!compiled) {
         const QString pattern =
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]));
-        auto compiled = std::make_unique<std::vector<PatternItem>>();
-        if (!CompilePattern(pattern, compiled.get())) {
+        auto made = std::make_unique<CompiledPattern>();
+        if (!Compile(pattern, made.get())) {
             sqlite3_result_error(context, "Invalid pattern string", -1);
             return;
         }
-        items = compiled.release();
-        sqlite3_set_auxdata(context, 1, items, DeletePattern);
-        items = static_cast<std::vector<PatternItem>*>(sqlite3_get_auxdata(context, 1));
-        if (!items) {
-            // SQLite may drop the cache at once; compile for this call only.
-            std::vector<PatternItem> local;
-            CompilePattern(pattern, &local);
-            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                                   sqlite3_value_bytes(argv[0]));
-            sqlite3_result_int(context, Match(local, text) ? 1 : 0);
-            return;
-        }
+        CompiledPattern local = *made;
+        sqlite3_set_auxdata(context, 1, made.release(), DeletePattern);
+        // SQLite may drop the cache at once; the local copy serves this call.
+        sqlite3_result_int(context, MatchCompiled(local, argv[0]) ? 1 : 0);
+        return;
     }
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
-    sqlite3_result_int(context, Match(*items, text) ? 1 : 0);
+    sqlite3_result_int(context, MatchCompiled(*compiled, argv[0]) ? 1 : 0);
 }
 
 // Fails the statement as damaged: a row the text index holds is missing from its table.
@@ -932,6 +1042,37 @@ QString TextIndexQuery(const QString& pattern)
     }
     endRun();
     return pieces.join(QStringLiteral(" AND "));
+}
+
+// A row the index names that the table cannot give back sits on a damaged page: said, not dropped from the list.
+QString TextIndexTerm(const QString& index, const QString& table, const QString& column)
+{
+    const QString name = QuoteIdentifier(index);
+    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.%2 MATCH ? AND (EXISTS (SELECT 1 FROM %3 WHERE "
+                          "rowid = %1.rowid) OR jet_unreadable_row()))")
+        .arg(name, column, QuoteIdentifier(table));
+}
+
+QString WithoutTextIndexTerms(const QString& sql, const QString& index)
+{
+    const QString name = QuoteIdentifier(index);
+    const QString start = QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.").arg(name);
+    const QString end = QStringLiteral(" OR jet_unreadable_row()))");
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = sql.indexOf(start, from);
+        const qsizetype close = at < 0 ? -1 : sql.indexOf(end, at + start.size());
+        if (close < 0) {
+            break;
+        }
+        // The term's one bound value (the trigram query) stays in its place, now asked nothing of.
+        out += QStringView(sql).mid(from, at - from);
+        out += QStringLiteral("(? IS NOT NULL)");
+        from = close + end.size();
+    }
+    out += QStringView(sql).mid(from);
+    return out;
 }
 
 void RegisterFunctions(sqlite3* db)

@@ -371,6 +371,11 @@ SqlPart ParseCondition(const TableInfo& table, const QString& text);
 // ("" when the pattern has no run of three plain characters the index can look up).
 QString TextIndexName(const QString& table);
 QString TextIndexQuery(const QString& pattern);
+// The term that reads a Like's rows through the text index (one bound value, the trigram query), and the
+// condition with every such term turned into one that holds for every row (its value still bound): the
+// same rows, for a statement better served by another index.
+QString TextIndexTerm(const QString& index, const QString& table, const QString& column);
+QString WithoutTextIndexTerms(const QString& sql, const QString& index);
 Stored KeyStored(const FieldDef& field, const Value& value);
 Value FromStored(const FieldDef& field, const Stored& stored);
 int LockWaitMilliseconds();

@@ -259,7 +259,7 @@ public:
         if (!s) {
             QStringList conditions;
             if (!where.empty()) {
-                conditions << where.sql;
+                conditions << (broadNarrowing ? WithoutTextIndexTerms(where.sql, table->textIndex) : where.sql);
             }
             if (extra && !extra->empty()) {
                 conditions << extra->sql;
@@ -273,7 +273,7 @@ public:
                 filtered = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
             }
             QString sql;
-            if (limited && where.narrowed) {
+            if (limited && where.narrowed && !broadNarrowing) {
                 // The rows the text index gives come in no order: their first rows are chosen by their
                 // sort keys alone, and only those rows are read whole.
                 sql = selectSql + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM ") + QuoteIdentifier(table->name) +
@@ -811,8 +811,31 @@ public:
             s.BindAll(where.params);
             s.Step();
             count = int32_t(sqlite3_column_int64(s.get(), 0));
+            s.Release();
+            ChooseNarrowing(c);
         }
         return *count;
+    }
+
+    // The text index narrows a Like to the rows that hold its letters; the count has read each of them.
+    // When they are many, the list's first rows come sooner in the list's own order, most rows read there
+    // being found rows (about page * rows / count of them, against count through the index). The rows are
+    // the same either way: the pattern decides each.
+    void ChooseNarrowing(Connection& c)
+    {
+        if (!where.narrowed || !count) {
+            return;
+        }
+        Stmt s = c.Prepare(QStringLiteral("SELECT max(rowid) FROM %1").arg(QuoteIdentifier(table->name)));
+        s.Step();
+        const double rows = double(sqlite3_column_int64(s.get(), 0)); // an estimate: ids deleted are counted
+        const bool broad = double(*count) * double(*count) > 1024.0 * rows;
+        if (broad != broadNarrowing) {
+            broadNarrowing = broad;
+            for (std::string& text : plainSql) {
+                text.clear();
+            }
+        }
     }
 
     std::shared_ptr<Connection> conn;
@@ -853,7 +876,8 @@ public:
     bool aheadComplete = false;
     int page = 16;
     std::optional<int32_t> count;
-    bool whole = false; // read whole by the first move, without a count
+    bool whole = false;          // read whole by the first move, without a count
+    bool broadNarrowing = false; // the list is read without the text index (ChooseNarrowing)
 
     EditMode mode = EditMode::None;
     std::vector<Value> buffer;

@@ -333,6 +333,10 @@ TEST_F(SchemaTest, TheAdvancedSearchRangesAndTextsReadThroughIndexes)
         "numGrand_Total_Value >= 1000",
         "numGrand_Total_Value >= 1000 AND numGrand_Total_Value <= 5000",
         "rowid IN (SELECT rowid FROM \"_jet_text_2Jewelry\" WHERE \"_jet_text_2Jewelry\".txtDesc MATCH 'sapph')",
+        // The choices compare the stored caption.
+        "txtAppraisal_Type = 'Diamond Report'",
+        "txtJewelry = 'Ring'",
+        "txtWorkflow = 'Urgent'",
     };
     for (const char* term : terms) {
         const QByteArray sql = QByteArray("EXPLAIN QUERY PLAN SELECT 1 FROM \"2Jewelry\" WHERE ") + term;

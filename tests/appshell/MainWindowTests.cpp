@@ -8,6 +8,9 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -86,6 +89,46 @@ TEST_F(MainWindowTest, StatusBarAndProgressPanel)
     EXPECT_EQ(progress->width(), panel->width());
     main->SetProgressVisible(false);
     EXPECT_FALSE(panel->isVisible());
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, TheProgressBarPaintsAtMostOnceAFrame)
+{
+    frmMDIMain* main = showMainWindow();
+    auto* progress = main->findChild<QProgressBar*>(QStringLiteral("pnlProgress"));
+    ASSERT_NE(progress, nullptr);
+    ShowProgressBar();
+    QCoreApplication::processEvents();
+    PaintCounter counter(progress);
+    QElapsedTimer clock;
+    clock.start();
+    for (int percent = 1; percent <= 100; ++percent) {
+        SetProgressBarValue(percent);
+    }
+    const qint64 frames = clock.elapsed() / 16 + 1;
+    EXPECT_EQ(progress->value(), 100);
+    EXPECT_EQ(ProgressBarValue(), 100);
+    EXPECT_LE(counter.paints, frames);
+    // The last value is painted when the event loop runs.
+    counter.paints = 0;
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    HideProgressBar();
 }
 
 TEST_F(MainWindowTest, ClosingAsksOnlyWhenMoreThanTheLoginListIsOpen)

@@ -1,6 +1,9 @@
 #include "JetFixture.h"
 
 #include "platform/basic/SerialDate.h"
+#include "platform/jet/Internal.h"
+
+#include <sqlite3.h>
 
 namespace jettest {
 namespace {
@@ -219,6 +222,79 @@ TEST_F(ConditionTest, SortIgnoresCaseAndPutsNullFirst)
         order << (rs.Field("txtDesc").IsNull() ? QString("<null>") : rs.Field("txtDesc").ToText().left(5));
     }
     EXPECT_EQ(order, (QStringList{"<null>", "Brooc", "ring ", "Ring,", "Ébène"}));
+}
+
+// jet_like on texts around the edges of its folding: the patterns of letters and "*" only are decided on
+// the text's bytes, the others on its characters, with the same answers.
+TEST(JetLike, MatchesTheSameWhateverThePatternIsMadeOf)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    detail::RegisterFunctions(raw);
+    struct Case {
+        const char* text;
+        const char* pattern;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Lady's SAPPHIRE ring", "*sapphire*", 1},
+        {"\xc5\xbf"
+         "apphire",
+         "*sapphire*", 0}, // long s
+        {"\xc5\xbf"
+         "apphire",
+         "*apphire*", 1},
+        {"\xe2\x84\xaa"
+         "elvin",
+         "*kelvin*", 0}, // Kelvin sign
+        {"\xe2\x84\xaa"
+         "elvin",
+         "*elvin", 1},
+        {"\xe2\x84\xaa"
+         "elvin",
+         "[k]elvin", 1},
+        {"Kelvin", "kELVIN", 1},
+        {"kelvinx", "kelvin", 0},
+        {"xkelvin", "kelvin", 0},
+        {"abc", "a*c", 1},
+        {"ac", "a*c", 1},
+        {"a", "a*a", 0},
+        {"aa", "a*a", 1},
+        {"abcabd", "*abd", 1},
+        {"aXbXc", "a*b*c", 1},
+        {"acb", "a*b*c", 0},
+        {"xyz", "*xyz*yz", 0},
+        {"xyzyz", "*xyz*yz", 1},
+        {"Émeraude", "*meraude", 1},
+        {"émeraude", "Émeraude", 1},
+        {"ab\xc3z", "*b*z", 1}, // not UTF-8
+        {"ab\xc3z", "ab?z", 1},
+        {"", "*", 1},
+        {"", "", 1},
+        {"x", "", 0},
+        {"ring 12K ring", "*12k*", 1},
+        {"ring 12K ring", "*1#k*", 1},
+        {"Ring", "*ring*ring*", 0},
+        {"a\tb", "*A\tB*", 1},
+        {"3/4\" wide", "*4\" w*", 1},
+    };
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT jet_like(?1, ?2)", -1, &s, nullptr), SQLITE_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
+        sqlite3_bind_text(s, 1, c.text, -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, c.pattern, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), c.expected);
+        sqlite3_reset(s);
+    }
+    // A Null text gives Null.
+    sqlite3_bind_null(s, 1);
+    sqlite3_bind_text(s, 2, "*", -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_type(s, 0), SQLITE_NULL);
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
 }
 
 } // namespace

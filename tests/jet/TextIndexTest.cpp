@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace jettest {
 namespace {
 
@@ -217,6 +219,46 @@ TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
     for (const auto& c : cases) {
         const QString found = plan(QString::fromUtf8(c.condition));
         EXPECT_EQ(found.contains("VIRTUAL TABLE INDEX"), c.indexed) << c.condition << "\n" << found.toStdString();
+    }
+}
+
+TEST_F(TextIndexTest, AListWhoseRowsMostlyHoldThePatternListsTheSameRowsInTheSameOrder)
+{
+    // Most of 3,000 more rows hold the pattern's letters, many of them not as the pattern has them: the
+    // counted list is read in its own order, not through the index, and finds what the pattern finds.
+    Raw("BEGIN");
+    for (int i = 0; i < 3000; ++i) {
+        const QString desc = i % 10 == 0  ? QStringLiteral("ruby %1").arg(i)
+                             : i % 7 == 0 ? QStringLiteral("sap phire %1").arg(i)
+                                          : QStringLiteral("SapPhire no. %1").arg(i);
+        const QString code = QStringLiteral("c%1").arg((i * 7919) % 3000, 4, 10, QLatin1Char('0'));
+        const QByteArray sql =
+            ("INSERT INTO \"1Notes\" (txtDesc, txtCode) VALUES ('" + desc + "', '" + code + "')").toUtf8();
+        Raw(sql.constData());
+    }
+    Raw("COMMIT");
+    for (const char* pattern : {"*sapphire*", "*sap*", "*phire 1*"}) {
+        SCOPED_TRACE(pattern);
+        const QString condition = Condition("txtDesc", QString::fromLatin1(pattern));
+        // In the order of the codes, then the ids.
+        QList<int> expected;
+        {
+            Recordset plain = db.OpenRecordset("1Notes", condition, "txtCode");
+            for (; !plain.IsEOF(); plain.MoveNext()) {
+                expected << plain.Field("numId").ToInt32();
+            }
+        }
+        Recordset counted = db.OpenRecordset("1Notes", condition, "txtCode");
+        EXPECT_EQ(counted.RecordCount(), MatchedIds("txtDesc", QString::fromLatin1(pattern)).size());
+        QList<int> listed;
+        for (; !counted.IsEOF(); counted.MoveNext()) {
+            listed << counted.Field("numId").ToInt32();
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(listed.size(), counted.RecordCount());
+        QList<int> sorted = listed;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, MatchedIds("txtDesc", QString::fromLatin1(pattern)));
     }
 }
 
