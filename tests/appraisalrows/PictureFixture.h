@@ -1,0 +1,354 @@
+#pragma once
+
+// The fixtures of the picture tests: a stored appraisal with its pictures, children killed at chosen or
+// random moments, the files around an item that its deletes take or leave, and a staging folder that is
+// a link.
+
+#include "RowsFixture.h"
+
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/PhotoRows.h"
+#include "appraisaldb/PictureFiles.h"
+#include "appshell/CommonDialogs.h"
+#include "platform/jet/Database.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <random>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rowstest {
+namespace {
+
+class PictureSaveTest : public RowsTest {
+protected:
+    QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+
+    QStringList StagingFiles() const
+    {
+        return QDir(photos + QStringLiteral("~saving")).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    // A stored appraisal of curClient with two photos and a diamond with a picture.
+    void StoreAppraisal()
+    {
+        ClearCurrentJewelry();
+        curJewelry.numClient_Id = curClient.numClient_ID;
+        curJewelry.txtCertNo = QStringLiteral("C-1");
+        numPhotoCount = 2;
+        arrJewelryPhotos.assign(3, PhotoRecord{});
+        arrJewelryPhotos[1].txtPicture = MakePicture(QStringLiteral("a.jpg"), "first version 1");
+        arrJewelryPhotos[2].txtPicture = MakePicture(QStringLiteral("b.jpg"), "first version 2");
+        ClearCurrentStone();
+        curGem.arrGemPhotos[0].txtPicture = MakePicture(QStringLiteral("s.jpg"), "first stone");
+        numDiamondCount = 1;
+        arrDiamonds = {GemRecord{}, curGem};
+        ASSERT_TRUE(SaveAppraisal());
+    }
+
+    // Runs work in a child process on the database opened again there. The child tells through fd when
+    // it may be stopped (arrange sets that up; it writes at once when it returns true); then stop(child)
+    // ends it in the parent, and the database is opened as the next program start does. A child that
+    // ends by itself exits with endCode.
+    void RunChild(const std::function<bool(int fd)>& arrange, const std::function<void()>& work, int endCode,
+                  const std::function<void(pid_t)>& stop)
+    {
+        WaitForPictureCleanup(); // no thread of this process is inside a read at the fork
+        dbAppraise.Close();
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            try {
+                dbAppraise = platform::jet::Database::Open(dbPath);
+                if (arrange(ready[1]) && write(ready[1], "r", 1) != 1) {
+                    _exit(2);
+                }
+                work();
+                WaitForPictureCleanup(); // a save's read of the folder after it returned
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(endCode);
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child never reached the moment";
+        close(ready[0]);
+        stop(child);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+        OpenAppraisalDatabase(dbPath);
+    }
+
+    // Kills the child when it reaches the given moment.
+    void RunKilledAt(PictureSaveStage stage, const std::function<void()>& work)
+    {
+        auto atStage = [stage](int fd) {
+            SetPictureSaveHook([stage, fd](PictureSaveStage reached) {
+                if (reached == stage) {
+                    if (write(fd, "r", 1) != 1) {
+                        _exit(2);
+                    }
+                    pause();
+                }
+            });
+            return false;
+        };
+        RunChild(atStage, work, 4 /* the work ran past the moment */, [](pid_t child) { kill(child, SIGKILL); });
+    }
+
+    // Kills the child the delay after its open (a child done by then just ends; a negative delay lets it
+    // end); how long it ran.
+    std::chrono::microseconds RunKilledAfter(std::chrono::microseconds delay, const std::function<void()>& work)
+    {
+        std::chrono::microseconds ran{0};
+        RunChild([](int) { return true; }, work, 0, [&](pid_t child) {
+            const auto started = std::chrono::steady_clock::now();
+            if (delay.count() >= 0) {
+                std::this_thread::sleep_for(delay);
+                kill(child, SIGKILL);
+            } else {
+                siginfo_t info{};
+                waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT); // left for RunChild to reap
+            }
+            ran = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        });
+        return ran;
+    }
+
+    // Kills the child at a random moment within the time its first run took; attempt 0 is that run,
+    // which is not killed.
+    void RunKilledAtRandom(int attempt, std::mt19937& random, std::chrono::microseconds& whole,
+                           const std::function<void()>& work)
+    {
+        const std::chrono::microseconds delay(
+            attempt == 0 ? -1 : std::uniform_int_distribution<int64_t>(0, whole.count() * 13 / 10)(random));
+        const std::chrono::microseconds ran = RunKilledAfter(delay, work);
+        if (attempt == 0) {
+            whole = ran;
+        }
+    }
+
+    // Saves a new version of the stored appraisal (with a new second photo) in a child process that is
+    // killed at the given moment.
+    void SaveNewVersionAndKillAt(PictureSaveStage stage)
+    {
+        arrJewelryPhotos[2].txtPicture = MakePicture(QStringLiteral("c.jpg"), "second version 2");
+        const int32_t stored = curJewelry.numJewelry_ID;
+        RunKilledAt(stage, [&] { SaveAppraisal(stored); });
+    }
+
+    bool StagingFolderExists() const { return QDir(photos + QStringLiteral("~saving")).exists(); }
+
+    // The appraisal of StoreAppraisal, loaded, with every picture it names.
+    void ExpectLoadedWithPictures(int32_t jewelryId, const QByteArray& secondPhoto)
+    {
+        ClearCurrentJewelry();
+        curJewelry.numClient_Id = curClient.numClient_ID;
+        curJewelry.numJewelry_ID = jewelryId;
+        ASSERT_TRUE(LoadAppraisal(photos));
+        ASSERT_EQ(numPhotoCount, 2);
+        EXPECT_EQ(Bytes(arrJewelryPhotos[1].txtPicture), QByteArray("first version 1"));
+        EXPECT_EQ(Bytes(arrJewelryPhotos[2].txtPicture), secondPhoto);
+        ASSERT_EQ(numDiamondCount, 1);
+        EXPECT_EQ(Bytes(arrDiamonds[1].arrGemPhotos[0].txtPicture), QByteArray("first stone"));
+    }
+
+    // The appraisal stored now, loaded, with every picture it names.
+    void ExpectStoredAppraisalWithPictures(int32_t jewelryId, const QByteArray& secondPhoto)
+    {
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 1);
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = %1").arg(jewelryId)), 1);
+        ExpectLoadedWithPictures(jewelryId, secondPhoto);
+        if (HasFatalFailure()) {
+            return;
+        }
+        // Only the pictures of the stored version are in the folder, and no copy is left over.
+        EXPECT_EQ(PhotoFiles().size(), 3) << PhotoFiles().join(' ').toStdString();
+        EXPECT_TRUE(StagingFiles().isEmpty()) << StagingFiles().join(' ').toStdString();
+        EXPECT_FALSE(StagingFolderExists());
+    }
+};
+
+
+// The three deletes of an item's files: an appraisal's, the re-save's of the version it replaces, and
+// a client's.
+enum class DeleteKind { Appraisal, Resave, Client };
+
+// The files of PHOTOS around a stored appraisal j of client c ("{c}" and "{j}" in the names): those a
+// delete of that kind takes, and those it leaves.
+struct PrefixCase {
+    DeleteKind kind;
+    const char* what;
+    QStringList go;
+    QStringList stay;
+};
+
+const QStringList kOwnAppraisalFiles{"{c}_{j}_1.png", "{c}_{j}_2.JPG", "{c}_{j}_5_0.gif", "{c}_{j}_7",
+                                     "{c}_{j}_12_1.jpeg", "{c}_{j}_3.jpg.bak"};
+const QStringList kNeighbourFiles{"{c}7.jpg", "{c}7_{j}_1.jpg", "{c}0_1_1.jpg", "x{c}_{j}_1.jpg",
+                                  "L{c}.jpg", "{c}x.jpg", "notes.txt"};
+// The client's own, beside its appraisal's: appraisal {j}2 ("5_12" beside "5_1"), a name without the
+// appraisal's final "_", the client's picture of any extension or none.
+const QStringList kOtherFilesOfTheClient{"{c}_{j}2_1.jpg", "{c}_{j}.jpg", "{c}.png", "{c}", "{c}_99_1.png"};
+
+std::vector<PrefixCase> PrefixCases()
+{
+    return {
+        {DeleteKind::Appraisal, "appraisal delete", kOwnAppraisalFiles, kNeighbourFiles + kOtherFilesOfTheClient},
+        {DeleteKind::Resave, "save of a new version", kOwnAppraisalFiles, kNeighbourFiles + kOtherFilesOfTheClient},
+        {DeleteKind::Client, "client delete", kOwnAppraisalFiles + kOtherFilesOfTheClient, kNeighbourFiles},
+    };
+}
+
+class PictureDeleteTest : public PictureSaveTest {
+protected:
+    QString Named(QString pattern) const
+    {
+        return pattern.replace(QStringLiteral("{c}"), QString::number(client_))
+            .replace(QStringLiteral("{j}"), QString::number(jewelry_));
+    }
+    QStringList Named(const QStringList& patterns) const
+    {
+        QStringList names;
+        for (const QString& pattern : patterns) {
+            names.append(Named(pattern));
+        }
+        return names;
+    }
+
+    // A client with a picture and a stored appraisal (its rows name three files), and the case's files
+    // beside them; a link and a folder of the appraisal's prefix, which no delete takes.
+    void Lay(const PrefixCase& c)
+    {
+        const QStringList before = PhotoFiles();
+        client_ = StoreClient(QStringLiteral("Prefix"));
+        curClient.numPicture = -1;
+        curClient.txtPicture = MakePicture(QStringLiteral("own.jpg"));
+        ASSERT_TRUE(UpdateClient());
+        StoreAppraisal();
+        jewelry_ = curJewelry.numJewelry_ID;
+        named_.clear();
+        for (const QString& name : PhotoFiles()) {
+            if (!before.contains(name)) {
+                named_.append(name);
+            }
+        }
+        ASSERT_EQ(named_.size(), 4u);
+        for (const QString& name : Named(c.go + c.stay)) {
+            Touch(photos + name);
+        }
+        outside_ = MakePicture(QStringLiteral("outside.jpg"), "outside");
+        ASSERT_EQ(symlink(outside_.toLocal8Bit().constData(), Named(photos + "{c}_{j}_8.jpg").toLocal8Bit().constData()),
+                  0);
+        ASSERT_TRUE(QDir().mkpath(Named(photos + "{c}_{j}_9.jpg/inside")));
+    }
+
+    // Runs the delete of the case's kind; for a save, the new version's files are returned.
+    QStringList Delete(DeleteKind kind)
+    {
+        switch (kind) {
+        case DeleteKind::Appraisal:
+            EXPECT_TRUE(DeleteAppraisal(jewelry_));
+            return {};
+        case DeleteKind::Resave: {
+            const QStringList before = PhotoFiles();
+            EXPECT_TRUE(SaveAppraisal(jewelry_));
+            const QString prefix = QStringLiteral("%1_%2_").arg(client_).arg(curJewelry.numJewelry_ID);
+            return PhotoFiles().filter(QRegularExpression(QStringLiteral("^") + prefix));
+        }
+        case DeleteKind::Client:
+            EXPECT_TRUE(DeleteClient());
+            return {};
+        }
+        return {};
+    }
+
+    // Every file of the case's prefix is gone, every other is there; the link, its target and the folder
+    // stay.
+    void ExpectOnlyTheCasesFilesGone(const PrefixCase& c, const QStringList& saved, const std::string& where)
+    {
+        QStringList expected = Named(c.stay) + saved;
+        expected.append(Named("{c}_{j}_8.jpg")); // the link (QDir lists it as a file)
+        if (c.kind == DeleteKind::Resave || c.kind == DeleteKind::Appraisal) {
+            expected.append(named_.filter(QRegularExpression(QStringLiteral("^%1\\.").arg(client_))));
+        }
+        EXPECT_EQ(PhotoFiles(), Sorted(expected)) << where;
+        EXPECT_EQ(Bytes(outside_), QByteArray("outside")) << where;
+        EXPECT_TRUE(QFileInfo(Named(photos + "{c}_{j}_9.jpg/inside")).isDir()) << where;
+        EXPECT_FALSE(StagingFolderExists()) << where;
+    }
+
+    int32_t client_ = 0;
+    int32_t jewelry_ = 0;
+    QStringList named_;
+    QString outside_;
+};
+
+
+// A folder outside PHOTOS holding files named like a save's, and others, with PHOTOS/~saving a link
+// to it.
+class LinkedStagingTest : public PictureSaveTest {
+protected:
+    void SetUp() override
+    {
+        PictureSaveTest::SetUp();
+        elsewhere = home.filePath(QStringLiteral("elsewhere/"));
+        QDir().mkpath(elsewhere);
+        for (const QString& name : names) {
+            QFile file(elsewhere + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+    }
+    void PlantLink()
+    {
+        ASSERT_EQ(
+            symlink(elsewhere.toLocal8Bit().constData(), (photos + QStringLiteral("~saving")).toLocal8Bit().constData()),
+            0);
+    }
+    void ExpectElsewhereUnchanged(const std::string& where)
+    {
+        QStringList there = QDir(elsewhere).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(Sorted(there), Sorted(names)) << where;
+        for (const QString& name : names) {
+            EXPECT_EQ(Bytes(elsewhere + name), name.toUtf8()) << where << " " << name.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(photos + QStringLiteral("~saving")).isSymLink()) << where;
+    }
+
+    QString elsewhere;
+    const QStringList names{"0123456789abcdef.lock", "0123456789abcdef.plan", "0123456789abcdef-1.tmp",
+                            "fedcba9876543210-2.tmp", "my-thesis.doc", "budget-2026.xlsx", "Tax return-2025.pdf",
+                            "5e1f-1.tmp"};
+};
+
+
+// Names and contents of the files of a folder.
+std::map<QString, QByteArray> Snapshot(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(QDir(folder).filePath(name));
+        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+    return files;
+}
+
+
+} // namespace
+} // namespace rowstest
