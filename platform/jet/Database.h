@@ -190,7 +190,9 @@ void SetLockWaitMilliseconds(int milliseconds);
 // Writes a compacted copy of the database at source to destination (which must not exist:
 // err::DatabaseExists). Refused with err::FileLocked while any program has source open.
 void CompactDatabase(const QString& source, const QString& destination);
-// Compacts the file in place: a fresh copy beside it, swapped in by rename. Refused while open.
+// Compacts the file in place: a fresh copy beside it, swapped in by rename, its text indexes made anew
+// from the rows (an index too damaged for that throws err::NotADatabase, the file as it was). Refused
+// while open.
 void CompactDatabaseInPlace(const QString& path);
 // The same with the fresh copy under the name given (a file there is replaced); the lock on the file is
 // held until the copy has been renamed over it.
@@ -223,9 +225,11 @@ struct RepairResult {
     QString damagedCopy;     // the damaged file as it was, kept beside it
     QList<TableLoss> losses; // the tables that lost rows, by name
 };
-// Checks the file and, when it is damaged, keeps the damaged file beside it ("<file>.damaged.bak",
-// numbered when taken), rebuilds it from everything that can be read (schema and every readable row,
-// read past damaged pages), removes the rows whose related row was lost, and swaps the rebuilt file in.
+// Checks the file and makes its text indexes anew from the rows (the check does not read inside their
+// pages). When it is damaged, or an index cannot be made anew in place, keeps the damaged file beside
+// it ("<file>.damaged.bak", numbered when taken), rebuilds it from everything that can be read (schema
+// and every readable row, read past damaged pages), removes the rows whose related row was lost, and
+// swaps the rebuilt file in.
 // Rows on damaged pages are counted from the table's indexes where one is readable (else from the
 // row numbers on either side). Refused with err::FileLocked while open; a file that is not a database
 // or whose schema cannot be read throws err::NotADatabase and is left as it was.
