@@ -110,8 +110,9 @@ QString MessageBoxShownText(const QString& text)
     const QChar wordJoiner(0x2060);
     for (qsizetype i = shown.size() - 2; i >= 0; --i) {
         const bool leading = i == 0 || shown.at(i - 1).isSpace();
-        if (leading && shown.at(i) == QLatin1Char('/') && !shown.at(i + 1).isSpace())
+        if (leading && shown.at(i) == QLatin1Char('/') && !shown.at(i + 1).isSpace()) {
             shown.insert(i + 1, wordJoiner);
+        }
     }
     return shown;
 }
