@@ -39,6 +39,17 @@ protected:
         return QDir(photos + QStringLiteral("~saving")).entryList(QDir::Files | QDir::Hidden);
     }
 
+    // A stored client with zip 0 and the picture "version 0"; its id.
+    int32_t StoreClientWithFirstPicture(const QString& last)
+    {
+        const int32_t id = StoreClient(last);
+        curClient.numPicture = -1;
+        curClient.txtPicture = MakePicture(QStringLiteral("v0.jpg"), "version 0");
+        curClient.txtZip = QStringLiteral("0");
+        EXPECT_TRUE(UpdateClient());
+        return id;
+    }
+
     // A stored appraisal of curClient with two photos and a diamond with a picture.
     void StoreAppraisal()
     {

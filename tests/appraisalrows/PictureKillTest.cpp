@@ -26,11 +26,10 @@ struct StoredClient {
 // row of the last committed save with exactly its picture.
 TEST_F(PictureSaveTest, ClientSavesKilledBeforeAndAfterTheirCommitLoseNothing)
 {
-    const int32_t id = StoreClient(QStringLiteral("Killed"));
-    curClient.numPicture = -1;
-    curClient.txtPicture = MakePicture(QStringLiteral("v0.jpg"), "version 0");
-    curClient.txtZip = QStringLiteral("0");
-    ASSERT_TRUE(UpdateClient());
+    const int32_t id = StoreClientWithFirstPicture(QStringLiteral("Killed"));
+    if (HasFatalFailure()) {
+        return;
+    }
     auto stored = [&] {
         platform::jet::Recordset row = dbAppraise.OpenRecordset(QStringLiteral("1Clients"),
                                                                 QStringLiteral("numClient_ID = %1").arg(id), QString());
@@ -203,11 +202,10 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
 // one stored before the link was planted.
 TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomentsLoseNothing)
 {
-    const int32_t id = StoreClient(QStringLiteral("Linked"));
-    curClient.numPicture = -1;
-    curClient.txtPicture = MakePicture(QStringLiteral("v0.jpg"), "version 0");
-    curClient.txtZip = QStringLiteral("0");
-    ASSERT_TRUE(UpdateClient());
+    const int32_t id = StoreClientWithFirstPicture(QStringLiteral("Linked"));
+    if (HasFatalFailure()) {
+        return;
+    }
     const QString name = QString::number(id) + QStringLiteral(".jpg");
     const QString stored = photos + name;
     PlantLink();
