@@ -832,8 +832,9 @@ public:
         const bool broad = double(*count) * double(*count) > 1024.0 * rows;
         if (broad != broadNarrowing) {
             broadNarrowing = broad;
-            for (std::string& text : plainSql) {
-                text.clear();
+            for (Kept& k : kept) {
+                k.stmt.Release();
+                k.variant = -1;
             }
         }
     }
