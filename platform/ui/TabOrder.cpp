@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace platform::ui {
 
@@ -101,9 +102,16 @@ void SortByScreen(QList<Unit>& units)
     }
 }
 
-void Collect(const QWidget* frame, const QWidget* window, QList<QWidget*>& order)
+QRect PlaceIn(const QWidget* widget, const QWidget* window)
 {
-    QList<Unit> shown;
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// guests: controls of an outer frame that stand over this one (a check box laid over a tab page) and
+// take their turn among its controls, where they stand.
+void Collect(const QWidget* frame, const QWidget* window, QList<QWidget*>& order, const QList<Unit>& guests = {})
+{
+    QList<Unit> shown = guests;
     QList<Unit> hidden;
     for (QObject* object : frame->children()) {
         auto* child = qobject_cast<QWidget*>(object);
@@ -112,15 +120,40 @@ void Collect(const QWidget* frame, const QWidget* window, QList<QWidget*>& order
         }
         const bool visible = child->isVisibleTo(window);
         if (!TakesFocus(child) && !HoldsFocusTaker(child)) {
-            if (visible && !child->geometry().isEmpty()) {
-                shown << Unit{child, child->geometry(), true};
+            if (visible && !child->size().isEmpty()) {
+                shown << Unit{child, PlaceIn(child, window), true};
             }
             continue;
         }
-        (visible ? shown : hidden) << Unit{child, child->geometry()};
+        (visible ? shown : hidden) << Unit{child, PlaceIn(child, window)};
     }
-    SortByScreen(shown);
-    for (const QList<Unit>* units : {&shown, &hidden}) {
+    // What stands wholly over a frame of controls goes in with them.
+    std::map<QWidget*, QList<Unit>> lodged;
+    for (const Unit& host : shown) {
+        if (host.filler || TakesFocus(host.widget)) {
+            continue;
+        }
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const Unit& unit = shown.at(i);
+            if (unit.widget != host.widget && !unit.widget->isAncestorOf(host.widget) &&
+                host.place.contains(unit.place) && !lodged.count(unit.widget)) {
+                lodged[host.widget] << unit;
+            }
+        }
+    }
+    QList<Unit> own;
+    for (const Unit& unit : shown) {
+        bool isGuest = false;
+        for (const auto& [host, units] : lodged) {
+            isGuest = isGuest || std::any_of(units.cbegin(), units.cend(),
+                                             [&](const Unit& u) { return u.widget == unit.widget; });
+        }
+        if (!isGuest) {
+            own << unit;
+        }
+    }
+    SortByScreen(own);
+    for (const QList<Unit>* units : {&own, &hidden}) {
         for (const Unit& unit : *units) {
             if (unit.filler) {
                 continue;
@@ -132,7 +165,8 @@ void Collect(const QWidget* frame, const QWidget* window, QList<QWidget*>& order
                     continue;
                 }
             }
-            Collect(unit.widget, window, order);
+            const auto found = lodged.find(unit.widget);
+            Collect(unit.widget, window, order, found == lodged.end() ? QList<Unit>() : found->second);
         }
     }
 }
