@@ -54,7 +54,7 @@ StepHubForm::StepHubForm(const workflow::StepHub& hub, const QString& caption, c
         auto* button = new QToolButton(this);
         button->setObjectName(finish ? workflow::kHubFinishButton : hub.steps[static_cast<std::size_t>(i)].button);
         button->setText(row.buttonCaption);
-        button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(row.icon)));
+        button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(workflow::StepPicture(row.step))));
         button->setIconSize(QSize(TwipsToPixels(480), TwipsToPixels(480)));
         button->setToolButtonStyle(row.buttonCaption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
         PlaceAt(button, kButtonLeft, top, kButtonWidth, kButtonHeight);
@@ -164,14 +164,14 @@ void StepHubForm::cmdCancel_Click()
 frmMets::frmMets()
     : StepHubForm(
           workflow::MetalHub(), QStringLiteral("VELOR - Precious Metal"),
-          {{QString(), QStringLiteral("Metal: Identify the metal being appraised."), QStyle::SP_DriveHDIcon},
+          {{QString(), QStringLiteral("Metal: Identify the metal being appraised."), workflow::StepKind::Metal},
            {QStringLiteral("&Weight"),
             QStringLiteral("Weight: Provide the weight and other characteristics of the metal being appraised:"),
-            QStyle::SP_FileDialogDetailedView},
+            workflow::StepKind::Weight},
            {QStringLiteral("&Price"), QStringLiteral("Price: Provide the price/value of the metal being appraised."),
-            QStyle::SP_DialogSaveButton},
+            workflow::StepKind::Price},
            {QStringLiteral("&Finish"), QStringLiteral("Finish: Save current metal details and continue."),
-            QStyle::SP_DialogApplyButton}})
+            workflow::StepKind::Finish}})
 {
     cmdMetal = stepButton(1);
     lblMetal = stepLabel(1);
@@ -186,14 +186,14 @@ frmPers::frmPers()
           workflow::PearlHub(), QStringLiteral("VELOR - Pearl"),
           {{QStringLiteral("&Size"),
             QStringLiteral("Size: Provide the size and other characteristics of the pearls being appraised:"),
-            QStyle::SP_FileDialogDetailedView},
+            workflow::StepKind::Size},
            {QStringLiteral("&Attributes"),
             QStringLiteral("Attributes: Specify pearl attributes such as Color, Luster, etc."),
-            QStyle::SP_FileDialogContentsView},
+            workflow::StepKind::Attributes},
            {QStringLiteral("&Price"), QStringLiteral("Price: Provide the price/value of the Pearls being appraised."),
-            QStyle::SP_DialogSaveButton},
+            workflow::StepKind::Price},
            {QStringLiteral("&Finish"), QStringLiteral("Finish: Save current pearls details and continue."),
-            QStyle::SP_DialogApplyButton}})
+            workflow::StepKind::Finish}})
 {
     cmdSize = stepButton(1);
     lblSize = stepLabel(1);
@@ -207,11 +207,11 @@ frmWatch::frmWatch()
     : StepHubForm(
           workflow::WatchHub(), QStringLiteral("VELOR - Watches"),
           {{QStringLiteral("&Attributes"), QStringLiteral("Attributes: Describe the watch being appraised."),
-            QStyle::SP_FileDialogContentsView},
+            workflow::StepKind::Attributes},
            {QStringLiteral("&Price"), QStringLiteral("Price: Provide the price/value of the watch being appraised."),
-            QStyle::SP_DialogSaveButton},
+            workflow::StepKind::Price},
            {QStringLiteral("&Finish"), QStringLiteral("Finish: Save current item details and continue."),
-            QStyle::SP_DialogApplyButton}})
+            workflow::StepKind::Finish}})
 {
     cmdAttributes = stepButton(1);
     lblAttributes = stepLabel(1);
@@ -223,11 +223,11 @@ frmMiscs::frmMiscs()
     : StepHubForm(
           workflow::MiscHub(), QStringLiteral("VELOR - Other items"),
           {{QStringLiteral("&Attributes"), QStringLiteral("Attributes: Describe the item."),
-            QStyle::SP_FileDialogContentsView},
+            workflow::StepKind::Attributes},
            {QStringLiteral("&Price"), QStringLiteral("Price: Provide the price/value of the item being appraised."),
-            QStyle::SP_DialogSaveButton},
+            workflow::StepKind::Price},
            {QStringLiteral("&Finish"), QStringLiteral("Finish: Save current item details and continue."),
-            QStyle::SP_DialogApplyButton}})
+            workflow::StepKind::Finish}})
 {
     cmdAttributes = stepButton(1);
     lblAttributes = stepLabel(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "workflow/navigation/StepControls.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ namespace items {
 struct HubRow {
     QString buttonCaption; // "" for a picture-only button
     QString labelText;
-    int icon; // QStyle::StandardPixmap
+    workflow::StepKind step; // its picture
 };
 
 // A component hub (metal, pearls, watch, other item): leads through the steps of its chain. For a

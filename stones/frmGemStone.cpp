@@ -59,30 +59,30 @@ frmGemStone::frmGemStone() : Form(kFormName)
         const char* labelName;
         const char* caption;
         const char* text;
-        QStyle::StandardPixmap picture;
+        workflow::StepKind step;
     };
     const Row rows[] = {
         {cmdStone, lblStone, "cmdStone", "lblStone", "", "Stone: Identify (or change) the gemstone being appraised.",
-         QStyle::SP_FileDialogContentsView},
+         workflow::StepKind::Stone},
         {cmdShape, lblShape, "cmdShape", "lblShape", "", "Shape: Identify the shape of the gemstone being appraised.",
-         QStyle::SP_FileDialogDetailedView},
+         workflow::StepKind::Shape},
         {cmdWeight, lblWeight, "cmdWeight", "lblWeight", "&Weight",
          "Weight: Provide the weight of the gemstone being appraised or enter its measurements and let VELOR compute "
          "the weight.",
-         QStyle::SP_ArrowDown},
+         workflow::StepKind::Weight},
         {cmdAttributes, lblAttributes, "cmdAttributes", "lblAttributes", "&Attributes",
-         "Attributes: Specify stone attributes such as Clarity, Color, Polish etc.", QStyle::SP_FileDialogInfoView},
+         "Attributes: Specify stone attributes such as Clarity, Color, Polish etc.", workflow::StepKind::Attributes},
         {cmdPrice, lblPrice, "cmdPrice", "lblPrice", "&Price",
-         "Price: Provide the price/value of the gemstone being appraised.", QStyle::SP_DialogApplyButton},
+         "Price: Provide the price/value of the gemstone being appraised.", workflow::StepKind::Price},
         {cmdNext, lblNext, "cmdNext", "lblNext", "&Finish", "Finish: Save current gemstone details and continue.",
-         QStyle::SP_DialogSaveButton},
+         workflow::StepKind::Finish},
     };
     int top = kFirstTop;
     for (const Row& row : rows) {
         row.button = new QToolButton(this);
         row.button->setObjectName(QString::fromLatin1(row.buttonName));
         row.button->setText(QString::fromLatin1(row.caption));
-        row.button->setIcon(style()->standardIcon(row.picture));
+        row.button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(workflow::StepPicture(row.step))));
         row.button->setIconSize(QSize(32, 32));
         row.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         PlaceAt(row.button, kButtonLeft, top, kButtonWidth, kButtonHeight);

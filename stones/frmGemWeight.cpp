@@ -370,6 +370,9 @@ frmGemWeight::frmGemWeight() : Form(kFormName)
     HScrollGirdle = new QSlider(Qt::Vertical, fraGirdle);
     HScrollGirdle->setObjectName(QStringLiteral("HScrollGirdle"));
     HScrollGirdle->setRange(0, 10);
+    // 0 at the top; Up moves the handle up.
+    HScrollGirdle->setInvertedAppearance(true);
+    HScrollGirdle->setInvertedControls(true);
     HScrollGirdle->setMinimumHeight(120);
     lblGirdle = SmallLabel(fraGirdle, QString());
     lblGirdle->setObjectName(QStringLiteral("lblGirdle"));

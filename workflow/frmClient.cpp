@@ -192,7 +192,7 @@ void frmClient::LoadClientForm()
     txtCustomer_Id->setText(curClient.txtCustomer_Id);
     platform::ui::SetCheckValue(chkPicture, curClient.numPicture != 0 ? 1 : 0);
     if (curClient.numPicture != -1) {
-        setWidth(NarrowWidth());
+        ShowPhotoPanel(false);
         appshell::CenterChildForm(this);
     }
     txtPicture->setText(curClient.txtPicture);
@@ -204,8 +204,19 @@ void frmClient::chkPicture_Click()
 {
     const bool ticked = appshell::IsChecked(chkPicture);
     cmdPicture->setFocusPolicy(ticked ? Qt::StrongFocus : Qt::NoFocus);
-    setWidth(ticked ? WideWidth() : NarrowWidth());
+    ShowPhotoPanel(ticked);
     appshell::CenterChildForm(this);
+}
+
+void frmClient::ShowPhotoPanel(bool shown)
+{
+    // The narrow form hides the panel beyond its edge; nothing there takes a click or the focus.
+    for (QWidget* part : {static_cast<QWidget*>(lblPhoto), static_cast<QWidget*>(cmdPicture),
+                          static_cast<QWidget*>(ImageMan1),
+                          static_cast<QWidget*>(txtPicture)}) {
+        part->setVisible(shown);
+    }
+    setWidth(shown ? WideWidth() : NarrowWidth());
 }
 
 void frmClient::txtPicture_Change()

@@ -44,6 +44,7 @@ public:
     // Form widths with and without the photo panel, twips.
     int WideWidth() const;
     int NarrowWidth() const;
+    void ShowPhotoPanel(bool shown); // the wide form with the photo panel, or the narrow one without
     // Enter presses Next (not while the comments have or had not yet left the focus).
     bool OkIsDefault() const;
 

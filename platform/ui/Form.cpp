@@ -5,6 +5,7 @@
 
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
@@ -77,15 +78,6 @@ bool CanTakeFocus(const QWidget* control, const QWidget* form)
            control->focusPolicy() != Qt::NoFocus;
 }
 
-QWidget* FirstInTabOrder(QWidget* form)
-{
-    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
-        if (CanTakeFocus(w, form) && (w->focusPolicy() & Qt::TabFocus)) {
-            return w;
-        }
-    }
-    return nullptr;
-}
 } // namespace
 
 void SetMdiArea(QMdiArea* area)
@@ -254,7 +246,7 @@ void Form::takeFocus()
         }
     }
     if (!target) {
-        target = FirstInTabOrder(this);
+        target = NextTabStop(this, nullptr, true);
     }
     (target ? target : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
 }

@@ -1,16 +1,21 @@
 #include "platform/ui/FormKeys.h"
 
 #include "platform/ui/Form.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcutEvent>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace platform::ui {
@@ -116,6 +121,47 @@ QWidget* MnemonicScope(QWidget* widget)
     return nullptr;
 }
 
+bool IsTabKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// A control that types the Tab key itself.
+bool KeepsTab(const QWidget* widget)
+{
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !box->tabChangesFocus() && !box->isReadOnly();
+    }
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget)) {
+        return !rich->tabChangesFocus() && !rich->isReadOnly();
+    }
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
+        return view->tabKeyNavigation();
+    }
+    return false;
+}
+
+Form* FormOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<Form*>(w)) {
+            return form;
+        }
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* SubWindowOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
 QChar MnemonicOf(const QString& text)
 {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
@@ -173,6 +219,15 @@ protected:
             }
             return false;
         }
+        if (event->type() == QEvent::Polish) {
+            // Tab leaves a multi-line box as it leaves every other control.
+            if (auto* box = qobject_cast<QPlainTextEdit*>(watched)) {
+                box->setTabChangesFocus(true);
+            } else if (auto* rich = qobject_cast<QTextEdit*>(watched)) {
+                rich->setTabChangesFocus(true);
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) {
             return false;
         }
@@ -184,6 +239,26 @@ protected:
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(event);
+        if (IsTabKey(key)) {
+            // Tab goes on in the order the controls stand now (some show, hide or move as the form
+            // is used).
+            QWidget* form = FormOf(widget);
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            QWidget* next = form && !KeepsTab(widget) ? NextTabStop(form, widget, forward) : nullptr;
+            if (next) {
+                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+            return false;
+        }
+        if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            // Ctrl+F4 closes the window inside the main window, as its close box does.
+            if (QMdiSubWindow* sub = SubWindowOf(widget)) {
+                sub->close();
+                return true;
+            }
+            return false;
+        }
         if (IsEnterKey(key)) {
             auto* button = qobject_cast<QAbstractButton*>(widget);
             if ((qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) && button->isEnabled()) {

@@ -5,18 +5,24 @@
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/Schema.h"
 #include "appshell/modSrvMain.h"
+#include "items/StepHubForm.h"
 #include "platform/system/Clock.h"
 #include "programs/Velor/VelorFormTable.h"
+#include "stones/frmGemStone.h"
 #include "tests/details/DetailsFixture.h"
 #include "workflow/frmMain.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
 
 namespace detailstest {
 namespace {
@@ -114,6 +120,36 @@ TEST_F(RealHubsTest, TheMenuOpensTheDetailsWhoseCommandsOpenTheHubs)
     EXPECT_NE(curJewelry.numJewelry_ID, previous);
     EXPECT_EQ(ui->messages.last().request.text.section(QChar(13), 0, 0), QStringLiteral("DB2"));
     EXPECT_FLOAT_EQ(curJewelry.numGrand_Total_Value, 3450);
+}
+
+// A step shows one picture whichever hub shows it, and the steps of one hub differ.
+TEST_F(RealHubsTest, EveryStepShowsOnePictureInEveryHub)
+{
+    stones::frmGemStone stone;
+    items::frmMets metal;
+    items::frmPers pearl;
+    items::frmWatch watch;
+    items::frmMiscs other;
+    std::map<QString, QImage> pictures;
+    QStringList faults;
+    for (const platform::ui::Form* hub : std::initializer_list<const platform::ui::Form*>{&stone, &metal, &pearl, &watch, &other}) {
+        std::map<QString, QImage> own;
+        for (const QToolButton* button : hub->findChildren<QToolButton*>()) {
+            const QImage picture = button->icon().pixmap(32).toImage();
+            for (const auto& [step, seen] : own) {
+                if (seen == picture) {
+                    faults << hub->formName() + QStringLiteral(": ") + step + QStringLiteral(" and ") + button->objectName();
+                }
+            }
+            own[button->objectName()] = picture;
+            const auto [known, added] = pictures.emplace(button->objectName(), picture);
+            if (!added && known->second != picture) {
+                faults << hub->formName() + QStringLiteral(": ") + button->objectName() + QStringLiteral(" differs");
+            }
+        }
+    }
+    EXPECT_GE(pictures.size(), 8U);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

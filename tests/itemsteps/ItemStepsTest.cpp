@@ -17,6 +17,7 @@
 #include "settings/SettingsData.h"
 #include "settings/SettingsDb.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/FormChecks.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
@@ -26,6 +27,7 @@
 #include "workflow/frmJewelry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -328,6 +330,22 @@ TEST_F(ItemStepsTest, ValidationOfTheTypeStepInItsOrder)
     type->cmdOK->click();
     EXPECT_EQ(topName(), QStringLiteral("frmJewelry"));
     EXPECT_EQ(db::curJewelry.arrPrintedComponents[4], -1);
+}
+
+// The components take Tab in the order they stand: Cover Letter, Limiting Conditions, Certificate, Appendix.
+TEST_F(ItemStepsTest, TheComponentsTakeTabInTheOrderTheyStand)
+{
+    appshell::GoToForm(QStringLiteral("frmCertype"), 0);
+    auto* type = top<workflow::frmCertype>();
+    type->chkPrintedComponent[0]->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        testsupport::PressKey(type->window()->focusWidget(), Qt::Key_Tab);
+        visited << type->window()->focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, QStringList({"chkPrintedComponent_1", "chkPrintedComponent_3", "chkPrintedComponent_2"}));
+    testsupport::PressKey(type->window()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(type->window()->focusWidget(), type->chkPrintedComponent[3]);
 }
 
 TEST_F(ItemStepsTest, DayPricesAreWrittenToTheSettingsAndFetchedBack)

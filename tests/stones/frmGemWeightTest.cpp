@@ -7,6 +7,7 @@
 #include "stones/StoneCatalogue.h"
 #include "stones/frmGemPic.h"
 #include "tests/stones/WeightStepFixture.h"
+#include "tests/support/FormChecks.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -405,6 +406,27 @@ TEST_F(GemWeightFormTest, GirdleChoicesShowTheirPanelsAndADoubleClickClearsThem)
     EXPECT_FALSE(Shown(form->txtGirdle2));
     form->HScrollGirdle->setValue(3);
     EXPECT_EQ(form->lblGirdle->text(), QStringLiteral("(+3%)"));
+}
+
+// The girdle slider stands with 0 at its top: Up moves its handle up to smaller values, a click near the
+// top of its groove pages towards 0.
+TEST_F(GemWeightFormTest, GirdleSliderRunsFromZeroAtTheTop)
+{
+    frmGemWeight* form = Open();
+    ASSERT_NE(form, nullptr);
+    form->btnWeight->option(2)->click();
+    QSlider* slider = form->HScrollGirdle;
+    ASSERT_TRUE(slider->isVisible());
+    slider->setValue(5);
+    slider->setFocus();
+    testsupport::PressKey(slider, Qt::Key_Up);
+    EXPECT_EQ(slider->value(), 4);
+    testsupport::PressKey(slider, Qt::Key_Home);
+    EXPECT_EQ(slider->value(), 0);
+    slider->setValue(5);
+    testsupport::MouseClickAt(slider, QPoint(slider->width() / 2, 3));
+    EXPECT_LT(slider->value(), 5);
+    EXPECT_EQ(form->lblGirdle->text(), QStringLiteral("(+%1%)").arg(slider->value()));
 }
 
 // The two layouts as pictures (VELOR_SHOTS names a folder), and no text cut off in either.

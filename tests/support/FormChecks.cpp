@@ -2,11 +2,13 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -41,9 +43,8 @@ bool InScrolledView(const QWidget* control, const QWidget* top)
     return false;
 }
 
-void SendMouse(QWidget* control, QEvent::Type type)
+void SendMouse(QWidget* control, QEvent::Type type, QPointF at)
 {
-    const QPointF at(6, control->height() / 2.0);
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, control->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(control, &event);
@@ -63,6 +64,11 @@ QString Describe(const platform::ui::OptionGroup* group)
         .arg(remembered ? *remembered : -1);
 }
 
+void SendMouse(QWidget* control, QEvent::Type type)
+{
+    SendMouse(control, type, QPointF(6, control->height() / 2.0));
+}
+
 } // namespace
 
 void MouseClick(QWidget* control)
@@ -71,11 +77,80 @@ void MouseClick(QWidget* control)
     SendMouse(control, QEvent::MouseButtonRelease);
 }
 
+void MouseClickAt(QWidget* control, QPoint at)
+{
+    SendMouse(control, QEvent::MouseButtonPress, at);
+    SendMouse(control, QEvent::MouseButtonRelease, at);
+}
+
 void MouseDoubleClick(QWidget* control)
 {
     MouseClick(control);
     SendMouse(control, QEvent::MouseButtonDblClick);
     SendMouse(control, QEvent::MouseButtonRelease);
+}
+
+void PressKey(QWidget* control, int key, Qt::KeyboardModifiers modifiers)
+{
+    // Tab comes with its character, which a box that keeps the key types.
+    const QString text = key == Qt::Key_Tab ? QStringLiteral("\t") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(control, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(control, &release);
+    QApplication::processEvents();
+}
+
+QStringList TabRoundProblems(platform::ui::Form* form)
+{
+    QStringList faults;
+    const QList<QWidget*> stops = platform::ui::TabStops(form);
+    if (stops.isEmpty()) {
+        return faults;
+    }
+    QWidget* const before = QApplication::focusWidget();
+    QWidget* const first = stops.first();
+    first->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (const bool forward : {true, false}) {
+        const QString key = forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab");
+        bool back = false;
+        // Controls may show or hide as the focus passes: the next one is looked for in what stands now.
+        for (qsizetype step = 0; step <= 2 * stops.size() + 2 && !back; ++step) {
+            QWidget* at = QApplication::focusWidget();
+            const QList<QWidget*> now = platform::ui::TabStops(form);
+            const qsizetype index = now.indexOf(at);
+            if (index < 0) {
+                faults << QStringLiteral("%1 reached %2, outside the form's Tab order")
+                              .arg(key, at ? NameOf(at) : QStringLiteral("nothing"));
+                break;
+            }
+            QWidget* expected = now.at((index + (forward ? 1 : now.size() - 1)) % now.size());
+            if (forward) {
+                PressKey(at, Qt::Key_Tab);
+            } else {
+                PressKey(at, Qt::Key_Backtab, Qt::ShiftModifier);
+            }
+            QWidget* next = QApplication::focusWidget();
+            if (next != expected) {
+                faults << QStringLiteral("%1 from %2 went to %3, not to %4")
+                              .arg(key, NameOf(at), next ? NameOf(next) : QStringLiteral("nothing"), NameOf(expected));
+                break;
+            }
+            back = next == first;
+        }
+        if (!back && faults.isEmpty()) {
+            faults << key + QStringLiteral(" never came back to ") + NameOf(first);
+        }
+        if (!faults.isEmpty()) {
+            break;
+        }
+    }
+    if (before && form->isAncestorOf(before) && before->isVisible()) {
+        before->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    return faults;
 }
 
 QStringList OutOfBounds(const platform::ui::Form* form, QSize client)
@@ -93,15 +168,11 @@ QStringList OutOfBounds(const platform::ui::Form* form, QSize client)
         if (!control || !button->isVisibleTo(form) || InScrolledView(button, outer)) {
             continue;
         }
-        // Every parent up to the window must show the whole button; one wholly beyond the window's edge
-        // is put away there on purpose (a panel the window shows by widening).
+        // Every parent up to the window must show the whole button.
         QRect place = button->rect();
         for (const QWidget* w = button; w != outer && w->parentWidget(); w = w->parentWidget()) {
             place.translate(w->pos());
             const QWidget* parent = w->parentWidget();
-            if (!parent->rect().intersects(place)) {
-                break;
-            }
             if (!parent->rect().contains(place)) {
                 faults << QStringLiteral("%1 at %2 cut off by %3 (%4x%5)")
                               .arg(NameOf(button), Describe(place), NameOf(parent))

@@ -139,6 +139,9 @@ QStringList EveryFormWalk::check(const QString& name)
     if (const QString problem = FocusProblem(form); !problem.isEmpty()) {
         fault(QStringLiteral("after a message box: ") + problem);
     }
+    for (const QString& line : TabRoundProblems(form)) {
+        fault(line);
+    }
     for (const QString& line : DoubleClickProblems(form)) {
         fault(line);
     }

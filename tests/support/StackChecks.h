@@ -16,6 +16,8 @@ namespace testsupport {
 // - opened, back from a child (one it stayed shown under, one it was hidden for) and after a message
 //   box, its window is not the active one with the focus inside, or back from a child the focus is not
 //   where it was;
+// - Tab from its first control does not go round its controls in screen order back to it, or Shift+Tab
+//   not the other way (a grid or a text box keeps the key);
 // - an option group keeps a choice after a double click on an option or on a label that answers for it;
 // - its close box is there and neither asks (No keeps it) nor leaves as Cancel does (the parent shown
 //   again, numDialogOK False); a close box that asks label "3" ends the program on Yes, as its Part says.

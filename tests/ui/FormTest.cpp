@@ -4,6 +4,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace platform::ui;
 
@@ -182,8 +184,11 @@ TEST_F(FormTest, UnloadAsksQueryUnloadAndACancelKeepsTheForm)
 TEST_F(FormTest, TheCloseBoxPressesCancelAndNeverUnloadsTheFormBehindTheStack)
 {
     // With a close box: what Cancel does (here: it asks, and only Yes unloads); without one: nothing.
-    for (const bool closeBox : {true, false}) {
+    // Ctrl+F4 closes as the close box does.
+    for (const auto& [closeBox, byKey] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true},
+                                          std::pair{false, true}}) {
         SCOPED_TRACE(closeBox ? "close box" : "no close box");
+        SCOPED_TRACE(byKey ? "Ctrl+F4" : "close()");
         frmProbe form;
         form.setControlBox(closeBox);
         auto* cmdCancel = new QPushButton("&Cancel", &form);
@@ -200,7 +205,12 @@ TEST_F(FormTest, TheCloseBoxPressesCancelAndNeverUnloadsTheFormBehindTheStack)
         ScriptedMessages messages;
         messages.answerAll({MsgResult::No, MsgResult::Yes});
         for (int attempt = 0; attempt < 2; ++attempt) {
-            form.subWindow()->close();
+            if (byKey) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+                QApplication::sendEvent(FocusAfterEvents(), &key);
+            } else {
+                form.subWindow()->close();
+            }
         }
         EXPECT_EQ(asked, closeBox ? 2 : 0);
         EXPECT_EQ(form.isLoaded(), !closeBox);

@@ -1,5 +1,6 @@
 #include "workflow/navigation/StepControls.h"
 
+#include <QStyle>
 #include <QWidget>
 
 namespace workflow {
@@ -12,6 +13,28 @@ QWidget* Control(const QWidget* form, const QString& name)
 }
 
 } // namespace
+
+int StepPicture(StepKind step)
+{
+    switch (step) {
+    case StepKind::Stone:
+        return QStyle::SP_FileDialogContentsView;
+    case StepKind::Shape:
+        return QStyle::SP_FileDialogListView;
+    case StepKind::Metal:
+        return QStyle::SP_DriveHDIcon;
+    case StepKind::Weight:
+    case StepKind::Size:
+        return QStyle::SP_FileDialogDetailedView;
+    case StepKind::Attributes:
+        return QStyle::SP_FileDialogInfoView;
+    case StepKind::Price:
+        return QStyle::SP_DialogSaveButton;
+    case StepKind::Finish:
+        return QStyle::SP_DialogApplyButton;
+    }
+    return QStyle::SP_DialogApplyButton;
+}
 
 void SetStepEnabled(QWidget* form, const QString& button, const QString& label, bool enabled)
 {

@@ -11,6 +11,10 @@ class QWidget;
 
 namespace workflow {
 
+// The steps of the stone and component hubs, each shown with one picture in every hub.
+enum class StepKind { Stone, Shape, Metal, Weight, Size, Attributes, Price, Finish };
+int StepPicture(StepKind step); // a QStyle::StandardPixmap
+
 // Enables or disables a step's button and its label; a name the form lacks is skipped.
 void SetStepEnabled(QWidget* form, const QString& button, const QString& label, bool enabled);
 bool StepEnabled(const QWidget* form, const QString& button);
