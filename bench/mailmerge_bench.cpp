@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 settings::PrintItem Element(float size)
@@ -71,17 +73,53 @@ void ExpandDescription(benchmark::State& state)
 BENCHMARK(ExpandDescription)->Unit(benchmark::kMicrosecond);
 
 // The raw side: the same replacements with plain QString operations over the same fields, each value's
-// own tokens replaced first, as deep as the merge goes (the street's tokens, three values down, stay).
+// own tokens replaced as it goes in, until the values inserted come to the merge's bound (32,000
+// characters); the tokens after that stay as written.
+struct RawField {
+    QString token;
+    QString value;
+};
+
+void RawExpand(const QString& text, const std::vector<RawField>& fields, QString& out, qsizetype& inserted)
+{
+    qsizetype from = 0;
+    while (inserted < 32000) {
+        const qsizetype open = text.indexOf(QLatin1String("<<"), from);
+        if (open < 0) {
+            break;
+        }
+        const RawField* field = nullptr;
+        for (const RawField& f : fields) {
+            if (QStringView(text).mid(open).startsWith(f.token)) {
+                field = &f;
+                break;
+            }
+        }
+        if (!field) {
+            out += QStringView(text).mid(from, open + 2 - from);
+            from = open + 2;
+            continue;
+        }
+        out += QStringView(text).mid(from, open - from);
+        from = open + field->token.size();
+        inserted += field->value.size();
+        RawExpand(field->value, fields, out, inserted);
+    }
+    out += QStringView(text).mid(from);
+}
+
 QString RawMerge()
 {
     const appraisaldb::ClientRecord& client = appraisaldb::curClient;
-    QString lastName = client.txtLast;
-    lastName.replace(QLatin1String("<<Street>>"), client.txtStreet);
-    QString customerName = client.txtFirst;
-    customerName.replace(QLatin1String("<<Last Name>>"), lastName);
-    QString text = Description();
-    text.replace(QLatin1String("<<Customer Name>>"), customerName);
-    return text;
+    static const std::vector<RawField> fields = {
+        {QStringLiteral("<<Customer Name>>"), client.txtFirst}, {QStringLiteral("<<MI>>"), client.txtMI},
+        {QStringLiteral("<<Last Name>>"), client.txtLast},      {QStringLiteral("<<Street>>"), client.txtStreet},
+        {QStringLiteral("<<City>>"), client.txtCity},           {QStringLiteral("<<State>>"), client.txtState},
+        {QStringLiteral("<<Zip>>"), client.txtZip}};
+    QString out;
+    qsizetype inserted = 0;
+    RawExpand(Description(), fields, out, inserted);
+    return out;
 }
 
 void RawReplaceOfTheSameFields(benchmark::State& state)

@@ -40,13 +40,26 @@ struct Expansion {
     qsizetype inserted = 0;
 };
 
+// The list position of a token's name, or -1.
+int16_t FindTokenName(QStringView name)
+{
+    const QStringList& names = settings::arrInsertTexts;
+    for (qsizetype i = 0; i < names.size() && i <= INT16_MAX; ++i) {
+        if (names.at(i) == name) {
+            return static_cast<int16_t>(i);
+        }
+    }
+    return -1;
+}
+
 // Appends text to the expansion with its tokens replaced, however deep values hold values. A token whose
 // expansion the text came from (within) stays as written, so no value goes in inside itself.
 void ExpandInto(Expansion& expansion, const QString& text, Origin within)
 {
     qsizetype copied = 0; // text before this index is in the expansion
     qsizetype start = 0;
-    for (;;) {
+    // Once the values have come to the bound, every token left stays as written: the rest goes in as it is.
+    while (expansion.inserted < kMaxInserted) {
         const qsizetype open = text.indexOf(kOpen, start);
         if (open < 0) {
             break;
@@ -56,8 +69,8 @@ void ExpandInto(Expansion& expansion, const QString& text, Origin within)
             break; // an unclosed "<<" ends the expansion of this text
         }
         const qsizetype length = close + 2 - open;
-        const int16_t index = FindMailMergeToken(text.mid(open, length));
-        if (index < 0 || (within & Bit(index)) != 0 || expansion.inserted >= kMaxInserted) {
+        const int16_t index = FindTokenName(QStringView(text).mid(open + 2, length - 4));
+        if (index < 0 || (within & Bit(index)) != 0) {
             // It stays as written; a token may still begin inside it ("<<<<Last Name>>").
             start = open + 2;
             continue;
@@ -139,14 +152,7 @@ QString MailMergeValue(int16_t listIndex)
 
 int16_t FindMailMergeToken(const QString& token)
 {
-    const QString name = token.mid(2, token.size() - 4);
-    const QStringList& names = settings::arrInsertTexts;
-    for (qsizetype i = 0; i < names.size() && i <= INT16_MAX; ++i) {
-        if (names.at(i) == name) {
-            return static_cast<int16_t>(i);
-        }
-    }
-    return -1;
+    return FindTokenName(QStringView(token).mid(2, token.size() - 4));
 }
 
 void ExpandMailMerge(bool textOnly)
