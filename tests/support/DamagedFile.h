@@ -40,14 +40,28 @@ inline qint64 PageNumberAt(const QByteArray& bytes, int at)
            uint8_t(bytes[at + 3]);
 }
 
-inline void DamageTable(const QString& path, const char* table)
-{
+// The file of a closed database opened for writing, with the first page of the table (or index) name.
+struct TableInFile {
     qint64 root = 0;
     qint64 pageSize = 0;
-    FindRootPage(path, table, &root, &pageSize);
-    ASSERT_GT(root, 1);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QFile file;
+};
+
+inline void OpenTableInFile(const QString& path, const QByteArray& name, TableInFile* t)
+{
+    FindRootPage(path, name, &t->root, &t->pageSize);
+    ASSERT_GT(t->root, 1);
+    t->file.setFileName(path);
+    ASSERT_TRUE(t->file.open(QIODevice::ReadWrite));
+}
+
+inline void DamageTable(const QString& path, const char* table)
+{
+    TableInFile t;
+    ASSERT_NO_FATAL_FAILURE(OpenTableInFile(path, table, &t));
+    const qint64 root = t.root;
+    const qint64 pageSize = t.pageSize;
+    QFile& file = t.file;
     ASSERT_TRUE(file.seek((root - 1) * pageSize));
     file.write(QByteArray(64, '\xA5'));
 }
@@ -57,12 +71,11 @@ inline void DamageTable(const QString& path, const char* table)
 // gets no answer for them instead of an error.
 inline void DamageTableLeaf(const QString& path, const char* table)
 {
-    qint64 root = 0;
-    qint64 pageSize = 0;
-    FindRootPage(path, table, &root, &pageSize);
-    ASSERT_GT(root, 1);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    TableInFile t;
+    ASSERT_NO_FATAL_FAILURE(OpenTableInFile(path, table, &t));
+    const qint64 root = t.root;
+    const qint64 pageSize = t.pageSize;
+    QFile& file = t.file;
     file.seek((root - 1) * pageSize);
     const QByteArray top = file.read(12);
     ASSERT_EQ(uint8_t(top[0]), 0x05) << "the table fits one page";
@@ -85,12 +98,12 @@ enum class TextIndexPart {
 // layout whole: the engine's check of the file still says "ok".
 inline void DamageTextIndex(const QString& path, const QString& table, TextIndexPart part)
 {
-    qint64 root = 0;
-    qint64 pageSize = 0;
-    FindRootPage(path, (QStringLiteral("_jet_text_") + table + QStringLiteral("_data")).toUtf8(), &root, &pageSize);
-    ASSERT_GT(root, 1);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    TableInFile t;
+    const QByteArray index = (QStringLiteral("_jet_text_") + table + QStringLiteral("_data")).toUtf8();
+    ASSERT_NO_FATAL_FAILURE(OpenTableInFile(path, index, &t));
+    const qint64 root = t.root;
+    const qint64 pageSize = t.pageSize;
+    QFile& file = t.file;
     const auto readPage = [&](qint64 page) {
         file.seek((page - 1) * pageSize);
         return file.read(pageSize);
