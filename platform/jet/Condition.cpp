@@ -570,6 +570,15 @@ private:
             const bool textField = leftField && (leftField->type == dbText || leftField->type == dbMemo);
             QStringList terms;
             if (!negate && textField && table_.InTextIndex(left.field)) {
+                // An index with positions finds the rows of "*run*" by itself: no row is read to decide.
+                const QString phrase = table_.textIndexPositions ? TextIndexPhrase(p.text) : QString();
+                if (!phrase.isEmpty()) {
+                    narrowed_ = true;
+                    Constant(params, phrase);
+                    Constant(params, p.text);
+                    return '(' + TextIndexTerm(table_.textIndex, table_.name, lhs) +
+                           QStringLiteral(" AND jet_decided(?))");
+                }
                 // The text index gives the rows that hold every three letters of the pattern's plain runs;
                 // jet_like still decides each of them.
                 const QString query = TextIndexQuery(p.text);
@@ -998,6 +1007,13 @@ void UnreadableRow(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_error_code(context, SQLITE_CORRUPT);
 }
 
+// A Like the text index has decided: true for every row it gave. The pattern stays bound beside it, for
+// the same condition read without the index (WithoutTextIndexTerms).
+void Decided(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_int(context, 1);
+}
+
 } // namespace
 
 bool ValidLikePattern(const QString& pattern)
@@ -1044,6 +1060,37 @@ QString TextIndexQuery(const QString& pattern)
     return pieces.join(QStringLiteral(" AND "));
 }
 
+QString TextIndexPhrase(const QString& pattern)
+{
+    std::vector<PatternItem> items;
+    if (!CompilePattern(pattern, &items)) {
+        return QString();
+    }
+    qsizetype first = 0;
+    qsizetype last = qsizetype(items.size());
+    while (first < last && items[size_t(first)].kind == PatternItem::Any) {
+        ++first;
+    }
+    while (last > first && items[size_t(last - 1)].kind == PatternItem::Any) {
+        --last;
+    }
+    if (first == 0 || last == qsizetype(items.size()) || last - first < 3) {
+        return QString();
+    }
+    QString run;
+    for (qsizetype i = first; i < last; ++i) {
+        const PatternItem& item = items[size_t(i)];
+        const char16_t c = item.literal.unicode();
+        // The index folds the Kelvin sign and the long s onto "k" and "s"; jet_like keeps them apart.
+        if (item.kind != PatternItem::Literal || c < 0x20 || c >= 0x7F || c == u'k' || c == u's') {
+            return QString();
+        }
+        run += item.literal;
+    }
+    run.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + run + u'"';
+}
+
 // A row the index names that the table cannot give back sits on a damaged page: said, not dropped from the list.
 QString TextIndexTerm(const QString& index, const QString& table, const QString& column)
 {
@@ -1058,6 +1105,8 @@ QString WithoutTextIndexTerms(const QString& sql, const QString& index)
     const QString name = QuoteIdentifier(index);
     const QString start = QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.").arg(name);
     const QString end = QStringLiteral(" OR jet_unreadable_row()))");
+    const QString decided = QStringLiteral(" AND jet_decided(?)");
+    const QString match = QStringLiteral(" MATCH ?");
     QString out;
     qsizetype from = 0;
     for (;;) {
@@ -1070,6 +1119,15 @@ QString WithoutTextIndexTerms(const QString& sql, const QString& index)
         out += QStringView(sql).mid(from, at - from);
         out += QStringLiteral("(? IS NOT NULL)");
         from = close + end.size();
+        if (QStringView(sql).mid(from).startsWith(decided)) {
+            // What the index decided, the pattern decides again: the column is the one the term searched.
+            const qsizetype column = at + start.size();
+            const qsizetype columnEnd = sql.indexOf(match, column);
+            out += QStringLiteral(" AND jet_like(");
+            out += QStringView(sql).mid(column, columnEnd - column);
+            out += QStringLiteral(", ?)");
+            from += decided.size();
+        }
     }
     out += QStringView(sql).mid(from);
     return out;
@@ -1078,6 +1136,8 @@ QString WithoutTextIndexTerms(const QString& sql, const QString& index)
 void RegisterFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLike, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jet_decided", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Decided, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_unreadable_row", 0, SQLITE_UTF8, nullptr, UnreadableRow, nullptr, nullptr,
                                nullptr);

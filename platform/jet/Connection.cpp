@@ -443,6 +443,17 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
             info->textIndex = index;
         }
     }
+    columns.Release();
+    if (!info->textIndex.isEmpty()) {
+        // Only an index of the layer's own making, with positions, decides a Like by itself.
+        Stmt definition = Prepare(std::string("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1"));
+        definition.Bind(1, index);
+        if (definition.Step()) {
+            const QString sql =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(definition.get(), 0)));
+            info->textIndexPositions = sql.contains(QLatin1String(kTextIndexOptions));
+        }
+    }
 }
 
 // ---- transactions ----

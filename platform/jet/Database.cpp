@@ -156,7 +156,7 @@ bool SameFieldSet(const QStringList& a, const QStringList& b)
 
 // ---- text indexes ----
 
-// A trigram index (FTS5, folding case, with the column of each piece) over fields of a table, holding
+// A trigram index (FTS5, folding case, with the column and place of each piece) over fields of a table, holding
 // no text of its own: it reads the table's rows, and triggers keep it as rows come, change and go.
 void RebuildTextIndex(Connection& c, const QString& index)
 {
@@ -189,9 +189,8 @@ void MakeTextIndex(Connection& c, const QString& table, const QStringList& field
     }
     QString content = table;
     content.replace(u'\'', QStringLiteral("''"));
-    c.Exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', "
-                          "tokenize='trigram case_sensitive 0', detail='column')")
-               .arg(name, columns.join(", "), content));
+    c.Exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', %4)")
+               .arg(name, columns.join(", "), content, QLatin1String(kTextIndexOptions)));
     const QString into = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
                              .arg(name, columns.join(", "), fresh.join(", "));
     const QString out = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
@@ -483,6 +482,11 @@ QStringList Database::TextIndexFields(const QString& table) const
         }
     }
     return fields;
+}
+
+bool Database::TextIndexKeepsPlaces(const QString& table) const
+{
+    return connection().Table(table)->textIndexPositions;
 }
 
 void Database::CreateTextIndex(const QString& table, const QStringList& fields)

@@ -83,6 +83,7 @@ struct TableInfo {
     mutable std::string insertSql; // the INSERT of every field, made on the first add
     QString textIndex;           // the table's text index (its virtual table), empty for none
     std::vector<bool> textIndexed; // by field: whether the text index holds it
+    bool textIndexPositions = false; // the index keeps where each piece lies: it finds a run by itself
     bool InTextIndex(int field) const { return size_t(field) < textIndexed.size() && textIndexed[size_t(field)]; }
     int Find(const QString& fieldName) const
     {
@@ -370,10 +371,17 @@ SqlPart ParseCondition(const TableInfo& table, const QString& text);
 // The text index of a table: its virtual table's name, the trigram query that narrows a Like pattern
 // ("" when the pattern has no run of three plain characters the index can look up).
 QString TextIndexName(const QString& table);
+// The options of the text indexes the layer makes. Files made before positions were kept say
+// detail='column': they still narrow, and jet_like decides each row.
+inline constexpr char kTextIndexOptions[] = "tokenize='trigram case_sensitive 0', detail='full'";
 QString TextIndexQuery(const QString& pattern);
+// The phrase query that finds exactly the texts a Like pattern of the form "*run*" matches, for an index
+// that keeps positions; "" for every other pattern (or a run the index folds otherwise than jet_like).
+QString TextIndexPhrase(const QString& pattern);
 // The term that reads a Like's rows through the text index (one bound value, the trigram query), and the
 // condition with every such term turned into one that holds for every row (its value still bound): the
-// same rows, for a statement better served by another index.
+// same rows, for a statement better served by another index. A term the index decides by itself is
+// followed by " AND jet_decided(?)" (the pattern bound): without the index it becomes jet_like again.
 QString TextIndexTerm(const QString& index, const QString& table, const QString& column);
 QString WithoutTextIndexTerms(const QString& sql, const QString& index);
 Stored KeyStored(const FieldDef& field, const Value& value);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <atomic>
@@ -55,7 +56,11 @@ std::optional<QByteArray> ReadBytes(const QString& file)
 QString DecodeLine(const QByteArray& bytes, bool utf8File)
 {
     if (utf8File || platform::basic::IsValidUtf8(bytes)) {
-        return QString::fromUtf8(bytes);
+        // QString::fromUtf8 drops a byte-order mark at the start of its input: a key written with one
+        // would not read back. The file's own mark is taken off before the lines are split.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
     }
     return platform::basic::DecodeWindows1252(bytes);
 }

@@ -40,6 +40,7 @@ const char* const kDescriptions[] = {
     "[sapphire]",
     "sa[pp]hire",
     "RING",
+    "grade 1*2*3 [sic]",
 };
 
 class TextIndexTest : public JetTest {
@@ -129,6 +130,9 @@ protected:
             "*straße*",   "*STRASSE*",    "*σοφια*",      "*ΣΟΦΙΑς*",   "*café*",     "*caf*",         "*afé*",
             "*3/4\"*",    "*\"b*",        "*a\"b c*",     "*'s S*",     "*s s*",      "*ab*",          "*",
             "",           "*x*y*z*",      "*[]sapphire*", "*pp*",       "code *",     "*de sap*",
+            // Decided by an index with places alone: "*run*" without "k" or "s".
+            "*ELVIN RI*", "***pPhIRE**",  "*ire*",        "*1[*]2*",    "*2*3 [[]*",  "*ring 1*",      "*ade*",
+            "*e ring*",   "*ring*",       "*phire*",      "*ing 3/4*",
         };
         for (const char* field : {"txtDesc", "txtCode"}) {
             for (const char* text : patterns) {
@@ -157,6 +161,24 @@ TEST_F(TextIndexTest, IndexedLikeFindsTheRowsThePatternMatches)
         }
     }
     EXPECT_EQ(LayerIds("txtDesc Not Like \"*sapphire*\""), others);
+}
+
+// A file whose index was made before it kept places: it still narrows, the pattern deciding each row,
+// until the index is made anew.
+TEST_F(TextIndexTest, AnIndexWithoutPlacesFindsTheSameRowsUntilItIsMadeAnew)
+{
+    EXPECT_TRUE(db.TextIndexKeepsPlaces("1Notes"));
+    db.Close();
+    Raw("DROP TABLE \"_jet_text_1Notes\"");
+    Raw("CREATE VIRTUAL TABLE \"_jet_text_1Notes\" USING fts5(\"txtDesc\", \"txtCode\", content='1Notes', "
+        "tokenize='trigram case_sensitive 0', detail='column')");
+    Raw("INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\") VALUES ('rebuild')");
+    db = Database::Open(path);
+    EXPECT_FALSE(db.TextIndexKeepsPlaces("1Notes"));
+    ExpectSameRows();
+    db.CreateTextIndex("1Notes", db.TextIndexFields("1Notes"));
+    EXPECT_TRUE(db.TextIndexKeepsPlaces("1Notes"));
+    ExpectSameRows();
 }
 
 TEST_F(TextIndexTest, PatternsNarrowByTheirPlainRunsOfThree)
@@ -194,6 +216,7 @@ TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
         info.textIndexed.push_back(field.name != "numId");
     }
     info.textIndex = detail::TextIndexName("1Notes");
+    info.textIndexPositions = true;
     const auto plan = [&](const QString& condition) {
         const detail::SqlPart part = detail::ParseCondition(info, condition);
         sqlite3_stmt* s = nullptr;
@@ -206,19 +229,26 @@ TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
         sqlite3_finalize(s);
         return detail;
     };
+    // Decided: the index alone gives the rows, no row is read to apply the pattern.
     const struct {
         const char* condition;
         bool indexed;
+        bool decided;
     } cases[] = {
-        {"txtDesc Like \"*sapphire*\"", true},
-        {"txtCode Like \"*12K*\"", true},
-        {"txtDesc Like \"*ab*\"", false},       // no run of three
-        {"txtDesc Not Like \"*sapphire*\"", false},
-        {"numId = 3 Or txtDesc Like \"*ruby*\"", true},
+        {"txtDesc Like \"*sapphire*\"", true, false}, // the index folds the long s onto "s"
+        {"txtCode Like \"*12K*\"", true, false},      // and the Kelvin sign onto "k"
+        {"txtDesc Like \"*ruby*\"", true, true},
+        {"txtDesc Like \"ruby*\"", true, false}, // anchored: the place in the text counts
+        {"txtDesc Like \"*rub*y*\"", true, false},
+        {"txtDesc Like \"*ab*\"", false, false}, // no run of three
+        {"txtDesc Not Like \"*sapphire*\"", false, false},
+        {"numId = 3 Or txtDesc Like \"*ruby*\"", true, true},
     };
     for (const auto& c : cases) {
         const QString found = plan(QString::fromUtf8(c.condition));
         EXPECT_EQ(found.contains("VIRTUAL TABLE INDEX"), c.indexed) << c.condition << "\n" << found.toStdString();
+        const detail::SqlPart part = detail::ParseCondition(info, QString::fromUtf8(c.condition));
+        EXPECT_EQ(!part.sql.contains("jet_like"), c.decided) << c.condition << "\n" << part.sql.toStdString();
     }
 }
 
@@ -237,7 +267,7 @@ TEST_F(TextIndexTest, AListWhoseRowsMostlyHoldThePatternListsTheSameRowsInTheSam
         Raw(sql.constData());
     }
     Raw("COMMIT");
-    for (const char* pattern : {"*sapphire*", "*sap*", "*phire 1*"}) {
+    for (const char* pattern : {"*sapphire*", "*sap*", "*phire 1*", "*pphire*"}) {
         SCOPED_TRACE(pattern);
         const QString condition = Condition("txtDesc", QString::fromLatin1(pattern));
         // In the order of the codes, then the ids.

@@ -496,6 +496,29 @@ TEST_F(MaintenanceTest, CompactAddsTheSearchIndexesAFileLacks)
     jet::Database again = jet::Database::Open(dbPath);
     EXPECT_EQ(appraisaldb::AddMissingSearchIndexes(again), 0);
     again.Close();
+
+    // A text index made before it kept places is made anew by the next compaction.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &raw), SQLITE_OK);
+        QStringList columns;
+        const QStringList fields = appraisaldb::AppraisalTextIndexes().front().fields;
+        for (const QString& field : fields)
+            columns << QLatin1Char('"') + field + QLatin1Char('"');
+        const QByteArray sql = ("DROP TABLE \"_jet_text_2Jewelry\"; CREATE VIRTUAL TABLE \"_jet_text_2Jewelry\" USING "
+                                "fts5(" + columns.join(QStringLiteral(", ")) +
+                                ", content='2Jewelry', tokenize='trigram case_sensitive 0', detail='column'); "
+                                "INSERT INTO \"_jet_text_2Jewelry\" (\"_jet_text_2Jewelry\") VALUES ('rebuild')")
+                                   .toUtf8();
+        ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(found(), before);
+    EXPECT_TRUE(maintenance::CompactDatabaseFile(dbPath));
+    jet::Database remade = jet::Database::Open(dbPath);
+    EXPECT_TRUE(remade.TextIndexKeepsPlaces(QStringLiteral("2Jewelry")));
+    remade.Close();
+    EXPECT_EQ(found(), before);
 }
 
 // ---- Delete all, delete duplicates ----

@@ -187,6 +187,10 @@ TEST_F(ProfileTest, AWriteNeverLosesWhatItWroteOrAnyOtherLine)
          "[A]\r\nK=caf\xc3\xa9\r\nL=caf\xe9\nM=\xe2\x82\xac\xce\xb1\r\n"},
         {"[A]\nK=\xff\n", "A", "K", "\xc3\x83\xc2\xa9", "[A]\nK=\xc3\x83\xc2\xa9\n"},
         {"\xef\xbb\xbf", "S", "K", "v", "\xef\xbb\xbf[S]\nK=v\n"},
+        // A byte-order mark that starts a key (not the file) is part of the key. (The key has a blank
+        // before it here: QString::fromUtf8 would drop the mark of the test's own text.)
+        {"K val", "S", " \xef\xbb\xbfK", "[A]", "K val\n\n[S]\n\xef\xbb\xbfK=[A]"},
+        {"[S]\n\xef\xbb\xbfK=1\nK=2\n", "S", "K", "3", "[S]\n\xef\xbb\xbfK=1\nK=3\n"},
     };
     for (const auto& c : cases) {
         Put(c.before);
