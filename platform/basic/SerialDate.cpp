@@ -29,6 +29,10 @@ double SerialFromDateTime(const QDateTime& dateTime)
 
 QDate DateFromSerial(double serial)
 {
+    // Beyond every date (or not a number) there is no day to count to: no date, not an overflow.
+    if (!(std::fabs(serial) < 1e15)) {
+        return QDate();
+    }
     return SerialEpoch().addDays(static_cast<qint64>(std::trunc(serial)));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform::basic;
 
 TEST(SerialDate, KnownDaysRoundTrip)
@@ -29,4 +31,15 @@ TEST(SerialDate, TimeOfDayIsTheFraction)
     EXPECT_DOUBLE_EQ(SerialFromDateTime(noon), 36526.5);
     EXPECT_EQ(DateTimeFromSerial(36526.25), QDateTime(QDate(2000, 1, 1), QTime(6, 0)));
     EXPECT_EQ(DateTimeFromSerial(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+}
+
+// A number no date can be (typed into a condition on a date field, say) gives no date.
+TEST(SerialDate, ANumberBeyondEveryDateGivesNoDate)
+{
+    for (const double serial : {1.1e76, -1e300, 1e16, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(DateFromSerial(serial).isValid()) << serial;
+        EXPECT_FALSE(DateTimeFromSerial(serial).isValid()) << serial;
+    }
+    EXPECT_TRUE(DateFromSerial(2958465.0).isValid()); // 31 Dec 9999
 }
