@@ -6,7 +6,7 @@
 //   100k   100,000 appraisals of 20,000 clients with short descriptions, made in the run's temporary folder;
 //   900MB  a store of the size the start of appraising warns about: appraisals of 28,000 clients with
 //          descriptions, notes and change logs of a real length and five stones each, until the file holds
-//          900,000,000 bytes (about 120,000 appraisals). It is generated once, outside the source tree
+//          900,000,000 bytes (about 100,000 appraisals). It is generated once, outside the source tree
 //          (about 1 GB of disk and a few minutes):
 //            search_bench --generate=/var/tmp/velor-search
 //            search_bench --data=/var/tmp/velor-search

@@ -1115,21 +1115,35 @@ void SwapIn(const QString& fresh, const QString& path)
 
 // ---- text indexes at compact and repair ----
 
-// The text indexes of the file: their virtual tables (the tables beside them hold their pages).
-QStringList TextIndexTables(sqlite3* db)
+// The text indexes of the file: their virtual tables (the tables beside them hold their pages), and
+// with definitions given, each one's CREATE statement.
+QStringList TextIndexTables(sqlite3* db, QStringList* definitions = nullptr)
 {
     QStringList names;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "SELECT name FROM sqlite_schema WHERE type = 'table' AND substr(name, 1, 10) = '_jet_text_' "
-                           "AND sql LIKE 'CREATE VIRTUAL TABLE%'",
+                           "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND substr(name, 1, 10) = "
+                           "'_jet_text_' AND sql LIKE 'CREATE VIRTUAL TABLE%'",
                            -1, &s, nullptr) == SQLITE_OK) {
         while (sqlite3_step(s) == SQLITE_ROW) {
             names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            if (definitions) {
+                *definitions << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            }
         }
     }
     sqlite3_finalize(s);
     return names;
+}
+
+// The definition of a text index as the layer makes it now: one made before the index kept places gets
+// them when it is made again.
+QString CurrentTextIndexDefinition(const QString& sql)
+{
+    QString current = sql;
+    current.replace(QLatin1String("tokenize='trigram case_sensitive 0', detail='column'"),
+                    QLatin1String(kTextIndexOptions));
+    return current;
 }
 
 // Makes every text index of the file again from its table's rows, in one transaction. The engine's check
@@ -1139,7 +1153,8 @@ QStringList TextIndexTables(sqlite3* db)
 // writing the file throws err::RecordLocked.
 bool RebuildTextIndexes(sqlite3* db, const QString& path)
 {
-    const QStringList indexes = TextIndexTables(db);
+    QStringList definitions;
+    const QStringList indexes = TextIndexTables(db, &definitions);
     if (indexes.isEmpty()) {
         return true;
     }
@@ -1149,6 +1164,16 @@ bool RebuildTextIndexes(sqlite3* db, const QString& path)
                                               .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     }
     bool ok = begun == SQLITE_OK;
+    // An index made before places were kept is made with them (its triggers name it and stay).
+    for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
+        const QString current = CurrentTextIndexDefinition(definitions[i]);
+        if (current == definitions[i]) {
+            continue;
+        }
+        const QByteArray drop = QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(indexes[i])).toUtf8();
+        ok = sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_exec(db, current.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     for (const QString& index : indexes) {
         const QByteArray sql =
             QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(index)).toUtf8();
@@ -1188,7 +1213,8 @@ bool RemakeTextIndexes(const QString& file)
             while (sqlite3_step(s) == SQLITE_ROW) {
                 const QString entry = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
                 if (entry == index) {
-                    definitions << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+                    definitions << CurrentTextIndexDefinition(
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2))));
                 } else {
                     parts << entry;
                 }
@@ -1747,7 +1773,7 @@ RepairResult RepairDatabase(const QString& path)
     };
     for (const Entry& e : schema) {
         if (e.type == "table" && !e.name.startsWith(QLatin1String("sqlite_")) && (!textIndexPart(e) || textIndex(e))) {
-            ok = ok && run(out, e.sql);
+            ok = ok && run(out, textIndex(e) ? CurrentTextIndexDefinition(e.sql) : e.sql);
         }
     }
     QMap<QString, TableLoss> losses;

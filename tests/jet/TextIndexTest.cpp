@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace jettest {
 namespace {
@@ -164,21 +165,49 @@ TEST_F(TextIndexTest, IndexedLikeFindsTheRowsThePatternMatches)
 }
 
 // A file whose index was made before it kept places: it still narrows, the pattern deciding each row,
-// until the index is made anew.
+// until Compact, Repair or a new index makes it with places.
 TEST_F(TextIndexTest, AnIndexWithoutPlacesFindsTheSameRowsUntilItIsMadeAnew)
 {
     EXPECT_TRUE(db.TextIndexKeepsPlaces("1Notes"));
-    db.Close();
-    Raw("DROP TABLE \"_jet_text_1Notes\"");
-    Raw("CREATE VIRTUAL TABLE \"_jet_text_1Notes\" USING fts5(\"txtDesc\", \"txtCode\", content='1Notes', "
-        "tokenize='trigram case_sensitive 0', detail='column')");
-    Raw("INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\") VALUES ('rebuild')");
-    db = Database::Open(path);
-    EXPECT_FALSE(db.TextIndexKeepsPlaces("1Notes"));
-    ExpectSameRows();
-    db.CreateTextIndex("1Notes", db.TextIndexFields("1Notes"));
-    EXPECT_TRUE(db.TextIndexKeepsPlaces("1Notes"));
-    ExpectSameRows();
+    const auto makeOld = [&] {
+        db.Close();
+        Raw("DROP TABLE \"_jet_text_1Notes\"");
+        Raw("CREATE VIRTUAL TABLE \"_jet_text_1Notes\" USING fts5(\"txtDesc\", \"txtCode\", content='1Notes', "
+            "tokenize='trigram case_sensitive 0', detail='column')");
+        Raw("INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\") VALUES ('rebuild')");
+        db = Database::Open(path);
+        EXPECT_FALSE(db.TextIndexKeepsPlaces("1Notes"));
+        ExpectSameRows();
+    };
+    const auto reopened = [&](const std::function<void()>& work) {
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        db.Close();
+        work();
+        db = Database::Open(path);
+        OpenRaw(path);
+    };
+    for (const char* how : {"compact", "repair", "new index"}) {
+        SCOPED_TRACE(how);
+        makeOld();
+        if (how == std::string("new index")) {
+            db.CreateTextIndex("1Notes", db.TextIndexFields("1Notes"));
+        } else {
+            reopened([&] {
+                if (how == std::string("compact")) {
+                    CompactDatabaseInPlace(path);
+                } else {
+                    EXPECT_EQ(RepairDatabase(path).rowsLost, 0);
+                }
+            });
+        }
+        EXPECT_TRUE(db.TextIndexKeepsPlaces("1Notes"));
+        EXPECT_EQ(db.TextIndexFields("1Notes"), (QStringList{"txtDesc", "txtCode"}));
+        ExpectSameRows();
+        // Its triggers still keep it.
+        Raw("INSERT INTO \"1Notes\" (txtDesc) VALUES ('mended ruby')");
+        ExpectSameRows();
+    }
 }
 
 TEST_F(TextIndexTest, PatternsNarrowByTheirPlainRunsOfThree)
