@@ -346,6 +346,10 @@ public:
         if (peek().kind != Tok::End) {
             Syntax(text_, peek().position, QStringLiteral("unexpected text"));
         }
+        if (!decided_.isEmpty() && out.sql == decided_ && out.params.size() == 2) {
+            out.countSql = QStringLiteral("SELECT count(*) FROM (") + decidedRows_ + ')';
+            out.countParams = {out.params.front()};
+        }
         return out;
     }
 
@@ -576,8 +580,10 @@ private:
                     narrowed_ = true;
                     Constant(params, phrase);
                     Constant(params, p.text);
-                    return '(' + TextIndexTerm(table_.textIndex, table_.name, lhs) +
-                           QStringLiteral(" AND jet_decided(?))");
+                    decided_ = '(' + TextIndexTerm(table_.textIndex, table_.name, lhs) +
+                               QStringLiteral(" AND jet_decided(?))");
+                    decidedRows_ = TextIndexRows(table_.textIndex, table_.name, lhs);
+                    return decided_;
                 }
                 // The text index gives the rows that hold every three letters of the pattern's plain runs;
                 // jet_like still decides each of them.
@@ -665,6 +671,8 @@ private:
     std::vector<ParamSource>* sources_;
     bool shapeOnly_ = true;
     bool narrowed_ = false;
+    QString decided_;     // the last Like the text index decides, as written into the condition
+    QString decidedRows_; // and its row ids in the index
     static constexpr int kMaxDepth = 100;
     int depth_ = 0;
 };
@@ -1092,12 +1100,17 @@ QString TextIndexPhrase(const QString& pattern)
 }
 
 // A row the index names that the table cannot give back sits on a damaged page: said, not dropped from the list.
-QString TextIndexTerm(const QString& index, const QString& table, const QString& column)
+QString TextIndexRows(const QString& index, const QString& table, const QString& column)
 {
     const QString name = QuoteIdentifier(index);
-    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.%2 MATCH ? AND (EXISTS (SELECT 1 FROM %3 WHERE "
-                          "rowid = %1.rowid) OR jet_unreadable_row()))")
+    return QStringLiteral("SELECT rowid FROM %1 WHERE %1.%2 MATCH ? AND (EXISTS (SELECT 1 FROM %3 WHERE "
+                          "rowid = %1.rowid) OR jet_unreadable_row())")
         .arg(name, column, QuoteIdentifier(table));
+}
+
+QString TextIndexTerm(const QString& index, const QString& table, const QString& column)
+{
+    return QStringLiteral("rowid IN (") + TextIndexRows(index, table, column) + ')';
 }
 
 QString WithoutTextIndexTerms(const QString& sql, const QString& index)

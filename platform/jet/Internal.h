@@ -361,6 +361,9 @@ struct SqlPart {
     QString sql;
     std::vector<Stored> params;
     bool narrowed = false; // a Like term reads its rows through the text index
+    // A condition that is one Like the text index decides: its rows counted in the index alone.
+    QString countSql;
+    std::vector<Stored> countParams;
     bool empty() const { return sql.isEmpty(); }
 };
 struct SortKey {
@@ -383,6 +386,7 @@ QString TextIndexPhrase(const QString& pattern);
 // same rows, for a statement better served by another index. A term the index decides by itself is
 // followed by " AND jet_decided(?)" (the pattern bound): without the index it becomes jet_like again.
 QString TextIndexTerm(const QString& index, const QString& table, const QString& column);
+QString TextIndexRows(const QString& index, const QString& table, const QString& column); // the term's row ids
 QString WithoutTextIndexTerms(const QString& sql, const QString& index);
 Stored KeyStored(const FieldDef& field, const Value& value);
 Value FromStored(const FieldDef& field, const Stored& stored);

@@ -807,8 +807,10 @@ public:
             if (!where.empty()) {
                 sql += QStringLiteral(" WHERE ") + where.sql;
             }
-            Stmt s = c.Prepare(sql);
-            s.BindAll(where.params);
+            // A Like the index decides is counted there: each row it names is looked up once, not twice.
+            const bool inIndex = !where.countSql.isEmpty();
+            Stmt s = c.Prepare(inIndex ? where.countSql : sql);
+            s.BindAll(inIndex ? where.countParams : where.params);
             s.Step();
             count = int32_t(sqlite3_column_int64(s.get(), 0));
             s.Release();

@@ -80,7 +80,7 @@ protected:
         return field + " Like \"" + QString(pattern).replace('"', "\"\"") + '"';
     }
 
-    // The ids the layer's condition selects (through the index), in id order.
+    // The ids the layer's condition selects (through the index), in id order; its count says as many.
     QList<int> LayerIds(const QString& condition)
     {
         QList<int> ids;
@@ -88,6 +88,7 @@ protected:
         for (; !rs.IsEOF(); rs.MoveNext()) {
             ids << rs.Field("numId").ToInt32();
         }
+        EXPECT_EQ(db.OpenRecordset("1Notes", condition, "numId").RecordCount(), ids.size()) << condition.toStdString();
         return ids;
     }
 
@@ -279,6 +280,13 @@ TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
         const detail::SqlPart part = detail::ParseCondition(info, QString::fromUtf8(c.condition));
         EXPECT_EQ(!part.sql.contains("jet_like"), c.decided) << c.condition << "\n" << part.sql.toStdString();
     }
+    // One decided Like alone is counted in the index.
+    EXPECT_FALSE(detail::ParseCondition(info, "txtDesc Like \"*ruby*\"").countSql.isEmpty());
+    EXPECT_FALSE(detail::ParseCondition(info, "(txtDesc Like \"*ruby*\")").countSql.isEmpty());
+    for (const char* other : {"numId = 3 Or txtDesc Like \"*ruby*\"", "txtDesc Like \"*ruby*\" And txtCode Like \"*ring*\"",
+                              "txtDesc Like \"*sapphire*\""}) {
+        EXPECT_TRUE(detail::ParseCondition(info, other).countSql.isEmpty()) << other;
+    }
 }
 
 TEST_F(TextIndexTest, AListWhoseRowsMostlyHoldThePatternListsTheSameRowsInTheSameOrder)
@@ -460,16 +468,21 @@ TEST_F(TextIndexTest, RowsTheIndexNamesButTheTableLosesAreDamage)
 {
     // Rows wide enough to spread the table over many pages.
     Raw("UPDATE \"1Notes\" SET txtCode = 'sapphire ' || hex(zeroblob(450))");
-    const QString condition = Condition("txtCode", "*sapphire*");
-    EXPECT_EQ(LayerIds(condition), MatchedIds("txtCode", "*sapphire*"));
-    EXPECT_EQ(LayerIds(condition).size(), int(std::size(kDescriptions)) + 1);
+    // Read and decided by the pattern, and decided (and counted) by the index alone.
+    const QStringList conditions = {Condition("txtCode", "*sapphire*"), Condition("txtCode", "*pphire 00*")};
+    for (const QString& condition : conditions) {
+        EXPECT_EQ(LayerIds(condition).size(), int(std::size(kDescriptions)) + 1);
+    }
     sqlite3_close_v2(raw);
     raw = nullptr;
     db.Close();
     testsupport::DamageTableLeaf(path, "1Notes");
     db = Database::Open(path);
-    EXPECT_JET_ERROR(db.OpenRecordset("1Notes", condition, "").RecordCount(), err::NotADatabase);
-    EXPECT_JET_ERROR(LayerIds(condition), err::NotADatabase);
+    for (const QString& condition : conditions) {
+        SCOPED_TRACE(condition.toStdString());
+        EXPECT_JET_ERROR(db.OpenRecordset("1Notes", condition, "").RecordCount(), err::NotADatabase);
+        EXPECT_JET_ERROR(LayerIds(condition), err::NotADatabase);
+    }
     OpenRaw(path);
 }
 
