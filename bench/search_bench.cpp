@@ -12,7 +12,8 @@
 //            search_bench --data=/var/tmp/velor-search
 // Neither store has statistics (the programs never gather them). The query plans are printed first.
 // Every kind of criterion of the search form has a case, with a broad one ("diamond", in every row of the
-// big store); the "cold" cases open the file anew for each search, as the first search of a fresh process
+// big store) and a description the text index decides by itself ("ruby", beside "sapphire" that it
+// cannot); the "cold" cases open the file anew for each search, as the first search of a fresh process
 // does (the file's pages in the system's cache, none in the engine's). ListFill fills the results list
 // (1,000 rows with their clients, the grid) with the main window's progress bar shown, and without a bar.
 
@@ -415,6 +416,9 @@ const std::vector<Search>& Searches()
          }},
         Contains(
             "description", [](workflow::SearchCriteria& c) -> QString& { return c.desc[0]; }, "txtDesc", "sapphire"),
+        // As many rows, a text the index decides by itself (no "k" or "s").
+        Contains(
+            "decided", [](workflow::SearchCriteria& c) -> QString& { return c.desc[0]; }, "txtDesc", "ruby"),
         // In every description of the big store, a tenth of the small one's.
         Contains(
             "broad", [](workflow::SearchCriteria& c) -> QString& { return c.desc[0]; }, "txtDesc", "diamond"),
@@ -679,7 +683,7 @@ void RegisterStore(const QString& store, const QString& path)
         RawSearch(path, search).PrintPlan();
         for (const bool cold : {false, true}) {
             const std::string name = search.name;
-            if (cold && name != "description" && name != "broad" && name != "appraisaltype" && name != "month") {
+            if (cold && name != "description" && name != "decided" && name != "broad" && name != "appraisaltype" && name != "month") {
                 continue;
             }
             const std::string suffix = "/" + name + (cold ? "/cold/" : "/") + store.toStdString();
