@@ -752,9 +752,7 @@ int AddMissingSearchIndexes(platform::jet::Database& database)
         QStringList want = lower(index.fields);
         have.sort();
         want.sort();
-        // An index of an earlier version without places is made anew: it then decides plain texts itself.
-        const bool stale = have != want || !database.TextIndexKeepsPlaces(index.table);
-        if (stale && hasFields(database.GetTableDef(index.table), index.fields)) {
+        if (have != want && hasFields(database.GetTableDef(index.table), index.fields)) {
             database.CreateTextIndex(index.table, index.fields);
             ++added;
         }

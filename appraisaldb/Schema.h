@@ -84,9 +84,9 @@ QList<AppraisalTextIndex> AppraisalTextIndexes();
 
 // Adds to a database of the current version the search indexes of the schema it lacks: every index of
 // the table definitions that is not unique (the search's range indexes among them) and the text indexes
-// (one over other fields, or one made before the text index kept places, is made again over the
-// schema's). An index over a field the file lacks, or whose name the table gives another index, is left
-// out. Returns how many were added.
+// (one over other fields is made again over the schema's; one made before the text index kept places
+// the compaction itself makes again). An index over a field the file lacks, or whose name the table
+// gives another index, is left out. Returns how many were added.
 int AddMissingSearchIndexes(platform::jet::Database& database);
 
 // Builds the schema in an empty database: the nineteen tables, the relations, the text indexes and the row

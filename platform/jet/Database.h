@@ -83,9 +83,9 @@ public:
     // of those rows, so the rows found are those found without the index. The index keeps where each
     // piece lies, so a pattern "*run*" of such characters (none of them "k" or "s", which the index folds
     // with the Kelvin sign and the long s) is decided by the index alone. An index made before it kept
-    // places (TextIndexKeepsPlaces false) still narrows; CreateTextIndex makes it anew. It is not a table
-    // of TableNames. CreateTextIndex replaces the table's one; TextIndexFields is empty without one; a
-    // field in it cannot be deleted (err::CannotDeleteIndexed).
+    // places (TextIndexKeepsPlaces false) still narrows; Compact, Repair and CreateTextIndex make it with
+    // places. It is not a table of TableNames. CreateTextIndex replaces the table's one; TextIndexFields
+    // is empty without one; a field in it cannot be deleted (err::CannotDeleteIndexed).
     QStringList TextIndexFields(const QString& table) const;
     bool TextIndexKeepsPlaces(const QString& table) const;
     void CreateTextIndex(const QString& table, const QStringList& fields);

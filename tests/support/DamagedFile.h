@@ -59,11 +59,8 @@ inline void DamageTable(const QString& path, const char* table)
 {
     TableInFile t;
     ASSERT_NO_FATAL_FAILURE(OpenTableInFile(path, table, &t));
-    const qint64 root = t.root;
-    const qint64 pageSize = t.pageSize;
-    QFile& file = t.file;
-    ASSERT_TRUE(file.seek((root - 1) * pageSize));
-    file.write(QByteArray(64, '\xA5'));
+    ASSERT_TRUE(t.file.seek((t.root - 1) * t.pageSize));
+    t.file.write(QByteArray(64, '\xA5'));
 }
 
 // Spoils the cell pointers of the last leaf page of a table (a closed file whose table spans more than
@@ -73,10 +70,9 @@ inline void DamageTableLeaf(const QString& path, const char* table)
 {
     TableInFile t;
     ASSERT_NO_FATAL_FAILURE(OpenTableInFile(path, table, &t));
-    const qint64 root = t.root;
-    const qint64 pageSize = t.pageSize;
     QFile& file = t.file;
-    file.seek((root - 1) * pageSize);
+    const qint64 pageSize = t.pageSize;
+    file.seek((t.root - 1) * pageSize);
     const QByteArray top = file.read(12);
     ASSERT_EQ(uint8_t(top[0]), 0x05) << "the table fits one page";
     const qint64 leaf = PageNumberAt(top, 8);
