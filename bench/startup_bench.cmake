@@ -1,10 +1,11 @@
-# Start-up of the three programs to their login list beside a bare Qt window, each a process of its own: a
-# probe for each, linking what the program links.
-set(startup_programs bare Velor Marvane Reports)
+# Start-up of the three programs to their login list beside a bare Qt window (and the same window with one
+# line of text), each a process of its own: a probe for each, linking what the program links.
+set(startup_programs bare Velor Marvane Reports label)
 set(startup_libraries_bare Qt6::Widgets)
 set(startup_libraries_Velor velor_program appshell Qt6::Widgets)
 set(startup_libraries_Marvane marvane_program appshell Qt6::Widgets)
 set(startup_libraries_Reports reports_program appshell Qt6::Widgets)
+set(startup_libraries_label Qt6::Widgets)
 add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)
 target_link_libraries(startup_bench PRIVATE project_options benchmark::benchmark)
 foreach(program IN LISTS startup_programs)

@@ -1,9 +1,9 @@
 // Start-up of the three programs to their login list, the welcome window's pauses left out (about one
-// second, as the programs' welcome sequence asks for), beside a bare Qt window: each iteration starts the
-// program's probe (startup_probe_<name>, beside this benchmark) and waits until it ends at the first
-// paint of its window. The
-// programs start in their program folder (the folder of the probe), as a user starts them. The display
-// is the one of the session, or Qt's offscreen platform when there is none.
+// second, as the programs' welcome sequence asks for), beside a bare Qt window and the same window with
+// one line of text (what fonts alone add to any start): each iteration starts the program's probe
+// (startup_probe_<name>, beside this benchmark) and waits until it ends at the first paint of its
+// window. The programs start in their program folder (the folder of the probe), as a user starts them.
+// The display is the one of the session, or Qt's offscreen platform when there is none.
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +52,7 @@ void Start(benchmark::State& state, const char* which)
 }
 
 BENCHMARK_CAPTURE(Start, bare, "bare")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Start, label, "label")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Start, Velor, "Velor")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Start, Marvane, "Marvane")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Start, Reports, "Reports")->Unit(benchmark::kMillisecond)->UseRealTime();

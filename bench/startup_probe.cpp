@@ -1,13 +1,16 @@
 // One start of a program as its main does it, ended the moment its login list is first painted; the
 // welcome window's pauses pass at once (their clock jumps ahead at every reading). Built once for each
 // program (STARTUP_PROGRAM 1 Velor, 2 Marvane, 3 Reports), linking what the program links, and once as a
-// bare Qt window (0), ended when that is first painted. startup_bench starts them again and again.
+// bare Qt window (0), ended when that is first painted, and once as the same window with one line of text
+// in the programs' font (4): the part of any start that only fonts and text cost. startup_bench starts
+// them again and again.
 
-#if STARTUP_PROGRAM > 0
+#if STARTUP_PROGRAM > 0 && STARTUP_PROGRAM < 4
 #include "appshell/EngineErrors.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "platform/system/SingleInstance.h"
 #endif
 #if STARTUP_PROGRAM == 1
 #include "programs/Velor/VelorProgram.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include <cstdlib>
@@ -32,6 +36,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String(name_)) {
+#if STARTUP_PROGRAM > 0 && STARTUP_PROGRAM < 4
+            // As a program's own end does: the next start then meets no lock of a dead copy, which a
+            // user meets only after a crash.
+            platform::system::ReleaseSingleInstance(appshell::ProgramName());
+#endif
             std::_Exit(0);
         }
         return false;
@@ -45,13 +54,20 @@ private:
 
 int main(int argc, char** argv)
 {
-#if STARTUP_PROGRAM == 0
+#if STARTUP_PROGRAM == 0 || STARTUP_PROGRAM == 4
     QApplication app(argc, argv);
     EndAtFirstPaint end("bare");
     app.installEventFilter(&end);
     QWidget window;
     window.setObjectName(QStringLiteral("bare"));
     window.resize(640, 480);
+#if STARTUP_PROGRAM == 4
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11); // the programs' own size
+    auto* line = new QLabel(QStringLiteral("Select appraiser and function:"), &window);
+    line->setFont(font);
+    line->move(12, 12);
+#endif
     window.show();
     return QApplication::exec();
 #else

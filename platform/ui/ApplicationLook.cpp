@@ -3,8 +3,10 @@
 #include "platform/ui/FormKeys.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
 
@@ -41,8 +43,15 @@ QIcon PictureIcon(const QString& file)
     if (file.isEmpty()) {
         return QIcon();
     }
-    const QPixmap picture(file);
-    return picture.isNull() ? QIcon() : QIcon(picture);
+    // The program's own pictures are what their names say: read by that format alone, without trying
+    // (and so loading) every image plugin on the file first. Anything else is read as before.
+    QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        image = QImageReader(file).read();
+    }
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(std::move(image)));
 }
 
 } // namespace platform::ui

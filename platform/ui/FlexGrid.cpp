@@ -17,7 +17,9 @@ class FixedRowsHeader final : public QHeaderView {
 public:
     explicit FixedRowsHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
     void setHeight(int height) { height_ = height; }
-    QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), height_}; }
+    // The grid takes only the height; the base class would measure every section's text for a width
+    // nobody reads, each time a row or column is added.
+    QSize sizeHint() const override { return {length(), height_}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {}

@@ -121,6 +121,11 @@ TEST_F(StartupTest, EachProgramGetsItsOwnWindowIconAndAMissingOneChangesNothing)
     platform::ui::InstallApplicationLook(ProgramIconFile());
     EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), icons.last());
     EXPECT_TRUE(ProgramPicture(QStringLiteral("NoSuchPicture.png")).isNull());
+    // A picture whose name gives another format than it holds is still read.
+    const QString misnamed = home.filePath(QStringLiteral("BMPS/Misnamed.bmp"));
+    ASSERT_TRUE(icons.last().save(misnamed, "PNG"));
+    EXPECT_EQ(ProgramPicture(QStringLiteral("Misnamed.bmp")).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+              icons.last());
     SetProgramName(QStringLiteral("Velor"));
     QApplication::setWindowIcon(before);
 }
