@@ -127,10 +127,6 @@ bool FlushFilesToDisk(const QStringList& paths)
     return flushed;
 }
 
-} // namespace platform::system
-
-namespace platform::system {
-
 namespace {
 
 #if !defined(Q_OS_WIN)

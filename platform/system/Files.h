@@ -30,10 +30,6 @@ bool ReplaceFile(const QString& from, const QString& to);
 // file. False when one of them could not be flushed.
 bool FlushFilesToDisk(const QStringList& paths);
 
-} // namespace platform::system
-
-namespace platform::system {
-
 // What a listing says of an entry, without a look at the entry itself where it can tell.
 enum class EntryKind { File, Folder, Link, Other };
 

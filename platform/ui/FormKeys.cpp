@@ -142,21 +142,12 @@ bool KeepsTab(const QWidget* widget)
     return false;
 }
 
-Form* FormOf(QWidget* widget)
+// The widget itself or the nearest of its parents that is a T.
+template <class T> T* EnclosingOf(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* form = qobject_cast<Form*>(w)) {
-            return form;
-        }
-    }
-    return nullptr;
-}
-
-QMdiSubWindow* SubWindowOf(QWidget* widget)
-{
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-            return sub;
+        if (auto* found = qobject_cast<T*>(w)) {
+            return found;
         }
     }
     return nullptr;
@@ -242,7 +233,7 @@ protected:
         if (IsTabKey(key)) {
             // Tab goes on in the order the controls stand now (some show, hide or move as the form
             // is used).
-            QWidget* form = FormOf(widget);
+            QWidget* form = EnclosingOf<Form>(widget);
             const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
             QWidget* next = form && !KeepsTab(widget) ? NextTabStop(form, widget, forward) : nullptr;
             if (next) {
@@ -253,7 +244,7 @@ protected:
         }
         if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
             // Ctrl+F4 closes the window inside the main window, as its close box does.
-            if (QMdiSubWindow* sub = SubWindowOf(widget)) {
+            if (auto* sub = EnclosingOf<QMdiSubWindow>(widget)) {
                 sub->close();
                 return true;
             }

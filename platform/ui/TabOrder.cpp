@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace platform::ui {
 
@@ -129,26 +130,22 @@ void Collect(const QWidget* frame, const QWidget* window, QList<QWidget*>& order
     }
     // What stands wholly over a frame of controls goes in with them.
     std::map<QWidget*, QList<Unit>> lodged;
+    std::set<const QWidget*> lodgers;
     for (const Unit& host : shown) {
         if (host.filler || TakesFocus(host.widget)) {
             continue;
         }
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            const Unit& unit = shown.at(i);
+        for (const Unit& unit : shown) {
             if (unit.widget != host.widget && !unit.widget->isAncestorOf(host.widget) &&
                 host.place.contains(unit.place) && !lodged.count(unit.widget)) {
                 lodged[host.widget] << unit;
+                lodgers.insert(unit.widget);
             }
         }
     }
     QList<Unit> own;
     for (const Unit& unit : shown) {
-        bool isGuest = false;
-        for (const auto& [host, units] : lodged) {
-            isGuest = isGuest || std::any_of(units.cbegin(), units.cend(),
-                                             [&](const Unit& u) { return u.widget == unit.widget; });
-        }
-        if (!isGuest) {
+        if (!lodgers.count(unit.widget)) {
             own << unit;
         }
     }
