@@ -326,8 +326,9 @@ Stored LiteralFor(const Operand& o, const FieldDef* f, const QString& text)
 
 class Parser {
 public:
-    Parser(const TableInfo& table, const QString& text, std::vector<ParamSource>* sources = nullptr)
-        : table_(table), text_(text), tokens_(Tokenize(text)), sources_(sources)
+    Parser(const TableInfo& table, const QString& text, bool throughTextIndex,
+           std::vector<ParamSource>* sources = nullptr)
+        : table_(table), text_(text), tokens_(Tokenize(text)), sources_(sources), throughTextIndex_(throughTextIndex)
     {
     }
 
@@ -346,9 +347,8 @@ public:
         if (peek().kind != Tok::End) {
             Syntax(text_, peek().position, QStringLiteral("unexpected text"));
         }
-        if (!decided_.isEmpty() && out.sql == decided_ && out.params.size() == 2) {
-            out.countSql = QStringLiteral("SELECT count(*) FROM (") + decidedRows_ + ')';
-            out.countParams = {out.params.front()};
+        if (predicates_ == 1 && !negated_) {
+            out.decided = std::move(decided_);
         }
         return out;
     }
@@ -403,7 +403,11 @@ private:
             --depth_;
         }
         // An even run cancels out; an odd one is one NOT.
-        return nots % 2 == 1 ? QStringLiteral("(NOT ") + sql + ')' : sql;
+        if (nots % 2 == 0) {
+            return sql;
+        }
+        negated_ = true;
+        return QStringLiteral("(NOT ") + sql + ')';
     }
 
     // Nested parentheses and NOTs are read recursively; a bound keeps a hostile text off the stack's end.
@@ -543,6 +547,7 @@ private:
             --depth_;
             return inner;
         }
+        ++predicates_;
         const Operand left = ReadOperand();
         const FieldDef* leftField = left.kind == Operand::Column ? &table_.fields[size_t(left.field)] : nullptr;
         const Token& t = peek();
@@ -573,25 +578,24 @@ private:
             const QString lhs = Side(left, nullptr, params);
             const bool textField = leftField && (leftField->type == dbText || leftField->type == dbMemo);
             QStringList terms;
-            if (!negate && textField && table_.InTextIndex(left.field)) {
+            if (throughTextIndex_ && !negate && textField && table_.InTextIndex(left.field)) {
+                TextIndexMatch match{table_.textIndex, table_.name, lhs, QString()};
                 // An index with positions finds the rows of "*run*" by itself: no row is read to decide.
-                const QString phrase = table_.textIndexPositions ? TextIndexPhrase(p.text) : QString();
-                if (!phrase.isEmpty()) {
+                match.query = table_.textIndexPositions ? TextIndexPhrase(p.text) : QString();
+                if (!match.query.isEmpty()) {
                     narrowed_ = true;
-                    Constant(params, phrase);
-                    Constant(params, p.text);
-                    decided_ = '(' + TextIndexTerm(table_.textIndex, table_.name, lhs) +
-                               QStringLiteral(" AND jet_decided(?))");
-                    decidedRows_ = TextIndexRows(table_.textIndex, table_.name, lhs);
-                    return decided_;
+                    Constant(params, match.query);
+                    const QString term = match.Term();
+                    decided_ = std::move(match);
+                    return term;
                 }
                 // The text index gives the rows that hold every three letters of the pattern's plain runs;
                 // jet_like still decides each of them.
-                const QString query = TextIndexQuery(p.text);
-                if (!query.isEmpty()) {
+                match.query = TextIndexQuery(p.text);
+                if (!match.query.isEmpty()) {
                     narrowed_ = true;
-                    Constant(params, query);
-                    terms << TextIndexTerm(table_.textIndex, table_.name, lhs);
+                    Constant(params, match.query);
+                    terms << match.Term();
                 }
             }
             QString lo;
@@ -670,9 +674,11 @@ private:
     int pos_ = 0;
     std::vector<ParamSource>* sources_;
     bool shapeOnly_ = true;
+    bool throughTextIndex_;
     bool narrowed_ = false;
-    QString decided_;     // the last Like the text index decides, as written into the condition
-    QString decidedRows_; // and its row ids in the index
+    std::optional<TextIndexMatch> decided_; // the last Like the text index decides
+    int predicates_ = 0;                    // comparisons, Likes and the like, parentheses not counted
+    bool negated_ = false;                  // a NOT stands before some of them
     static constexpr int kMaxDepth = 100;
     int depth_ = 0;
 };
@@ -1015,13 +1021,6 @@ void UnreadableRow(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_error_code(context, SQLITE_CORRUPT);
 }
 
-// A Like the text index has decided: true for every row it gave. The pattern stays bound beside it, for
-// the same condition read without the index (WithoutTextIndexTerms).
-void Decided(sqlite3_context* context, int, sqlite3_value**)
-{
-    sqlite3_result_int(context, 1);
-}
-
 } // namespace
 
 bool ValidLikePattern(const QString& pattern)
@@ -1100,7 +1099,7 @@ QString TextIndexPhrase(const QString& pattern)
 }
 
 // A row the index names that the table cannot give back sits on a damaged page: said, not dropped from the list.
-QString TextIndexRows(const QString& index, const QString& table, const QString& column)
+QString TextIndexMatch::Rows() const
 {
     const QString name = QuoteIdentifier(index);
     return QStringLiteral("SELECT rowid FROM %1 WHERE %1.%2 MATCH ? AND (EXISTS (SELECT 1 FROM %3 WHERE "
@@ -1108,66 +1107,32 @@ QString TextIndexRows(const QString& index, const QString& table, const QString&
         .arg(name, column, QuoteIdentifier(table));
 }
 
-QString TextIndexTerm(const QString& index, const QString& table, const QString& column)
+QString TextIndexMatch::Term() const
 {
-    return QStringLiteral("rowid IN (") + TextIndexRows(index, table, column) + ')';
-}
-
-QString WithoutTextIndexTerms(const QString& sql, const QString& index)
-{
-    const QString name = QuoteIdentifier(index);
-    const QString start = QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1.").arg(name);
-    const QString end = QStringLiteral(" OR jet_unreadable_row()))");
-    const QString decided = QStringLiteral(" AND jet_decided(?)");
-    const QString match = QStringLiteral(" MATCH ?");
-    QString out;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = sql.indexOf(start, from);
-        const qsizetype close = at < 0 ? -1 : sql.indexOf(end, at + start.size());
-        if (close < 0) {
-            break;
-        }
-        // The term's one bound value (the trigram query) stays in its place, now asked nothing of.
-        out += QStringView(sql).mid(from, at - from);
-        out += QStringLiteral("(? IS NOT NULL)");
-        from = close + end.size();
-        if (QStringView(sql).mid(from).startsWith(decided)) {
-            // What the index decided, the pattern decides again: the column is the one the term searched.
-            const qsizetype column = at + start.size();
-            const qsizetype columnEnd = sql.indexOf(match, column);
-            out += QStringLiteral(" AND jet_like(");
-            out += QStringView(sql).mid(column, columnEnd - column);
-            out += QStringLiteral(", ?)");
-            from += decided.size();
-        }
-    }
-    out += QStringView(sql).mid(from);
-    return out;
+    return QStringLiteral("rowid IN (") + Rows() + ')';
 }
 
 void RegisterFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLike, nullptr,
                                nullptr, nullptr);
-    sqlite3_create_function_v2(db, "jet_decided", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Decided, nullptr,
-                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_unreadable_row", 0, SQLITE_UTF8, nullptr, UnreadableRow, nullptr, nullptr,
                                nullptr);
 }
 
-SqlPart ParseCondition(const TableInfo& table, const QString& text)
+SqlPart ParseCondition(const TableInfo& table, const QString& text, bool throughTextIndex)
 {
     // Kept from call to call with their capacity: the key conditions of a loop allocate nothing here.
     thread_local QString shape;
     thread_local std::vector<int64_t> numbers;
     numbers.clear();
     if (!NumberShape(text, &shape, &numbers)) {
-        Parser parser(table, text);
+        Parser parser(table, text, throughTextIndex);
         SqlPart out = parser.Parse();
         out.narrowed = parser.Narrowed();
         return out;
     }
+    // A text of this shape has no quotes, so no Like: with the text index or without, it reads the same.
     if (const auto found = table.conditions.constFind(shape); found != table.conditions.constEnd()) {
         const ConditionTemplate& cached = **found;
         SqlPart out;
@@ -1189,7 +1154,7 @@ SqlPart ParseCondition(const TableInfo& table, const QString& text)
         return out;
     }
     auto made = std::make_shared<ConditionTemplate>();
-    Parser parser(table, text, &made->sources);
+    Parser parser(table, text, throughTextIndex, &made->sources);
     SqlPart out = parser.Parse();
     if (parser.ShapeOnly()) {
         if (table.conditions.size() >= 512) {

@@ -172,6 +172,19 @@ void DropTextIndex(Connection& c, const QString& table)
     c.Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdentifier(index)));
 }
 
+// The index's virtual table over the fields, as the layer makes it now.
+QString TextIndexDefinition(const QString& table, const QStringList& fields)
+{
+    QStringList columns;
+    for (const QString& f : fields) {
+        columns << QuoteIdentifier(f);
+    }
+    QString content = table;
+    content.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', %4)")
+        .arg(QuoteIdentifier(TextIndexName(table)), columns.join(", "), content, QLatin1String(kTextIndexOptions));
+}
+
 void MakeTextIndex(Connection& c, const QString& table, const QStringList& fields)
 {
     const QString index = TextIndexName(table);
@@ -187,10 +200,7 @@ void MakeTextIndex(Connection& c, const QString& table, const QStringList& field
         old << QStringLiteral("old.") + column;
         changed << QStringLiteral("old.%1 IS NOT new.%1 COLLATE BINARY").arg(column);
     }
-    QString content = table;
-    content.replace(u'\'', QStringLiteral("''"));
-    c.Exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', %4)")
-               .arg(name, columns.join(", "), content, QLatin1String(kTextIndexOptions)));
+    c.Exec(TextIndexDefinition(table, fields));
     const QString into = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
                              .arg(name, columns.join(", "), fresh.join(", "));
     const QString out = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
@@ -1136,14 +1146,45 @@ QStringList TextIndexTables(sqlite3* db, QStringList* definitions = nullptr)
     return names;
 }
 
-// The definition of a text index as the layer makes it now: one made before the index kept places gets
-// them when it is made again.
-QString CurrentTextIndexDefinition(const QString& sql)
+// The definition of a text index as the layer makes it now, from the stored one: one made before the index
+// kept places gets them when it is made again. Its name (which names its table) and its fields are read by
+// SQLite in a database of its own, where the index's pages, perhaps damaged, are never read. A definition
+// that makes no such index is kept as it is.
+QString CurrentTextIndexDefinition(const QString& stored)
 {
-    QString current = sql;
-    current.replace(QLatin1String("tokenize='trigram case_sensitive 0', detail='column'"),
-                    QLatin1String(kTextIndexOptions));
-    return current;
+    sqlite3* scratch = nullptr;
+    QString index;
+    QStringList fields;
+    if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const QByteArray utf8 = stored.toUtf8();
+        sqlite3_stmt* s = nullptr;
+        const bool made = sqlite3_prepare_v2(scratch, utf8.constData(), int(utf8.size()), &s, nullptr) == SQLITE_OK &&
+                          sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (made && sqlite3_prepare_v2(scratch, "SELECT name FROM pragma_table_list WHERE type = 'virtual'", -1, &s,
+                                       nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (!index.isEmpty() &&
+            sqlite3_prepare_v2(scratch, "SELECT name FROM pragma_table_info(?1)", -1, &s, nullptr) == SQLITE_OK) {
+            const QByteArray name = index.toUtf8();
+            sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(scratch);
+    const QString prefix = TextIndexName(QString());
+    if (fields.isEmpty() || !index.startsWith(prefix)) {
+        return stored;
+    }
+    return TextIndexDefinition(index.mid(prefix.size()), fields);
 }
 
 // Makes every text index of the file again from its table's rows, in one transaction. The engine's check

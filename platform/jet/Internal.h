@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -356,38 +357,44 @@ public:
     void Settle(bool committed);
 };
 
+// The rows of a table's text index whose column matches a query, its one bound value: a Like's rows, or
+// the rows that hold every piece of its pattern.
+struct TextIndexMatch {
+    QString index;  // the index's virtual table
+    QString table;
+    QString column; // as the condition names it
+    QString query;
+    QString Rows() const; // SELECT of their row ids
+    QString Term() const; // a condition on the table's rowid
+};
+
 // Conditions and sorts turned into SQL with bound values.
 struct SqlPart {
     QString sql;
     std::vector<Stored> params;
     bool narrowed = false; // a Like term reads its rows through the text index
-    // A condition that is one Like the text index decides: its rows counted in the index alone.
-    QString countSql;
-    std::vector<Stored> countParams;
+    // Set when the condition is one Like the text index decides by itself: its rows are counted there alone.
+    std::optional<TextIndexMatch> decided;
     bool empty() const { return sql.isEmpty(); }
 };
 struct SortKey {
     int field = -1; // -1: the row id
     bool descending = false;
 };
-SqlPart ParseCondition(const TableInfo& table, const QString& text);
-// The text index of a table: its virtual table's name, the trigram query that narrows a Like pattern
-// ("" when the pattern has no run of three plain characters the index can look up).
+// throughTextIndex false: every Like is decided by its pattern, the rows read in the table alone (the same
+// rows, for a statement better served by another index).
+SqlPart ParseCondition(const TableInfo& table, const QString& text, bool throughTextIndex = true);
+// The text index of a table: its virtual table's name.
 QString TextIndexName(const QString& table);
 // The options of the text indexes the layer makes. Files made before positions were kept say
 // detail='column': they still narrow, and jet_like decides each row.
 inline constexpr char kTextIndexOptions[] = "tokenize='trigram case_sensitive 0', detail='full'";
+// The trigram query that narrows a Like pattern ("" when the pattern has no run of three plain characters
+// the index can look up).
 QString TextIndexQuery(const QString& pattern);
 // The phrase query that finds exactly the texts a Like pattern of the form "*run*" matches, for an index
 // that keeps positions; "" for every other pattern (or a run the index folds otherwise than jet_like).
 QString TextIndexPhrase(const QString& pattern);
-// The term that reads a Like's rows through the text index (one bound value, the trigram query), and the
-// condition with every such term turned into one that holds for every row (its value still bound): the
-// same rows, for a statement better served by another index. A term the index decides by itself is
-// followed by " AND jet_decided(?)" (the pattern bound): without the index it becomes jet_like again.
-QString TextIndexTerm(const QString& index, const QString& table, const QString& column);
-QString TextIndexRows(const QString& index, const QString& table, const QString& column); // the term's row ids
-QString WithoutTextIndexTerms(const QString& sql, const QString& index);
 Stored KeyStored(const FieldDef& field, const Value& value);
 Value FromStored(const FieldDef& field, const Stored& stored);
 int LockWaitMilliseconds();

@@ -224,12 +224,19 @@ public:
         ~ResetAtEnd() { stmt.Reset(); }
     };
 
+    // A statement's direction, and whether it stops at a LIMIT.
+    struct Reading {
+        bool forward = true;
+        bool limited = false; // has a LIMIT
+        bool operator==(const Reading&) const = default;
+    };
+
     // The statement of the rows without a key row (the first rows, the first row a condition finds),
     // whose text depends on the direction, the limit and the condition alone: kept with the set.
-    Stmt* KeptStatement(int variant, const QString& condition)
+    Stmt* KeptStatement(const Reading& reading, const QString& condition)
     {
         for (Kept& k : kept) {
-            if (k.stmt && k.variant == variant && k.condition == condition) {
+            if (k.stmt && k.reading == reading && k.condition == condition) {
                 return &k.stmt;
             }
         }
@@ -245,12 +252,13 @@ public:
         Connection& c = C();
         params.clear();
         const bool limited = !whole && !(count && *count < limit);
-        const int variant = (forward ? 0 : 2) + (limited ? 1 : 0);
+        const Reading reading{forward, limited};
         const QString noCondition;
         const QString& condition = extra ? extra->sql : noCondition;
-        Stmt* s = key ? nullptr : KeptStatement(variant, condition);
-        if (!where.empty()) {
-            params.insert(params.end(), where.params.begin(), where.params.end());
+        Stmt* s = key ? nullptr : KeptStatement(reading, condition);
+        const SqlPart& filter = broadNarrowing ? scanWhere : where;
+        if (!filter.empty()) {
+            params.insert(params.end(), filter.params.begin(), filter.params.end());
         }
         if (extra && !extra->empty()) {
             params.insert(params.end(), extra->params.begin(), extra->params.end());
@@ -258,8 +266,8 @@ public:
         Stmt once;
         if (!s) {
             QStringList conditions;
-            if (!where.empty()) {
-                conditions << (broadNarrowing ? WithoutTextIndexTerms(where.sql, table->textIndex) : where.sql);
+            if (!filter.empty()) {
+                conditions << filter.sql;
             }
             if (extra && !extra->empty()) {
                 conditions << extra->sql;
@@ -273,7 +281,7 @@ public:
                 filtered = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
             }
             QString sql;
-            if (limited && where.narrowed && !broadNarrowing) {
+            if (limited && filter.narrowed) {
                 // The rows the text index gives come in no order: their first rows are chosen by their
                 // sort keys alone, and only those rows are read whole.
                 sql = selectSql + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM ") + QuoteIdentifier(table->name) +
@@ -288,7 +296,7 @@ public:
             } else {
                 Kept& slot = kept[nextKept++ % kept.size()];
                 slot.stmt = std::move(prepared);
-                slot.variant = variant;
+                slot.reading = reading;
                 slot.condition = condition;
                 s = &slot.stmt;
             }
@@ -808,9 +816,13 @@ public:
                 sql += QStringLiteral(" WHERE ") + where.sql;
             }
             // A Like the index decides is counted there: each row it names is looked up once, not twice.
-            const bool inIndex = !where.countSql.isEmpty();
-            Stmt s = c.Prepare(inIndex ? where.countSql : sql);
-            s.BindAll(inIndex ? where.countParams : where.params);
+            const std::optional<TextIndexMatch>& decided = where.decided;
+            Stmt s = c.Prepare(decided ? QStringLiteral("SELECT count(*) FROM (") + decided->Rows() + ')' : sql);
+            if (decided) {
+                s.Bind(1, decided->query);
+            } else {
+                s.BindAll(where.params);
+            }
             s.Step();
             count = int32_t(sqlite3_column_int64(s.get(), 0));
             s.Release();
@@ -832,11 +844,13 @@ public:
         s.Step();
         const double rows = double(sqlite3_column_int64(s.get(), 0)); // an estimate: ids deleted are counted
         const bool broad = double(*count) * double(*count) > 1024.0 * rows;
+        if (broad && scanWhere.empty()) {
+            scanWhere = ParseCondition(*table, filterText, false);
+        }
         if (broad != broadNarrowing) {
             broadNarrowing = broad;
             for (Kept& k : kept) {
                 k.stmt.Release();
-                k.variant = -1;
             }
         }
     }
@@ -848,6 +862,7 @@ public:
     QString nextFilter;
     QString nextSort;
     SqlPart where;
+    SqlPart scanWhere; // where without the text index, made when the list is read so (ChooseNarrowing)
     std::vector<SortKey> sort;
     const std::vector<int>& selected; // the table's
     const std::vector<int>& cellOf;   // field index -> cell of a row (-1: long binary, not read ahead)
@@ -858,7 +873,7 @@ public:
     Stmt insertStmt;
     Stmt rowStmt; // the row with a given row id
     struct Kept {
-        int variant = -1; // forward / backward, without and with LIMIT
+        Reading reading;
         QString condition;
         Stmt stmt;
     };

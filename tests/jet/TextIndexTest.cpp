@@ -247,8 +247,8 @@ TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
     }
     info.textIndex = detail::TextIndexName("1Notes");
     info.textIndexPositions = true;
-    const auto plan = [&](const QString& condition) {
-        const detail::SqlPart part = detail::ParseCondition(info, condition);
+    const auto plan = [&](const QString& condition, bool throughTextIndex = true) {
+        const detail::SqlPart part = detail::ParseCondition(info, condition, throughTextIndex);
         sqlite3_stmt* s = nullptr;
         const QByteArray sql = ("EXPLAIN QUERY PLAN SELECT numId FROM \"1Notes\" WHERE " + part.sql).toUtf8();
         EXPECT_EQ(sqlite3_prepare_v2(raw, sql.constData(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
@@ -279,13 +279,20 @@ TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
         EXPECT_EQ(found.contains("VIRTUAL TABLE INDEX"), c.indexed) << c.condition << "\n" << found.toStdString();
         const detail::SqlPart part = detail::ParseCondition(info, QString::fromUtf8(c.condition));
         EXPECT_EQ(!part.sql.contains("jet_like"), c.decided) << c.condition << "\n" << part.sql.toStdString();
+        // Read without the index, the pattern decides each row.
+        const detail::SqlPart scan = detail::ParseCondition(info, QString::fromUtf8(c.condition), false);
+        EXPECT_FALSE(plan(QString::fromUtf8(c.condition), false).contains("VIRTUAL TABLE INDEX")) << c.condition;
+        EXPECT_FALSE(scan.narrowed) << c.condition;
+        EXPECT_TRUE(scan.sql.contains("jet_like")) << c.condition;
     }
     // One decided Like alone is counted in the index.
-    EXPECT_FALSE(detail::ParseCondition(info, "txtDesc Like \"*ruby*\"").countSql.isEmpty());
-    EXPECT_FALSE(detail::ParseCondition(info, "(txtDesc Like \"*ruby*\")").countSql.isEmpty());
+    EXPECT_TRUE(detail::ParseCondition(info, "txtDesc Like \"*ruby*\"").decided.has_value());
+    EXPECT_TRUE(detail::ParseCondition(info, "(txtDesc Like \"*ruby*\")").decided.has_value());
+    EXPECT_TRUE(detail::ParseCondition(info, "Not Not txtDesc Like \"*ruby*\"").decided.has_value());
+    EXPECT_FALSE(detail::ParseCondition(info, "txtDesc Like \"*ruby*\"", false).decided.has_value());
     for (const char* other : {"numId = 3 Or txtDesc Like \"*ruby*\"", "txtDesc Like \"*ruby*\" And txtCode Like \"*ring*\"",
-                              "txtDesc Like \"*sapphire*\""}) {
-        EXPECT_TRUE(detail::ParseCondition(info, other).countSql.isEmpty()) << other;
+                              "txtDesc Like \"*sapphire*\"", "Not (txtDesc Like \"*ruby*\")"}) {
+        EXPECT_FALSE(detail::ParseCondition(info, other).decided.has_value()) << other;
     }
 }
 
