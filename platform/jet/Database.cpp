@@ -1162,8 +1162,8 @@ QString CurrentTextIndexDefinition(const QString& stored)
                           sqlite3_step(s) == SQLITE_DONE;
         sqlite3_finalize(s);
         s = nullptr;
-        if (made && sqlite3_prepare_v2(scratch, "SELECT name FROM pragma_table_list WHERE type = 'virtual'", -1, &s,
-                                       nullptr) == SQLITE_OK &&
+        const char* virtualTable = "SELECT name FROM pragma_table_list WHERE type = 'virtual'";
+        if (made && sqlite3_prepare_v2(scratch, virtualTable, -1, &s, nullptr) == SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW) {
             index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         }
