@@ -109,21 +109,13 @@ bool ReportEngineError(const platform::jet::JetError& error)
 
 bool ReportFailedSave(const platform::jet::JetError& error, bool busyIsFailure)
 {
-    switch (ClassifyEngineError(error.number())) {
-    case EngineErrorKind::Other:
-        break;
-    case EngineErrorKind::Busy:
-        if (busyIsFailure) {
-            break;
-        }
-        return ReportEngineError(error);
-    case EngineErrorKind::CannotWrite:
-        ShowWarning(QStringLiteral("DB63"), error.text());
-        return true;
-    case EngineErrorKind::DiskFailed:
+    const EngineErrorKind kind = ClassifyEngineError(error.number());
+    // Of a save, a failed disk or share is a write that failed, not the end of the program.
+    if (kind == EngineErrorKind::DiskFailed) {
         ShowWarning(QStringLiteral("DB64"), error.text());
         return true;
-    default:
+    }
+    if (kind != EngineErrorKind::Other && !(busyIsFailure && kind == EngineErrorKind::Busy)) {
         return ReportEngineError(error);
     }
     ShowInfo(QStringLiteral("DB23"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
