@@ -57,6 +57,12 @@ private:
             sqlite3_file* real; // the wrapped file's own, right after this struct
         };
 
+        // A connection opened while the object lived and used after it writes as any other.
+        static bool& Active()
+        {
+            static bool active = false;
+            return active;
+        }
         static sqlite3_vfs*& Real()
         {
             static sqlite3_vfs* real = nullptr;
@@ -83,17 +89,19 @@ private:
             vfs.pNext = nullptr;
             vfs.szOsFile = static_cast<int>(sizeof(File)) + Real()->szOsFile;
             vfs.xOpen = &Open;
+            Active() = true;
             sqlite3_vfs_register(&vfs, 1);
         }
         static void Remove()
         {
+            Active() = false;
             sqlite3_vfs_unregister(&Vfs());
             sqlite3_vfs_register(Real(), 1);
         }
 
         static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
         {
-            if (Kind() == WriteFailureKind::CannotOpen && (flags & SQLITE_OPEN_MAIN_JOURNAL)) {
+            if (Active() && Kind() == WriteFailureKind::CannotOpen && (flags & SQLITE_OPEN_MAIN_JOURNAL)) {
                 file->pMethods = nullptr;
                 return SQLITE_CANTOPEN;
             }
@@ -112,7 +120,7 @@ private:
                 return RealOf(f)->pMethods->xRead(RealOf(f), data, amount, offset);
             };
             methods.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-                if (Kind() == WriteFailureKind::DiskIo) {
+                if (Active() && Kind() == WriteFailureKind::DiskIo) {
                     return SQLITE_IOERR_WRITE;
                 }
                 return RealOf(f)->pMethods->xWrite(RealOf(f), data, amount, offset);
