@@ -250,7 +250,7 @@ void ReportFailedWrite(const platform::jet::JetError& error, WriteFailure* failu
 {
     if (failure) {
         failure->text = FailureText(error);
-        if (appshell::IsFileCondition(error)) {
+        if (appshell::IsReportableFileState(error)) {
             failure->fileCondition = error;
         }
     } else {

@@ -105,11 +105,11 @@ RowWriter::RowWriter(Recordset& recordset, QString setName, FatalKeys keys)
 namespace {
 
 // A row that cannot be written because of the file (another program holds it past the engine's wait,
-// it is damaged, the disk is full, it cannot be written) is no refusal of the row: nothing was written,
-// and the error goes on to the caller's handler.
-void ThrowOnIfFileCondition(const platform::jet::JetError& error)
+// it is damaged, the disk is full, it cannot be written or reached) is no refusal of the row: nothing
+// was written, and the error goes on to the caller's handler.
+void ThrowOnIfReportableFileState(const platform::jet::JetError& error)
 {
-    if (appshell::IsFileCondition(error)) {
+    if (appshell::IsReportableFileState(error)) {
         throw error;
     }
 }
@@ -123,7 +123,7 @@ void RowWriter::AddNew(const QString& operation)
     try {
         recordset_.AddNew();
     } catch (const platform::jet::JetError& error) {
-        ThrowOnIfFileCondition(error);
+        ThrowOnIfReportableFileState(error);
         ReportFatalDbError(setName_, operation, QString::number(error.number()), keys_);
     }
 }
@@ -135,7 +135,7 @@ void RowWriter::Edit(const QString& operation)
     try {
         recordset_.Edit();
     } catch (const platform::jet::JetError& error) {
-        ThrowOnIfFileCondition(error);
+        ThrowOnIfReportableFileState(error);
         ReportFatalDbError(setName_, operation, QString::number(error.number()), keys_);
     }
 }
@@ -149,7 +149,7 @@ void RowWriter::Fail(const platform::jet::JetError& error)
 {
     // An error number of 0 would read as success.
     pending_ = error.number() != 0 ? error.number() : platform::jet::err::InvalidArgument;
-    if (appshell::IsFileCondition(error)) {
+    if (appshell::IsReportableFileState(error)) {
         fileCondition_ = std::make_shared<platform::jet::JetError>(error);
     }
 }

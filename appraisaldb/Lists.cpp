@@ -27,7 +27,7 @@ ClientSearch OpenClientSearch(const QString& filter)
         CloseRecordset(rsClients);
         CloseRecordset(rsClientList);
         // About the file (busy, damaged): said as the program says it, and the finder stays.
-        if (appshell::IsFileCondition(error)) {
+        if (appshell::IsReportableFileState(error)) {
             appshell::ReportEngineError(error);
             return ClientSearch::Busy;
         }

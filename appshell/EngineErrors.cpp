@@ -21,7 +21,10 @@ EngineErrorKind ClassifyEngineError(int errorNumber)
     case err::DiskFull:
         return EngineErrorKind::DiskFull;
     case err::ReadOnly:
+    case err::CannotOpen:
         return EngineErrorKind::CannotWrite;
+    case err::DiskIo:
+        return EngineErrorKind::DiskFailed;
     default:
         return EngineErrorKind::Other;
     }
@@ -32,7 +35,7 @@ bool IsDataInUse(const platform::jet::JetError& error)
     return ClassifyEngineError(error.number()) == EngineErrorKind::Busy;
 }
 
-bool IsFileCondition(const platform::jet::JetError& error)
+bool IsReportableFileState(const platform::jet::JetError& error)
 {
     return ClassifyEngineError(error.number()) != EngineErrorKind::Other;
 }
@@ -63,6 +66,12 @@ namespace {
         platform::ui::FatalErrorInfo{QStringLiteral("DB0"), static_cast<int16_t>(error.number()), text});
 }
 
+// As the program's start meets a database file it cannot open.
+[[noreturn]] void ReportUnreadableFile(const platform::jet::JetError& error)
+{
+    FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()), error.text());
+}
+
 void OfferRepair(const platform::jet::JetError& error)
 {
     const bool repair = ConfirmYesNo(GetLabelText(QStringLiteral("DB61")) + QStringLiteral("\r\n\r\n") + error.text());
@@ -73,33 +82,44 @@ void OfferRepair(const platform::jet::JetError& error)
 
 } // namespace
 
-void ReportEngineError(const platform::jet::JetError& error)
+bool ReportEngineError(const platform::jet::JetError& error)
 {
     switch (ClassifyEngineError(error.number())) {
     case EngineErrorKind::Busy:
         ReportDataInUse(error);
-        return;
+        return true;
     case EngineErrorKind::Damaged:
         OfferRepair(error);
-        return;
+        return false;
     case EngineErrorKind::DiskFull:
         ShowWarning(QStringLiteral("DB62"), error.text());
-        return;
+        return true;
     case EngineErrorKind::CannotWrite:
+        // An open file meets "cannot open" at the journal beside it, which only a write makes.
         ShowWarning(QStringLiteral("DB63"), error.text());
-        return;
+        return true;
+    case EngineErrorKind::DiskFailed:
+        // A read that failed: nothing more of the file can be trusted to come.
+        ReportUnreadableFile(error);
     case EngineErrorKind::Other:
         ReportFatalEngineError(error);
     }
+    return true;
 }
 
-void ReportFailedSave(const platform::jet::JetError& error, bool busyIsFailure)
+bool ReportFailedSave(const platform::jet::JetError& error, bool busyIsFailure)
 {
-    if (IsFileCondition(error) && !(busyIsFailure && IsDataInUse(error))) {
-        ReportEngineError(error);
-        return;
+    const EngineErrorKind kind = ClassifyEngineError(error.number());
+    // Of a save, a failed disk or share is a write that failed, not the end of the program.
+    if (kind == EngineErrorKind::DiskFailed) {
+        ShowWarning(QStringLiteral("DB64"), error.text());
+        return true;
+    }
+    if (kind != EngineErrorKind::Other && !(busyIsFailure && kind == EngineErrorKind::Busy)) {
+        return ReportEngineError(error);
     }
     ShowInfo(QStringLiteral("DB23"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
+    return true;
 }
 
 bool RunReportingEngineErrors(const std::function<void()>& action)

@@ -126,7 +126,7 @@ bool MoveDataFolder(const QString& chosenPath)
         return false;
     const QString programFolder = platform::system::ProgramFolder();
     // The program folder copied onto itself would copy nothing.
-    if (!appshell::FileExists(chosenPath) && maintenance::RealPath(folder) != maintenance::RealPath(programFolder)) {
+    if (!appshell::FileExists(chosenPath) && !maintenance::IsSameFolder(folder, programFolder)) {
         if (maintenance::CopyLeadsIntoData(programFolder, folder, false) || !QDir().mkpath(folder) ||
             !QFileInfo(folder).isWritable()) {
             appshell::ShowWarning(QStringLiteral("Mrv5"), folder);

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 
 #include <limits>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace maintenance {
 
@@ -46,10 +49,50 @@ bool IsStepKind(const QString& suffix, int step)
     }
 }
 
-// The path is root or lies in it; both real paths.
+// The device and inode of an existing file or folder; false when there is none (or, on Windows, where
+// the C library gives no inode).
+bool FileIdentity(const QString& path, std::pair<dev_t, ino_t>* identity)
+{
+#ifdef _WIN32
+    (void)path;
+    (void)identity;
+    return false;
+#else
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *identity = {info.st_dev, info.st_ino};
+    return true;
+#endif
+}
+
+// The path is root or lies in it; both real paths. A folder with a second name that links do not
+// explain (a bind mount, a share mounted twice) is known by its device and inode: the path, or one of
+// its parents, is root itself.
 bool Within(const QString& path, const QString& root)
 {
-    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    if (path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')))
+        return true;
+    std::pair<dev_t, ino_t> rootIdentity;
+    if (!FileIdentity(root, &rootIdentity))
+        return false;
+    for (QString folder = path;;) {
+        std::pair<dev_t, ino_t> identity;
+        if (FileIdentity(folder, &identity) && identity == rootIdentity)
+            return true;
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return false;
+        folder = parent;
+    }
+}
+
+// Both real paths.
+bool Same(const QString& a, const QString& b)
+{
+    std::pair<dev_t, ino_t> first;
+    std::pair<dev_t, ino_t> second;
+    return a == b || (FileIdentity(a, &first) && FileIdentity(b, &second) && first == second);
 }
 
 } // namespace
@@ -89,10 +132,16 @@ bool IsMakeableFolderName(const QString& folder)
     }
     const QStringList parts = QDir::fromNativeSeparators(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
-        if (QFile::encodeName(part).size() > 255)
+        // A blank at the end does not show in any list, and Windows drops it.
+        if (QFile::encodeName(part).size() > 255 || part.back().isSpace())
             return false;
     }
     return true;
+}
+
+bool IsSameFolder(const QString& a, const QString& b)
+{
+    return Same(RealPath(a), RealPath(b));
 }
 
 bool CopyLeadsIntoData(const QString& source, const QString& target, bool wholeFolder)
@@ -101,7 +150,7 @@ bool CopyLeadsIntoData(const QString& source, const QString& target, bool wholeF
     const QString photos = RealPath(source + kPhotos);
     const QString folder = RealPath(target);
     const QString targetPhotos = RealPath(target + kPhotos);
-    if (Within(folder, photos) || Within(targetPhotos, photos) || targetPhotos == data)
+    if (Within(folder, photos) || Within(targetPhotos, photos) || Same(targetPhotos, data))
         return true;
     return wholeFolder && (Within(folder, data) || Within(targetPhotos, data));
 }

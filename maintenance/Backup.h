@@ -30,13 +30,17 @@ QString BackupTargetFolder(const QString& chosenPath);
 // The path with every link followed, also where its end does not exist yet: the nearest existing folder
 // of it resolved, then the rest as written.
 QString RealPath(const QString& path);
-// Whether a folder name can be made as typed: no control character and no part longer than a file
-// system takes (255 bytes).
+// Whether a folder name can be made as typed: no control character, no part longer than a file system
+// takes (255 bytes) and no part that ends in a blank (or is only blanks).
 bool IsMakeableFolderName(const QString& folder);
+// Whether both name the same folder: links followed, and by device and inode where the names differ
+// (a bind mount, a share mounted twice).
+bool IsSameFolder(const QString& a, const QString& b);
 // Whether copying the data folder source into target would write into the data itself: target (links
 // followed) lies in source's PHOTOS, or target's PHOTOS leads to source or into source's PHOTOS. With
 // wholeFolder, a target (or its PHOTOS) that is source or lies in it counts as well: a backup is another
-// folder.
+// folder. A folder is the data folder or its PHOTOS under any of its names (IsSameFolder), for target and
+// each of its parents.
 bool CopyLeadsIntoData(const QString& source, const QString& target, bool wholeFolder);
 
 // Copies both databases and every picture, in three steps ("DB182" after each), then reports "DB27" when

@@ -82,7 +82,7 @@ void DeleteListedClient(appraisaldb::PictureSave& pictures)
     } catch (const JetError& error) {
         // About the file (another program holds it, it is damaged, full or read-only): the operation's
         // guard undoes it and the window's handler reports it.
-        if (appshell::IsFileCondition(error))
+        if (appshell::IsReportableFileState(error))
             throw;
         // A client whose row cannot be deleted must not leave half the deletions committed.
         appraisaldb::dbAppraise.GetWorkspace().Rollback();
@@ -99,7 +99,7 @@ void CommitDeletions(appraisaldb::PictureSave& pictures)
         pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const JetError& error) {
-        if (appshell::IsFileCondition(error))
+        if (appshell::IsReportableFileState(error))
             throw;
         appraisaldb::ReportFatalDbError(QStringLiteral("Clients_Set"), QStringLiteral("C"), Str(error.number()));
     }

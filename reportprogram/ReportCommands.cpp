@@ -199,9 +199,10 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
         SetProgress(i, numReportRows);
         rsReportList.MoveNext();
     }
-    // Why the command stopped comes before what it did.
-    if (stopped) {
-        appshell::ReportEngineError(*stopped);
+    // Why the command stopped comes before what it did; after the program's end nothing more is said.
+    if (stopped && !appshell::ReportFailedSave(*stopped)) {
+        appshell::HideProgressBar();
+        return done;
     }
     appshell::ShowInfo(QStringLiteral("DB26"), platform::basic::Str(int64_t{numReportRows}) + QLatin1Char(':') +
                                                    platform::basic::Str(int64_t{done}) +

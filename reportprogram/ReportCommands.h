@@ -31,7 +31,8 @@ QString ReportIdsLine(int32_t clientId, int32_t jewelryId);
 
 // "D": deletes the appraisals of the rows in scope; "W": sets their workflow number and text. Then
 // "DB26" with the rows of the list and the rows done, and one "Rpt5" with how many were not done (gone,
-// or the write refused and rolled back) and the first reason. Returns the rows done.
+// or the write refused and rolled back) and the first reason; a file that stops the command is said
+// first, and when it ends the program (a damaged file) nothing more is said. Returns the rows done.
 int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const QString& workflowText);
 
 inline const QString kReportFileVersion = QStringLiteral("8.0");

@@ -135,7 +135,7 @@ int32_t BuildFrom(Recordset& selection, bool clientsAreSource)
         appshell::HideProgressBar();
         // About the file (another program holds it, it is damaged, full or read-only): the list does not
         // open, the selection stays, and the program's handler says why.
-        if (appshell::IsFileCondition(error))
+        if (appshell::IsReportableFileState(error))
             throw;
         appraisaldb::ReportFatalDbError(kSetName, QStringLiteral("U"), QString::number(error.number()));
     }

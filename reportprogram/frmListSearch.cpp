@@ -495,6 +495,9 @@ void frmListSearch::cmdUpdate_Click(int index)
     } else {
         ApplyReportOperation(QStringLiteral("W"), -1, QString());
     }
+    if (!isLoaded()) {
+        return; // the program ended under the command (a damaged file)
+    }
     numClosingByCode = true;
     appshell::CloseFormCancel();
 }

@@ -232,6 +232,13 @@ void EditClientAgain(int16_t code)
     appshell::GoToForm(QStringLiteral("frmClient"), code);
 }
 
+// A save that met a damaged file ends the program ("DB61"): the form that asked for it is gone, and
+// nothing more may be shown.
+bool EndedUnder(const platform::ui::Form* form)
+{
+    return form && !form->isLoaded();
+}
+
 } // namespace
 
 void ContinueMainSteps(platform::ui::Form* form, int16_t code)
@@ -246,6 +253,9 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
     switch (code) {
     case kClientStep: {
         const ClientSave saved = SaveCurrentClient();
+        if (EndedUnder(form)) {
+            return;
+        }
         if (saved == ClientSave::Failed) {
             PointTo(form, frmMain::kClientButton);
             EditClientAgain(kClientStep);
@@ -267,6 +277,9 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
         // A failed save keeps the item in memory, changed: the pointer stays on the step, and Details (or
         // Print) can still go on from it.
         const bool failed = SaveCurrentItem() == ItemSave::Failed;
+        if (EndedUnder(form)) {
+            return;
+        }
         EnableStep(form, frmMain::kJewelryButton, frmMain::kJewelryLabel);
         const QString next = appraisaldb::numJewelryCount <= 0 ? frmMain::kDetailsButton : frmMain::kPrintButton;
         if (appraisaldb::numJewelryCount <= 0) {
@@ -282,6 +295,9 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
     }
     case kDetailsStep: {
         const bool failed = SaveCurrentItem() == ItemSave::Failed;
+        if (EndedUnder(form)) {
+            return;
+        }
         EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
         PointTo(form, failed ? frmMain::kDetailsButton : frmMain::kPrintButton);
         break;
@@ -301,7 +317,6 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
 
 void ContinueJewelrys(platform::ui::Form* form, int16_t code)
 {
-    (void)form;
     if (code != kCopyCurrentItem && code != kCopyAllItems) {
         return;
     }
@@ -311,7 +326,11 @@ void ContinueJewelrys(platform::ui::Form* form, int16_t code)
         appshell::CloseFormAndResume();
         return;
     }
-    if (SaveCurrentClient() == ClientSave::Failed) {
+    const ClientSave saved = SaveCurrentClient();
+    if (EndedUnder(form)) {
+        return;
+    }
+    if (saved == ClientSave::Failed) {
         EditClientAgain(code);
         return;
     }

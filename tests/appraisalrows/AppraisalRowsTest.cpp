@@ -219,15 +219,19 @@ TEST_F(AppraisalRowsTest, ARefusedRowEndsTheProgramWithItsReportAndCommitsNothin
     EXPECT_TRUE(PhotoFiles().isEmpty());
 }
 
-// A full disk or a file that cannot be written fails the save plainly: nothing of it stays, what was
-// typed is kept, and the program goes on (no fatal report); once the disk has room the same save works.
-TEST_F(AppraisalRowsTest, AFullDiskOrAReadOnlyFileFailsTheSaveAndKeepsWhatWasTyped)
+// A full disk, a file that cannot be written, a folder in which no journal can be made and a disk that
+// fails the write fail the save plainly: nothing of it stays, what was typed is kept, and the program
+// goes on (no fatal report); once the disk is as it should be the same save works.
+TEST_F(AppraisalRowsTest, AWriteThatFailsOnTheDiskFailsTheSaveAndKeepsWhatWasTyped)
 {
     const int32_t client = StoreClient(QStringLiteral("Full"));
     const struct {
         testsupport::WriteFailureKind kind;
         const char* key;
-    } cases[] = {{testsupport::WriteFailureKind::DiskFull, "DB62"}, {testsupport::WriteFailureKind::ReadOnly, "DB63"}};
+    } cases[] = {{testsupport::WriteFailureKind::DiskFull, "DB62"},
+                 {testsupport::WriteFailureKind::ReadOnly, "DB63"},
+                 {testsupport::WriteFailureKind::CannotOpen, "DB63"},
+                 {testsupport::WriteFailureKind::DiskIo, "DB64"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         curClient.numClient_ID = client;

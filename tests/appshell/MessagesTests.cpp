@@ -1,7 +1,9 @@
 #include "tests/appshell/ShellFixture.h"
 
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "platform/jet/JetError.h"
 #include "platform/system/Desktop.h"
 #include "platform/ui/Pointer.h"
 
@@ -75,6 +77,43 @@ TEST_F(MessagesTest, FatalErrorShowsNumberWithSignPositionAndEnds)
         const auto& box = messages.last().request;
         EXPECT_EQ(box.text, QStringLiteral("PM1") + CR + GetMessageText(QStringLiteral("PM1")) + CR + CR + c.lastLine);
         EXPECT_EQ(box.icon, MsgIcon::Critical);
+    }
+}
+
+// A file that cannot be written, or a disk or share that failed: a save says so plainly and the program
+// goes on ("DB63": read only, or no journal can be made beside the file; "DB64": the disk or share). A
+// read that meets a failed disk or share ends the program as a file that cannot be opened at the start
+// does ("DB10" with the number).
+TEST_F(MessagesTest, AFileThatCannotBeWrittenFailsTheSaveAndAFailedReadEndsAsAFileThatCannotBeOpened)
+{
+    namespace err = platform::jet::err;
+    const struct {
+        int number;
+        const char* save;
+        const char* read; // nullptr: the read ends the program with "DB10"
+    } cases[] = {{err::ReadOnly, "DB63", "DB63"}, {err::CannotOpen, "DB63", "DB63"}, {err::DiskIo, "DB64", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const platform::jet::JetError error(c.number, QStringLiteral("APPRAISE.MDB: disk I/O error"));
+        EXPECT_TRUE(IsReportableFileState(error));
+        messages.clear();
+        EXPECT_TRUE(ReportFailedSave(error, true));
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().request.text, MessageBoxText(QLatin1String(c.save), error.text()));
+        messages.clear();
+        if (c.read) {
+            EXPECT_TRUE(ReportEngineError(error));
+            EXPECT_EQ(messages.last().request.text, MessageBoxText(QLatin1String(c.read), error.text()));
+            continue;
+        }
+        try {
+            ReportEngineError(error);
+            FAIL() << "the report returned";
+        } catch (const platform::ui::FatalErrorException& e) {
+            EXPECT_EQ(e.info().key, QStringLiteral("DB10"));
+            EXPECT_EQ(e.info().errorNumber, c.number);
+            EXPECT_EQ(e.info().extra, error.text());
+        }
     }
 }
 

@@ -26,6 +26,14 @@
 
 #include <sqlite3.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iterator>
+#include <string>
+
 namespace {
 
 namespace jet = platform::jet;
@@ -302,6 +310,9 @@ TEST_F(MaintenanceTest, BackupTargetsThatLeadBackIntoTheDataOrCannotBeMadeAreRef
         elsewherePath(QStringLiteral("tab\there")),        // another control character
         elsewherePath(QString(256, QLatin1Char('a'))),     // a name over 255 bytes
         elsewherePath(QString(128, QChar(0xE9))),          // 128 characters, 256 bytes
+        elsewherePath(QStringLiteral("   ")),              // only blanks
+        elsewherePath(QStringLiteral("backup ")),          // a blank at the end
+        elsewherePath(QStringLiteral("new /copy")),        // a folder on the way with one
     };
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
@@ -313,6 +324,63 @@ TEST_F(MaintenanceTest, BackupTargetsThatLeadBackIntoTheDataOrCannotBeMadeAreRef
         EXPECT_EQ(messages.last().request.text, appshell::MessageBoxText(QStringLiteral("DB184"), target));
         EXPECT_EQ(testsupport::EntriesBelow({data.path(), elsewhere.path()}), before);
     }
+}
+
+// A second name of the data folder that no link explains (a bind mount, a share mounted twice) is the
+// data folder all the same, for a backup and for a new data location, as are second names of its PHOTOS.
+// The mounts are made in a child process of its own mount namespace; without the right to make them the
+// test is skipped.
+TEST_F(MaintenanceTest, ABindMountOfTheDataFolderOrItsPhotosIsKnownAsTheData)
+{
+    const QString photos = dataPath(QStringLiteral("PHOTOS"));
+    ASSERT_TRUE(QDir().mkpath(photos));
+    for (const char* name : {"bound", "bound-photos", "lead/PHOTOS", "fine"})
+        ASSERT_TRUE(QDir().mkpath(elsewherePath(QLatin1String(name))));
+    const struct {
+        const char* from; // mounted at the target's first part
+        QString target;
+        bool wholeFolder;
+        bool leads;
+    } cases[] = {
+        {"data", elsewherePath(QStringLiteral("bound")), true, true},
+        {"data", elsewherePath(QStringLiteral("bound/copy")), true, true},
+        {"data", elsewherePath(QStringLiteral("bound/PHOTOS/copy")), false, true},
+        {"photos", elsewherePath(QStringLiteral("bound-photos")), false, true},
+        {"photos", elsewherePath(QStringLiteral("bound-photos/copy")), false, true},
+        {"data", elsewherePath(QStringLiteral("lead")), false, true}, // its PHOTOS is the data folder
+        {"data", elsewherePath(QStringLiteral("fine")), true, false},
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int namespaces = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        const auto bind = [](const QString& from, const QString& at) {
+            return mount(QFile::encodeName(from).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND,
+                         nullptr) == 0;
+        };
+        if (unshare(namespaces) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            !bind(data.path(), elsewherePath(QStringLiteral("bound"))) ||
+            !bind(photos, elsewherePath(QStringLiteral("bound-photos"))) ||
+            !bind(data.path(), elsewherePath(QStringLiteral("lead/PHOTOS"))))
+            _exit(77);
+        int failed = 0;
+        for (const auto& c : cases) {
+            ++failed;
+            if (maintenance::CopyLeadsIntoData(data.path(), c.target, c.wholeFolder) != c.leads)
+                _exit(failed);
+        }
+        if (!maintenance::IsSameFolder(elsewherePath(QStringLiteral("bound")), data.path()))
+            _exit(100);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace could be made here";
+    const int code = WEXITSTATUS(status);
+    EXPECT_EQ(code, 0) << (code >= 1 && code <= int(std::size(cases)) ? cases[code - 1].target.toStdString()
+                                                                       : std::string("the same folder"));
 }
 
 // Accepting what the dialog proposes makes the backup in the user's home folder.

@@ -304,6 +304,52 @@ TEST_F(ReportCommandsTest, AFileAnotherProgramHoldsStopsTheCommandAtTheFirstRow)
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), 0);
 }
 
+// A damaged page met by the command's writes (a rule of the file that the engine answers as damage)
+// asks to repair ("DB61"), and the program's end follows: nothing more is said (no count of rows done)
+// and nothing more is shown.
+TEST_F(ReportCommandsTest, AWriteThatMeetsADamagedFileOffersTheRepairAndSaysNothingMore)
+{
+    AddClientsWithOneItem(4);
+    const auto registerDamage = [](sqlite3* db, const char**, const void*) {
+        return sqlite3_create_function(
+            db, "damaged_page", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_error_code(context, SQLITE_CORRUPT); },
+            nullptr, nullptr);
+    };
+    using Entry = int (*)(sqlite3*, const char**, const void*);
+    const Entry entry = registerDamage;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(entry));
+    dbAppraise.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    for (const char* event : {"UPDATE", "DELETE"}) {
+        const QByteArray sql = QByteArray("CREATE TRIGGER damaged_") + event + " BEFORE " + event +
+                               " ON \"2Jewelry\" BEGIN SELECT damaged_page(); END";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+    for (const int command : {2, 0}) {
+        SCOPED_TRACE(command);
+        dbAppraise = platform::jet::Database::Open(dbPath);
+        frmListSearch* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        list->btnScope->choose(1); // nothing marked: every row
+        programEnds = 0;
+        ui->messages.clear();
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::No});
+        list->cmdUpdate_Click(command);
+        ASSERT_EQ(ui->messages.count(), 2u); // "Rpt3" asked, then "DB61"
+        EXPECT_TRUE(ui->messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+        EXPECT_EQ(programEnds, 1);
+        dbAppraise.Close();
+        appshell::InitFormStack();
+        appshell::GoToForm(QStringLiteral("frmClient"), -1);
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(entry));
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 4);
+}
+
 TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
 {
     AddClientsWithOneItem(3);

@@ -6,12 +6,14 @@
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modService.h"
 #include "platform/jet/Database.h"
 #include "platform/system/Clock.h"
 #include "programs/Velor/frmIntro.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/WriteFailure.h"
 #include "workflow/ButtonPictures.h"
@@ -461,50 +463,69 @@ TEST_F(MainMenuTest, AFailedItemSaveKeepsTheStoredVersionAndLeavingAsksFirst)
     EXPECT_EQ(topName(), "frmIntro");
 }
 
-// A full disk at the client save and at the item save is said plainly ("DB62"); what was typed comes back
-// (the editor with the client, the item still changed) and the program goes on; with room on the disk the
-// same steps save. Another program holding the file at the Details step says "DB60" as any busy place.
-TEST_F(MainMenuTest, AFullDiskAtASaveKeepsWhatWasTypedAndTheProgramGoesOn)
+// A full disk ("DB62"), a folder in which no journal can be made (read-only since the start, "DB63") and
+// a disk or share that fails the write ("DB64"), at the client save and at the item save, are said
+// plainly; what was typed comes back (the editor with the client, the item still changed) and the
+// program goes on; with the disk as it should be the same steps save. Another program holding the file
+// at the Details step says "DB60" as any busy place.
+TEST_F(MainMenuTest, AWriteThatFailsAtASaveKeepsWhatWasTypedAndTheProgramGoesOn)
 {
+    const struct {
+        testsupport::WriteFailureKind kind;
+        const char* key;
+    } cases[] = {{testsupport::WriteFailureKind::DiskFull, "DB62"},
+                 {testsupport::WriteFailureKind::CannotOpen, "DB63"},
+                 {testsupport::WriteFailureKind::DiskIo, "DB64"}};
     appraisaldb::ClientRecord client = newClient(QStringLiteral("Full"));
     client.txtComments = QStringLiteral("Long notes ").repeated(2000);
-    appraisaldb::CloseAppraisalDatabase();
-    {
-        testsupport::ScopedWriteFailure full(testsupport::WriteFailureKind::DiskFull);
-        appraisaldb::OpenAppraisalDatabase(databasePath());
-        ui->messages.pressEnter();
-        chooseClient(client, true);
-        appraisaldb::CloseAppraisalDatabase();
-    }
-    appraisaldb::OpenAppraisalDatabase(databasePath());
-    EXPECT_EQ(shownKeys().last(), "DB62");
-    EXPECT_EQ(topName(), "frmClient");
-    EXPECT_EQ(curClient.numClient_ID, -1);
-    EXPECT_EQ(curClient.txtLast, "Full");
-    EXPECT_EQ(curClient.txtComments, client.txtComments);
-    EXPECT_EQ(rows(QStringLiteral("1Clients")), 0);
-    ui->messages.pressEnter();
-    appshell::CloseFormOK();
-    EXPECT_EQ(shownKeys().last(), "DB4");
-    EXPECT_EQ(appshell::TopForm(), menu);
-
-    menu->cmdJewelry->click();
     const QString description = QStringLiteral("Long description ").repeated(2000);
-    appraisaldb::CloseAppraisalDatabase();
-    {
-        testsupport::ScopedWriteFailure full(testsupport::WriteFailureKind::DiskFull);
-        appraisaldb::OpenAppraisalDatabase(databasePath());
-        ui->messages.pressEnter();
-        closeItemStep(description);
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
         appraisaldb::CloseAppraisalDatabase();
+        {
+            testsupport::ScopedWriteFailure failure(c.kind);
+            appraisaldb::OpenAppraisalDatabase(databasePath());
+            ui->messages.pressEnter();
+            chooseClient(client, true);
+            appraisaldb::CloseAppraisalDatabase();
+        }
+        appraisaldb::OpenAppraisalDatabase(databasePath());
+        EXPECT_EQ(shownKeys().last(), c.key);
+        EXPECT_EQ(topName(), "frmClient");
+        EXPECT_EQ(curClient.numClient_ID, -1);
+        EXPECT_EQ(curClient.txtLast, "Full");
+        EXPECT_EQ(curClient.txtComments, client.txtComments);
+        EXPECT_EQ(rows(QStringLiteral("1Clients")), stored);
+        ui->messages.pressEnter();
+        appshell::CloseFormOK();
+        EXPECT_EQ(shownKeys().last(), "DB4");
+        EXPECT_EQ(appshell::TopForm(), menu);
+        EXPECT_EQ(rows(QStringLiteral("1Clients")), ++stored);
     }
-    appraisaldb::OpenAppraisalDatabase(databasePath());
-    EXPECT_EQ(shownKeys().last(), "DB62");
-    EXPECT_EQ(appshell::TopForm(), menu);
-    EXPECT_TRUE(flag(workflow::numJewelryChanged));
-    EXPECT_EQ(curJewelry.txtDesc, description);
-    EXPECT_TRUE(pointerAt(frmMain::kJewelryButton));
-    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 0);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (flag(workflow::numJewelryChanged)) {
+            ui->messages.answer(MsgResult::Yes); // the item the case before kept goes
+        }
+        menu->cmdJewelry->click();
+        appraisaldb::CloseAppraisalDatabase();
+        {
+            testsupport::ScopedWriteFailure failure(c.kind);
+            appraisaldb::OpenAppraisalDatabase(databasePath());
+            ui->messages.pressEnter();
+            closeItemStep(description);
+            appraisaldb::CloseAppraisalDatabase();
+        }
+        appraisaldb::OpenAppraisalDatabase(databasePath());
+        EXPECT_EQ(shownKeys().last(), c.key);
+        EXPECT_EQ(appshell::TopForm(), menu);
+        EXPECT_TRUE(flag(workflow::numJewelryChanged));
+        EXPECT_EQ(curJewelry.txtDesc, description);
+        EXPECT_TRUE(pointerAt(frmMain::kJewelryButton));
+        EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 0);
+    }
 
     waitBrieflyForLocks();
     menu->cmdDetails->click();
@@ -521,6 +542,25 @@ TEST_F(MainMenuTest, AFullDiskAtASaveKeepsWhatWasTypedAndTheProgramGoesOn)
     closeItemStep(description);
     EXPECT_EQ(shownKeys().last(), "DB2");
     EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
+}
+
+// A damaged file met by the client save asks to repair ("DB61") and the program's end follows: nothing
+// more is shown, the client editor does not come back.
+TEST_F(MainMenuTest, AClientSaveThatMeetsADamagedFileOffersTheRepairAndShowsNothingMore)
+{
+    appraisaldb::CloseAppraisalDatabase();
+    testsupport::DamageTable(databasePath(), "1Clients");
+    appraisaldb::OpenAppraisalDatabase(databasePath());
+    int ends = 0;
+    auto previousEnd = appshell::SetProgramEnd([&] { ++ends; });
+    ui->messages.clear();
+    ui->messages.answer(MsgResult::No);
+    chooseClient(newClient(QStringLiteral("Damaged")), true);
+    appshell::SetProgramEnd(previousEnd);
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(ui->messages.count(), 1u);
+    EXPECT_TRUE(ui->messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+    EXPECT_EQ(appshell::TopForm(), nullptr);
 }
 
 TEST_F(MainMenuTest, FinishRightAwayClosesTheDatabaseAndRemovesOnlyTheTemporaryPictures)
