@@ -1,7 +1,9 @@
 #include "appraisaldb/PictureFiles.h"
 
 #include "appraisaldb/Conventions.h"
+#include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
 #include "platform/jet/Database.h"
@@ -619,11 +621,15 @@ void PictureSave::DeleteAfterCommit(const QString& name)
     }
 }
 
-void PictureSave::DeletePrefixAfterCommit(const QString& prefix)
+void PictureSave::DeletePictureFiles(int32_t jewelryId)
 {
-    if (!prefix.isEmpty()) {
-        staging().byPrefix.prefixes.append(prefix);
+    const int32_t clientId = curClient.numClient_ID;
+    if (jewelryId >= 0) {
+        staging().byPrefix.prefixes.append(AppraisalFilePrefix(clientId, jewelryId));
+        return;
     }
+    DeleteStemAfterCommit(QString::number(clientId));
+    staging().byPrefix.prefixes.append(QString::number(clientId) + QLatin1Char('_'));
 }
 
 void PictureSave::DeleteStemAfterCommit(const QString& stem)

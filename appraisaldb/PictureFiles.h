@@ -110,9 +110,12 @@ public:
     QString Stage(const QString& source);
     // Notes a file of the folder (a bare name) to delete once the rows are committed.
     void DeleteAfterCommit(const QString& name);
-    // Notes, for the same moment, every file whose name begins with prefix ("5_12_": an appraisal's
-    // photos and its stones'), or that is stem with any extension or none ("5": a client's picture).
-    void DeletePrefixAfterCommit(const QString& prefix);
+    // Notes, for the same moment, the picture files of curClient: with an appraisal id of 0 or more every
+    // file whose name begins with the client id, "_", the appraisal id and "_" ("5_12_": the appraisal's
+    // photos and its stones'); with a negative id every file of the client, its own picture (the client id
+    // with any extension or none) and every file whose name begins with the client id and "_".
+    void DeletePictureFiles(int32_t jewelryId);
+    // Notes, for the same moment, the client's own picture alone: stem with any extension or none ("5").
     void DeleteStemAfterCommit(const QString& stem);
     // Writes the plan, just before the commit. The committed rows are recognised by a row of table that
     // meets condition (a condition text of the engine), which no earlier state of the rows may meet.

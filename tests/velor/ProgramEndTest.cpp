@@ -14,8 +14,6 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/system/Clock.h"
-#include "programs/Marvane/MarvaneProgram.h"
-#include "programs/Reports/ReportsProgram.h"
 #include "programs/Velor/VelorProgram.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
@@ -117,9 +115,8 @@ protected:
 
 TEST_F(ProgramEndTest, AProgramsOwnEndAfterASaveLeavesNoFileOfTheOldVersion)
 {
-    const std::vector<Program> programs{{"Velor", velor::InstallVelorTables},
-                                        {"Marvane", marvane::InstallMarvaneTables},
-                                        {"Reports", reports::InstallReportsTables}};
+    // The program whose saves leave the read of the folder to a thread of their own.
+    const std::vector<Program> programs{{"Velor", velor::InstallVelorTables}};
     for (const Program& program : programs) {
         const QString folder = home.filePath(QString::fromLatin1(program.name));
         FreshData(folder);
