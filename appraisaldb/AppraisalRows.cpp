@@ -491,7 +491,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
                 for (const QString& name : replacedFiles) {
                     pictures.DeleteAfterCommit(name);
                 }
-                pictures.DeletePrefixAfterCommit(AppraisalFilePrefix(curClient.numClient_ID, replacedJewelryId));
+                pictures.DeletePictureFiles(replacedJewelryId);
             }
         }
         pictures.Prepare(kJewelry, CommittedCondition());
@@ -532,7 +532,7 @@ bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
             for (const QString& name : names) {
                 pictures.DeleteAfterCommit(name);
             }
-            pictures.DeletePrefixAfterCommit(AppraisalFilePrefix(curClient.numClient_ID, jewelryId));
+            pictures.DeletePictureFiles(jewelryId);
         }
         pictures.PrepareStamped();
         workspace.CommitTrans();

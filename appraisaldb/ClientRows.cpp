@@ -236,8 +236,9 @@ bool UpdateClient()
     });
 }
 
-void DeleteClientRowAndPictures(int32_t clientId, PictureSave& pictures, const std::function<void()>& deleteRow)
+void DeleteClientRowAndPictures(PictureSave& pictures, const std::function<void()>& deleteRow)
 {
+    const int32_t clientId = curClient.numClient_ID;
     // The names before the rows go.
     QStringList names = ClientPictureNames(clientId);
     const QStringList appraisals = ClientAppraisalPictureNames(clientId);
@@ -250,10 +251,10 @@ void DeleteClientRowAndPictures(int32_t clientId, PictureSave& pictures, const s
     for (const QString& name : names) {
         pictures.DeleteAfterCommit(name);
     }
-    const QString id = QString::number(clientId);
-    pictures.DeleteStemAfterCommit(id);
-    if (!appraisalsKept) {
-        pictures.DeletePrefixAfterCommit(id + QLatin1Char('_'));
+    if (appraisalsKept) {
+        pictures.DeleteStemAfterCommit(QString::number(clientId));
+    } else {
+        pictures.DeletePictureFiles(-1);
     }
 }
 
@@ -269,7 +270,7 @@ bool DeleteClient()
             workspace.Rollback();
             return false;
         }
-        DeleteClientRowAndPictures(curClient.numClient_ID, pictures, [] { rsClients.Delete(); });
+        DeleteClientRowAndPictures(pictures, [] { rsClients.Delete(); });
         CloseRecordset(rsClients);
         pictures.PrepareStamped();
         workspace.CommitTrans();

@@ -46,9 +46,9 @@ void WriteClientFields(RowWriter& row);
 // the rows gave (as DeleteAppraisal). False when there is no such row (nothing is deleted); an engine
 // failure rolls back and is thrown.
 bool DeleteClient();
-// Deletes a client's row with deleteRow, inside the caller's transaction, and notes for after the commit the
-// picture files that went with it: the client's own, and its appraisals' where they went too (a file without
-// the cascade from clients keeps its appraisals, and so their pictures).
-void DeleteClientRowAndPictures(int32_t clientId, PictureSave& pictures, const std::function<void()>& deleteRow);
+// Deletes the current client's row with deleteRow, inside the caller's transaction, and notes for after the
+// commit the picture files that went with it: the client's own, and its appraisals' where they went too (a
+// file without the cascade from clients keeps its appraisals, and so their pictures).
+void DeleteClientRowAndPictures(PictureSave& pictures, const std::function<void()>& deleteRow);
 
 } // namespace appraisaldb

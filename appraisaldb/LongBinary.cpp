@@ -2,6 +2,7 @@
 
 #include "platform/jet/JetError.h"
 #include "platform/jet/Recordset.h"
+#include "platform/system/Files.h"
 
 #include <QFile>
 
@@ -11,32 +12,30 @@ namespace {
 constexpr int32_t kPieceSize = 4000;
 }
 
-bool ExportFieldToFile(platform::jet::Recordset& recordset, const QString& field, const QString& path)
+bool WriteFieldTo(platform::jet::Recordset& recordset, const QString& field, QIODevice& out)
 {
     const int64_t size = recordset.FieldSize(field);
     if (size <= 0) {
         return false;
     }
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     for (int64_t offset = 0; offset < size; offset += kPieceSize) {
         const QByteArray piece = recordset.GetChunk(field, offset, kPieceSize);
-        if (piece.isEmpty() || file.write(piece) != piece.size()) {
-            file.close();
-            QFile::remove(path);
+        if (piece.isEmpty() || out.write(piece) != piece.size()) {
             return false;
         }
     }
-    if (!file.flush()) {
-        file.close();
-        QFile::remove(path);
+    return true;
+}
+
+bool ExportFieldToFile(platform::jet::Recordset& recordset, const QString& field, const QString& path)
+{
+    if (recordset.FieldSize(field) <= 0) {
         return false;
     }
-    file.close();
-    return true;
+    // The name is ours: whatever has it (a link too) goes, and the file is made new, never opened through
+    // a link planted there.
+    platform::system::RemoveName(path);
+    return platform::system::WriteNewFile(path, [&](QFileDevice& file) { return WriteFieldTo(recordset, field, file); });
 }
 
 void ImportFileToField(platform::jet::Recordset& recordset, const QString& field, const QString& path)

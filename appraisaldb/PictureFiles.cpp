@@ -1,7 +1,9 @@
 #include "appraisaldb/PictureFiles.h"
 
 #include "appraisaldb/Conventions.h"
+#include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
 #include "platform/jet/Database.h"
@@ -18,8 +20,8 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -64,6 +66,11 @@ void TellUnusableStaging(const QString& stagingFolder)
     }
 }
 
+QString CopyName(const QString& id, int number)
+{
+    return id + QLatin1Char('-') + QString::number(number) + QStringLiteral(".tmp");
+}
+
 QString NewSessionId()
 {
     return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
@@ -84,69 +91,12 @@ QString WithSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')) ? folder : folder + QLatin1Char('/');
 }
 
-// A copy in the shared folder is never readable by more people than its source.
-void KeepReadAccessOf(const QString& source, QFileDevice& copy)
+// A copy of source at path, a new name of the staging folder.
+bool CopyToNewFile(const QString& source, const QString& path)
 {
-    const QFileDevice::Permissions from = QFileInfo(source).permissions();
-    QFileDevice::Permissions permissions = copy.permissions();
-    for (QFileDevice::Permission read : {QFileDevice::ReadGroup, QFileDevice::ReadOther}) {
-        if (!from.testFlag(read)) {
-            permissions &= ~QFileDevice::Permissions(read);
-        }
-    }
-    if (permissions != copy.permissions()) {
-        copy.setPermissions(permissions);
-    }
-}
-
-bool CopyThroughTemporary(const QString& source, const QString& target)
-{
-    const QFileInfo targetInfo(target);
-    if (!QDir().mkpath(targetInfo.absolutePath())) {
-        return false;
-    }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    QSaveFile out(target); // a temporary file beside the target, renamed over it on commit
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    KeepReadAccessOf(source, out);
-    constexpr qint64 kPiece = 256 * 1024;
-    while (!in.atEnd()) {
-        const QByteArray piece = in.read(kPiece);
-        if (piece.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(piece) != piece.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
-}
-
-// A copy under a name of the staging folder: nobody reads it before it is renamed into place, and an
-// unfinished one is removed with its save, so it needs no temporary name of its own.
-bool CopyPlain(const QString& source, const QString& target)
-{
-    QFile in(source);
-    QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
-    KeepReadAccessOf(source, out);
-    constexpr qint64 kPiece = 256 * 1024;
-    while (!in.atEnd()) {
-        const QByteArray piece = in.read(kPiece);
-        if ((piece.isEmpty() && in.error() != QFileDevice::NoError) || out.write(piece) != piece.size()) {
-            return false;
-        }
-    }
-    return out.flush();
+    return platform::system::WriteNewFile(path, [&](QFileDevice& out) {
+        return platform::system::CopyFileData(source, out);
+    });
 }
 
 bool SameFile(const QString& source, const QString& target)
@@ -154,8 +104,10 @@ bool SameFile(const QString& source, const QString& target)
     if (source.compare(target, Qt::CaseInsensitive) == 0) {
         return true;
     }
+    // A link at the target is no picture in place, whatever it points to: it is replaced.
     const QFileInfo targetInfo(target);
-    return targetInfo.exists() && QFileInfo(source).canonicalFilePath() == targetInfo.canonicalFilePath();
+    return targetInfo.exists() && !targetInfo.isSymLink() &&
+           QFileInfo(source).canonicalFilePath() == targetInfo.canonicalFilePath();
 }
 
 struct Move {
@@ -163,9 +115,10 @@ struct Move {
     QString target;    // a name in the PHOTOS folder
 };
 
-// Puts every staged file in place; a file staged once for two targets is copied for all but the last.
+// Puts every staged file in place; a file staged once for two targets is copied for all but the last,
+// each copy under a new name of the save's own (newCopy) that is renamed over its target in turn.
 void CarryOut(const QString& folder, const QString& stagingFolder, const std::vector<Move>& moves,
-              const QStringList& deletions)
+              const QStringList& deletions, const std::function<QString()>& newCopy)
 {
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const QString from = stagingFolder + moves[i].temporary;
@@ -174,10 +127,14 @@ void CarryOut(const QString& folder, const QString& stagingFolder, const std::ve
         for (std::size_t k = i + 1; k < moves.size(); ++k) {
             usedAgain = usedAgain || moves[k].temporary == moves[i].temporary;
         }
+        // A failure is ignored: the row names the file all the same.
         if (usedAgain) {
-            CopyThroughTemporary(from, to);
+            const QString copy = stagingFolder + newCopy();
+            platform::system::WriteFileOver(to, copy, [&](QFileDevice& out) {
+                return platform::system::CopyFileData(from, out);
+            });
         } else {
-            platform::system::ReplaceFile(from, to); // a failure is ignored: the row names the file all the same
+            platform::system::ReplaceFile(from, to);
         }
     }
     DeleteNamedFiles(folder, deletions);
@@ -347,7 +304,7 @@ struct PictureSave::Staging {
     QLockFile lock;
     // No staging folder of our own: no copy can be made and no plan is written (a delete's files go
     // after the commit all the same).
-    bool direct = false;
+    bool withoutOwnFolder = false;
     QHash<QString, QString> staged; // source path as given -> temporary name
     std::vector<Move> moves;
     QStringList deletions;
@@ -361,28 +318,63 @@ struct PictureSave::Staging {
     }
 
     QString PlanPath() const { return folder + id + kPlanSuffix; }
-    QString CopyName(int number) const { return id + QLatin1Char('-') + QString::number(number) + QStringLiteral(".tmp"); }
+    QString CopyName(int number) const { return appraisaldb::CopyName(id, number); }
 
     bool HasWork() const { return !moves.empty() || !deletions.isEmpty() || !byPrefix.isEmpty(); }
 
     QString CopyIn(const QString& source)
     {
-        if (direct) {
+        if (withoutOwnFolder) {
             throw PictureCopyError(source, folder);
         }
         const QString name = CopyName(++copies);
         const QString path = folder + name;
-        if (!CopyPlain(source, path)) {
-            QFile::remove(path);
+        if (!CopyToNewFile(source, path)) {
             throw PictureCopyError(source, path);
         }
         return name;
     }
 
+    // Writes target, a name of the PHOTOS folder, through a new copy of ours renamed over it.
+    bool WriteOver(const QString& target, const std::function<bool(QFileDevice&)>& write)
+    {
+        return !withoutOwnFolder && platform::system::WriteFileOver(target, folder + CopyName(++copies), write);
+    }
+
+    // Takes the lock before any copy, so that no other program takes our files for leftovers; another
+    // program may remove the empty folder between its creation and the lock, so it is made again then.
+    void Open(const QString& photosFolder)
+    {
+        lock.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QDir().mkpath(photosFolder);
+            QDir().mkdir(photosFolder + kStagingName);
+            if (!platform::system::IsRealFolder(photosFolder + kStagingName)) {
+                // A link or a file of that name: nothing of the save goes there.
+                withoutOwnFolder = true;
+                break;
+            }
+            if (lock.tryLock(0)) {
+                break;
+            }
+        }
+    }
+
+    // Removes its own files, and the staging folder when nothing is left in it; tells of an unusable one.
+    void Close()
+    {
+        RemoveAll();
+        if (withoutOwnFolder) {
+            TellUnusableStaging(folder);
+        } else {
+            RemoveEmptyStaging(folder);
+        }
+    }
+
     // Its own files by name: the folder is not listed.
     void RemoveAll()
     {
-        if (!direct) {
+        if (!withoutOwnFolder) {
             for (int number = 0; number <= copies; ++number) {
                 platform::system::RemoveName(folder + CopyName(number));
             }
@@ -562,10 +554,25 @@ PlaceResult PlacePictureFile(const QString& sourcePath, const QString& target)
         staging.moves.push_back({name, targetInfo.fileName()});
         return PlaceResult::Copied;
     }
-    if (!CopyThroughTemporary(source, target)) {
+    if (!CopyPictureFile(source, target)) {
         throw PictureCopyError(source, target);
     }
     return PlaceResult::Copied;
+}
+
+bool WritePictureFile(const QString& target, const std::function<bool(QFileDevice&)>& write)
+{
+    const QString folder = WithSlash(QFileInfo(target).absolutePath());
+    PictureSave::Staging own(NewSessionId(), folder);
+    own.Open(folder);
+    const bool written = own.WriteOver(target, write);
+    own.Close();
+    return written;
+}
+
+bool CopyPictureFile(const QString& source, const QString& target)
+{
+    return WritePictureFile(target, [&](QFileDevice& out) { return platform::system::CopyFileData(source, out); });
 }
 
 PictureSave::PictureSave(const QString& photosFolder) : folder_(WithSlash(photosFolder)), outer_(runningSave)
@@ -583,21 +590,7 @@ PictureSave::Staging& PictureSave::staging()
 {
     if (!staging_) {
         staging_ = std::make_shared<Staging>(NewSessionId(), folder_);
-        staging_->lock.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
-        // Taken before any copy, so that no other program takes them for leftovers; another program
-        // may remove the empty folder between its creation and the lock, so it is made again then.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            QDir().mkpath(folder_);
-            QDir().mkdir(folder_ + kStagingName);
-            if (!platform::system::IsRealFolder(folder_ + kStagingName)) {
-                // A link or a file of that name: nothing of the save goes there.
-                staging_->direct = true;
-                break;
-            }
-            if (staging_->lock.tryLock(0)) {
-                break;
-            }
-        }
+        staging_->Open(folder_);
     }
     return *staging_;
 }
@@ -628,11 +621,15 @@ void PictureSave::DeleteAfterCommit(const QString& name)
     }
 }
 
-void PictureSave::DeletePrefixAfterCommit(const QString& prefix)
+void PictureSave::DeletePictureFiles(int32_t jewelryId)
 {
-    if (!prefix.isEmpty()) {
-        staging().byPrefix.prefixes.append(prefix);
+    const int32_t clientId = curClient.numClient_ID;
+    if (jewelryId >= 0) {
+        staging().byPrefix.prefixes.append(AppraisalFilePrefix(clientId, jewelryId));
+        return;
     }
+    DeleteStemAfterCommit(QString::number(clientId));
+    staging().byPrefix.prefixes.append(QString::number(clientId) + QLatin1Char('_'));
 }
 
 void PictureSave::DeleteStemAfterCommit(const QString& stem)
@@ -644,7 +641,7 @@ void PictureSave::DeleteStemAfterCommit(const QString& stem)
 
 void PictureSave::Prepare(const QString& table, const QString& condition)
 {
-    if (staging_ && !staging_->direct && staging_->HasWork()) {
+    if (staging_ && !staging_->withoutOwnFolder && staging_->HasWork()) {
         QJsonArray moves;
         for (const Move& move : staging_->moves) {
             moves.append(QJsonArray{move.temporary, move.target});
@@ -657,20 +654,17 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
                                {QStringLiteral("stems"), QJsonArray::fromStringList(staging_->byPrefix.stems)}};
         // Written as copy 0 and renamed, so that a plan is either whole or not there.
         const QString path = staging_->PlanPath();
-        const QString written = staging_->folder + staging_->CopyName(0);
-        QFile file(written);
         const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Compact);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() && file.flush()) {
-            file.close();
-            staging_->prepared = QFile::rename(written, path);
-        }
+        staging_->prepared =
+            platform::system::WriteFileOver(path, staging_->folder + staging_->CopyName(0),
+                                            [&](QFileDevice& file) { return file.write(text) == text.size(); });
     }
     CallHook(PictureSaveStage::BeforeCommit);
 }
 
 void PictureSave::PrepareStamped()
 {
-    if (staging_ && !staging_->direct && staging_->HasWork()) {
+    if (staging_ && !staging_->withoutOwnFolder && staging_->HasWork()) {
         WriteStamp(staging_->id, staging_->folder);
         Prepare(kParameterTable, StampCondition(staging_->id));
         return;
@@ -685,7 +679,7 @@ void PictureSave::Finish(platform::jet::Workspace& workspace, FolderRead read)
     workspace.WhenSettled([staging, folder, read](bool committed) {
         auto close = [staging] {
             staging->RemoveAll();
-            if (!staging->direct) {
+            if (!staging->withoutOwnFolder) {
                 RemoveEmptyStaging(staging->folder);
             }
         };
@@ -695,7 +689,7 @@ void PictureSave::Finish(platform::jet::Workspace& workspace, FolderRead read)
             }
             return;
         }
-        if (staging->direct) {
+        if (staging->withoutOwnFolder) {
             TellUnusableStaging(staging->folder);
         }
         if (!committed) {
@@ -703,7 +697,8 @@ void PictureSave::Finish(platform::jet::Workspace& workspace, FolderRead read)
             return;
         }
         CallHook(PictureSaveStage::AfterCommit);
-        CarryOut(folder, staging->folder, staging->moves, staging->deletions);
+        CarryOut(folder, staging->folder, staging->moves, staging->deletions,
+                 [&staging] { return staging->CopyName(++staging->copies); });
         if (read == FolderRead::AfterReturn && !staging->byPrefix.isEmpty()) {
             BackgroundReads().Post({folder, staging->byPrefix, close});
             return;
@@ -716,12 +711,7 @@ void PictureSave::Finish(platform::jet::Workspace& workspace, FolderRead read)
 void PictureSave::Abandon()
 {
     if (staging_) {
-        staging_->RemoveAll();
-        if (staging_->direct) {
-            TellUnusableStaging(staging_->folder);
-        } else {
-            RemoveEmptyStaging(staging_->folder);
-        }
+        staging_->Close();
         staging_.reset();
     }
 }
@@ -762,6 +752,7 @@ void RecoverPictureSaves(const QString& photosFolder)
         bool plan = false;
         platform::system::EntryKind planKind = platform::system::EntryKind::File;
         QStringList files; // its copies, and its plan when it has one; the lock goes with its unlock
+        int lastCopy = 0;  // the highest number of its copies
     };
     std::map<QString, Session> sessions;
     QStringList leftAlone;
@@ -781,6 +772,9 @@ void RecoverPictureSaves(const QString& photosFolder)
         }
         if (own.captured(2) != kLockSuffix) {
             session.files.append(entry.name);
+        }
+        if (own.captured(2).startsWith(QLatin1Char('-'))) {
+            session.lastCopy = std::max(session.lastCopy, own.captured(2).mid(1).chopped(4).toInt());
         }
     }
     QStringList refused;
@@ -823,7 +817,9 @@ void RecoverPictureSaves(const QString& photosFolder)
                     refused.append(planPath); // a table or condition that no save writes
                 }
                 if (committed) {
-                    CarryOut(folder, stagingFolder, plan.moves, plan.deletions);
+                    int copies = session.lastCopy;
+                    CarryOut(folder, stagingFolder, plan.moves, plan.deletions,
+                             [&] { return CopyName(id, ++copies); });
                     RemoveByPrefix(folder, plan.byPrefix);
                 }
             }

@@ -19,6 +19,7 @@
 // does ("Pic2"; for a link the user is also told once why, "Pic6"), and a delete removes its files
 // after the commit with no plan.
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -62,11 +63,20 @@ QString ExistingPicture(const QString& path);
 
 // Puts a copy of source at target. With a PictureSave running, the copy it staged for source is put
 // there after the commit (a source it did not stage is copied now into its staging area); without one
-// the copy is written beside the target under a temporary name and renamed over it. A source that is
+// the copy is written at once as CopyPictureFile does. A source that is
 // the target itself (compared without regard to case, or one file by another path) is left alone.
 // Throws PictureCopyError when the source exists but is refused or cannot be copied. A copy is never
 // more readable to others than its source.
 PlaceResult PlacePictureFile(const QString& source, const QString& target);
+
+// Writes target, a file directly in a PHOTOS folder (or a backup's), without opening anything at its
+// name: the bytes go into a copy of a save's own form in the folder's staging area, under a lock of its
+// own (so a program killed meanwhile leaves only names the next open removes), which is renamed over
+// target; a link at target is replaced, never followed. False when it could not be written (a "~saving"
+// that is no folder of its own too, which the user is told once, "Pic6"): target is as it was then.
+bool WritePictureFile(const QString& target, const std::function<bool(QFileDevice&)>& write);
+// The same with the bytes of source, a copy no more readable to others than its source.
+bool CopyPictureFile(const QString& source, const QString& target);
 
 // The extension a target name takes from its source: that of the file-name part (".JPG", case kept).
 QString PictureExtension(const QString& source);
@@ -100,9 +110,12 @@ public:
     QString Stage(const QString& source);
     // Notes a file of the folder (a bare name) to delete once the rows are committed.
     void DeleteAfterCommit(const QString& name);
-    // Notes, for the same moment, every file whose name begins with prefix ("5_12_": an appraisal's
-    // photos and its stones'), or that is stem with any extension or none ("5": a client's picture).
-    void DeletePrefixAfterCommit(const QString& prefix);
+    // Notes, for the same moment, the picture files of curClient: with an appraisal id of 0 or more every
+    // file whose name begins with the client id, "_", the appraisal id and "_" ("5_12_": the appraisal's
+    // photos and its stones'); with a negative id every file of the client, its own picture (the client id
+    // with any extension or none) and every file whose name begins with the client id and "_".
+    void DeletePictureFiles(int32_t jewelryId);
+    // Notes, for the same moment, the client's own picture alone: stem with any extension or none ("5").
     void DeleteStemAfterCommit(const QString& stem);
     // Writes the plan, just before the commit. The committed rows are recognised by a row of table that
     // meets condition (a condition text of the engine), which no earlier state of the rows may meet.
@@ -128,6 +141,7 @@ public:
 
 private:
     friend PlaceResult PlacePictureFile(const QString& source, const QString& target);
+    friend bool WritePictureFile(const QString& target, const std::function<bool(QFileDevice&)>& write);
     struct Staging;
     Staging& staging();
     QString folder_;

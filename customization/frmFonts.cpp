@@ -12,6 +12,7 @@
 #include "customization/TextEditorParts.h"
 #include "platform/basic/Numbers.h"
 #include "platform/system/Desktop.h"
+#include "platform/system/Files.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/ApplicationLook.h"
 #include "platform/ui/FormKeys.h"
@@ -22,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -446,14 +446,16 @@ void frmFonts::StoreLayoutForm()
     for (int tab : {LayoutTab::Letterhead, LayoutTab::Address, LayoutTab::Artwork})
         LayoutElementOfTab(tab) = areas_[tab];
     if (FlagIsSet(lyoPicture.Printme)) {
-        // The logo file travels with the layout; a failed copy leaves the one there was.
+        // The logo file travels with the layout. The name is ours: whatever has it (a link too) goes, and
+        // the copy is made new there, never written through a link.
         const QString source = lblIconFileName->text();
         const QString target = LayoutLogoPath(KindDigit(), areas_[LayoutTab::Artwork].Value);
         if (QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath() &&
             appshell::IsRegularFile(source)) {
             QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::remove(target);
-            QFile::copy(source, target);
+            platform::system::RemoveName(target);
+            platform::system::WriteNewFile(
+                target, [&](QFileDevice& out) { return platform::system::CopyFileData(source, out); });
         }
     }
     for (int tab = LayoutTab::Title; tab < kLayoutTabCount; ++tab)

@@ -1,5 +1,6 @@
 #include "maintenance/Backup.h"
 
+#include "appraisaldb/PictureFiles.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
@@ -265,8 +266,9 @@ void CopyPhotoFiles(const QString& sourceFolder, const QString& targetFolder, in
     for (int j = 0; j < names.size(); ++j) {
         const QString& name = names.at(j);
         if (platform::system::FindFileIgnoringCase(to + name).isEmpty()) {
-            // QFile::copy writes a temporary file and renames it, so a failed copy leaves no part behind.
-            if (QFile::copy(from + name, to + name))
+            // Written under a name of a save's own and renamed, so a failed copy leaves no part behind and
+            // a link found at the name is replaced, never written through.
+            if (appraisaldb::CopyPictureFile(from + name, to + name))
                 ++result.picturesCopied;
             else
                 result.failedPictures << from + name;

@@ -78,7 +78,7 @@ void CloseCurrentAndPortal();
 void DeleteListedClient(appraisaldb::PictureSave& pictures)
 {
     try {
-        appraisaldb::DeleteClientRowAndPictures(curClient.numClient_ID, pictures, [] { rsClientList.Delete(); });
+        appraisaldb::DeleteClientRowAndPictures(pictures, [] { rsClientList.Delete(); });
     } catch (const JetError& error) {
         // About the file (another program holds it, it is damaged, full or read-only): the operation's
         // guard undoes it and the window's handler reports it.

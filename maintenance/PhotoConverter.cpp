@@ -4,6 +4,7 @@
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/LongBinary.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appshell/ConverterExchange.h"
 #include "appshell/modIniErr.h"
 #include "platform/jet/Recordset.h"
@@ -101,11 +102,16 @@ void PhotoTargets::Place(const QString& converted, const QString& name)
     const QString target = folder_ + name;
     const qint64 size = QFileInfo(converted).size();
     const auto existing = names_.constFind(name.toLower());
-    if (existing != names_.constEnd())
-        QFile::remove(folder_ + existing.value());
+    if (existing != names_.constEnd() && existing.value() != name)
+        platform::system::RemoveName(folder_ + existing.value());
     // The converted file is the converter's work file: it is moved, not copied (a copy when the folders
-    // lie on different file systems).
-    const bool placed = QFile::rename(converted, target);
+    // lie on different file systems). Either way whatever has the name (a link too) is replaced, never
+    // written through.
+    bool placed = platform::system::ReplaceFile(converted, target);
+    if (!placed && appraisaldb::CopyPictureFile(converted, target)) {
+        placed = true;
+        QFile::remove(converted);
+    }
     const QFileInfo copy(target);
     if (!placed || !copy.isFile() || size <= 0 || copy.size() != size) {
         throw ConverterFailure(

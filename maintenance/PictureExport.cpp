@@ -5,15 +5,16 @@
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/LongBinary.h"
 #include "appraisaldb/PhotoRows.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
 #include "maintenance/StepSupport.h"
 #include "platform/jet/Recordset.h"
 #include "platform/jet/Value.h"
+#include "platform/system/Files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace maintenance {
@@ -41,7 +42,10 @@ bool ExportOne(jet::Recordset& rs, const char* flag, const char* picture, const 
         return false;
     }
     const QString path = folder + name;
-    if (!appraisaldb::ExportFieldToFile(rs, pictureField, path) || QFileInfo(path).size() != size) {
+    if (!appraisaldb::WritePictureFile(path, [&](QFileDevice& file) {
+            return appraisaldb::WriteFieldTo(rs, pictureField, file);
+        }) ||
+        QFileInfo(path).size() != size) {
         ++counts.failed;
         return false;
     }
@@ -149,8 +153,8 @@ bool AddPhotoRecord(const QString& databasePath, const QString& oldSuffix, int16
     if (newName == oldName)
         return true;
     const QString folder = PhotosFolderBeside(databasePath);
-    QFile::remove(folder + newName);
-    return QFile::rename(folder + oldName, folder + newName);
+    // One rename, replacing whatever has the new name (a link too) rather than writing through it.
+    return platform::system::ReplaceFile(folder + oldName, folder + newName);
 }
 
 } // namespace maintenance

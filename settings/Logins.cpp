@@ -1,5 +1,6 @@
 #include "settings/Logins.h"
 
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/modIniErr.h"
@@ -9,8 +10,6 @@
 #include "platform/system/Files.h"
 #include "settings/SettingsDb.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -156,12 +155,10 @@ bool WriteLoginFields(jet::Recordset& recordset)
             const QString name = LoginPictureName(curLogin.numLogin_Id, curLogin.txtPicture);
             const QString target = appshell::txtPhotosPath + name;
             if (target.compare(curLogin.txtPicture, Qt::CaseInsensitive) != 0) {
-                QDir().mkpath(appshell::txtPhotosPath);
-                QFile::remove(target);
                 // Only a regular file of a picture's size is copied: a FIFO or device would block the copy.
-                if (!appshell::IsPictureSource(curLogin.txtPicture) || !QFile::copy(curLogin.txtPicture, target)) {
-                    // A row must not name a file that is not there.
-                    QFile::remove(target);
+                // A failed copy leaves the file there was.
+                if (!appshell::IsPictureSource(curLogin.txtPicture) ||
+                    !appraisaldb::CopyPictureFile(curLogin.txtPicture, target)) {
                     appshell::ShowWarning(QStringLiteral("Pic2"), curLogin.txtPicture);
                     return false;
                 }

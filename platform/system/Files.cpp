@@ -88,6 +88,73 @@ bool ReplaceFile(const QString& from, const QString& to)
     return !error;
 }
 
+bool WriteNewFile(const QString& path, const std::function<bool(QFileDevice&)>& write)
+{
+    QFile file;
+#if defined(Q_OS_WIN)
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+#else
+    // O_EXCL with O_CREAT fails at any name already there, a link included; O_NOFOLLOW says so twice.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0644);
+    if (fd < 0) {
+        return false;
+    }
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        RemoveName(path);
+        return false;
+    }
+#endif
+    const bool written = write(file) && file.flush();
+    file.close();
+    if (!written) {
+        RemoveName(path);
+    }
+    return written;
+}
+
+bool CopyFileData(const QString& source, QFileDevice& out)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QFileDevice::Permissions from = in.permissions();
+    QFileDevice::Permissions permissions = out.permissions();
+    for (QFileDevice::Permission read : {QFileDevice::ReadGroup, QFileDevice::ReadOther}) {
+        if (!from.testFlag(read)) {
+            permissions &= ~QFileDevice::Permissions(read);
+        }
+    }
+    if (permissions != out.permissions() && !out.setPermissions(permissions)) {
+        return false;
+    }
+    constexpr qint64 kPiece = 256 * 1024;
+    while (!in.atEnd()) {
+        const QByteArray piece = in.read(kPiece);
+        if ((piece.isEmpty() && in.error() != QFileDevice::NoError) || out.write(piece) != piece.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteFileOver(const QString& target, const QString& temporary, const std::function<bool(QFileDevice&)>& write)
+{
+    if (!WriteNewFile(temporary, write)) {
+        return false;
+    }
+    if (!ReplaceFile(temporary, target)) {
+        RemoveName(temporary);
+        return false;
+    }
+    return true;
+}
+
 bool FlushFilesToDisk(const QStringList& paths)
 {
     bool flushed = true;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,22 @@ QString FindFileIgnoringCase(const QString& path);
 // Renames from over to, replacing a file already at to in one step (both in one file system); false
 // when it could not be done, and nothing has changed then.
 bool ReplaceFile(const QString& from, const QString& to);
+
+// Creates a file at path and fills it with write, never opening anything that already has the name (a
+// link or a file there fails the call, and nothing is followed); mode 0644. Once write has returned true
+// the file is flushed. False when a step fails, and the file made is removed then.
+bool WriteNewFile(const QString& path, const std::function<bool(QFileDevice&)>& write);
+
+// Copies the bytes of source into out; the copy loses the read access of group and others that source
+// lacks, so it is never more readable than its source. False when a read or write fails.
+bool CopyFileData(const QString& source, QFileDevice& out);
+
+// Writes target without opening anything at its name: the bytes go into temporary, a new name of the
+// caller's own beside target (in the same file system), which is renamed over target once it is whole, so
+// a link at target is replaced, never followed. False when a step fails: temporary is gone and target is
+// as it was.
+bool WriteFileOver(const QString& target, const QString& temporary,
+                   const std::function<bool(QFileDevice&)>& write);
 
 // Writes the data of files already written through to the disk, before a record of them is committed:
 // one flush of each file system that holds them where the system has one (Linux), else one flush a

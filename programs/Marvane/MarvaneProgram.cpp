@@ -1,6 +1,5 @@
 #include "programs/Marvane/MarvaneProgram.h"
 
-#include "appraisaldb/Opening.h"
 #include "appshell/FormTable.h"
 #include "appshell/frmIconDial.h"
 #include "appshell/frmMDIMain.h"
@@ -23,8 +22,8 @@
 #include "platform/ui/Form.h"
 #include "printing/CertificateFrame.h"
 #include "printing/frmPrint.h"
+#include "programs/Velor/StartForms.h"
 #include "programs/Velor/frmAbout.h"
-#include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
 #include "settings/ShippedSettings.h"
 #include "settings/frmLogins.h"
@@ -116,10 +115,7 @@ void InstallMarvaneTables()
     appshell::SetDeleteTempPictures(DeleteMarvaneTempPictures);
     appshell::SetProgramName(QStringLiteral("Marvane"));
     appshell::SetStartRoutine(customization::StartSetupProgram);
-    appshell::SetCloseDatabases([] {
-        appraisaldb::CloseAppraisalDatabase();
-        settings::CloseSettingsDb();
-    });
+    appshell::SetCloseDatabases(velor::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
     // The sample database is upgraded like any appraisal database it opens.

@@ -1,6 +1,5 @@
 #include "programs/Reports/ReportsProgram.h"
 
-#include "appraisaldb/Opening.h"
 #include "appshell/FormTable.h"
 #include "appshell/frmIconDial.h"
 #include "appshell/frmMDIMain.h"
@@ -13,12 +12,12 @@
 #include "printing/CertificateFrame.h"
 #include "printing/frmPrtStatus.h"
 #include "programs/Reports/frmIntro.h"
+#include "programs/Velor/StartForms.h"
 #include "programs/Velor/frmAbout.h"
 #include "programs/Velor/frmIntro.h"
 #include "reportprogram/ReportTable.h"
 #include "reportprogram/frmClient.h"
 #include "reportprogram/frmListSearch.h"
-#include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
 #include "settings/ShippedSettings.h"
 #include "settings/frmLogins.h"
@@ -97,10 +96,7 @@ void InstallReportsTables()
     appshell::SetDeleteTempPictures([] {});
     appshell::SetProgramName(QStringLiteral("Reports"));
     appshell::SetStartRoutine(StartReportsMain);
-    appshell::SetCloseDatabases([] {
-        appraisaldb::CloseAppraisalDatabase();
-        settings::CloseSettingsDb();
-    });
+    appshell::SetCloseDatabases(velor::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
     maintenance::InstallAppraisalUpgradeSteps();

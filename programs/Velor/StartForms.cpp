@@ -1,9 +1,12 @@
 #include "programs/Velor/StartForms.h"
 
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appshell/FormTable.h"
 #include "appshell/modDispatch.h"
 #include "programs/Velor/frmAbout.h"
 #include "programs/Velor/frmIntro.h"
+#include "settings/SettingsDb.h"
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
 #include "stones/frmGemPic.h"
@@ -22,6 +25,13 @@ void AddStartForms(appshell::FormTable& table)
 void InstallStartContinuations()
 {
     appshell::SetParentContinuation(QStringLiteral("frmIntro"), ContinueIntro);
+}
+
+void CloseProgramDatabases()
+{
+    appraisaldb::WaitForPictureCleanup();
+    appraisaldb::CloseAppraisalDatabase();
+    settings::CloseSettingsDb();
 }
 
 } // namespace velor

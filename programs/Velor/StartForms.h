@@ -11,5 +11,9 @@ namespace velor {
 void AddStartForms(appshell::FormTable& table);
 // The start menu's continuation ("frmIntro": ContinueIntro).
 void InstallStartContinuations();
+// The programs' closing of their databases at their end: the reads of the PHOTOS folder that saves left
+// running are finished first (so no file of a replaced version and no plan is left to the next start),
+// then the appraisal and settings files close.
+void CloseProgramDatabases();
 
 } // namespace velor

@@ -1,6 +1,5 @@
 #include "programs/Velor/VelorProgram.h"
 
-#include "appraisaldb/Opening.h"
 #include "appshell/FormTable.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
@@ -9,7 +8,6 @@
 #include "printing/CertificateFrame.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
-#include "settings/SettingsDb.h"
 #include "settings/SettingsUpgrade.h"
 #include "settings/ShippedSettings.h"
 
@@ -36,10 +34,7 @@ void InstallVelorTables()
     appshell::SetProgramName(QStringLiteral("Velor"));
     appshell::SetStartRoutine(appshell::StartMainWindow);
     settings::InstallSettingsRepair();
-    appshell::SetCloseDatabases([] {
-        appraisaldb::CloseAppraisalDatabase();
-        settings::CloseSettingsDb();
-    });
+    appshell::SetCloseDatabases(velor::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     maintenance::InstallAppraisalUpgradeSteps();
     // Every page a job starts, the page break's included, gets the certificate's furniture.

@@ -165,6 +165,31 @@ protected:
 
     bool StagingFolderExists() const { return QDir(photos + QStringLiteral("~saving")).exists(); }
 
+    // A link in PHOTOS under name to a file outside PHOTOS ("precious" in it, its path in outside).
+    void PlantLinkOutside(const QString& name)
+    {
+        if (outside.isEmpty()) {
+            outside = home.filePath(QStringLiteral("elsewhere/precious.txt"));
+            QDir().mkpath(QFileInfo(outside).absolutePath());
+            QFile file(outside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("precious");
+        }
+        ASSERT_EQ(symlink(outside.toLocal8Bit().constData(), (photos + name).toLocal8Bit().constData()), 0);
+    }
+
+    // The file outside is as it was, and PHOTOS holds a plain file under name with the picture's bytes.
+    void ExpectPlainPicture(const QString& name, const QByteArray& bytes, const std::string& where)
+    {
+        EXPECT_EQ(Bytes(outside), QByteArray("precious")) << where;
+        const QFileInfo placed(photos + name);
+        EXPECT_FALSE(placed.isSymLink()) << where << " " << name.toStdString();
+        EXPECT_TRUE(placed.isFile()) << where << " " << name.toStdString();
+        EXPECT_EQ(Bytes(photos + name), bytes) << where << " " << name.toStdString();
+    }
+
+    QString outside;
+
     // The appraisal of StoreAppraisal, loaded, with every picture it names.
     void ExpectLoadedWithPictures(int32_t jewelryId, const QByteArray& secondPhoto)
     {

@@ -306,6 +306,45 @@ TEST_F(PictureSaveTest, OnlyAPictureFileIsCopiedAndNoMoreReadableThanItsSource)
     EXPECT_TRUE(copied & QFileDevice::ReadOwner);
 }
 
+// Picture names are foreseeable: a link planted under the next save's names, pointing outside PHOTOS, is
+// replaced by the picture, never written through, also where one picture is chosen twice (a photo that is
+// also the stone's, whose file is copied for the first of its names).
+TEST_F(PictureSaveTest, ALinkPlantedUnderTheNextPictureNameIsReplacedNeverWrittenThrough)
+{
+    const int32_t client = StoreClient(QStringLiteral("Planted"));
+    StoreAppraisal();
+    const int32_t next = curJewelry.numJewelry_ID + 1;
+    for (int n : {1, 2}) {
+        PlantLinkOutside(JewelryPhotoFileName(client, next, n, QStringLiteral("x.jpg")));
+    }
+    const QString twice = MakePicture(QStringLiteral("twice.jpg"), "chosen twice");
+    arrJewelryPhotos[1].txtPicture = twice;
+    arrJewelryPhotos[2].txtPicture = MakePicture(QStringLiteral("once.jpg"), "chosen once");
+    arrDiamonds[1].arrGemPhotos[0].txtPicture = twice;
+    ASSERT_TRUE(SaveAppraisal(-1));
+    ASSERT_EQ(curJewelry.numJewelry_ID, next);
+    ExpectPlainPicture(JewelryPhotoFileName(client, next, 1, QStringLiteral("x.jpg")), "chosen twice", "photo 1");
+    ExpectPlainPicture(JewelryPhotoFileName(client, next, 2, QStringLiteral("x.jpg")), "chosen once", "photo 2");
+    ExpectPlainPicture(QFileInfo(arrDiamonds[1].arrGemPhotos[0].txtPicture).fileName(), "chosen twice", "stone");
+    EXPECT_FALSE(StagingFolderExists());
+
+    // The client's picture, saved and copied without a save running, chosen twice in a row.
+    const QString own = QString::number(client) + QStringLiteral(".jpg");
+    PlantLinkOutside(own);
+    curClient.numPicture = -1;
+    curClient.txtPicture = twice;
+    ASSERT_TRUE(UpdateClient());
+    ExpectPlainPicture(own, "chosen twice", "client save");
+    ASSERT_TRUE(QFile::remove(photos + own));
+    PlantLinkOutside(own);
+    EXPECT_EQ(PlacePictureFile(twice, photos + own), PlaceResult::Copied);
+    ExpectPlainPicture(own, "chosen twice", "copy without a save");
+    EXPECT_EQ(PlacePictureFile(twice, photos + own), PlaceResult::Copied);
+    ExpectPlainPicture(own, "chosen twice", "second copy without a save");
+    EXPECT_FALSE(StagingFolderExists());
+    EXPECT_EQ(ui->messages.count(), 0u);
+}
+
 // Every file whose name begins with the item's prefix goes, of any extension and number, whether a row
 // names it or not; no file of another item does (client 57 beside 5, appraisal 12 beside 1).
 TEST_F(PictureDeleteTest, EveryDeleteRemovesExactlyTheFilesOfItsItemsPrefix)

@@ -86,4 +86,19 @@ TEST(MessageFile, EveryKeyAndLabelTheCodeUsesHasAText)
     }
 }
 
+// Folders in the messages are written with "/" as the program shows every path.
+TEST(MessageFile, NoTextWritesAFolderWithABackslash)
+{
+    const QString root = qEnvironmentVariable("VELOR_SOURCE_DIR");
+    ASSERT_FALSE(root.isEmpty()) << "VELOR_SOURCE_DIR is not set";
+    QFile file(root + "/data/APPRAISE.CMG");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int number = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine());
+        ++number;
+        EXPECT_FALSE(line.contains(QLatin1Char('\\'))) << "line " << number << ": " << line.trimmed().toStdString();
+    }
+}
+
 } // namespace

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <unistd.h>
+
 namespace loginstest {
 namespace {
 
@@ -296,6 +298,56 @@ TEST_F(LoginFormsTest, SignaturePictureIsCopiedIntoPhotosUnderTheLoginNumber)
     auto* list = qobject_cast<settings::frmLogins*>(top());
     EXPECT_EQ(list->LoginEntry(1).txtPicture, photoPath(expected));
     EXPECT_EQ(list->LoginEntry(1).txtComments, QStringLiteral("signed in blue"));
+}
+
+// The next login's picture name is foreseeable: a link planted there, pointing outside PHOTOS, is
+// replaced by the picture, never written through, for each login that chooses the same picture.
+TEST_F(LoginFormsTest, ALinkPlantedUnderTheNextLoginPictureNameIsReplacedNeverWrittenThrough)
+{
+    const QString source = home.filePath(QStringLiteral("signature.png"));
+    writePicture(source);
+    const QString outside = home.filePath(QStringLiteral("elsewhere/precious.txt"));
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    QDir().mkpath(appshell::txtPhotosPath);
+    for (int id = 1; id <= 4; ++id) {
+        const QString name = QStringLiteral("L%1.png").arg(id);
+        ASSERT_EQ(symlink(outside.toLocal8Bit().constData(), photoPath(name).toLocal8Bit().constData()), 0);
+    }
+    iconDialogAction = [source] {
+        appraisaldb::curPhoto.numPicture = 1;
+        appraisaldb::curPhoto.txtPicture = source;
+        appshell::CloseFormOK();
+    };
+    openList();
+    for (const QString& who : {QStringLiteral("Ann Lee"), QStringLiteral("Bo Kim")}) {
+        click(QStringLiteral("cmdAdd"));
+        type(QStringLiteral("txtName"), who);
+        control<QCheckBox>(QStringLiteral("chkPicture"))->setChecked(true);
+        click(QStringLiteral("cmdPicture"));
+        click(QStringLiteral("cmdOK"));
+        ASSERT_EQ(topName(), QStringLiteral("frmLogins")) << who.toStdString();
+    }
+    QFile original(source);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    for (const auto& login : stored) {
+        const QFileInfo placed(photoPath(login.pictureName));
+        EXPECT_FALSE(placed.isSymLink()) << login.pictureName.toStdString();
+        QFile copy(placed.filePath());
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), bytes) << login.pictureName.toStdString();
+    }
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("precious"));
+    EXPECT_FALSE(QFileInfo::exists(photoPath(QStringLiteral("~saving"))));
 }
 
 TEST_F(LoginFormsTest, FailedPictureCopyIsReportedAndNothingIsStored)

@@ -9,12 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace platform::system;
 
@@ -176,4 +178,41 @@ TEST_F(SystemTest, AReplacingRenameTakesTheOldFileAwayInOneStep)
     EXPECT_EQ(to.readAll(), QByteArray("new"));
     EXPECT_FALSE(QFile::exists(home.filePath("new.tmp")));
     EXPECT_FALSE(ReplaceFile(home.filePath("new.tmp"), home.filePath("57.jpg")));
+}
+
+// A new file is made only where nothing has the name; a write over a target puts a plain file there and
+// replaces a link, leaving what the link points to as it was.
+TEST_F(SystemTest, ANewFileIsNeverOpenedThroughALinkAndAWriteOverReplacesIt)
+{
+    const QString outside = home.filePath("outside.txt");
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("outside");
+    }
+    const QString linked = home.filePath("linked.jpg");
+    const QString dangling = home.filePath("dangling.jpg");
+    ASSERT_EQ(symlink(outside.toLocal8Bit().constData(), linked.toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink(home.filePath("none.txt").toLocal8Bit().constData(), dangling.toLocal8Bit().constData()), 0);
+    const auto write = [](QFileDevice& file) { return file.write("picture") == 7; };
+    for (const QString& taken : {linked, dangling, outside}) {
+        EXPECT_FALSE(WriteNewFile(taken, write)) << taken.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(home.filePath("none.txt")));
+    EXPECT_FALSE(WriteNewFile(home.filePath("failed.jpg"), [](QFileDevice&) { return false; }));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("failed.jpg"))) << "a failed write leaves nothing";
+
+    for (const QString& target : {linked, dangling}) {
+        EXPECT_TRUE(WriteFileOver(target, home.filePath("copy-1.tmp"), write)) << target.toStdString();
+        const QFileInfo placed(target);
+        EXPECT_FALSE(placed.isSymLink());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("picture"));
+        EXPECT_FALSE(QFileInfo::exists(home.filePath("copy-1.tmp")));
+    }
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("outside"));
+    EXPECT_FALSE(QFile::exists(home.filePath("none.txt")));
 }
