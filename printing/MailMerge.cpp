@@ -9,6 +9,8 @@
 #include "printing/PageEngine.h"
 #include "settings/values/SettingsValues.h"
 
+#include <vector>
+
 namespace printing {
 
 QString txtPrintText;
@@ -32,12 +34,11 @@ Origin Bit(int16_t listIndex)
     return listIndex >= 0 && listIndex < 32 ? Origin{1} << listIndex : Origin{0};
 }
 
-// One expansion, built in one pass: the text expanded so far (since the last signature printed) and the
-// characters of the values inserted.
-struct Expansion {
-    bool textOnly = true;
-    QString out;
-    qsizetype inserted = 0;
+// A value gone into the text still to be read: it ends tail characters before that text's end (so text
+// read off the front never moves it), and the list positions whose expansion it came from.
+struct InsertedValue {
+    qsizetype tail;
+    Origin within;
 };
 
 // The list position of a token's name, or -1.
@@ -52,61 +53,8 @@ int16_t FindTokenName(QStringView name)
     return -1;
 }
 
-// Appends text to the expansion with its tokens replaced, however deep values hold values. A token whose
-// expansion the text came from (within) stays as written, so no value goes in inside itself.
-void ExpandInto(Expansion& expansion, const QString& text, Origin within)
-{
-    qsizetype copied = 0; // text before this index is in the expansion
-    qsizetype start = 0;
-    // Once the values have come to the bound, every token left stays as written: the rest goes in as it is.
-    while (expansion.inserted < kMaxInserted) {
-        const qsizetype open = text.indexOf(kOpen, start);
-        if (open < 0) {
-            break;
-        }
-        const qsizetype close = text.indexOf(kClose, open + 2);
-        if (close < 0) {
-            break; // an unclosed "<<" ends the expansion of this text
-        }
-        const qsizetype length = close + 2 - open;
-        const int16_t index = FindTokenName(QStringView(text).mid(open + 2, length - 4));
-        if (index < 0 || (within & Bit(index)) != 0) {
-            // It stays as written; a token may still begin inside it ("<<<<Last Name>>").
-            start = open + 2;
-            continue;
-        }
-        expansion.out += QStringView(text).mid(copied, open - copied);
-        copied = start = close + 2;
-        if (index == kSignatureToken && !expansion.textOnly) {
-            PrintTextBlock(expansion.out);
-            expansion.out.clear();
-            PrintLetterSignature();
-        }
-        // Tokens inside the value expand too.
-        const QString value = MailMergeValue(index);
-        expansion.inserted += value.size();
-        ExpandInto(expansion, value, within | Bit(index));
-    }
-    expansion.out += QStringView(text).mid(copied);
-}
-
-QString Label(int number)
-{
-    return number < settings::arrPrtLabels.size() ? settings::arrPrtLabels.at(number) : QString();
-}
-
-// The element PrintWrapped reads the running text from for the component being printed.
-settings::PrintItem& RunningTextElement()
-{
-    if (numPrintComponent >= 0 && numPrintComponent <= 2) {
-        return settings::lyoExtras[static_cast<std::size_t>(numPrintComponent)];
-    }
-    return settings::lyoText;
-}
-
-} // namespace
-
-QString MailMergeValue(int16_t listIndex)
+// The value a token of list position listIndex stands for (empty for 7, 12 and every position past 18).
+QString TokenValue(int16_t listIndex)
 {
     using appraisaldb::curClient;
     using appraisaldb::curJewelry;
@@ -150,18 +98,85 @@ QString MailMergeValue(int16_t listIndex)
     }
 }
 
+QString Label(int number)
+{
+    return number < settings::arrPrtLabels.size() ? settings::arrPrtLabels.at(number) : QString();
+}
+
+// The element PrintWrapped reads the running text from for the component being printed.
+settings::PrintItem& RunningTextElement()
+{
+    if (numPrintComponent >= 0 && numPrintComponent <= 2) {
+        return settings::lyoExtras[static_cast<std::size_t>(numPrintComponent)];
+    }
+    return settings::lyoText;
+}
+
+} // namespace
+
 int16_t FindMailMergeToken(const QString& token)
 {
     return FindTokenName(QStringView(token).mid(2, token.size() - 4));
 }
 
+void ReplaceMailMergeToken(int16_t position, int16_t length, int16_t listIndex)
+{
+    const QString value = TokenValue(listIndex);
+    txtPrintText.remove(position - 1, length);
+    if (!value.isEmpty()) {
+        txtPrintText.insert(position - 1, value);
+    }
+}
+
 void ExpandMailMerge(bool textOnly)
 {
-    Expansion expansion;
-    expansion.textOnly = textOnly;
-    expansion.out.reserve(txtPrintText.size());
-    ExpandInto(expansion, txtPrintText, 0);
-    txtPrintText = expansion.out;
+    // While it runs, txtPrintText holds the text still to be read, and each token is replaced at its front,
+    // so what was read never moves again; the text read gathers in done. A value is read next, so its own
+    // tokens expand too.
+    QString done;
+    done.reserve(txtPrintText.size());
+    std::vector<InsertedValue> values;
+    qsizetype inserted = 0;
+    qsizetype start = 0;
+    // Once the values have come to the bound, every token left stays as written.
+    while (inserted < kMaxInserted) {
+        const qsizetype open = txtPrintText.indexOf(kOpen, start);
+        if (open < 0) {
+            break;
+        }
+        const qsizetype close = txtPrintText.indexOf(kClose, open + 2);
+        if (close < 0) {
+            break; // an unclosed "<<" ends the expansion
+        }
+        const qsizetype length = close + 2 - open;
+        while (!values.empty() && txtPrintText.size() - values.back().tail <= open) {
+            values.pop_back(); // read to its end
+        }
+        const Origin within = values.empty() ? 0 : values.back().within;
+        const int16_t index = FindTokenName(QStringView(txtPrintText).mid(open + 2, length - 4));
+        if (index < 0 || (within & Bit(index)) != 0) {
+            // It stays as written; a token may still begin inside it ("<<<<Last Name>>").
+            start = open + 2;
+            continue;
+        }
+        done += QStringView(txtPrintText).first(open);
+        txtPrintText.remove(0, open);
+        start = 0;
+        if (index == kSignatureToken && !textOnly) {
+            PrintTextBlock(done);
+            done.clear();
+            PrintLetterSignature();
+        }
+        // A value that ends inside the token goes with it.
+        while (!values.empty() && txtPrintText.size() - values.back().tail < length) {
+            values.pop_back();
+        }
+        const qsizetype tail = txtPrintText.size() - length;
+        ReplaceMailMergeToken(1, static_cast<int16_t>(length), index);
+        inserted += txtPrintText.size() - tail;
+        values.push_back({tail, within | Bit(index)});
+    }
+    txtPrintText.prepend(done);
 }
 
 void PrintTextBlock(const QString& text)

@@ -29,8 +29,9 @@ void ExpandMailMerge(bool textOnly);
 // The list position of a whole token ("<<" name ">>", compared exactly), -1 when it is not listed.
 int16_t FindMailMergeToken(const QString& token);
 
-// The value a token of list position listIndex stands for (empty for 7, 12 and every position past 18).
-QString MailMergeValue(int16_t listIndex);
+// Replaces the length characters of txtPrintText from the 1-based position on by the value of list
+// position listIndex (nothing for 7, 12 and every position past 18).
+void ReplaceMailMergeToken(int16_t position, int16_t length, int16_t listIndex);
 
 // Prints text as the word-wrapped block of the text component being printed, in its element's font.
 void PrintTextBlock(const QString& text);

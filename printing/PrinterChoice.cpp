@@ -45,6 +45,8 @@ bool ChoosePrinterOutput(const QString& proposedName)
     }
     platform::ui::FileDialogRequest request;
     request.filter = kPdfFilter;
+    // A file not named yet is proposed in the home folder, where the user may write.
+    request.startFolder = appshell::ProposalFolder();
     request.fileName = printer.PdfFile().isEmpty() ? proposedName : printer.PdfFile();
     request.flags = platform::ui::DialogFlag::OverwritePrompt | platform::ui::DialogFlag::HideReadOnly;
     QString path = platform::ui::Dialogs().saveFile(request);

@@ -484,8 +484,9 @@ void frmListSearch::cmdUpdate_Click(int index)
     if (count == 0) {
         return;
     }
-    if (!appshell::ConfirmYesNo(QString::number(count) + QLatin1Char(' ') +
-                                appshell::GetLabelText(QStringLiteral("Rpt3")))) {
+    // One appraisal is said in the singular.
+    const QString question = appshell::GetLabelText(count == 1 ? QStringLiteral("Rpt6") : QStringLiteral("Rpt3"));
+    if (!appshell::ConfirmYesNo(QString::number(count) + QLatin1Char(' ') + question)) {
         return;
     }
     if (index == 0) {

@@ -59,11 +59,16 @@ QLineEdit* MakeNamedBox(QWidget* parent, const QString& name, int maxLength, int
     return box;
 }
 
-// Digits and backspace; with decimals, one decimal separator of the locale as well.
+// Digits and backspace; with decimals, one decimal separator of the locale as well. A paste (its key,
+// Ctrl+V) passes, and then each of its characters as if typed, so the box takes what it would take typed.
 void NumericOnly(QLineEdit* box, bool decimals)
 {
+    constexpr int kPasteKey = 22;
     platform::ui::OnKeyPress(box, [box, decimals](int keyAscii) {
-        return appshell::IsNumericKey(box->text(), static_cast<int16_t>(keyAscii), decimals) ? keyAscii : 0;
+        return keyAscii == kPasteKey ||
+                       appshell::IsNumericKey(box->text(), static_cast<int16_t>(keyAscii), decimals)
+                   ? keyAscii
+                   : 0;
     });
 }
 

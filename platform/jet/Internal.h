@@ -192,10 +192,12 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     // Shared: every open. Exclusive: compact and repair. False when another holder prevents it.
     bool Acquire(const QString& databasePath, bool exclusive);
+    // The last holder removes the lock file, only when its name still leads to that very file (no link).
     void Release();
 
 private:
     intptr_t handle_ = -1;
+    QByteArray name_;
 };
 QString LockFilePath(const QString& databasePath);
 

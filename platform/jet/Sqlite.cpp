@@ -13,6 +13,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -424,25 +425,44 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
 {
     Release();
     const QByteArray name = QFile::encodeName(LockFilePath(databasePath));
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return !exclusive; // a folder we cannot write: opening goes on unregistered
-    }
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    // A file its last holder removed as this one opened it is left for the one made anew at the name.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return !exclusive; // a folder we cannot write: opening goes on unregistered
+        }
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            handle_ = fd;
+            name_ = name;
+            return true;
+        }
         ::close(fd);
-        return false;
     }
-    handle_ = fd;
-    return true;
+    return false;
 }
 
 void FileLock::Release()
 {
-    if (handle_ != -1) {
-        ::flock(int(handle_), LOCK_UN);
-        ::close(int(handle_));
-        handle_ = -1;
+    if (handle_ == -1) {
+        return;
     }
+    const int fd = int(handle_);
+    handle_ = -1;
+    struct stat held {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name_.constData(), &named) == 0 &&
+        S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        ::unlink(name_.constData());
+    }
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
 }
 #endif
 

@@ -114,7 +114,36 @@ QString MessageBoxShownText(const QString& text)
             shown.insert(i + 1, wordJoiner);
         }
     }
-    return shown;
+    // The box would cut a run too long for its line at its edge: such a run may break after any character.
+    const QChar breakHere(0x200B);
+    QString broken;
+    broken.reserve(shown.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= shown.size(); ++i) {
+        const bool ends = i == shown.size() || shown.at(i).isSpace() || shown.at(i) == QLatin1Char('/');
+        if (!ends) {
+            continue;
+        }
+        const QStringView run = QStringView(shown).mid(runStart, i - runStart);
+        if (run.size() <= kLongestUnbrokenRun) {
+            broken += run;
+        } else {
+            for (qsizetype k = 0; k < run.size(); ++k) {
+                // Never inside a character (before the second half of a pair or a mark), nor after the
+                // joiner that holds a path to its leading "/".
+                const QChar c = run.at(k);
+                if (k > 0 && !c.isLowSurrogate() && !c.isMark() && run.at(k - 1) != wordJoiner) {
+                    broken += breakHere;
+                }
+                broken += c;
+            }
+        }
+        if (i < shown.size()) {
+            broken += shown.at(i);
+        }
+        runStart = i + 1;
+    }
+    return broken;
 }
 
 MessageRequest MessageRequest::fromStyle(const QString& text, int style, const QString& caption)

@@ -58,7 +58,10 @@ MessageService* SetMessageService(MessageService* service);
 
 // The text as the Qt box shows it: its line breaks as the box's, and a folder path kept from breaking
 // right after its leading "/" (the line breaker allows a break after every "/"), so a path breaks, if at
-// all, only at a separator inside it.
+// all, only at a separator inside it. A run of more than kLongestUnbrokenRun characters without a blank
+// or "/" (a folder name too long for the box's line) may break after any of its characters, so it goes on
+// on the next line instead of being cut at the box's edge.
+inline constexpr qsizetype kLongestUnbrokenRun = 40;
 QString MessageBoxShownText(const QString& text);
 
 // Shows a box through the service in use.

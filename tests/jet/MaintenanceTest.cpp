@@ -2,10 +2,12 @@
 #include "tests/support/HeldLock.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -296,6 +298,45 @@ TEST_F(MaintenanceTest, AFileHeldByAnotherProgramIsBusyAndUntouched)
     EXPECT_EQ(bytes(path), before);
     ReplaceDatabaseFile(fresh, path);
     EXPECT_FALSE(QFile::exists(fresh));
+    db = Database::Open(path);
+}
+
+// The last connection to close a file takes its lock file away, only when the name still leads to the
+// file it held; a lock file that a program ending without a close left is taken over by the next open.
+TEST_F(MaintenanceTest, TheLastCloseRemovesItsOwnLockFileAndAStaleOneIsTakenOver)
+{
+    const QString lock = path + ".lock";
+    auto makeFile = [](const QString& name) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    EXPECT_TRUE(QFile::exists(lock));
+    {
+        Database second = Database::Open(path);
+        db.Close();
+        EXPECT_TRUE(QFile::exists(lock)); // still held by the second
+    }
+    EXPECT_FALSE(QFile::exists(lock));
+
+    makeFile(lock);
+    db = Database::Open(path);
+    EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::FileLocked); // the open holds it
+    db.Close();
+    EXPECT_FALSE(QFile::exists(lock));
+
+    // A link put at the name, or another file renamed over it, stays as it is.
+    const QString target = dir.filePath("elsewhere");
+    makeFile(target);
+    ASSERT_TRUE(QFile::link(target, lock));
+    db = Database::Open(path);
+    db.Close();
+    EXPECT_TRUE(QFileInfo(lock).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+    ASSERT_TRUE(QFile::remove(lock));
+    db = Database::Open(path);
+    ASSERT_EQ(std::rename(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
+    db.Close();
+    EXPECT_TRUE(QFileInfo::exists(lock));
     db = Database::Open(path);
 }
 

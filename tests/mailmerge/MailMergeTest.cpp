@@ -145,6 +145,10 @@ TEST_F(MailMergeTest, EveryListPositionYieldsItsValue)
         EXPECT_EQ(Expanded(QStringLiteral("[") + token + QStringLiteral("]")),
                   QStringLiteral("[") + cases[i].second + QStringLiteral("]"))
             << token.toStdString();
+        // The token's characters at a place, replaced by the value of a list position.
+        txtPrintText = QStringLiteral("[%1]").arg(cases[i].first);
+        ReplaceMailMergeToken(2, static_cast<int16_t>(cases[i].first.size()), static_cast<int16_t>(i));
+        EXPECT_EQ(txtPrintText, QStringLiteral("[") + cases[i].second + QStringLiteral("]")) << i;
     }
 }
 

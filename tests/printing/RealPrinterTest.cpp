@@ -9,9 +9,12 @@
 #include "printing/PageEngine.h"
 #include "printing/PrinterChoice.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/RealFileDialog.h"
+#include "tests/support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -300,6 +303,23 @@ TEST_F(RealPrinterTest, PrinterSetUpAndPdfFileChoice)
     EXPECT_EQ(dialogs.last().request.fileName, QStringLiteral("/tmp/velor-out/certificate.pdf"));
 
     appshell::SetProgramPrinter(nullptr);
+}
+
+// The first PDF file of a run is proposed in the home folder, under the job's name.
+TEST_F(RealPrinterTest, TheFirstPdfFileIsProposedInTheHomeFolder)
+{
+    platform::ui::ScriptedDialogs dialogs;
+    Printer printer;
+    printer.UsePdfPrinter();
+    UsePrinterObject(&printer);
+    QTemporaryDir scratch;
+    const testsupport::ScopedHome scratchHome(scratch.path());
+    const testsupport::RealFileDialog user(dialogs, QString(), testsupport::RealFileDialog::Answer::Cancel);
+    EXPECT_FALSE(ChoosePrinterOutput(QStringLiteral("A-1001.pdf")));
+    ASSERT_TRUE(user.seen().shown);
+    EXPECT_EQ(user.seen().directory, QDir(scratch.path()).absolutePath());
+    EXPECT_EQ(user.seen().proposedName, QStringLiteral("A-1001.pdf"));
+    EXPECT_TRUE(printer.PdfFile().isEmpty());
 }
 
 // Qt's own printer set-up, answered as a user does: the PDF file chosen and its name typed, then OK.

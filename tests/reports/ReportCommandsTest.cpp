@@ -243,6 +243,29 @@ TEST_F(ReportCommandsTest, TheWorkflowCommandsMarkAndResetTheItemsInScope)
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), 4);
 }
 
+// The question counts the appraisals in scope: one is said in the singular.
+TEST_F(ReportCommandsTest, TheQuestionSaysOneAppraisalInTheSingular)
+{
+    AddClientsWithOneItem(3);
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    list->btnScope->choose(0);
+    const struct {
+        std::initializer_list<int> marked; // more rows marked
+        QString question;
+    } cases[] = {
+        {{2}, QStringLiteral("1 appraisal will be changed or deleted by this command. Continue?")},
+        {{1}, QStringLiteral("2 appraisals will be changed or deleted by this command. Continue?")},
+    };
+    for (const auto& c : cases) {
+        Mark(list, c.marked);
+        ui->messages.answer(MsgResult::No);
+        list->cmdUpdate_Click(2);
+        EXPECT_TRUE(ui->messages.last().request.text.endsWith(c.question)) << c.question.toStdString();
+    }
+    EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), 0);
+}
+
 // Rows whose write the database refuses are not counted as done; one warning tells how many, not a box
 // for each.
 TEST_F(ReportCommandsTest, DeleteAndResetCountOnlyTheRowsWrittenAndTellTheFailuresOnce)

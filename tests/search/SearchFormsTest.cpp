@@ -246,6 +246,36 @@ TEST_F(SearchFormsTest, ResultsFollowTheSettingsSort)
     }
 }
 
+// Digits pasted into the date boxes are taken as typed ones are; what a box refuses typed it refuses pasted.
+TEST_F(SearchFormsTest, DigitsPastedIntoTheDateBoxesSearchAsTypedOnes)
+{
+    workflow::frmJewelrySearch* search = openSearch();
+    ASSERT_NE(search, nullptr);
+    const auto paste = [](QLineEdit* box, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        box->setFocus();
+        box->selectAll();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(box, &key);
+    };
+    paste(search->txtFromDD, QStringLiteral("1x"));
+    EXPECT_EQ(search->txtFromDD->text(), QString());
+    paste(search->txtFromYY, QStringLiteral("26"));
+    paste(search->txtFromMM, QStringLiteral("12"));
+    paste(search->txtFromDD, QStringLiteral("01"));
+    paste(search->txtToYY, QStringLiteral("26"));
+    paste(search->txtToMM, QStringLiteral("12"));
+    paste(search->txtToDD, QStringLiteral("315")); // two digits, as typed
+    EXPECT_EQ(search->txtToDD->text(), QStringLiteral("31"));
+    search->cmdFind[0]->click();
+    EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(QLatin1Char(' ')).toStdString();
+    auto* list = top<workflow::frmListSearch>();
+    ASSERT_NE(list, nullptr);
+    QStringList found = listed(list, 5);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"A-101", "A-102"}));
+}
+
 TEST_F(SearchFormsTest, TheWorkflowQueueListsMarkedItemsOldestFirstAndResetClearsTheMark)
 {
     workflow::frmJewelrySearch* search = openSearch();

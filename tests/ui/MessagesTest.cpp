@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTextLayout>
 #include <QTimer>
@@ -154,6 +155,58 @@ TEST(QtMessageBox, AFolderPathNeverBreaksAfterItsLeadingSeparator)
     close.start();
     MsgBox(text, MsgStyle::OKOnly, QStringLiteral("VELOR"));
     EXPECT_EQ(boxText, shown);
+}
+
+// A long folder path in the Qt box breaks only at its separators; a folder name too long for a line goes
+// on on the next lines; no line is wider than the box's text.
+TEST(QtMessageBox, ALongPathBreaksAtItsSeparatorsAndNoneIsCutAtTheEdge)
+{
+    QString path = QStringLiteral("/tmp");
+    while (path.size() < 300) {
+        path += QStringLiteral("/folder%1").arg(path.size());
+    }
+    const QString name = QStringLiteral("/tmp/") + QString(300, QLatin1Char('a'));
+    for (const QString& folder : {path, name}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString text = QStringLiteral("Mrv5\rThe data folder stays as it is: this folder cannot take the "
+                                            "databases (its name is too long). Folder:\r\r") +
+                             folder;
+        QString shown;
+        int width = 0;
+        QTimer close;
+        close.setInterval(5);
+        QObject::connect(&close, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                shown = label->text();
+                width = label->contentsRect().width();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        close.start();
+        MsgBox(text, MsgStyle::Exclamation, QStringLiteral("VELOR"));
+        ASSERT_GT(width, 0);
+
+        QTextLayout layout(shown.section(QLatin1Char('\n'), -1), QApplication::font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            EXPECT_LE(line.naturalTextWidth(), width) << line.lineNumber();
+            lines << layout.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).remove(QChar(0x200B));
+        }
+        layout.endLayout();
+        EXPECT_EQ(lines.join(QString()), folder);
+        EXPECT_GT(lines.size(), 1);
+        if (folder == path) {
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+                EXPECT_TRUE(lines.at(i).endsWith(QLatin1Char('/'))) << lines.at(i).toStdString();
+            }
+        }
+    }
 }
 
 TEST(FatalExit, TestsGetAnExceptionCarryingTheReport)
