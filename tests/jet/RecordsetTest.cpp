@@ -307,10 +307,11 @@ TEST_F(RecordsetTest, FindsRunAgainSeeEveryWriteAndLeaveNoLock)
     EXPECT_EQ(rs.Field("txtDesc").ToText(), "changed");
 
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, detail::CheckedVfs()), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, detail::CheckedVfs()),
+              SQLITE_OK);
     // No wait: a lock left by the finds would make the write fail at once.
-    EXPECT_EQ(sqlite3_exec(raw, "UPDATE \"2Jewelry\" SET txtDesc = 'outside' WHERE numClient_Id = 5", nullptr, nullptr,
-                           nullptr),
+    EXPECT_EQ(sqlite3_exec(raw, "UPDATE \"2Jewelry\" SET txtDesc = 'outside' WHERE numClient_Id = 5", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO \"2Jewelry\" (numClient_Id, numJewelry_Id, txtDesc) VALUES (9, 99, 'new')",
                            nullptr, nullptr, nullptr),

@@ -128,59 +128,15 @@ protected:
     void ExpectSameRows()
     {
         const char* const patterns[] = {
-            "*sapphire*",
-            "*SAPPHIRE*",
-            "*apph*",
-            "*sap*hire*",
-            "*sa?phire*",
-            "*[sS]apphire*",
-            "*sa[!x]phire*",
-            "*[[]sapp*",
-            "*sa[pp]hire*",
-            "sapphire",
-            "Sapphire*",
-            "*ring",
-            "*ring*ring*",
-            "*12K*",
-            "*1#K*",
-            "*#K ring*",
-            "*émer*",
-            "*ÉMERAUDE*",
-            "*meraude*",
-            "*kelvin*",
-            "*elvin*",
-            "*straße*",
-            "*STRASSE*",
-            "*σοφια*",
-            "*ΣΟΦΙΑς*",
-            "*café*",
-            "*caf*",
-            "*afé*",
-            "*3/4\"*",
-            "*\"b*",
-            "*a\"b c*",
-            "*'s S*",
-            "*s s*",
-            "*ab*",
-            "*",
-            "",
-            "*x*y*z*",
-            "*[]sapphire*",
-            "*pp*",
-            "code *",
-            "*de sap*",
+            "*sapphire*", "*SAPPHIRE*",   "*apph*",       "*sap*hire*", "*sa?phire*", "*[sS]apphire*", "*sa[!x]phire*",
+            "*[[]sapp*",  "*sa[pp]hire*", "sapphire",     "Sapphire*",  "*ring",      "*ring*ring*",   "*12K*",
+            "*1#K*",      "*#K ring*",    "*émer*",       "*ÉMERAUDE*", "*meraude*",  "*kelvin*",      "*elvin*",
+            "*straße*",   "*STRASSE*",    "*σοφια*",      "*ΣΟΦΙΑς*",   "*café*",     "*caf*",         "*afé*",
+            "*3/4\"*",    "*\"b*",        "*a\"b c*",     "*'s S*",     "*s s*",      "*ab*",          "*",
+            "",           "*x*y*z*",      "*[]sapphire*", "*pp*",       "code *",     "*de sap*",
             // Decided by an index with places alone: "*run*" without "k" or "s".
-            "*ELVIN RI*",
-            "***pPhIRE**",
-            "*ire*",
-            "*1[*]2*",
-            "*2*3 [[]*",
-            "*ring 1*",
-            "*ade*",
-            "*e ring*",
-            "*ring*",
-            "*phire*",
-            "*ing 3/4*",
+            "*ELVIN RI*", "***pPhIRE**",  "*ire*",        "*1[*]2*",    "*2*3 [[]*",  "*ring 1*",      "*ade*",
+            "*e ring*",   "*ring*",       "*phire*",      "*ing 3/4*",
         };
         for (const char* field : {"txtDesc", "txtCode"}) {
             for (const char* text : patterns) {
@@ -329,8 +285,8 @@ TEST_F(TextIndexTest, ALikeWithARunOfThreeReadsThroughTheIndex)
     // One decided Like alone is counted in the index.
     EXPECT_FALSE(detail::ParseCondition(info, "txtDesc Like \"*ruby*\"").countSql.isEmpty());
     EXPECT_FALSE(detail::ParseCondition(info, "(txtDesc Like \"*ruby*\")").countSql.isEmpty());
-    for (const char* other : {"numId = 3 Or txtDesc Like \"*ruby*\"",
-                              "txtDesc Like \"*ruby*\" And txtCode Like \"*ring*\"", "txtDesc Like \"*sapphire*\""}) {
+    for (const char* other : {"numId = 3 Or txtDesc Like \"*ruby*\"", "txtDesc Like \"*ruby*\" And txtCode Like \"*ring*\"",
+                              "txtDesc Like \"*sapphire*\""}) {
         EXPECT_TRUE(detail::ParseCondition(info, other).countSql.isEmpty()) << other;
     }
 }
