@@ -58,6 +58,7 @@ using namespace appraisaldb;
 namespace {
 
 using benchsupport::Exec;
+using benchsupport::OpenFixture;
 using benchsupport::Folder;
 using benchsupport::Prepare;
 using benchsupport::TakeOption;
@@ -92,7 +93,7 @@ public:
     {
         QFile::remove(path);
         CreateAppraisalDatabase(path);
-        sqlite3_open(path.toUtf8().constData(), &db_);
+        db_ = OpenFixture(path);
         Exec(db_, "PRAGMA journal_mode=OFF");
         Exec(db_, "PRAGMA synchronous=OFF");
         client_ = Prepare(db_, "INSERT INTO \"1Clients\" (\"numClient_ID\", \"numYear\", \"numMonth\", \"numDay\", "

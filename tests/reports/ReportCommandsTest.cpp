@@ -10,6 +10,7 @@
 #include "reportprogram/ReportCommands.h"
 #include "settings/PrintSetup.h"
 #include "tests/support/HeldLock.h"
+#include "platform/jet/PageChecksums.h"
 
 #include <QDir>
 
@@ -250,7 +251,9 @@ TEST_F(ReportCommandsTest, DeleteAndResetCountOnlyTheRowsWrittenAndTellTheFailur
     AddClientsWithOneItem(4);
     // The items of clients 2 and 3 are held by a rule of another program.
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                              platform::jet::detail::CheckedVfs()),
+              SQLITE_OK);
     for (const char* event : {"UPDATE", "DELETE"}) {
         const QByteArray sql =
             QByteArray("CREATE TRIGGER held_") + event + " BEFORE " + event +
