@@ -46,8 +46,8 @@ using namespace appraisaldb;
 namespace {
 
 using benchsupport::Exec;
-using benchsupport::OpenFixture;
 using benchsupport::Folder;
+using benchsupport::OpenFixture;
 using benchsupport::TakeOption;
 using benchsupport::UseFolderAsHome;
 

@@ -32,8 +32,8 @@ using namespace appraisaldb;
 namespace {
 
 using benchsupport::Exec;
-using benchsupport::OpenFixture;
 using benchsupport::Folder;
+using benchsupport::OpenFixture;
 using benchsupport::Prepare;
 using benchsupport::UseFolderAsHome;
 

@@ -19,8 +19,8 @@ using namespace platform::jet;
 namespace {
 
 using benchsupport::Exec;
-using benchsupport::OpenFixture;
 using benchsupport::Folder;
+using benchsupport::OpenFixture;
 
 // A database of `rows` appraisals (1,000 per client) and as many photo rows (50 per appraisal).
 QString Fixture(int rows)

@@ -58,8 +58,8 @@ using namespace appraisaldb;
 namespace {
 
 using benchsupport::Exec;
-using benchsupport::OpenFixture;
 using benchsupport::Folder;
+using benchsupport::OpenFixture;
 using benchsupport::Prepare;
 using benchsupport::TakeOption;
 using benchsupport::UseFolderAsHome;

@@ -1,7 +1,7 @@
 #include "tests/reports/ReportsFixture.h"
 
-#include "platform/ui/FatalExit.h"
 #include "platform/jet/PageChecksums.h"
+#include "platform/ui/FatalExit.h"
 
 #include <sqlite3.h>
 
@@ -78,8 +78,8 @@ TEST_F(WorkTableTest, ByJewelryGivesEachItemItsOwnClientAndEmptyFieldsForAMissin
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE,
-                              platform::jet::detail::CheckedVfs()),
-              SQLITE_OK);
+                                  platform::jet::detail::CheckedVfs()),
+                  SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(raw, "PRAGMA foreign_keys=OFF; DELETE FROM \"1Clients\" WHERE \"txtLast\" = 'Gone'",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);

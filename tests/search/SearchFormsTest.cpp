@@ -3,14 +3,14 @@
 #include "SearchFixture.h"
 
 #include "appraisaldb/Conventions.h"
+#include "appshell/EngineErrors.h"
 #include "platform/basic/Numbers.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/PageChecksums.h"
 #include "platform/ui/FlexGrid.h"
-#include "appshell/EngineErrors.h"
 #include "platform/ui/OptionGroup.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
-#include "platform/jet/PageChecksums.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -399,9 +399,9 @@ TEST_F(SearchFormsTest, AMissingClientLeavesEmptyCellsAndSelectRefuses)
     // Another program removed Brown's row without its items.
     dbAppraise.Close();
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
-                              platform::jet::detail::CheckedVfs()),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, platform::jet::detail::CheckedVfs()),
+        SQLITE_OK);
     const QByteArray sql =
         "PRAGMA foreign_keys=OFF; DELETE FROM \"1Clients\" WHERE \"numClient_ID\" = " + QByteArray::number(brown) + ";";
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
