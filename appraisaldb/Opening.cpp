@@ -260,6 +260,12 @@ void OpenAppraisalDatabase(const QString& path)
         appshell::Pause(3);
     }
     WriteDatabaseVersion();
+    // The upgraded file gets its page checksums. One that cannot have them now (another program is
+    // reading it) works on without and gets them at its next Compact; it is whole either way.
+    try {
+        ActiveDatabase().AddPageChecksums();
+    } catch (const JetError&) {
+    }
     QFile::remove(UpgradeCopyNote(path));
     appshell::ShowInfoKey(QStringLiteral("DB21"));
     appshell::ShowInfo(QStringLiteral("DB29"), copy);

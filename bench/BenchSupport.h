@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "platform/jet/PageChecksums.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -20,6 +22,15 @@ inline QTemporaryDir& Folder()
 {
     static QTemporaryDir dir;
     return dir;
+}
+
+// A fixture the engine layer made, opened to be filled with raw statements: through the layer's file
+// system, so that its pages keep their checksums (the raw sides read and write files of their own).
+inline sqlite3* OpenFixture(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, platform::jet::detail::CheckedVfs());
+    return db;
 }
 
 inline void Exec(sqlite3* db, const char* sql)

@@ -47,6 +47,7 @@ namespace {
 
 using benchsupport::Exec;
 using benchsupport::Folder;
+using benchsupport::OpenFixture;
 using benchsupport::TakeOption;
 using benchsupport::UseFolderAsHome;
 
@@ -63,8 +64,7 @@ QString Fixture(int appraisals, const char* tag)
         return path;
     }
     CreateAppraisalDatabase(path);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3* db = OpenFixture(path);
     Exec(db, "BEGIN");
     Exec(db, "INSERT INTO \"1Clients\" (\"numClient_ID\", \"txtLast\") VALUES (1, 'Bench')");
     sqlite3_stmt* insert = nullptr;
@@ -215,13 +215,19 @@ void BM_LoadAppraisal(benchmark::State& state)
 
 class RawDb {
 public:
-    explicit RawDb(int appraisals) : RawDb(Fixture(appraisals, "raw"), Folder().filePath(QStringLiteral("RAWPHOTOS/")))
+    explicit RawDb(int appraisals)
+        : RawDb(Fixture(appraisals, "raw"), Folder().filePath(QStringLiteral("RAWPHOTOS/")), false)
     {
     }
-    RawDb(const QString& path, const QString& photos) : photos_(photos)
+    // shared: a store the layer's sides use too, whose page checksums the writes must keep.
+    RawDb(const QString& path, const QString& photos, bool shared = true) : photos_(photos)
     {
         QDir().mkpath(photos_);
-        sqlite3_open(path.toUtf8().constData(), &db_);
+        if (shared) {
+            db_ = OpenFixture(path);
+        } else {
+            sqlite3_open(path.toUtf8().constData(), &db_);
+        }
         Exec(db_, "PRAGMA foreign_keys = ON");
         for (const QString& table : AppraisalTableNames()) {
             const platform::jet::TableDef def = AppraisalTableDef(table);

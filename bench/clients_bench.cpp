@@ -33,6 +33,7 @@ namespace {
 
 using benchsupport::Exec;
 using benchsupport::Folder;
+using benchsupport::OpenFixture;
 using benchsupport::Prepare;
 using benchsupport::UseFolderAsHome;
 
@@ -74,8 +75,7 @@ QString Fixture()
         return path;
     }
     CreateAppraisalDatabase(path);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3* db = OpenFixture(path);
     Exec(db, "BEGIN");
     sqlite3_stmt* client = Prepare(
         db,

@@ -20,6 +20,7 @@ namespace {
 
 using benchsupport::Exec;
 using benchsupport::Folder;
+using benchsupport::OpenFixture;
 
 // A database of `rows` appraisals (1,000 per client) and as many photo rows (50 per appraisal).
 QString Fixture(int rows)
@@ -54,8 +55,7 @@ QString Fixture(int rows)
         db.AppendTableDef(photos);
         db.Close();
     }
-    sqlite3* raw = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &raw);
+    sqlite3* raw = OpenFixture(path);
     Exec(raw, "BEGIN");
     sqlite3_stmt* a = nullptr;
     sqlite3_prepare_v2(raw, "INSERT INTO \"2Jewelry\" VALUES (?, ?, ?, ?, ?)", -1, &a, nullptr);
@@ -86,9 +86,14 @@ QString Fixture(int rows)
     return path;
 }
 
+// Raw SQLite writes a copy of the fixture of its own: it does not keep the layer's page checksums.
 struct Raw {
-    explicit Raw(const QString& path)
+    explicit Raw(const QString& fixture)
     {
+        const QString path = fixture + QStringLiteral(".raw");
+        if (!QFile::exists(path)) {
+            QFile::copy(fixture, path);
+        }
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     }

@@ -8,6 +8,7 @@
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "platform/jet/PageChecksums.h"
 #include "reportprogram/ReportTable.h"
 
 #include <QApplication>
@@ -53,8 +54,10 @@ void Exec(sqlite3* db, const std::string& sql)
 void Fixture()
 {
     CreateAppraisalDatabase(DatabasePath());
+    // Through the layer's file system, so that the file keeps its page checksums.
     sqlite3* db = nullptr;
-    sqlite3_open(DatabasePath().toUtf8().constData(), &db);
+    sqlite3_open_v2(DatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                    platform::jet::detail::CheckedVfs());
     Exec(db, "BEGIN");
     for (int c = 1; c <= kClients; ++c) {
         Exec(db, "INSERT INTO \"1Clients\" (numClient_ID, txtLast, txtFirst, txtMI, txtStreet, txtCity, txtState, "

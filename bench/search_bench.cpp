@@ -59,6 +59,7 @@ namespace {
 
 using benchsupport::Exec;
 using benchsupport::Folder;
+using benchsupport::OpenFixture;
 using benchsupport::Prepare;
 using benchsupport::TakeOption;
 using benchsupport::UseFolderAsHome;
@@ -92,7 +93,7 @@ public:
     {
         QFile::remove(path);
         CreateAppraisalDatabase(path);
-        sqlite3_open(path.toUtf8().constData(), &db_);
+        db_ = OpenFixture(path);
         Exec(db_, "PRAGMA journal_mode=OFF");
         Exec(db_, "PRAGMA synchronous=OFF");
         client_ = Prepare(db_, "INSERT INTO \"1Clients\" (\"numClient_ID\", \"numYear\", \"numMonth\", \"numDay\", "

@@ -370,6 +370,12 @@ QString UpgradeSettingsDatabase(int16_t fileVersion)
 {
     const QString copy = KeepSettingsCopy(fileVersion);
     RunSettingsUpgradeSteps(kSettingsSchemaVersion);
+    // The upgraded file gets its page checksums. One that cannot have them now (another program is
+    // reading it) works on without and gets them at its next Compact; it is whole either way.
+    try {
+        dbSettings.AddPageChecksums();
+    } catch (const jet::JetError&) {
+    }
     return copy;
 }
 

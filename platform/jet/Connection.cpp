@@ -1,4 +1,5 @@
 #include "platform/jet/Internal.h"
+#include "platform/jet/PageChecksums.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -120,7 +121,7 @@ void Connection::Open(bool create)
     // SQLite's own mutex around every call would be pure cost.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db, flags, CheckedVfs());
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close_v2(db);
@@ -149,6 +150,10 @@ void Connection::Open(bool create)
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         fail(rc);
+    }
+    // A new file has its checksums from its first page on.
+    if (create) {
+        StampFromNow(db);
     }
     // A page cache of up to 64 MB (taken as pages are read): a search's count and its list read the same
     // rows of a large store, and the second read finds them in memory.

@@ -1,6 +1,7 @@
 #include "platform/jet/Database.h"
 
 #include "platform/jet/Internal.h"
+#include "platform/jet/PageChecksums.h"
 
 #include <QDir>
 #include <QFile>
@@ -1020,13 +1021,14 @@ bool IsBusy(int rc)
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
-sqlite3* OpenForMaintenance(const QString& path)
+// vfs: the checked name, or the salvage one for a repair reading past pages that fail their check.
+sqlite3* OpenForMaintenance(const QString& path, const char* vfs = CheckedVfs())
 {
     if (!QFileInfo(path).isFile()) {
         throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(path));
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, vfs);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         ThrowSqlite(nullptr, rc, path);
@@ -1059,7 +1061,7 @@ public:
         if (!QFileInfo(path).isFile()) {
             return;
         }
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, CheckedVfs()) != SQLITE_OK) {
             release();
             return;
         }
@@ -1096,8 +1098,10 @@ void ExclusiveOrThrow(FileLock& lock, const QString& path)
     }
 }
 
+// The copy has checksums in every page, whether the source has them or not.
 void VacuumInto(sqlite3* db, const QString& destination)
 {
+    const ChecksummedTarget target(db, destination);
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &s, nullptr);
     if (rc == SQLITE_OK) {
@@ -1236,7 +1240,7 @@ bool RemakeTextIndexes(const QString& file)
         return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     };
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
     QStringList definitions;
     QStringList indexes = ok ? TextIndexTables(db) : QStringList();
     ok = ok && exec(db, QStringLiteral("BEGIN"));
@@ -1282,7 +1286,7 @@ bool RemakeTextIndexes(const QString& file)
     sqlite3_close_v2(db);
     db = nullptr;
     // A new connection reads the schema without the old entries.
-    ok = ok && sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
     ok = ok && exec(db, QStringLiteral("BEGIN"));
     for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
         ok = exec(db, definitions[i]) &&
@@ -1564,7 +1568,7 @@ void CopyDatabase(const QString& source, const QString& destination)
             sqlite3_close_v2(b);
         }
     } closer{from, to};
-    int rc = sqlite3_open_v2(source.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(source.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, CheckedVfs());
     if (rc != SQLITE_OK) {
         ThrowSqlite(nullptr, rc, source);
     }
@@ -1573,12 +1577,16 @@ void CopyDatabase(const QString& source, const QString& destination)
     if (sqlite3_exec(from, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
         ThrowSqlite(from, sqlite3_errcode(from), QStringLiteral("copy of \"%1\"").arg(source));
     }
-    rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CheckedVfs());
     if (rc != SQLITE_OK) {
         QFile::remove(partial);
         throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(partial));
     }
     sqlite3_extended_result_codes(to, 1);
+    // The pages are copied with their reserve: a copy of a file with checksums keeps them.
+    if (HasPageChecksums(from)) {
+        StampFromNow(to);
+    }
     // The copy's commit syncs it to the disk before it gets its name.
     sqlite3_exec(to, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
@@ -1607,6 +1615,9 @@ void CopyDatabase(const QString& source, const QString& destination)
         QFile::remove(partial + QStringLiteral("-journal"));
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
             throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+        }
+        if (rc == SQLITE_IOERR_DATA) {
+            throw JetError(err::NotADatabase, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
         }
         throw JetError(err::DiskIo,
                        QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
@@ -1714,7 +1725,7 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh)
     sqlite3_close_v2(db);
     // The copy takes the text indexes' pages as they are: they are made anew in it, damaged or not.
     sqlite3* copy = nullptr;
-    bool rebuilt = sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool rebuilt = sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
     rebuilt = rebuilt && RebuildTextIndexes(copy, fresh);
     sqlite3_close_v2(copy);
     rebuilt = rebuilt || RemakeTextIndexes(fresh);
@@ -1731,7 +1742,8 @@ RepairResult RepairDatabase(const QString& path)
 {
     FileLock lock;
     ExclusiveOrThrow(lock, path);
-    sqlite3* db = OpenForMaintenance(path);
+    // Read as it is, pages that fail their checksum too (counted): the rows are salvaged from them.
+    sqlite3* db = OpenForMaintenance(path, SalvageVfs());
     RepairResult result;
     struct Closer {
         sqlite3* db;
@@ -1754,9 +1766,23 @@ RepairResult RepairDatabase(const QString& path)
             problems << QString::fromUtf8(sqlite3_errmsg(db));
         }
     }
-    // A sound file keeps its pages; only its text indexes are made anew. One that cannot be is rebuilt
-    // with the whole file below.
-    if (problems == QStringList{QStringLiteral("ok")} && RebuildTextIndexes(db, path)) {
+    // A sound file keeps its pages; only its text indexes are made anew (and a file without checksums is
+    // compacted to get them). One that cannot be is rebuilt with the whole file below. A page that failed
+    // its checksum makes the file damaged, whatever the engine's check says.
+    const QString fresh = path + QStringLiteral(".repair");
+    if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && RebuildTextIndexes(db, path)) {
+        if (!HasPageChecksums(db)) {
+            QFile::remove(fresh);
+            try {
+                VacuumInto(db, fresh);
+            } catch (...) {
+                QFile::remove(fresh);
+                throw;
+            }
+            sqlite3_close_v2(db);
+            closer.db = nullptr;
+            SwapIn(fresh, path);
+        }
         return result;
     }
     result.wasDamaged = true;
@@ -1787,15 +1813,15 @@ RepairResult RepairDatabase(const QString& path)
     }
     result.damagedCopy = KeepDamagedCopy(path);
 
-    const QString fresh = path + QStringLiteral(".repair");
     QFile::remove(fresh);
     QFile::remove(fresh + QStringLiteral("-journal"));
     sqlite3* out = nullptr;
-    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CheckedVfs()) !=
         SQLITE_OK) {
         sqlite3_close_v2(out);
         throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(fresh));
     }
+    StampFromNow(out);
     struct OutCloser {
         sqlite3*& db;
         ~OutCloser() { sqlite3_close_v2(db); }

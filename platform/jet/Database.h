@@ -136,6 +136,13 @@ public:
     };
     int64_t AppendJoinedRows(const QString& table, const JoinedSource& source, const QList<CopiedField>& fields);
 
+    // Page checksums: a file the layer makes keeps one in every page, checked at every read (a page that
+    // fails it is err::NotADatabase); a file made without them is read unchecked. AddPageChecksums gives
+    // them to such a file, rewriting it whole in one transaction (a kill leaves it as it was); outside a
+    // transaction, and another program's lock past the wait throws err::RecordLocked.
+    bool HasPageChecksums() const;
+    void AddPageChecksums();
+
     // A table of this connection only: an empty table with the stored table's name, fields and indexes,
     // which stands in for the stored one in everything this connection does until it closes (other
     // connections and programs keep seeing the stored table). Calling it again empties it.

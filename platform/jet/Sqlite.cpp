@@ -40,6 +40,8 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
         throw JetError(err::RelatedRecordRequired, text);
     case SQLITE_CONSTRAINT_NOTNULL:
         throw JetError(err::RequiredNull, text);
+    case SQLITE_IOERR_DATA: // a page whose checksum does not match: the file is damaged
+        throw JetError(err::NotADatabase, text);
     default:
         break;
     }

@@ -8,6 +8,7 @@
 #include "platform/jet/JetError.h"
 #include "platform/ui/Pointer.h"
 #include "tests/appraisaldb/Fixture.h"
+#include "tests/support/UncheckedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,8 @@ TEST_F(OpeningTest, NewerVersionIsRefusedWithBothNumbersAndTheFileUntouched)
 
 TEST_F(OpeningTest, OlderVersionRunsTheRemainingStepsAfterTwoYesAnswers)
 {
+    // Made before pages kept checksums: the upgraded file has them, the copy kept is as the file was.
+    testsupport::RemoveChecksums(dbPath);
     setVersionText(dbPath, QStringLiteral(" 16"));
     installSteps();
     messages.answerAll({MsgResult::Yes, MsgResult::Yes});
@@ -179,6 +182,8 @@ TEST_F(OpeningTest, OlderVersionRunsTheRemainingStepsAfterTwoYesAnswers)
     EXPECT_FALSE(old.TableExists(QStringLiteral("Step16")));
     old.Close();
     EXPECT_EQ(UpgradeBackupPath(dbPath, 16), dbPath + QStringLiteral(".v16-2.bak"));
+    EXPECT_EQ(testsupport::ReservedBytes(dbPath), 8);
+    EXPECT_EQ(testsupport::ReservedBytes(copy), 0);
 }
 
 TEST_F(OpeningTest, FileWithoutVersionRowRunsEveryStepInOrderAndTheSourceSlotToo)

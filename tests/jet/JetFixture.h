@@ -2,6 +2,7 @@
 
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
+#include "platform/jet/PageChecksums.h"
 
 #include <QFile>
 #include <QTemporaryDir>

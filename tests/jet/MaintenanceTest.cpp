@@ -59,7 +59,8 @@ TEST_F(MaintenanceTest, CompactIsRefusedWhileOpenAndKeepsEverythingAfterwards)
 TEST_F(MaintenanceTest, CopyOfAnOpenFileIsItsCommittedState)
 {
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, detail::CheckedVfs()),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM \"3Photos\"", nullptr, nullptr, nullptr), SQLITE_OK);
     const QString copy = dir.filePath("APPRAISE.MDB.v16.bak");
     QFile stale(copy + ".partial"); // left by a copy that was killed

@@ -146,7 +146,8 @@ TEST_F(RecordsetTest, ListOutgrowingItsCountIsWalkedWholeInOrderAcrossPages)
     ASSERT_EQ(list.RecordCount(), 3);
     {
         sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, detail::CheckedVfs()),
+                  SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other,
                                "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
                                "INSERT INTO \"2Jewelry\" (numClient_Id, txtDesc) SELECT 5, 'row ' || (i % 7) FROM n",
@@ -306,7 +307,8 @@ TEST_F(RecordsetTest, FindsRunAgainSeeEveryWriteAndLeaveNoLock)
     EXPECT_EQ(rs.Field("txtDesc").ToText(), "changed");
 
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, detail::CheckedVfs()),
+              SQLITE_OK);
     // No wait: a lock left by the finds would make the write fail at once.
     EXPECT_EQ(sqlite3_exec(raw, "UPDATE \"2Jewelry\" SET txtDesc = 'outside' WHERE numClient_Id = 5", nullptr,
                            nullptr, nullptr),

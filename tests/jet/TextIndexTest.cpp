@@ -2,6 +2,7 @@
 
 #include "platform/jet/Internal.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/UncheckedFile.h"
 
 #include <sqlite3.h>
 
@@ -112,7 +113,8 @@ protected:
     // Another program's connection, keeping the relations as the layer does.
     void OpenRaw(const QString& file)
     {
-        ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, detail::CheckedVfs()),
+                  SQLITE_OK);
         detail::RegisterFunctions(raw);
         Raw("PRAGMA foreign_keys=ON");
     }
@@ -422,48 +424,60 @@ TEST_F(TextIndexTest, IsNoTableAndSurvivesTheEnginesOwnWorkOnItsTable)
 }
 
 // Damage inside the index's own records, which the engine's check of the file does not read: the search
-// fails or finds other rows than a scan. Compact and Repair make the index anew from the rows.
+// fails or finds other rows than a scan. In a file with page checksums the damage is seen (Compact says
+// so); Repair, and Compact of a file without them, make the index anew from the rows.
 TEST_F(TextIndexTest, CompactAndRepairMakeADamagedIndexAnew)
 {
     sqlite3_close_v2(raw);
     raw = nullptr;
     db.Close();
     const QString sound = dir.filePath("sound.MDB");
+    const QString plain = dir.filePath("plain.MDB");
     ASSERT_TRUE(QFile::copy(path, sound));
-    for (const bool repair : {false, true}) {
-        for (const auto part : {testsupport::TextIndexPart::Structure, testsupport::TextIndexPart::Pieces}) {
-            SCOPED_TRACE(std::string(repair ? "repair" : "compact") +
-                         (part == testsupport::TextIndexPart::Structure ? " structure" : " pieces"));
-            QFile::remove(path);
-            ASSERT_TRUE(QFile::copy(sound, path));
-            testsupport::DamageTextIndex(path, "1Notes", part);
-            OpenRaw(path);
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &s, nullptr);
-            ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
-            sqlite3_finalize(s);
-            EXPECT_NE(sqlite3_exec(raw, "INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\") VALUES "
-                                        "('integrity-check')",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK);
-            sqlite3_close_v2(raw);
-            raw = nullptr;
-            if (repair) {
-                const RepairResult repaired = RepairDatabase(path);
-                EXPECT_EQ(repaired.rowsLost, 0);
-            } else {
-                CompactDatabaseInPlace(path);
+    ASSERT_TRUE(QFile::copy(path, plain));
+    testsupport::RemoveChecksums(plain);
+    for (const bool checked : {true, false}) {
+        for (const bool repair : {false, true}) {
+            for (const auto part : {testsupport::TextIndexPart::Structure, testsupport::TextIndexPart::Pieces}) {
+                SCOPED_TRACE(std::string(checked ? "checked " : "plain ") + (repair ? "repair" : "compact") +
+                             (part == testsupport::TextIndexPart::Structure ? " structure" : " pieces"));
+                QFile::remove(path);
+                ASSERT_TRUE(QFile::copy(checked ? sound : plain, path));
+                testsupport::DamageTextIndex(path, "1Notes", part);
+                // Plain SQLite's checks: the file's says "ok", the index's own finds the damage.
+                ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+                sqlite3_stmt* s = nullptr;
+                sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &s, nullptr);
+                ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+                EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+                sqlite3_finalize(s);
+                EXPECT_NE(sqlite3_exec(raw,
+                                       "INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\") VALUES "
+                                       "('integrity-check')",
+                                       nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+                sqlite3_close_v2(raw);
+                raw = nullptr;
+                if (repair) {
+                    const RepairResult repaired = RepairDatabase(path);
+                    EXPECT_EQ(repaired.rowsLost, 0);
+                } else if (checked) {
+                    EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotADatabase);
+                    continue;
+                } else {
+                    CompactDatabaseInPlace(path);
+                }
+                db = Database::Open(path);
+                EXPECT_TRUE(db.HasPageChecksums());
+                OpenRaw(path);
+                ExpectSameRows();
+                // Saves through the index's triggers work again.
+                Raw("INSERT INTO \"1Notes\" (txtDesc) VALUES ('mended sapphire')");
+                ExpectSameRows();
+                sqlite3_close_v2(raw);
+                raw = nullptr;
+                db.Close();
             }
-            db = Database::Open(path);
-            OpenRaw(path);
-            ExpectSameRows();
-            // Saves through the index's triggers work again.
-            Raw("INSERT INTO \"1Notes\" (txtDesc) VALUES ('mended sapphire')");
-            ExpectSameRows();
-            sqlite3_close_v2(raw);
-            raw = nullptr;
-            db.Close();
         }
     }
     OpenRaw(path);

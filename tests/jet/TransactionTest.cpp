@@ -25,7 +25,7 @@ protected:
 struct RawConnection {
     explicit RawConnection(const QString& path)
     {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, detail::CheckedVfs());
         sqlite3_busy_timeout(db, 0);
     }
     ~RawConnection() { sqlite3_close_v2(db); }

@@ -9,6 +9,7 @@
 #include "maintenance/Backup.h"
 #include "maintenance/DatabaseOperations.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/PageChecksums.h"
 #include "platform/jet/Recordset.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
@@ -568,7 +569,9 @@ TEST_F(MaintenanceTest, CompactAddsTheSearchIndexesAFileLacks)
     // A text index made before it kept places is made anew by the next compaction.
     {
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE,
+                                  platform::jet::detail::CheckedVfs()),
+                  SQLITE_OK);
         QStringList columns;
         const QStringList fields = appraisaldb::AppraisalTextIndexes().front().fields;
         for (const QString& field : fields)
@@ -801,7 +804,9 @@ TEST_F(PortalTest, ImportStopsAtAMissingClientClosesEverythingAndReportsWhatWasC
         fill(portal, {{"Ann", "Lee", "", "2023-05-01", 1, 1}, {"Gone", "Away", "", "2023-05-02", 1, 1}}, portalPhotos);
     // Another program left an appraisal without its client.
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(portal.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(portal.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, platform::jet::detail::CheckedVfs()),
+        SQLITE_OK);
     const QByteArray sql =
         "PRAGMA foreign_keys=OFF; DELETE FROM \"1Clients\" WHERE numClient_ID = " + QByteArray::number(ids[1]);
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);

@@ -1,6 +1,7 @@
 #include "tests/reports/ReportsFixture.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include "platform/jet/PageChecksums.h"
 #include "platform/printer/PreviewPicture.h"
 #include "platform/printer/RecordingTarget.h"
 #include "printing/ListPrinting.h"
@@ -273,7 +274,9 @@ TEST_F(ReportCommandsTest, DeleteAndResetCountOnlyTheRowsWrittenAndTellTheFailur
     AddClientsWithOneItem(4);
     // The items of clients 2 and 3 are held by a rule of another program.
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, platform::jet::detail::CheckedVfs()),
+        SQLITE_OK);
     for (const char* event : {"UPDATE", "DELETE"}) {
         const QByteArray sql =
             QByteArray("CREATE TRIGGER held_") + event + " BEFORE " + event +

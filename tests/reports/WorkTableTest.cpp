@@ -1,5 +1,6 @@
 #include "tests/reports/ReportsFixture.h"
 
+#include "platform/jet/PageChecksums.h"
 #include "platform/ui/FatalExit.h"
 
 #include <sqlite3.h>
@@ -76,7 +77,9 @@ TEST_F(WorkTableTest, ByJewelryGivesEachItemItsOwnClientAndEmptyFieldsForAMissin
     // A damaged file: the client row went without its appraisals.
     {
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE,
+                                  platform::jet::detail::CheckedVfs()),
+                  SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(raw, "PRAGMA foreign_keys=OFF; DELETE FROM \"1Clients\" WHERE \"txtLast\" = 'Gone'",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);

@@ -3,10 +3,11 @@
 #include "SearchFixture.h"
 
 #include "appraisaldb/Conventions.h"
+#include "appshell/EngineErrors.h"
 #include "platform/basic/Numbers.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/PageChecksums.h"
 #include "platform/ui/FlexGrid.h"
-#include "appshell/EngineErrors.h"
 #include "platform/ui/OptionGroup.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
@@ -401,12 +402,36 @@ TEST_F(SearchFormsTest, ADamagedTablePageUnderTheIndexedSearchOffersTheRepair)
     EXPECT_EQ(programEnds, 1);
 }
 
+// One spoilt byte in a page of the text index under a description search: plain SQLite's check says
+// "ok", yet the search would list fewer items; the repair is offered ("DB61") at the search instead.
+TEST_F(SearchFormsTest, ASpoiltByteOfTheTextIndexOffersTheRepairAtTheSearch)
+{
+    curClient.numClient_ID = adams;
+    for (int i = 0; i < 36; ++i) {
+        StoreDatedItem(QStringLiteral("R-%1").arg(i), QStringLiteral("12/02/2026"),
+                       [i](JewelryRecord& j) { j.txtDesc = QStringLiteral("Ruby ring %1").arg(i); });
+    }
+    dbAppraise.Close();
+    testsupport::SpoilByte(dbPath, "_jet_text_2Jewelry_data", false, 9);
+    dbAppraise = platform::jet::Database::Open(dbPath);
+    workflow::frmJewelrySearch* search = openSearch();
+    search->txtDesc[0]->setText(QStringLiteral("Ruby"));
+    ui->messages.answer(MsgResult::No);
+    appshell::RunReportingEngineErrors([&] { search->cmdFind[0]->click(); });
+    ASSERT_GE(ui->messages.count(), 1u);
+    EXPECT_TRUE(ui->messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+    EXPECT_EQ(top<workflow::frmListSearch>(), nullptr);
+    EXPECT_EQ(programEnds, 1);
+}
+
 TEST_F(SearchFormsTest, AMissingClientLeavesEmptyCellsAndSelectRefuses)
 {
     // Another program removed Brown's row without its items.
     dbAppraise.Close();
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, platform::jet::detail::CheckedVfs()),
+        SQLITE_OK);
     const QByteArray sql =
         "PRAGMA foreign_keys=OFF; DELETE FROM \"1Clients\" WHERE \"numClient_ID\" = " + QByteArray::number(brown) + ";";
     ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);

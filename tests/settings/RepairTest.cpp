@@ -8,6 +8,7 @@
 #include "settings/SettingsSchema.h"
 #include "settings/ShippedSettings.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/UncheckedFile.h"
 
 namespace settingstest {
 namespace {
@@ -114,6 +115,31 @@ TEST_F(SettingsRepairTest, ADamagedFileIsOfferedTheRepairAndLoadsAgainAfterIt)
     appshell::SetRepairDatabaseFile({});
     appraisaldb::SetRepairedRowsRestorer({});
     EXPECT_NO_THROW(settings::LoadPrintSetup());
+    EXPECT_EQ(Rows(dbPath, QStringLiteral("3Layout")), Rows(FreshDatabaseFile(), QStringLiteral("3Layout")));
+}
+
+// One spoilt byte in a page of the settings file, which plain SQLite reads on as if nothing were wrong:
+// the load offers the repair ("DB61"); the repaired file has its checksums and every row.
+TEST_F(SettingsRepairTest, ASpoiltByteOfTheSettingsFileIsOfferedTheRepair)
+{
+    appshell::txtAppraiseDbFile = home.filePath(QStringLiteral("APPRAISE.MDB"));
+    appraisaldb::CreateAppraisalDatabase(appshell::txtAppraiseDbFile);
+    testsupport::SpoilByte(dbPath, "3Layout", true, 20);
+    settings::InstallSettingsRepair();
+    int ends = 0;
+    appshell::SetProgramEnd([&] { ++ends; });
+    messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK, MsgResult::OK});
+
+    EXPECT_FALSE(appshell::RunReportingEngineErrors([] { settings::LoadPrintSetup(); }));
+    ASSERT_GE(ShownKeys().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+    EXPECT_EQ(ends, 1);
+
+    appshell::SetProgramEnd({});
+    appshell::SetRepairDatabaseFile({});
+    appraisaldb::SetRepairedRowsRestorer({});
+    EXPECT_NO_THROW(settings::LoadPrintSetup());
+    EXPECT_EQ(testsupport::ReservedBytes(dbPath), 8);
     EXPECT_EQ(Rows(dbPath, QStringLiteral("3Layout")), Rows(FreshDatabaseFile(), QStringLiteral("3Layout")));
 }
 

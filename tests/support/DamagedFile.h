@@ -84,6 +84,42 @@ inline void DamageTableLeaf(const QString& path, const char* table)
     file.write(QByteArray(2 * cells, '\xA5'));
 }
 
+// The first leaf page of a table or index of a closed file: down from its first page by the leftmost
+// child of each interior page.
+inline qint64 FirstLeafPage(TableInFile& t)
+{
+    qint64 page = t.root;
+    for (;;) {
+        t.file.seek((page - 1) * t.pageSize);
+        const QByteArray top = t.file.read(12);
+        const uint8_t kind = uint8_t(top[0]);
+        if (kind != 0x05 && kind != 0x02) { // a leaf
+            return page;
+        }
+        t.file.seek((page - 1) * t.pageSize + 12);
+        const QByteArray pointer = t.file.read(2);
+        const int at = (uint8_t(pointer[0]) << 8) | uint8_t(pointer[1]);
+        t.file.seek((page - 1) * t.pageSize + at);
+        page = PageNumberAt(t.file.read(4), 0);
+    }
+}
+
+// Spoils one byte of a page of a table or index (its first page, or its first leaf), counted back from
+// the end of the page: near the end of a page lie the cells first written to it. The page's layout stays
+// whole, so that the engine's check of the file says "ok".
+inline void SpoilByte(const QString& path, const QByteArray& name, bool leaf, int fromEnd)
+{
+    TableInFile t;
+    ASSERT_NO_FATAL_FAILURE(OpenTableInFile(path, name, &t));
+    const qint64 page = leaf ? FirstLeafPage(t) : t.root;
+    const qint64 at = page * t.pageSize - fromEnd;
+    t.file.seek(at);
+    const QByteArray old = t.file.read(1);
+    ASSERT_EQ(old.size(), 1);
+    t.file.seek(at);
+    t.file.write(QByteArray(1, char(old[0] ^ 0x5A)));
+}
+
 // Which part of a text index's pages DamageTextIndex spoils.
 enum class TextIndexPart {
     Structure, // the record every read and write of the index starts from

@@ -1,0 +1,616 @@
+#include "platform/jet/PageChecksums.h"
+
+#include "platform/jet/Internal.h"
+
+#include <bit>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform::jet::detail {
+
+namespace {
+
+// File controls of the layer's own, answered by a main database file opened through the shim.
+constexpr int kChecksumState = 0x4A657443; // reads a ChecksumState
+constexpr int kStampFromNow = 0x4A657444;  // every page written from now on gets its checksum (int page size)
+constexpr int kHeaderAgain = 0x4A657445;   // the state as the file's header on the disk says
+
+struct ChecksumState {
+    bool stamped = false;
+    int64_t mismatches = 0;
+};
+
+// Files about to be made by a VACUUM INTO with checksums (by their full path, as SQLite names them to
+// the file system), with their page size: their pages may reach the disk before the first one does.
+std::mutex& TargetsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, int>& Targets()
+{
+    static std::map<std::string, int> targets;
+    return targets;
+}
+
+uint32_t Word(const unsigned char* at)
+{
+    uint32_t w;
+    std::memcpy(&w, at, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) {
+        w = __builtin_bswap32(w);
+    }
+    return w;
+}
+
+void PutLittleEndian(uint64_t value, unsigned char* at)
+{
+    for (int i = 0; i < 8; ++i) {
+        at[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+uint64_t ReadLittleEndian(const unsigned char* at)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = (value << 8) | at[i];
+    }
+    return value;
+}
+
+// What the shim's two names carry: the default file system under them and whether reads are checked.
+struct Flavour {
+    sqlite3_vfs* real;
+    bool verify;
+};
+
+// A main database file: the real file's object follows this one in the memory SQLite gives.
+struct CheckedFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool verify;
+    bool stamped;       // the header reserves the checksum's bytes: pages are checked and stamped
+    bool forced;        // pages written are stamped before the header that says so reaches the disk
+    uint32_t pageSize;  // from the header, 0 before one is seen
+    int64_t mismatches; // pages read whose checksum did not match
+    std::vector<unsigned char>* scratch;
+};
+
+constexpr int RealOffset()
+{
+    return int((sizeof(CheckedFile) + 7) & ~size_t(7));
+}
+
+CheckedFile* Of(sqlite3_file* file)
+{
+    return reinterpret_cast<CheckedFile*>(file);
+}
+
+// Takes the page size and the reserve from the first 100 bytes of the file, read or being written.
+void ReadHeader(CheckedFile* f, const unsigned char* header, bool written)
+{
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) {
+        f->stamped = false;
+        if (written) {
+            f->forced = false;
+            f->pageSize = 0;
+        }
+        return;
+    }
+    uint32_t size = (uint32_t(header[16]) << 8) | header[17];
+    if (size == 1) {
+        size = 65536;
+    }
+    const bool valid = size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
+    f->pageSize = valid ? size : 0;
+    f->stamped = valid && header[20] == kChecksumBytes;
+    // A first page written without the reserve (a rollback putting back the file as it was) ends the
+    // stamping.
+    if (written && !f->stamped) {
+        f->forced = false;
+    }
+}
+
+bool WholePage(const CheckedFile* f, int amount, sqlite3_int64 offset)
+{
+    return f->pageSize != 0 && uint32_t(amount) == f->pageSize && (uint64_t(offset) & (f->pageSize - 1)) == 0;
+}
+
+int Close(sqlite3_file* file)
+{
+    CheckedFile* f = Of(file);
+    const int rc = f->real->pMethods->xClose(f->real);
+    delete f->scratch;
+    f->scratch = nullptr;
+    return rc;
+}
+
+int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    CheckedFile* f = Of(file);
+    const int rc = f->real->pMethods->xRead(f->real, buffer, amount, offset);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    if (offset == 0 && amount >= 100) {
+        ReadHeader(f, bytes, false);
+    }
+    if (f->stamped && WholePage(f, amount, offset)) {
+        const size_t body = f->pageSize - kChecksumBytes;
+        if (PageChecksum(bytes, body) != ReadLittleEndian(bytes + body)) {
+            ++f->mismatches;
+            if (f->verify) {
+                return SQLITE_IOERR_DATA;
+            }
+        }
+    }
+    return SQLITE_OK;
+}
+
+int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    CheckedFile* f = Of(file);
+    if (offset == 0 && amount >= 100) {
+        ReadHeader(f, static_cast<const unsigned char*>(buffer), true);
+    }
+    if (!(f->stamped || f->forced) || !WholePage(f, amount, offset)) {
+        return f->real->pMethods->xWrite(f->real, buffer, amount, offset);
+    }
+    // The page is SQLite's own: the checksum goes into a copy of it.
+    std::vector<unsigned char>& page = *f->scratch;
+    page.resize(f->pageSize);
+    std::memcpy(page.data(), buffer, f->pageSize);
+    const size_t body = f->pageSize - kChecksumBytes;
+    PutLittleEndian(PageChecksum(page.data(), body), page.data() + body);
+    return f->real->pMethods->xWrite(f->real, page.data(), amount, offset);
+}
+
+int Truncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    return Of(file)->real->pMethods->xTruncate(Of(file)->real, size);
+}
+
+int Sync(sqlite3_file* file, int flags)
+{
+    return Of(file)->real->pMethods->xSync(Of(file)->real, flags);
+}
+
+int FileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    return Of(file)->real->pMethods->xFileSize(Of(file)->real, size);
+}
+
+int Lock(sqlite3_file* file, int level)
+{
+    return Of(file)->real->pMethods->xLock(Of(file)->real, level);
+}
+
+int Unlock(sqlite3_file* file, int level)
+{
+    return Of(file)->real->pMethods->xUnlock(Of(file)->real, level);
+}
+
+int CheckReservedLock(sqlite3_file* file, int* reserved)
+{
+    return Of(file)->real->pMethods->xCheckReservedLock(Of(file)->real, reserved);
+}
+
+void ReadHeaderFromDisk(CheckedFile* f)
+{
+    sqlite3_int64 size = 0;
+    unsigned char header[100];
+    if (f->real->pMethods->xFileSize(f->real, &size) == SQLITE_OK && size >= 100 &&
+        f->real->pMethods->xRead(f->real, header, sizeof header, 0) == SQLITE_OK) {
+        f->forced = false;
+        ReadHeader(f, header, false);
+    } else {
+        f->stamped = false;
+        f->forced = false;
+        f->pageSize = 0;
+    }
+}
+
+int FileControl(sqlite3_file* file, int op, void* argument)
+{
+    CheckedFile* f = Of(file);
+    if (op == kStampFromNow) {
+        f->pageSize = uint32_t(*static_cast<int*>(argument));
+        f->forced = true;
+        return SQLITE_OK;
+    }
+    if (op == kHeaderAgain) {
+        ReadHeaderFromDisk(f);
+        return SQLITE_OK;
+    }
+    if (op == kChecksumState) {
+        auto* state = static_cast<ChecksumState*>(argument);
+        state->stamped = f->stamped;
+        state->mismatches = f->mismatches;
+        return SQLITE_OK;
+    }
+    return f->real->pMethods->xFileControl(f->real, op, argument);
+}
+
+int SectorSize(sqlite3_file* file)
+{
+    return Of(file)->real->pMethods->xSectorSize(Of(file)->real);
+}
+
+int DeviceCharacteristics(sqlite3_file* file)
+{
+    return Of(file)->real->pMethods->xDeviceCharacteristics(Of(file)->real);
+}
+
+int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** mapped)
+{
+    sqlite3_file* real = Of(file)->real;
+    return real->pMethods->iVersion >= 2 ? real->pMethods->xShmMap(real, region, size, extend, mapped)
+                                         : SQLITE_IOERR_SHMMAP;
+}
+
+int ShmLock(sqlite3_file* file, int offset, int count, int flags)
+{
+    sqlite3_file* real = Of(file)->real;
+    return real->pMethods->iVersion >= 2 ? real->pMethods->xShmLock(real, offset, count, flags) : SQLITE_IOERR_SHMLOCK;
+}
+
+void ShmBarrier(sqlite3_file* file)
+{
+    sqlite3_file* real = Of(file)->real;
+    if (real->pMethods->iVersion >= 2) {
+        real->pMethods->xShmBarrier(real);
+    }
+}
+
+int ShmUnmap(sqlite3_file* file, int remove)
+{
+    sqlite3_file* real = Of(file)->real;
+    return real->pMethods->iVersion >= 2 ? real->pMethods->xShmUnmap(real, remove) : SQLITE_OK;
+}
+
+// A mapped page would be read without passing through Read, so a checked file is never mapped.
+int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pointer)
+{
+    CheckedFile* f = Of(file);
+    if (f->stamped || f->real->pMethods->iVersion < 3) {
+        *pointer = nullptr;
+        return SQLITE_OK;
+    }
+    return f->real->pMethods->xFetch(f->real, offset, amount, pointer);
+}
+
+int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* pointer)
+{
+    sqlite3_file* real = Of(file)->real;
+    return real->pMethods->iVersion >= 3 ? real->pMethods->xUnfetch(real, offset, pointer) : SQLITE_OK;
+}
+
+const sqlite3_io_methods kMethods = {
+    3,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    ShmMap,
+    ShmLock,
+    ShmBarrier,
+    ShmUnmap,
+    Fetch,
+    Unfetch,
+};
+
+sqlite3_vfs* RealOf(sqlite3_vfs* vfs)
+{
+    return static_cast<Flavour*>(vfs->pAppData)->real;
+}
+
+int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    const Flavour* flavour = static_cast<Flavour*>(vfs->pAppData);
+    sqlite3_vfs* real = flavour->real;
+    // Journals and temporary files are the default file system's own, in the same memory.
+    if (!(flags & SQLITE_OPEN_MAIN_DB)) {
+        return real->xOpen(real, name, file, flags, outFlags);
+    }
+    CheckedFile* f = Of(file);
+    std::memset(f, 0, sizeof *f);
+    f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + RealOffset());
+    f->verify = flavour->verify;
+    const int rc = real->xOpen(real, name, f->real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        if (f->real->pMethods) {
+            f->real->pMethods->xClose(f->real);
+        }
+        file->pMethods = nullptr;
+        return rc;
+    }
+    f->scratch = new std::vector<unsigned char>();
+    // An existing file says at once whether it has checksums; a new one when its first page is written,
+    // unless it is known before.
+    ReadHeaderFromDisk(f);
+    if (!f->stamped && name) {
+        sqlite3_int64 size = 0;
+        f->real->pMethods->xFileSize(f->real, &size);
+        const std::lock_guard<std::mutex> hold(TargetsMutex());
+        const auto target = Targets().find(name);
+        if (size == 0 && target != Targets().end()) {
+            f->forced = true;
+            f->pageSize = uint32_t(target->second);
+        }
+    }
+    file->pMethods = &kMethods;
+    return SQLITE_OK;
+}
+
+int Delete(sqlite3_vfs* vfs, const char* name, int syncDir)
+{
+    return RealOf(vfs)->xDelete(RealOf(vfs), name, syncDir);
+}
+
+int Access(sqlite3_vfs* vfs, const char* name, int flags, int* result)
+{
+    return RealOf(vfs)->xAccess(RealOf(vfs), name, flags, result);
+}
+
+int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out)
+{
+    return RealOf(vfs)->xFullPathname(RealOf(vfs), name, size, out);
+}
+
+void* DlOpen(sqlite3_vfs* vfs, const char* name)
+{
+    return RealOf(vfs)->xDlOpen(RealOf(vfs), name);
+}
+
+void DlError(sqlite3_vfs* vfs, int size, char* message)
+{
+    RealOf(vfs)->xDlError(RealOf(vfs), size, message);
+}
+
+void (*DlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))()
+{
+    return RealOf(vfs)->xDlSym(RealOf(vfs), handle, symbol);
+}
+
+void DlClose(sqlite3_vfs* vfs, void* handle)
+{
+    RealOf(vfs)->xDlClose(RealOf(vfs), handle);
+}
+
+int Randomness(sqlite3_vfs* vfs, int size, char* out)
+{
+    return RealOf(vfs)->xRandomness(RealOf(vfs), size, out);
+}
+
+int Sleep(sqlite3_vfs* vfs, int microseconds)
+{
+    return RealOf(vfs)->xSleep(RealOf(vfs), microseconds);
+}
+
+int CurrentTime(sqlite3_vfs* vfs, double* now)
+{
+    return RealOf(vfs)->xCurrentTime(RealOf(vfs), now);
+}
+
+int GetLastError(sqlite3_vfs* vfs, int size, char* message)
+{
+    return RealOf(vfs)->xGetLastError ? RealOf(vfs)->xGetLastError(RealOf(vfs), size, message) : 0;
+}
+
+int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now)
+{
+    return RealOf(vfs)->xCurrentTimeInt64(RealOf(vfs), now);
+}
+
+struct Registered {
+    Flavour checked;
+    Flavour salvage;
+    sqlite3_vfs checkedVfs;
+    sqlite3_vfs salvageVfs;
+};
+
+sqlite3_vfs Shim(sqlite3_vfs* real, const char* name, Flavour* flavour)
+{
+    sqlite3_vfs vfs{};
+    vfs.iVersion = 2;
+    vfs.szOsFile = RealOffset() + real->szOsFile;
+    vfs.mxPathname = real->mxPathname;
+    vfs.zName = name;
+    vfs.pAppData = flavour;
+    vfs.xOpen = Open;
+    vfs.xDelete = Delete;
+    vfs.xAccess = Access;
+    vfs.xFullPathname = FullPathname;
+    vfs.xDlOpen = DlOpen;
+    vfs.xDlError = DlError;
+    vfs.xDlSym = DlSym;
+    vfs.xDlClose = DlClose;
+    vfs.xRandomness = Randomness;
+    vfs.xSleep = Sleep;
+    vfs.xCurrentTime = CurrentTime;
+    vfs.xGetLastError = GetLastError;
+    vfs.xCurrentTimeInt64 = real->iVersion >= 2 && real->xCurrentTimeInt64 ? CurrentTimeInt64 : nullptr;
+    if (!vfs.xCurrentTimeInt64) {
+        vfs.iVersion = 1;
+    }
+    return vfs;
+}
+
+Registered& Register()
+{
+    // Registered once, under names of their own: the default stays SQLite's for every other client.
+    static Registered* registered = [] {
+        sqlite3_initialize();
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        auto* r = new Registered{{real, true}, {real, false}, {}, {}};
+        r->checkedVfs = Shim(real, "jet-checked", &r->checked);
+        r->salvageVfs = Shim(real, "jet-salvage", &r->salvage);
+        sqlite3_vfs_register(&r->checkedVfs, 0);
+        sqlite3_vfs_register(&r->salvageVfs, 0);
+        return r;
+    }();
+    return *registered;
+}
+
+ChecksumState StateOf(sqlite3* db)
+{
+    ChecksumState state;
+    sqlite3_file_control(db, "main", kChecksumState, &state);
+    return state;
+}
+
+} // namespace
+
+uint64_t PageChecksum(const unsigned char* bytes, size_t size)
+{
+    // Eight running sums and eight sums of those, side by side so that the compiler can keep them in
+    // vector registers; seeded so that a page of zeros does not check out.
+    constexpr int kLanes = 8;
+    uint32_t sum[kLanes];
+    uint32_t weighted[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        sum[l] = 0x9E3779B9u + uint32_t(l);
+        weighted[l] = 0x85EBCA6Bu ^ uint32_t(l);
+    }
+    const size_t words = size / 4;
+    size_t i = 0;
+    for (; i + kLanes <= words; i += kLanes) {
+        for (int l = 0; l < kLanes; ++l) {
+            sum[l] += Word(bytes + 4 * (i + l));
+            weighted[l] += sum[l];
+        }
+    }
+    for (int l = 0; i < words; ++i, ++l) {
+        sum[l] += Word(bytes + 4 * i);
+        weighted[l] += sum[l];
+    }
+    // Any one changed word changes the total of the sums; the sums of sums tell words apart by place.
+    uint32_t total = 0;
+    uint32_t placed = 0;
+    for (int l = 0; l < kLanes; ++l) {
+        total += sum[l];
+        placed = ((placed << 7) | (placed >> 25)) ^ weighted[l];
+    }
+    return (uint64_t(placed) << 32) | total;
+}
+
+const char* CheckedVfs()
+{
+    return Register().checkedVfs.zName;
+}
+
+const char* SalvageVfs()
+{
+    return Register().salvageVfs.zName;
+}
+
+namespace {
+
+int PageSizeOf(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    int size = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_size", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        size = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+    return size;
+}
+
+} // namespace
+
+void RequestPageChecksums(sqlite3* db)
+{
+    int reserve = kChecksumBytes;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+}
+
+void StampFromNow(sqlite3* db)
+{
+    RequestPageChecksums(db);
+    int pageSize = PageSizeOf(db);
+    sqlite3_file_control(db, "main", kStampFromNow, &pageSize);
+}
+
+void StampLikeHeader(sqlite3* db)
+{
+    sqlite3_file_control(db, "main", kHeaderAgain, nullptr);
+}
+
+ChecksummedTarget::ChecksummedTarget(sqlite3* source, const QString& path)
+{
+    RequestPageChecksums(source);
+    sqlite3_vfs* real = Register().checked.real;
+    std::vector<char> full(size_t(real->mxPathname) + 1);
+    if (real->xFullPathname(real, path.toUtf8().constData(), real->mxPathname + 1, full.data()) == SQLITE_OK) {
+        name_ = full.data();
+        const std::lock_guard<std::mutex> hold(TargetsMutex());
+        Targets()[name_] = PageSizeOf(source);
+    }
+}
+
+ChecksummedTarget::~ChecksummedTarget()
+{
+    if (!name_.empty()) {
+        const std::lock_guard<std::mutex> hold(TargetsMutex());
+        Targets().erase(name_);
+    }
+}
+
+bool HasPageChecksums(sqlite3* db)
+{
+    return StateOf(db).stamped;
+}
+
+int64_t ChecksumMismatches(sqlite3* db)
+{
+    return StateOf(db).mismatches;
+}
+
+} // namespace platform::jet::detail
+
+namespace platform::jet {
+
+bool Database::HasPageChecksums() const
+{
+    return detail::HasPageChecksums(connection().db());
+}
+
+void Database::AddPageChecksums()
+{
+    detail::Connection& c = connection();
+    sqlite3* db = c.db();
+    if (detail::HasPageChecksums(db)) {
+        return;
+    }
+    if (c.InTransaction()) {
+        throw JetError(err::InvalidArgument,
+                       QStringLiteral("Checksums are given to \"%1\" outside a transaction").arg(c.path()));
+    }
+    // One VACUUM rewrites every page in one journaled transaction: a kill leaves the file as it was.
+    detail::StampFromNow(db);
+    const int rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    c.SchemaChanged();
+    c.Touch();
+    if (rc != SQLITE_OK) {
+        detail::StampLikeHeader(db);
+        detail::ThrowSqlite(db, rc, QStringLiteral("checksums for \"%1\"").arg(c.path()));
+    }
+}
+
+} // namespace platform::jet
