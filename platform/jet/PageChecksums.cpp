@@ -466,6 +466,13 @@ Registered& Register()
     return *registered;
 }
 
+void StandOn(sqlite3_vfs& shim, Flavour& flavour, sqlite3_vfs* real)
+{
+    flavour.real = real;
+    shim.szOsFile = RealOffset() + real->szOsFile;
+    shim.mxPathname = real->mxPathname;
+}
+
 ChecksumState StateOf(sqlite3* db)
 {
     ChecksumState state;
@@ -550,6 +557,18 @@ void StampFromNow(sqlite3* db)
 void StampLikeHeader(sqlite3* db)
 {
     sqlite3_file_control(db, "main", kHeaderAgain, nullptr);
+}
+
+sqlite3_vfs* FileSystemUnderneath()
+{
+    return Register().checked.real;
+}
+
+void SetFileSystemUnderneath(sqlite3_vfs* real)
+{
+    Registered& r = Register();
+    StandOn(r.checkedVfs, r.checked, real);
+    StandOn(r.salvageVfs, r.salvage, real);
 }
 
 ChecksummedTarget::ChecksummedTarget(sqlite3* source, const QString& path)

@@ -24,6 +24,11 @@ inline constexpr int kChecksumBytes = 8;
 const char* CheckedVfs();
 const char* SalvageVfs();
 
+// The file system under both names (SQLite's default when first registered). Tests stand a failing one
+// under it; a file opened before the change keeps the one it was opened with.
+sqlite3_vfs* FileSystemUnderneath();
+void SetFileSystemUnderneath(sqlite3_vfs* real);
+
 // Asks for the reserve on the connection's main file: a file with no page yet is made with it, an
 // existing one gets it at its next VACUUM (into itself or into a copy).
 void RequestPageChecksums(sqlite3* db);

@@ -5,6 +5,8 @@
 // past the pages it holds when it is opened), a file that is read only, a folder in which no journal can
 // be made beside the file (a folder turned read-only), or a disk or network share that fails every write.
 
+#include "platform/jet/PageChecksums.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -82,7 +84,7 @@ private:
 
         static void Install()
         {
-            Real() = sqlite3_vfs_find(nullptr);
+            Real() = platform::jet::detail::FileSystemUnderneath();
             sqlite3_vfs& vfs = Vfs();
             std::memcpy(&vfs, Real(), sizeof vfs);
             vfs.zName = "testsupport-failing";
@@ -91,10 +93,13 @@ private:
             vfs.xOpen = &Open;
             Active() = true;
             sqlite3_vfs_register(&vfs, 1);
+            // The layer's connections open through its checksum names, which stand on this one.
+            platform::jet::detail::SetFileSystemUnderneath(&vfs);
         }
         static void Remove()
         {
             Active() = false;
+            platform::jet::detail::SetFileSystemUnderneath(Real());
             sqlite3_vfs_unregister(&Vfs());
             sqlite3_vfs_register(Real(), 1);
         }
