@@ -51,13 +51,19 @@ bool DateLinesLeftOut()
     return settings::numPrtPrintingDate == 0 && numPrintComponent == 4;
 }
 
-// A right-aligned copy of the Label element carrying value, printed, and the line ended when asked.
-void PrintRightAligned(const QString& value, bool endLine)
+// A right-aligned copy of the Label element carrying value.
+PrintItem RightAligned(const QString& value)
 {
     PrintItem item = settings::lyoLabel;
     item.Align = 1;
     item.Value = value;
-    PrintItemAligned(item);
+    return item;
+}
+
+// The right-aligned value printed, and the line ended when asked.
+void PrintRightAligned(const QString& value, bool endLine)
+{
+    PrintItemAligned(RightAligned(value));
     if (endLine) {
         PrintNewLine();
     }
@@ -72,7 +78,20 @@ void PrintAtX(const PrintItem& item, int16_t x)
         ApplyPrintFont(item);
     }
     Target().CurrentX = x;
-    Target().Print(item.Value);
+    PrintValueAtCursor(item);
+}
+
+// The page line's text: empty on a mini certificate or when the job prints no page numbers.
+QString PageNumberText()
+{
+    QString value;
+    if (numPrintComponent != 4 && appraisaldb::curJewelry.numJobPageNumber != 0) {
+        value = Label(31) + QString::number(numPageNumber);
+        if (TargetIsPrinter()) {
+            value += QStringLiteral(" of ") + QString::number(numPageCount);
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -136,7 +155,7 @@ void PrintPageFooter()
         h = std::floor(numLineHeight);
         target.CurrentY = numBottomY - h;
         target.CurrentX = AlignedX(settings::lyoFooter);
-        target.Print(settings::lyoFooter.Value);
+        PrintValueAtCursor(settings::lyoFooter);
     }
     // Measured on a copy: the footer may be printed by the break of a labelled line, whose label the
     // Label element still holds.
@@ -144,6 +163,9 @@ void PrintPageFooter()
     emptyLabel.Value.clear();
     ApplyPrintFont(emptyLabel);
     target.CurrentY = numBottomY - std::max(h, static_cast<double>(numLineHeight));
+    if (!DateLinesLeftOut() && ItemMeetsTextOnLine(RightAligned(PageNumberText()))) {
+        target.CurrentY -= numLineHeight; // the page number stands above the right footer text
+    }
     PrintPageNumberLine(false);
     if (!settings::txtFooterLeft.isEmpty()) {
         settings::lyoFooter.Value = settings::txtFooterLeft;
@@ -166,7 +188,7 @@ void PrintDisclaimerLine()
     ApplyPrintFont(settings::lyoDisclaimer);
     target.CurrentX = AlignedX(settings::lyoDisclaimer);
     target.CurrentY = y;
-    target.Print(settings::lyoDisclaimer.Value);
+    PrintValueAtCursor(settings::lyoDisclaimer);
 }
 
 void PrintTitle()
@@ -374,14 +396,7 @@ void PrintPageNumberLine(bool endLine)
     if (DateLinesLeftOut()) {
         return;
     }
-    QString value;
-    if (numPrintComponent != 4 && appraisaldb::curJewelry.numJobPageNumber != 0) {
-        value = Label(31) + QString::number(numPageNumber);
-        if (TargetIsPrinter()) {
-            value += QStringLiteral(" of ") + QString::number(numPageCount);
-        }
-    }
-    PrintRightAligned(value, endLine);
+    PrintRightAligned(PageNumberText(), endLine);
 }
 
 void PrintDateAndPageLines()

@@ -109,10 +109,14 @@ void NarrowInProportion(ColumnWidths& widths, const std::array<bool, 6>& chosen,
     }
 }
 
-// Columns wider together than the room narrow until the last one ends at the right limit. The columns
-// of amounts, dates and numbers keep their widest value (and their title) whole; they give up their
-// spare width first, then the text columns narrow to their titles, and past that below them.
-ColumnWidths NarrowedToRoom(ColumnWidths widths, const ColumnWidths& least, double room)
+// Columns wider together than the room narrow until the last one ends at the right limit, each as far as
+// its floors allow in turn: the columns of amounts, dates and numbers give up their spare width first, then
+// the text columns narrow to their titles (a column keeps its title and, for amounts, dates and numbers,
+// its widest value, with a blank), then every column to the longest word of its title (a title of two
+// words may stand on two lines), and only past that do the longest words break at a column's end, in the
+// text columns first.
+ColumnWidths NarrowedToRoom(ColumnWidths widths, const ColumnWidths& least, const ColumnWidths& leastWords,
+                            double room)
 {
     std::array<bool, 6> text{};
     for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -121,26 +125,61 @@ ColumnWidths NarrowedToRoom(ColumnWidths widths, const ColumnWidths& least, doub
             widths[i] = std::max(widths[i], least[i]);
         }
     }
+    std::array<bool, 6> every{};
+    every.fill(true);
     NarrowInProportion(widths, kWholeColumns, least, room);
     NarrowInProportion(widths, text, least, room);
+    NarrowInProportion(widths, every, leastWords, room);
     NarrowInProportion(widths, text, ColumnWidths{}, room);
+    NarrowInProportion(widths, every, ColumnWidths{}, room);
     return widths;
 }
 
-// The longest beginning of the text that fits the width in the printer's current font.
-QString LongestFittingStart(const QString& text, double width)
+// The width of the widest word of the text in the element's font.
+double WidestWord(const settings::PrintItem& font, const QString& text)
 {
-    qsizetype fits = 0;
-    qsizetype over = text.size() + 1;
-    while (over - fits > 1) {
-        const qsizetype middle = (fits + over) / 2;
-        if (PrinterObject().TextWidth(text.left(middle)) <= width) {
-            fits = middle;
-        } else {
-            over = middle;
-        }
+    settings::PrintItem word = font;
+    double widest = 0;
+    for (const QString& part : text.split(u' ', Qt::SkipEmptyParts)) {
+        word.Value = part;
+        ApplyPrintFont(word);
+        widest = std::max(widest, static_cast<double>(numTextWidth));
     }
-    return text.left(fits);
+    return widest;
+}
+
+double Blank(const settings::PrintItem& font)
+{
+    ApplyPrintFont(font);
+    return PrinterObject().TextWidth(QStringLiteral(" "));
+}
+
+// The last column's cell: its text may reach the column's end, which is at most the right limit (a cell
+// keeps a blank before the next column, and none follows the last).
+int16_t LastCellWidth(const settings::PrintItem& font)
+{
+    return Clamp16(Width(6) + std::ceil(Blank(font)));
+}
+
+// The type on the entry's second line starts where column 3 does and never runs past the right limit.
+int16_t TypeWidth()
+{
+    return std::min(Width(1), Clamp16(numRightX - (numLeftX + Width(1) + Width(2))));
+}
+
+// The lines the first and the second line of the entry held in the row fields take.
+std::pair<int16_t, int16_t> EntryLines()
+{
+    const auto fields = ColumnFields();
+    int16_t first = 1;
+    for (int column = 1; column <= 6; ++column) {
+        first = std::max(first, ColumnLines(settings::lyoText, *fields[column - 1],
+                                            column < 6 ? Width(column) : LastCellWidth(settings::lyoText)));
+    }
+    const int16_t second =
+        std::max({int16_t{1}, ColumnLines(settings::lyoText, curClient.txtAddressLine, Clamp16(Width(1) + Width(2))),
+                  ColumnLines(settings::lyoText, curJewelry.txtAppraisal_Type, TypeWidth())});
+    return {first, second};
 }
 
 } // namespace
@@ -207,11 +246,14 @@ ListValueWidths MeasureListValues()
 void PrintListColumnTitles(const ListValueWidths& widest)
 {
     const auto titles = ColumnFields();
-    ApplyPrintFont(settings::lyoLabel);
-    const double blank = PrinterObject().TextWidth(QStringLiteral(" "));
+    // A column keeps a blank after its title and its values, each in its own font.
+    const double textBlank = Blank(settings::lyoText);
+    const double labelBlank = Blank(settings::lyoLabel);
     ColumnWidths widths{};
-    ColumnWidths least{}; // a narrowed column keeps its title (and its widest value when whole) and a blank
+    ColumnWidths least{};
+    ColumnWidths leastWords{};
     for (int column = 1; column <= 6; ++column) {
+        const auto i = static_cast<std::size_t>(column - 1);
         settings::PrintItem title = settings::lyoLabel;
         title.Value = *titles[column - 1];
         ApplyPrintFont(title);
@@ -224,60 +266,65 @@ void PrintListColumnTitles(const ListValueWidths& widest)
         } else if (column == 4) {
             width = platform::basic::RoundHalfEven(1.2 * w);
         }
-        widths[static_cast<std::size_t>(column - 1)] = width;
-        least[static_cast<std::size_t>(column - 1)] =
-            std::max(w, std::ceil(widest[static_cast<std::size_t>(column - 1)])) + blank;
+        widths[i] = width;
+        // The last column ends at the right limit: no blank after it.
+        const double textGap = column < 6 ? textBlank : 0;
+        const double labelGap = column < 6 ? labelBlank : 0;
+        const double value = widest[i] > 0 ? widest[i] + textGap : 0;
+        least[i] = std::ceil(std::max(numTextWidth + labelGap, value));
+        leastWords[i] = std::ceil(std::max(WidestWord(settings::lyoLabel, *titles[column - 1]) + labelGap, value));
     }
-    widths = NarrowedToRoom(widths, least, numRightX - numLeftX);
+    widths = NarrowedToRoom(widths, least, leastWords, numRightX - numLeftX);
 
     numColumnX = numLeftX;
+    int16_t lines = 1;
     for (int column = 1; column <= 6; ++column) {
-        const double width = widths[static_cast<std::size_t>(column - 1)];
-        const QString& title = *titles[column - 1];
-        // A text column narrowed below its title cuts the title as it cuts its cells, so titles never overlap.
-        PrintColumnTitle(width < least[static_cast<std::size_t>(column - 1)] ? LongestFittingStart(title, width - blank)
-                                                                             : title);
-        arrListColumnWidths[static_cast<std::size_t>(column - 1)] = Clamp16(width);
-        if (column < 6) {
-            numColumnX = Clamp16(numColumnX + width);
-        }
+        const auto width = Clamp16(widths[static_cast<std::size_t>(column - 1)]);
+        arrListColumnWidths[static_cast<std::size_t>(column - 1)] = width;
+        lines = std::max(lines, PrintInColumn(settings::lyoLabel, *titles[column - 1],
+                                              column < 6 ? width : LastCellWidth(settings::lyoLabel)));
     }
+    numColumnX = Clamp16(numColumnX - LastCellWidth(settings::lyoLabel)); // it stays at the last title
+    Target().CurrentY += (lines - 1) * static_cast<double>(numLineHeight);
     SkipLines(2);
 }
 
 void PrintListRow()
 {
+    // The whole entry, with its texts wrapped in their columns, must stand above the footer: no entry is
+    // split across two pages, and the titles are not repeated.
+    const auto [first, second] = EntryLines();
+    ApplyPrintFont(settings::lyoText);
+    if (Target().CurrentY + (first + second) * static_cast<double>(numLineHeight) > numBottomY - numFooterHeight) {
+        BreakPage();
+    }
     numColumnX = numLeftX;
     PrintListCell(curClient.txtFullName, Width(1));
     PrintListCell(curClient.txtTelephone, Width(2));
     PrintListCell(curJewelry.txtJewelry, Width(3));
     PrintListCell(curJewelry.txtCertNo, Width(4));
     PrintListCell(curJewelry.txtGrandTotal, Width(5));
-    PrintListCell(curJewelry.txtU_Date, Width(6));
+    PrintListCell(curJewelry.txtU_Date, LastCellWidth(settings::lyoText));
+    Target().CurrentY += (first - 1) * static_cast<double>(numLineHeight);
     PrintNewLine();
 
     numColumnX = numLeftX;
     PrintListCell(curClient.txtAddressLine, Clamp16(Width(1) + Width(2)));
-    PrintListCell(curJewelry.txtAppraisal_Type, Width(1));
-
-    // The next entry, one empty line below, needs both its lines above the footer, so no entry is split
-    // across two pages; the titles are not repeated.
-    if (Target().CurrentY + 4 * static_cast<double>(numLineHeight) > numBottomY - numFooterHeight) {
-        BreakPage();
-    } else {
-        SkipLines(2);
-    }
+    PrintListCell(curJewelry.txtAppraisal_Type, TypeWidth());
+    Target().CurrentY += (second - 1) * static_cast<double>(numLineHeight);
+    SkipLines(2); // one empty line between entries
 }
 
 void PrintListTotal(int16_t rowCount)
 {
     const QString text =
         QStringLiteral("Total: ") + (rowCount >= 0 ? QStringLiteral(" ") : QString()) + QString::number(rowCount);
-    // The cell is as wide as its own text, so a narrow left margin never cuts the count off.
+    // The cell is as wide as its own text and a blank, so a narrow left margin never cuts the count off.
     settings::lyoText.Value = text;
     ApplyPrintFont(settings::lyoText);
+    const double width = numTextWidth;
     numColumnX = numLeftX;
-    PrintListCell(text, Clamp16(std::ceil(numTextWidth)));
+    PrintListCell(text, Clamp16(std::ceil(width + Blank(settings::lyoText))));
 }
 
 void PrintListing(const ListingHooks& hooks)

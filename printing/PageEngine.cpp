@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <list>
+#include <vector>
 
 namespace printing {
 
@@ -108,9 +109,88 @@ int32_t BlackColor()
     return 0;
 }
 
+// The boxes of the texts printed on the page being drawn, so that a later text on the same line keeps
+// clear of them: it ends a blank before the next one and wraps there, or goes to the next line.
+struct TextBox {
+    double x1, y1, x2, y2;
+};
+
+struct PageTexts {
+    const PrintSurface* target = nullptr;
+    std::vector<TextBox> boxes;
+};
+
+PageTexts& Placed()
+{
+    static PageTexts texts;
+    return texts;
+}
+
+
+} // namespace
+
+void ForgetPageTexts()
+{
+    Placed() = PageTexts{};
+}
+
+namespace {
+
+std::vector<TextBox>& PageBoxes()
+{
+    PageTexts& texts = Placed();
+    if (texts.target != &Target()) {
+        texts.target = &Target();
+        texts.boxes.clear();
+    }
+    return texts.boxes;
+}
+
+// A box shares the line from y, h high, when they overlap by more than a third of the lower of the two.
+bool OnLine(const TextBox& box, double y, double h)
+{
+    const double shared = std::min(box.y2, y + h) - std::max(box.y1, y);
+    return shared > std::min(h, box.y2 - box.y1) / 3;
+}
+
+// The furthest end of the texts on the line that start left of x (-1 when none).
+double EndOfTextsBefore(double x, double y, double h)
+{
+    double end = -1;
+    for (const TextBox& box : PageBoxes()) {
+        if (box.x1 < x && OnLine(box, y, h)) {
+            end = std::max(end, box.x2);
+        }
+    }
+    return end;
+}
+
+// The nearest start of the texts on the line that start at x or right of it (the largest value when none).
+double StartOfTextAfter(double x, double y, double h)
+{
+    double start = std::numeric_limits<double>::max();
+    for (const TextBox& box : PageBoxes()) {
+        if (box.x1 >= x && OnLine(box, y, h)) {
+            start = std::min(start, box.x1);
+        }
+    }
+    return start;
+}
+
+double BlankWidth()
+{
+    return PrinterObject().TextWidth(QStringLiteral(" "));
+}
+
+// Prints a value whose font was applied last at the cursor, and keeps its box.
 void PrintValue(const QString& value)
 {
-    Target().Print(value);
+    PrintSurface& target = Target();
+    if (numTextWidth > 0 && !value.trimmed().isEmpty()) {
+        PageBoxes().push_back({target.CurrentX, target.CurrentY, target.CurrentX + static_cast<double>(numTextWidth),
+                               target.CurrentY + static_cast<double>(numLineHeight)});
+    }
+    target.Print(value);
 }
 
 // CR, LF and CR LF each end a line of a wrapped text (the program's own text boxes store LF alone).
@@ -282,6 +362,157 @@ QString FirstWord(const QString& text)
     return text.left(end);
 }
 
+// Within this much (twips) two texts count as touching rather than overlapping.
+constexpr double kTouching = 0.5;
+
+// The right limit of a text from x on the cursor's line, h high: the text's right limit, short of a
+// picture it stands beside, and a blank before the next text on the line.
+double LineLimit(double x, double h)
+{
+    double limit = numRightX;
+    if (TextBesidePicture() && x < numPictureX) {
+        limit = std::min(limit, numPictureX - 2.0 * numGapX);
+    }
+    const double next = StartOfTextAfter(x, Target().CurrentY, h);
+    if (next < std::numeric_limits<double>::max()) {
+        limit = std::min(limit, next - BlankWidth());
+    }
+    return limit;
+}
+
+bool PlacedByAlignment(const PrintItem& item)
+{
+    return item.Align == 0 || item.Align == 1 || item.Align == 2;
+}
+
+bool RightOrCentred(const PrintItem& item)
+{
+    return item.Align == 1 || item.Align == 2;
+}
+
+// Whether the element's value (its font applied), at the cursor, would meet a text already on its line:
+// one that ends past its start (a blank past it for an element placed by its alignment), or one to its
+// right that leaves no room for its first word (for a right or centred element, for all of it).
+bool MeetsTextOnLine(const PrintItem& item)
+{
+    const PrintSurface& target = Target();
+    const double x = target.CurrentX;
+    const double h = numLineHeight;
+    const double width = numTextWidth;
+    const double blank = BlankWidth();
+    const double before = EndOfTextsBefore(x, target.CurrentY, h);
+    if (before >= 0 && before + (PlacedByAlignment(item) ? blank : 0) > x + kTouching) {
+        return true;
+    }
+    const double after = StartOfTextAfter(x, target.CurrentY, h);
+    if (after == std::numeric_limits<double>::max()) {
+        return false;
+    }
+    double needed = width;
+    if (!RightOrCentred(item)) {
+        needed = std::min(WidthIn(item, FirstWord(LeftTrimmed(item.Value))), width);
+        numTextWidth = static_cast<float>(width); // the element's own measure again
+    }
+    return x + needed + blank > after + kTouching;
+}
+
+// Breaks the page when the element's line would run into the footer (the break restores CurrentX).
+void BreakBeforeFooter(const PrintItem& item)
+{
+    if (Target().CurrentY + numLineHeight > numBottomY - numFooterHeight) {
+        BreakPage();
+        ApplyPrintFont(item);
+    }
+}
+
+int breaksUnderway = 0; // page breaks being printed: the head of a new page never breaks another
+
+// Moves the element's line down while it would meet a text already on the line. The head and foot of a
+// page, printed at their own places, go down only where the page has room.
+void KeepClearOfLine(const PrintItem& item)
+{
+    PrintSurface& target = Target();
+    for (int moves = 0; moves < 1000 && MeetsTextOnLine(item); ++moves) {
+        const double below = target.CurrentY + numLineHeight;
+        if (below + numLineHeight > numBottomY - numFooterHeight && breaksUnderway > 0) {
+            return;
+        }
+        const double x = target.CurrentX;
+        target.CurrentY = below;
+        BreakBeforeFooter(item);
+        target.CurrentX = RightOrCentred(item) || item.Align == 0 ? AlignedX(item) : x;
+    }
+}
+
+// The column where the lines of a wrapped value go on: the value's own x, unless too little room is
+// left there, then the value column or the left margin.
+double WrapColumn(double x)
+{
+    if (numRightX - x >= (numRightX - numLeftX) / 4.0) {
+        return x;
+    }
+    return x > numSubTitleX ? numSubTitleX : numLeftX;
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// Prints the element's value at the cursor (its font applied, the cursor at its aligned x). A value that
+// does not fit the line's room wraps at blanks (a word longer than the room at the room's end); its lines
+// go on in the value's column, or each at the element's alignment, and may break the page. The cursor
+// stays after the last line.
+void PrintFitted(const PrintItem& item)
+{
+    PrintSurface& target = Target();
+    const bool aligned = RightOrCentred(item);
+    double x = target.CurrentX;
+    // A right or centred element has kept clear of the line's texts already: its room is the text width.
+    const auto room = [&] {
+        return aligned ? static_cast<double>(numRightX - numLeftX) : LineLimit(x, numLineHeight) - x;
+    };
+    double available = room();
+    const bool fits = aligned ? x >= numLeftX - kTouching && x + numTextWidth <= numRightX + kTouching
+                              : numTextWidth <= available + kTouching;
+    if (fits && !HasLineBreak(item.Value)) {
+        PrintValue(item.Value);
+        return;
+    }
+
+    PrintItem element = item;
+    const double wrapX = aligned ? x : WrapColumn(x);
+    if (!aligned && wrapX < x && WidthIn(element, FirstWord(LeftTrimmed(item.Value))) > available) {
+        // Not even the first word fits where the value would start: it starts on the next line.
+        element.Value = item.Value;
+        ApplyPrintFont(element);
+        target.CurrentY += numLineHeight;
+        x = wrapX;
+        target.CurrentX = x;
+        BreakBeforeFooter(element);
+        available = room();
+    }
+    bool first = true;
+    const QString value = item.Value; // the element may be one the page break prints with
+    WrapLines(
+        value, 0, [&] { return available; },
+        [&](const QString& line, qsizetype, bool) {
+            element.Value = line;
+            ApplyPrintFont(element);
+            if (!first) {
+                target.CurrentY += numLineHeight;
+                x = wrapX;
+                target.CurrentX = x;
+                BreakBeforeFooter(element);
+                available = room();
+            }
+            first = false;
+            target.CurrentX = aligned ? AlignedX(element) : x;
+            PrintValue(line);
+            return true;
+        });
+}
+
 void DefaultPageHeader()
 {
     numFooterHeight = 0;
@@ -401,10 +632,7 @@ int16_t AvailableWidth(bool twoThirds)
     if (twoThirds) {
         return Round16(numRightX - numRightX / 3 - x);
     }
-    if (TextBesidePicture()) {
-        return Round16(numPictureX - 2 * numGapX - x);
-    }
-    return Round16(numRightX - x);
+    return Round16(LineLimit(x, numLineHeight) - x);
 }
 
 // ---- Fonts ----
@@ -428,11 +656,26 @@ void PrintItemAligned(const PrintItem& item)
 {
     ApplyPrintFont(item);
     Target().CurrentX = AlignedX(item);
-    if (Target().CurrentY + numLineHeight > numBottomY - numFooterHeight) {
-        BreakPage();
-        ApplyPrintFont(item);
-    }
+    BreakBeforeFooter(item);
+    KeepClearOfLine(item);
+    PrintFitted(item);
+}
+
+void PrintValueAtCursor(const PrintItem& item)
+{
+    ApplyPrintFont(item);
     PrintValue(item.Value);
+}
+
+bool ItemMeetsTextOnLine(const PrintItem& item)
+{
+    ApplyPrintFont(item);
+    PrintSurface& target = Target();
+    const double x = target.CurrentX;
+    target.CurrentX = AlignedX(item);
+    const bool meets = MeetsTextOnLine(item);
+    target.CurrentX = x;
+    return meets;
 }
 
 void PrintItemLineAbove(const PrintItem& item)
@@ -630,13 +873,56 @@ int16_t PrintColumnTitle(const QString& text)
     return Round16(numTextWidth);
 }
 
-void PrintListCell(const QString& text, int16_t width)
+namespace {
+
+// The lines of a column's text, wrapped a blank short of the column's end, each printed on its line below
+// the cursor when asked; the cursor's y comes back to the first line. Answers the number of lines.
+int16_t WrapInColumn(const PrintItem& font, const QString& text, int16_t width, bool print)
 {
-    settings::lyoText.Align = 3;
-    settings::lyoText.Value = TruncateToWidth(text, width);
-    Target().CurrentX = numColumnX;
-    PrintItemAligned(settings::lyoText);
+    PrintItem element = font;
+    element.Align = 3;
+    const QString trimmed = LeftTrimmed(text);
+    element.Value = trimmed;
+    ApplyPrintFont(element);
+    const double lineHeight = numLineHeight;
+    const double available = width - BlankWidth();
+    PrintSurface& target = Target();
+    const double top = target.CurrentY;
+    int lines = 0;
+    WrapLines(
+        trimmed, 0, [&] { return available; },
+        [&](const QString& line, qsizetype, bool) {
+            if (print) {
+                element.Value = line;
+                ApplyPrintFont(element);
+                target.CurrentX = numColumnX;
+                target.CurrentY = top + lines * lineHeight;
+                PrintValue(line);
+            }
+            ++lines;
+            return true;
+        });
+    target.CurrentY = top;
+    return static_cast<int16_t>(std::min(lines, static_cast<int>(std::numeric_limits<int16_t>::max())));
+}
+
+} // namespace
+
+int16_t PrintInColumn(const PrintItem& font, const QString& text, int16_t width)
+{
+    const int16_t lines = WrapInColumn(font, text, width, true);
     numColumnX = static_cast<int16_t>(numColumnX + width);
+    return lines;
+}
+
+int16_t ColumnLines(const PrintItem& font, const QString& text, int16_t width)
+{
+    return WrapInColumn(font, text, width, false);
+}
+
+int16_t PrintListCell(const QString& text, int16_t width)
+{
+    return PrintInColumn(settings::lyoText, text, width);
 }
 
 // ---- Money values ----
@@ -928,6 +1214,7 @@ void MoveToFooter()
 
 void EndPrintPage()
 {
+    ForgetPageTexts();
     if (TargetIsPrinter()) {
         PrinterObject().NewPage();
     } else {
@@ -938,6 +1225,7 @@ void EndPrintPage()
 
 void BreakPage()
 {
+    ++breaksUnderway;
     PrintSurface& target = Target();
     const double x = target.CurrentX;
     EndPrintPage();
@@ -971,6 +1259,7 @@ void BreakPage()
         PrintCertNoAfterBreak();
     }
     target.CurrentX = x;
+    --breaksUnderway;
 }
 
 void PrintCertNoAfterBreak()
@@ -1020,6 +1309,7 @@ void ComputePageLayout()
         numBorderInset = inset;
     }
     numLineHeight = 0;
+    ForgetPageTexts(); // a rendering starts on a new page
 }
 
 int16_t SetPrinterCopies(int16_t copies)
@@ -1060,6 +1350,8 @@ void ResetPageEngine()
     pic2BPrinted = {};
     picLogo = {};
     picSignature = {};
+    ForgetPageTexts();
+    breaksUnderway = 0;
     ResetPageFrame();
 }
 

@@ -122,7 +122,16 @@ void ApplyPrintFont(const settings::PrintItem& item);
 
 // ---- Printing elements ----
 
+// Prints the element's value at its alignment. It keeps clear of the texts already on its line: an element
+// that would meet one goes down a line, and a value too long for the room up to the right limit (or the
+// next text on the line, less a blank) wraps at blanks, its lines going on in its column or each at its
+// alignment; the cursor stays after the last line.
 void PrintItemAligned(const settings::PrintItem& item);
+// Prints the element's value at the cursor as it stands, its place kept so later texts keep clear of it
+// (the frame's texts at fixed places).
+void PrintValueAtCursor(const settings::PrintItem& item);
+// Whether the element's value at its alignment on the cursor's line would meet a text already there.
+bool ItemMeetsTextOnLine(const settings::PrintItem& item);
 void PrintItemLineAbove(const settings::PrintItem& item);
 bool PrintItemIfFits(const settings::PrintItem& item, int16_t limitY);
 void PrintLabeledLine(bool force, bool endLine);
@@ -133,7 +142,14 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode);
 void PrintPhotoDescription(int16_t width, int16_t limitY);
 QString TruncateToWidth(const QString& text, int16_t width);
 int16_t PrintColumnTitle(const QString& text);
-void PrintListCell(const QString& text, int16_t width);
+// A text in a column from numColumnX, width wide, in the element's font: its lines wrap a blank short of
+// the column's end (a word longer than that at the end) and go on in the column, so nothing is cut. The
+// cursor's y comes back to the first line and numColumnX advances by the width. Answers the lines printed.
+int16_t PrintInColumn(const settings::PrintItem& font, const QString& text, int16_t width);
+// The lines PrintInColumn would print, nothing printed.
+int16_t ColumnLines(const settings::PrintItem& font, const QString& text, int16_t width);
+// A list cell: the text in the Text font in its column.
+int16_t PrintListCell(const QString& text, int16_t width);
 
 // ---- Money values ----
 
@@ -168,6 +184,9 @@ void PrintFooterRule(int16_t width);
 bool PrintItemSeparator();
 void MoveToFooter();
 void EndPrintPage();
+// The texts printed on the page so far no longer count: what follows may stand where they stood (a page
+// drawn anew; the page end and the page layout forget them too).
+void ForgetPageTexts();
 void BreakPage();
 void PrintCertNoAfterBreak();
 

@@ -102,10 +102,13 @@ TEST_F(ItemSectionsTest, MetalLinesLeftOutAndNumberedItems)
     settings::txtNumberingSuffix = QStringLiteral(".");
     SetItems(arrMetals, numMetalCount, {plain, bare});
     PrintMetalsSection();
-    EXPECT_EQ(Lines(), (QStringList{"1440 Metal(s): #1. Metal: Sterling Silver(Primary ); Gold Filled, Stamped",
-                                    "1680 Purity: 925", "2160 #2. Metal: Tested"}))
+    // The first value is longer than the room left of the right limit: it goes on under itself.
+    EXPECT_EQ(Lines(), (QStringList{"1440 Metal(s): #1. Metal: Sterling Silver(Primary ); Gold Filled,", "1680 Stamped",
+                                    "1920 Purity: 925", "2400 #2. Metal: Tested"}))
         << "each item ends with a new line, an empty one without a value line";
-    EXPECT_DOUBLE_EQ(printer.CurrentY, 2640);
+    EXPECT_DOUBLE_EQ(recording.FindText(QStringLiteral("Stamped"))->from.x(),
+                     recording.FindText(QStringLiteral("Sterling Silver(Primary ); Gold Filled, "))->from.x());
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 2880);
 
     numMetalCount = 0;
     recording.Clear();
@@ -259,6 +262,7 @@ TEST_F(ItemSectionsTest, AWatchWithItsListsAndItsShortForms)
     plain.numBuckle = -1;
     SetItems(arrWatches, numWatchCount, {plain});
     recording.Clear();
+    ForgetPageTexts();
     printer.CurrentY = numTopY;
     PrintWatchesSection();
     EXPECT_EQ(Texts(), (QStringList{"Watch(es): Quantity: 2", "Type: Wrist watch", "Size/Gender: Ladies'",
@@ -281,6 +285,7 @@ TEST_F(ItemSectionsTest, OtherItemsAlwaysShowTheirQuantityAndBreakThePageWithout
     // Three lines an item; the body holds 54 lines, so the 19th item starts page 2.
     SetItems(arrMiscs, numMiscCount, std::vector<MiscRecord>(20, box));
     recording.Clear();
+    ForgetPageTexts();
     printer.CurrentY = numTopY;
     PrintOtherItemsSection();
     const QStringList second = Texts(2);

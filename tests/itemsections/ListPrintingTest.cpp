@@ -11,10 +11,12 @@
 #include "platform/system/Clock.h"
 #include "printing/CertificateFrame.h"
 #include "printing/ListPrinting.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDate>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -132,17 +134,24 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
     for (const QString& line : body) {
         relative.append(QString::number(line.section(u' ', 0, 0).toDouble() - top) + u' ' + line.section(u' ', 1));
     }
-    // Leading blanks are dropped and the name is cut at the last character that fits; the unmarked row
-    // is left out, and the total counts the printed rows. The rows start two title lines of 140 below.
+    // Leading blanks are dropped; a text longer than its column, less a blank, goes on in the column on
+    // the next lines (a word longer than that breaks at its end), so the entry grows taller and nothing is
+    // lost. The unmarked row is left out, and the total counts the printed rows. The rows start two title
+    // lines of 140 below.
     const QString march3 = platform::profile::FormatShortDate(QDate(2026, 3, 3));
     const QString march1 = platform::profile::FormatShortDate(QDate(2026, 3, 1));
     EXPECT_EQ(relative, (QStringList{
                             "0 NamePhoneJewelryCertificate No.ValueLast Updated",
-                            "280 Alexandra M555-0123BracelA-12$98,000" + march3,
-                            "520 12 Harbour Street, PInsurance",
-                            "1000 Carla Young555-0101RingA-7$1,250" + march1,
-                            "1240 12 Harbour Street, PInsurance",
-                            "1720 Total:  2",
+                            "280 Alexandra 555-012BraceA-12$98,000" + march3,
+                            "520 Montgomery3let",
+                            "760 -Smythe",
+                            "1000 12 Harbour Street, Insurance",
+                            "1240 Portland,",
+                            "1720 Carla 555-010RingA-7$1,250" + march1,
+                            "1960 Young1",
+                            "2200 12 Harbour Street, Insurance",
+                            "2440 Portland,",
+                            "2920 Total:  2",
                         }));
     const auto* type = recording.FindText(QStringLiteral("Insurance"));
     ASSERT_NE(type, nullptr);
@@ -207,15 +216,16 @@ TEST_F(ListTest, ColumnsFollowTheLabelFontUpToTheTextWidthAndTheTotalIsNeverCut)
 
     // Twelve-point titles would make the columns 13740 twips together, more than the 8640 of the text:
     // the certificate number, value and date give up their spare width down to their title or widest
-    // value and a blank (1920, 840, 1560), and the name, phone and jewelry share the rest in proportion,
-    // so every title stays whole and apart and the last column ends within the right limit.
+    // value and a blank (1920, 840; the last column, with no column after it, 1440 without one), and the
+    // name, phone and jewelry share the rest in proportion, so every title stays whole and apart and the
+    // last column ends within the right limit.
     SetUp();
     Fill({{"Carla", "Young", "555-0101", "Ring", "A-7", 1250, "Insurance", "Selected"}});
     PrintListing();
-    const double narrowed = (8640.0 - 1920 - 840 - 1560) / (2400 + 1800 + 1260);
+    const double narrowed = (8640.0 - 1920 - 840 - 1440) / (2400 + 1800 + 1260);
     const auto scaled = [narrowed](double width) { return static_cast<int16_t>(std::floor(width * narrowed)); };
     EXPECT_EQ(arrListColumnWidths,
-              (std::array<int16_t, 6>{scaled(2400), scaled(1800), scaled(1260), 1920, 840, 1560}));
+              (std::array<int16_t, 6>{scaled(2400), scaled(1800), scaled(1260), 1920, 840, 1440}));
     int sum = 0;
     for (const int16_t width : arrListColumnWidths) {
         sum += width;
@@ -283,6 +293,79 @@ TEST_F(ListTest, AmountsDatesAndNumbersPrintWholeAtEveryLeftMargin)
         for (std::size_t i = 1; i < titles.size(); ++i) {
             EXPECT_LT(titles[i - 1].second, titles[i].first) << i;
         }
+    }
+}
+
+// The report list on a PDF page with the real fonts, at each left margin: long names, phones and jewelry
+// types go on in their columns, so every word of every field is on the page, no two texts overlap and
+// nothing passes the right limit. VELOR_KEEP_TEST_PAGE names where to keep the pages.
+TEST_F(ListTest, LongFieldsWrapInTheirColumnsAtEveryLeftMargin)
+{
+    if (!testsupport::HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    const std::vector<ReportRow> rows = {
+        {"Maximiliana Theodora", "Fitzgerald-Worthington", "+44 (0)20 7946 0958 ext. 1234",
+         "Art Deco platinum and sapphire cocktail ring", "2026-000417", 1234568.0F, "Insurance Replacement",
+         "Selected"},
+        {"Marguerite", "Delacroix-Beaumont", "(555) 010-4477 evenings only", "Three-stone engagement ring", "A-7",
+         5021.5F, "Estate", "Selected"},
+        {"Declan", "O'Sullivan", "555-0199", "Brooch", "A-9", 243.5F, "Insurance", "Selected"},
+    };
+    const struct Margin {
+        double inches;
+        const char* name;
+    } margins[] = {{0.75, "075"}, {1.5, "150"}, {2.0, "200"}};
+    for (const Margin& margin : margins) {
+        SCOPED_TRACE(margin.inches);
+        SetUp();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+        platform::printer::Printer paper;
+        paper.UsePdfPrinter();
+        paper.SetPdfFile(pdf);
+        UsePrinterObject(&paper);
+        objPrintTarget = &paper;
+        settings::numValueDisplayFactor = -2;
+        settings::lyoCompany.FontName = QStringLiteral("Times New Roman");
+        settings::lyoLabel = printingtest::Element(10);
+        settings::lyoLabel.FontBold = -1;
+        settings::lyoText = printingtest::Element(10);
+        settings::CurrentPageSetup.Left_Margin = static_cast<float>(margin.inches);
+        settings::CurrentPageSetup.Right_Margin = 0.75F;
+        ComputePageLayout();
+        Fill(rows);
+        PrintListing();
+        ASSERT_TRUE(paper.EndDoc());
+        if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
+            QFile::remove(QString::fromLocal8Bit(keep) + QStringLiteral("-list-") + margin.name + QStringLiteral(".pdf"));
+            QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("-list-") + margin.name + QStringLiteral(".pdf"));
+        }
+
+        const std::vector<testsupport::PdfWord> words = testsupport::ReadPdfWords(pdf);
+        ASSERT_FALSE(words.empty());
+        QStringList fields = {QStringLiteral("Name Phone Jewelry Certificate No. Value Last Updated")};
+        for (const ReportRow& row : rows) {
+            fields << QString::fromUtf8(row.first) + u' ' + QString::fromUtf8(row.last) << QString::fromUtf8(row.phone)
+                   << QString::fromUtf8(row.jewelry) << QString::fromUtf8(row.certNo)
+                   << QString::fromUtf8(row.type) << QStringLiteral("12 Harbour Street, Portland,");
+        }
+        fields << QStringLiteral("$1,234,568.00 $5,021.50 $243.50 Total: 3");
+        for (int day = 1; day <= 3; ++day) {
+            fields << platform::profile::FormatShortDate(QDate(2026, 3, day));
+        }
+        for (const QString& field : fields) {
+            for (const QString& word : field.split(u' ', Qt::SkipEmptyParts)) {
+                EXPECT_TRUE(testsupport::HasWord(words, word)) << word.toStdString();
+            }
+        }
+        EXPECT_EQ(testsupport::OverlappingWords(words), QStringList{});
+        const double right = (numRightX + paper.Paper().offsetX) / 20.0;
+        for (const testsupport::PdfWord& word : words) {
+            EXPECT_LE(word.xMax, right + 0.5) << word.text.toStdString();
+        }
+        UsePrinterObject(&printer);
+        objPrintTarget = &printer;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/printer/RecordingTarget.h"
 #include "platform/printer/TextMetrics.h"
+#include "tests/support/PdfWords.h"
 
 #include <QFile>
 #include <QPrinterInfo>
@@ -99,29 +100,7 @@ void DrawTestPage(PrintSurface& surface)
     surface.Line(0, 2300, 9000, 2300, 0);
 }
 
-struct PdfWord {
-    QString text;
-    double xMin, yMin, xMax, yMax; // points
-};
-
-std::vector<PdfWord> ReadPdfWords(const QString& pdf, const QString& html)
-{
-    QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, html});
-    QFile file(html);
-    std::vector<PdfWord> words;
-    if (!file.open(QIODevice::ReadOnly)) {
-        return words;
-    }
-    const QString text = QString::fromUtf8(file.readAll());
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    for (auto it = word.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        words.push_back({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")), m.captured(1).toDouble(),
-                         m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble()});
-    }
-    return words;
-}
+using testsupport::PdfWord;
 
 // The PDF and the preview image of one page hold every text where the recording put it.
 TEST(PrinterTargetsTest, PdfAndPreviewImageAgreeWithTheLayout)
@@ -157,7 +136,7 @@ TEST(PrinterTargetsTest, PdfAndPreviewImageAgreeWithTheLayout)
     DrawTestPage(layout);
     layout.EndDoc();
 
-    const std::vector<PdfWord> words = ReadPdfWords(pdf, dir.filePath(QStringLiteral("page.html")));
+    const std::vector<PdfWord> words = testsupport::ReadPdfWords(pdf);
     ASSERT_FALSE(words.empty());
     for (const auto& drawn : recording.Of(RecordingTarget::Kind::Text)) {
         // Layout twips on the paper, and the same in points and in preview pixels.

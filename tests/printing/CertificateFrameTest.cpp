@@ -87,6 +87,7 @@ TEST_F(FrameTest, CertificateHeaderDrawsFooterFrameAndHeadBeforeTheBody)
 
     // An address at the current x: the line still starts under the address, not after it.
     recording.Clear();
+    ForgetPageTexts();
     settings::lyoAddress.Align = 3;
     PrintPageHeader();
     EXPECT_EQ(recording.Of(Kind::Line).back().from.x(), At("1 Main St").from.x());
@@ -224,6 +225,7 @@ TEST_F(FrameTest, AddressLinesByPrintStyle)
     for (const auto& [street, city, state, zip, spacious, texts] : cases) {
         SCOPED_TRACE(street + QString(city).toStdString());
         recording.Clear();
+        ForgetPageTexts();
         appraisaldb::curClient.txtStreet = street;
         appraisaldb::curClient.txtCity = city;
         appraisaldb::curClient.txtState = state;
@@ -271,6 +273,7 @@ TEST_F(FrameTest, TitleAndCertificateNumber)
                                                        {4, "Mini-Certificate  A-17"}};
     for (const auto& [component, title] : titles) {
         recording.Clear();
+        ForgetPageTexts();
         numPrintComponent = component;
         PrintTitle();
         EXPECT_EQ(recording.Texts(), QStringList{title});
@@ -278,6 +281,7 @@ TEST_F(FrameTest, TitleAndCertificateNumber)
     // Without the CertNo area one empty line follows the title.
     numPrintComponent = 3;
     settings::lyoCertNo.Printme = 0;
+    ForgetPageTexts();
     printer.CurrentY = 2000;
     PrintTitle();
     EXPECT_EQ(printer.CurrentY, 2480);

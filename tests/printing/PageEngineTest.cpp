@@ -63,6 +63,7 @@ TEST_F(EngineTest, ElementsAtTheirAlignmentAndTheCursorAfterThem)
     const std::pair<int16_t, double> aligned[] = {{0, 1440}, {1, 9720}, {2, 5580}, {3, 2000}};
     for (const auto& [align, x] : aligned) {
         settings::lyoText.Align = align;
+        ForgetPageTexts(); // each alignment on a line of its own
         printer.CurrentX = 2000;
         printer.CurrentY = 3000;
         PrintItemAligned(settings::lyoText);
@@ -131,6 +132,7 @@ TEST_F(EngineTest, WrappedValuesBreakAtBlanksAndLineBreaks)
     };
     for (const Case& c : cases) {
         recording.Clear();
+        ForgetPageTexts();
         printer.CurrentY = 1440;
         PrintLabelValue(QStringLiteral("Desc: "), c.text);
         QStringList lines = recording.Texts();
@@ -277,14 +279,20 @@ TEST_F(EngineTest, LabelledLinesLineUpTheirValues)
                             }));
     EXPECT_DOUBLE_EQ(printer.CurrentY, 7480);
 
-    // List columns: titles measured, cells cut to their width.
+    // List columns: titles measured; a cell's text goes on in its column, a blank short of its end.
     recording.Clear();
     numColumnX = 1440;
     EXPECT_EQ(PrintColumnTitle(QStringLiteral("Client")), 720);
     EXPECT_EQ(TruncateToWidth(QStringLiteral("   abcdef"), 400), QStringLiteral("abc"));
-    PrintListCell(QStringLiteral("abcdefgh"), 600);
+    printer.CurrentY = 7720;
+    EXPECT_EQ(ColumnLines(settings::lyoText, QStringLiteral("abcdefgh"), 600), 2);
+    EXPECT_EQ(PrintListCell(QStringLiteral("   abcdefgh"), 600), 2);
     EXPECT_EQ(numColumnX, 2040);
-    EXPECT_EQ(Placements().back(), (Placed{QStringLiteral("abcde"), 1440, 7480, 1}));
+    EXPECT_DOUBLE_EQ(printer.CurrentY, 7720) << "back on the cell's first line";
+    const auto placed = Placements();
+    ASSERT_GE(placed.size(), 2u);
+    EXPECT_EQ(placed[placed.size() - 2], (Placed{QStringLiteral("abcd"), 1440, 7720, 1}));
+    EXPECT_EQ(placed.back(), (Placed{QStringLiteral("efgh"), 1440, 7960, 1}));
 }
 
 TEST_F(EngineTest, MoneyLinesEndInOneColumn)
@@ -302,6 +310,7 @@ TEST_F(EngineTest, MoneyLinesEndInOneColumn)
 
     // The appraisal type's value label; a type outside the list takes printed label 9.
     recording.Clear();
+    ForgetPageTexts();
     settings::arrPurposeLabel[1] = QStringLiteral("Insurance value: ");
     appraisaldb::curJewelry.numAppraisal_Type = 1;
     PrintMoneyLine(5, true, 5);

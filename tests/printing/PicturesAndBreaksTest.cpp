@@ -130,6 +130,7 @@ TEST_F(EngineTest, ALabelledLineBesideAPictureStopsShortOfIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label + std::string(c.wrapped ? " wrapped" : ""));
         recording.Clear();
+        ForgetPageTexts();
         printer.CurrentY = 2000;
         int16_t y = 2000;
         PaintPictureAligned(Picture(200, 40), 1, y, 3, settings::lyoLabel, 0, false);

@@ -9,6 +9,7 @@
 #include "printing/PageEngine.h"
 #include "printing/PrinterChoice.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/RealFileDialog.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -24,7 +25,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -129,37 +129,7 @@ void RenderTestJob()
     EndPrintPage();
 }
 
-struct PdfWord {
-    int page;
-    QString text;
-    double xMin, yMin, xMax, yMax;
-};
-
-std::vector<PdfWord> ReadPdfWords(const QString& pdf, const QString& html)
-{
-    QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, html});
-    QFile file(html);
-    std::vector<PdfWord> words;
-    if (!file.open(QIODevice::ReadOnly)) {
-        return words;
-    }
-    static const QRegularExpression token(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    int page = 0;
-    for (auto it = token.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
-            ++page;
-            continue;
-        }
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&apos;"), QStringLiteral("'"))
-            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.push_back({page, text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble()});
-    }
-    return words;
-}
+using testsupport::PdfWord;
 
 class RealPrinterTest : public ::testing::Test {
 protected:
@@ -223,7 +193,7 @@ TEST_F(RealPrinterTest, PdfAndPreviewPagesOfOneJobAgree)
 
     ASSERT_EQ(recording.PageCount(), 2);
     ASSERT_EQ(pages.size(), 2u);
-    const std::vector<PdfWord> words = ReadPdfWords(pdf, dir.filePath(QStringLiteral("job.html")));
+    const std::vector<PdfWord> words = testsupport::ReadPdfWords(pdf);
     int pdfPages = 0;
     for (const PdfWord& w : words) {
         pdfPages = std::max(pdfPages, w.page);

@@ -1,5 +1,6 @@
 #include "JobFixture.h"
 
+#include "../support/PdfWords.h"
 #include "../support/TextFit.h"
 #include "platform/printer/PreviewPicture.h"
 #include "platform/ui/Twips.h"
@@ -346,6 +347,78 @@ TEST_F(PdfPrintingTest, EveryPageOfALongCertificateInThePdfHasItsHeadFooterPageL
     if (qEnvironmentVariableIsSet("VELOR_SHOTS")) {
         QFile::remove(QStringLiteral("/tmp/printjob-three-pages.pdf"));
         QFile::copy(file, QStringLiteral("/tmp/printjob-three-pages.pdf"));
+    }
+}
+
+// Every page of a job (cover letter, conditions, appendix, certificate and mini certificate) with a long
+// client line, street and description, at a narrow and a wide left margin, plain and spacious: every word
+// is on the paper, no two texts overlap, and nothing passes the limits of the text inside the frame.
+// VELOR_KEEP_TEST_PAGE names where to keep the files.
+TEST_F(PdfPrintingTest, LongClientLinesStreetsAndDescriptionsKeepToTheFrameAtEveryLeftMargin)
+{
+    if (!testsupport::HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    const struct Case {
+        double margin;
+        int16_t spacious;
+        const char* name;
+    } cases[] = {{0.5, 0, "050"}, {0.5, -1, "050-spacious"}, {2.0, 0, "200"}, {2.0, -1, "200-spacious"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        Choose({0, 1, 2, 3, 4});
+        for (const int16_t kind : {settings::kCertificateKind, settings::kMiniCertificateKind}) {
+            settings::PageSetups[kind].Left_Margin = static_cast<float>(c.margin);
+            settings::PageSetups[kind].Frame_All_Around = 2;
+        }
+        settings::numSpaciousPrint = c.spacious;
+        settings::numPrtPrintingDate = -1;
+        auto& client = appraisaldb::curClient;
+        client.txtSalut = QStringLiteral("Mrs.");
+        client.txtFirst = QStringLiteral("Maximiliana Theodora");
+        client.txtMI = QStringLiteral("K");
+        client.txtLast = QStringLiteral("Fitzgerald-Worthington de la Tour");
+        client.txtStreet = QStringLiteral("Résidence Les Jardins, 27 rue du Faubourg Saint-Honoré, Bâtiment C");
+        client.txtCity = QStringLiteral("Paris");
+        client.txtState = QStringLiteral("Île-de-France");
+        client.txtZip = QStringLiteral("75008");
+        appraisaldb::curJewelry.txtDesc = QStringLiteral(
+            "A lady's Art Deco cocktail ring in platinum, set with an old European cut diamond within a frame of "
+            "calibré-cut sapphires, the shoulders pierced and millegrain-set, the shank later resized.");
+        appraisaldb::curJewelry.txtPrintDate = QStringLiteral("16 December 2026");
+        RenderPreview();
+        ui->dialogs.answerPath(file);
+        ui->messages.pressEnter();
+        ASSERT_EQ(PrintQualityPages(), PrintResult::Printed);
+        if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
+            const QString kept = QString::fromLocal8Bit(keep) + QStringLiteral("-job-") + c.name + QStringLiteral(".pdf");
+            QFile::remove(kept);
+            QFile::copy(file, kept);
+        }
+
+        const std::vector<testsupport::PdfWord> words = testsupport::ReadPdfWords(file);
+        ASSERT_FALSE(words.empty());
+        // The client line and the address as the certificate writes them.
+        for (const QString& field :
+             {appshell::FormatClientName(),
+              c.spacious ? client.txtStreet + QStringLiteral(" Paris, Île-de-France 75008")
+                         : client.txtStreet + QStringLiteral(", Paris, Île-de-France 75008"),
+              appraisaldb::curJewelry.txtDesc, appshell::FormatLongDate(appraisaldb::curJewelry.txtPrintDate),
+              QStringLiteral("Dear client, here is your appraisal."), QStringLiteral("Conditions of type 3."),
+              QStringLiteral("About our methods.")}) {
+            for (const QString& word : field.split(u' ', Qt::SkipEmptyParts)) {
+                EXPECT_TRUE(testsupport::HasWord(words, word)) << word.toStdString();
+            }
+        }
+        EXPECT_EQ(testsupport::OverlappingWords(words), QStringList{});
+        // Both kinds have the same margins and Text font, so the same limits inside the frame.
+        const double left = (numLeftX + pdf.Paper().offsetX) / 20.0;
+        const double right = (numRightX + pdf.Paper().offsetX) / 20.0;
+        for (const testsupport::PdfWord& word : words) {
+            EXPECT_GE(word.xMin, left - 0.5) << word.text.toStdString() << " page " << word.page;
+            EXPECT_LE(word.xMax, right + 0.5) << word.text.toStdString() << " page " << word.page;
+        }
     }
 }
 
