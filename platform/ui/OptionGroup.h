@@ -54,7 +54,8 @@ public:
     void clear();               // no choice; raises nothing
 
     // Runs ToggleOptionWithOther before Click (show true) and DblClick (show false) are raised,
-    // with the form's remembered index and the group's companion box (may be null).
+    // with the form's remembered index and the group's companion box (may be null). Space on the chosen
+    // option keeps it chosen there: the keyboard chooses, only a click on the chosen option clears it.
     void useToggleWithOther(int16_t* remembered, QWidget* companion);
 
     ClickOnChosen mode() const { return mode_; }
