@@ -359,8 +359,9 @@ TEST_F(ItemStepsTest, TheTypesTakeTheArrowKeysAndSpace)
     auto* type = top<workflow::frmCertype>();
     const QList<QWidget*> stops = platform::ui::TabStops(type);
     const qsizetype at = stops.indexOf(type->btnAppraisalType->option(3));
-    ASSERT_GT(at, 0);
-    stops.at(at - 1)->setFocus();
+    ASSERT_GE(at, 0);
+    ASSERT_GE(stops.size(), 2);
+    stops.at((at + stops.size() - 1) % stops.size())->setFocus(); // the stop before the types
     testsupport::PressKey(type->window()->focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(type->window()->focusWidget(), type->btnAppraisalType->option(3));
     testsupport::PressKey(type->window()->focusWidget(), Qt::Key_Down);
