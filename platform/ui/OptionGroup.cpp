@@ -175,9 +175,9 @@ void OptionGroup::raiseDblClick(int16_t index)
 
 bool OptionGroup::eventFilter(QObject* watched, QEvent* event)
 {
-    // Space chooses the option it is pressed on. On the chosen option of a group whose click clears a
-    // choice it keeps the choice (an arrow key moved the choice there already).
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && toggle_ &&
+    // Space chooses the option it is pressed on; on the chosen option it keeps the choice (an arrow key
+    // moved the choice there already), also where a click on the chosen option would clear it.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (button && button->isChecked() && indexOf(button) >= 0) {

@@ -32,7 +32,8 @@ void ToggleOptionWithOther(QAbstractButton* option, int16_t index, bool show, QW
 // Click(index) is raised when the user chooses an option, and when code chooses one that was
 // not chosen (choose()); DblClick(index) on a double click, whose first click raises Click as usual.
 // A click on the option already chosen raises Click under ClickOnChosen::Raise and nothing under
-// ClickOnChosen::Ignore (a double click clears such groups through their DblClick).
+// ClickOnChosen::Ignore (a double click clears such groups through their DblClick). Space on the chosen
+// option raises nothing: the keyboard chooses (the arrow keys move the choice), only the mouse clears.
 class OptionGroup : public QObject {
     Q_OBJECT
 public:
@@ -54,8 +55,7 @@ public:
     void clear();               // no choice; raises nothing
 
     // Runs ToggleOptionWithOther before Click (show true) and DblClick (show false) are raised,
-    // with the form's remembered index and the group's companion box (may be null). Space on the chosen
-    // option keeps it chosen there: the keyboard chooses, only a click on the chosen option clears it.
+    // with the form's remembered index and the group's companion box (may be null).
     void useToggleWithOther(int16_t* remembered, QWidget* companion);
 
     ClickOnChosen mode() const { return mode_; }
