@@ -10,6 +10,7 @@
 #include "platform/ui/Blanks.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/FocusReturn.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/Pointer.h"
 
@@ -207,7 +208,8 @@ platform::spell::SpellDecision AskWithDialog(platform::spell::SpellChecker& chec
 {
     const platform::ui::MousePointer pointer = platform::ui::CurrentMousePointer();
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
-    frmSpell dialog(word, QApplication::activeWindow());
+    const platform::ui::FocusReturn focusBack;
+    frmSpell dialog(word, focusBack.window());
     dialog.exec();
     platform::ui::SetMousePointer(pointer);
     const platform::spell::SpellDecision decision = dialog.decision();

@@ -54,7 +54,7 @@ StepHubForm::StepHubForm(const workflow::StepHub& hub, const QString& caption, c
         auto* button = new QToolButton(this);
         button->setObjectName(finish ? workflow::kHubFinishButton : hub.steps[static_cast<std::size_t>(i)].button);
         button->setText(row.buttonCaption);
-        button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(workflow::StepPicture(row.step))));
+        button->setIcon(style()->standardIcon(workflow::StepPicture(row.step)));
         button->setIconSize(QSize(TwipsToPixels(480), TwipsToPixels(480)));
         button->setToolButtonStyle(row.buttonCaption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
         PlaceAt(button, kButtonLeft, top, kButtonWidth, kButtonHeight);

@@ -82,7 +82,7 @@ frmGemStone::frmGemStone() : Form(kFormName)
         row.button = new QToolButton(this);
         row.button->setObjectName(QString::fromLatin1(row.buttonName));
         row.button->setText(QString::fromLatin1(row.caption));
-        row.button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(workflow::StepPicture(row.step))));
+        row.button->setIcon(style()->standardIcon(workflow::StepPicture(row.step)));
         row.button->setIconSize(QSize(32, 32));
         row.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         PlaceAt(row.button, kButtonLeft, top, kButtonWidth, kButtonHeight);

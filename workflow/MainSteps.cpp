@@ -15,6 +15,7 @@
 #include "platform/jet/JetError.h"
 #include "platform/profile/Locale.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "settings/values/SettingsValues.h"
 #include "workflow/frmMain.h"
@@ -22,12 +23,6 @@
 #include "workflow/navigation/WorkflowFlags.h"
 
 #include <QAbstractButton>
-#include <QFont>
-#include <QFontMetrics>
-#include <QToolButton>
-#include <QVariant>
-
-#include <algorithm>
 
 namespace workflow {
 
@@ -56,61 +51,6 @@ void EnableStep(platform::ui::Form* menu, const QString& button, const QString& 
 void PointTo(platform::ui::Form* menu, const QString& button)
 {
     MovePointerTo(menu, frmMain::kPointer, button);
-}
-
-// Shows the caption on the button whole: on one line under the button's picture, in its own font or one
-// a little smaller; else without the picture, on one line or on two broken at a blank or after a hyphen
-// where the lines come out shortest, in its own font or as much smaller as that takes.
-void ShowWholeCaption(QAbstractButton* button, const QString& caption)
-{
-    const char* const kOwnFont = "velorOwnFont";
-    if (!button->property(kOwnFont).isValid()) {
-        button->setProperty(kOwnFont, button->font());
-    }
-    const QFont own = button->property(kOwnFont).value<QFont>();
-    auto* tool = qobject_cast<QToolButton*>(button);
-    QString text = caption.trimmed();
-    text.replace(QLatin1Char('&'), QLatin1String("&&")); // an "&" in the number is no access key
-    QString twoLines;
-    int widest = 0;
-    const QFontMetrics metrics(own);
-    for (qsizetype at = 1; at < text.size(); ++at) {
-        if (text.at(at) != QLatin1Char(' ') && text.at(at - 1) != QLatin1Char('-')) {
-            continue;
-        }
-        const QString first = text.left(at).trimmed();
-        const QString rest = text.mid(at).trimmed();
-        const int width = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(rest));
-        if (!first.isEmpty() && !rest.isEmpty() && (twoLines.isEmpty() || width < widest)) {
-            twoLines = first + QLatin1Char('\n') + rest;
-            widest = width;
-        }
-    }
-    const auto shows = [&](const QString& shown, double size, bool picture) {
-        QFont font = own;
-        font.setPointSizeF(size);
-        button->setFont(font);
-        if (tool) {
-            tool->setToolButtonStyle(picture ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
-        }
-        button->setText(shown);
-        const QSize needs = button->sizeHint();
-        return needs.width() <= button->width() && needs.height() <= button->height();
-    };
-    constexpr double kStep = 0.5;
-    constexpr double kLittleSmaller = 1.5;
-    constexpr double kSmallest = 6;
-    const double size = own.pointSizeF();
-    for (double smaller = 0; smaller <= kLittleSmaller; smaller += kStep) {
-        if (shows(text, size - smaller, true)) {
-            return;
-        }
-    }
-    for (double at = size; at >= kSmallest; at -= kStep) {
-        if (shows(text, at, false) || (!twoLines.isEmpty() && shows(twoLines, at, false))) {
-            return;
-        }
-    }
 }
 
 void SetTodayAsAppraisalDate()
@@ -305,7 +245,7 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
     case kPrintStep:
         numPendingSave = kFlagTrue;
         if (auto* print = form ? form->findChild<QAbstractButton*>(frmMain::kPrintButton) : nullptr) {
-            ShowWholeCaption(print, curJewelry.txtCertNo);
+            platform::ui::ShowWholeCaption(print, curJewelry.txtCertNo);
         }
         PointTo(form, frmMain::kFinishButton);
         break;

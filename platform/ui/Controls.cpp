@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,6 +10,8 @@
 #include <QDragEnterEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +23,10 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
+#include <QVariant>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -481,6 +487,58 @@ void OnClickAndDblClick(QWidget* control, std::function<void()> click, std::func
 {
     control->setProperty("answersClicks", true);
     new ClickHook(control, std::move(click), std::move(dblClick));
+}
+
+void ShowWholeCaption(QAbstractButton* button, const QString& caption)
+{
+    const char* const kOwnFont = "velorOwnFont";
+    if (!button->property(kOwnFont).isValid()) {
+        button->setProperty(kOwnFont, button->font());
+    }
+    const QFont own = button->property(kOwnFont).value<QFont>();
+    auto* tool = qobject_cast<QToolButton*>(button);
+    QString text = caption.trimmed();
+    text.replace(QLatin1Char('&'), QLatin1String("&&")); // an "&" in the number is no access key
+    QString twoLines;
+    int widest = 0;
+    const QFontMetrics metrics(own);
+    for (qsizetype at = 1; at < text.size(); ++at) {
+        if (text.at(at) != QLatin1Char(' ') && text.at(at - 1) != QLatin1Char('-')) {
+            continue;
+        }
+        const QString first = text.left(at).trimmed();
+        const QString rest = text.mid(at).trimmed();
+        const int width = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(rest));
+        if (!first.isEmpty() && !rest.isEmpty() && (twoLines.isEmpty() || width < widest)) {
+            twoLines = first + QLatin1Char('\n') + rest;
+            widest = width;
+        }
+    }
+    const auto shows = [&](const QString& shown, double size, bool picture) {
+        QFont font = own;
+        font.setPointSizeF(size);
+        button->setFont(font);
+        if (tool) {
+            tool->setToolButtonStyle(picture ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
+        }
+        button->setText(shown);
+        const QSize needs = button->sizeHint();
+        return needs.width() <= button->width() && needs.height() <= button->height();
+    };
+    constexpr double kStep = 0.5;
+    constexpr double kLittleSmaller = 1.5;
+    constexpr double kSmallest = 6;
+    const double size = own.pointSizeF();
+    for (double smaller = 0; smaller <= kLittleSmaller; smaller += kStep) {
+        if (shows(text, size - smaller, true)) {
+            return;
+        }
+    }
+    for (double at = size; at >= kSmallest; at -= kStep) {
+        if (shows(text, at, false) || (!twoLines.isEmpty() && shows(twoLines, at, false))) {
+            return;
+        }
+    }
 }
 
 } // namespace platform::ui

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -118,5 +119,10 @@ QString ElidedFullText(const QLabel* label);
 // release of a left press inside it, DblClick on the second press of a double click, whose release is
 // no further Click.
 void OnClickAndDblClick(QWidget* control, std::function<void()> click, std::function<void()> dblClick);
+
+// Shows the caption on the button whole: on one line under the button's picture, in its own font or one
+// a little smaller; else without the picture, on one line or on two broken at a blank or after a hyphen
+// where the lines come out shortest, in its own font or as much smaller as that takes.
+void ShowWholeCaption(QAbstractButton* button, const QString& caption);
 
 } // namespace platform::ui

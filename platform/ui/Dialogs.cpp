@@ -1,5 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/FocusReturn.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -33,7 +35,8 @@ QString startPath(const FileDialogRequest& request)
 // takes only folders.
 QString RunFileDialog(DialogKind kind, const FileDialogRequest& request, bool nonNative)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    const FocusReturn focusBack;
+    QFileDialog dialog(focusBack.window(), request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog, nonNative);
     switch (kind) {
     case DialogKind::SaveFile:
@@ -81,8 +84,9 @@ QString RunFileDialog(DialogKind kind, const FileDialogRequest& request, bool no
 
 bool RunPrinterSetup(QPrinter* printer)
 {
+    const FocusReturn focusBack;
     QPrinter fallback;
-    QPrintDialog dialog(printer ? printer : &fallback, QApplication::activeWindow());
+    QPrintDialog dialog(printer ? printer : &fallback, focusBack.window());
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     // It only chooses the printer and its settings: its button says so, not "Print".
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));

@@ -1,5 +1,7 @@
 #include "platform/ui/FontDialog.h"
 
+#include "platform/ui/FocusReturn.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QColorDialog>
@@ -28,8 +30,9 @@ public:
         // lists only installed faces, so it starts on that one. Keeping that face keeps the name as given.
         const QString drawnWith = QFontInfo(start).family();
         start.setFamily(drawnWith);
+        const FocusReturn focusBack;
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow(), request.title);
+        const QFont chosen = QFontDialog::getFont(&ok, start, focusBack.window(), request.title);
         if (!ok)
             return std::nullopt;
         FontChoice result;
@@ -41,7 +44,7 @@ public:
         result.color = request.start.color;
         const int32_t rgb = request.start.color;
         const QColor color = QColorDialog::getColor(QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff),
-                                                    QApplication::activeWindow(), request.title);
+                                                    focusBack.window(), request.title);
         if (color.isValid())
             result.color = color.red() | (color.green() << 8) | (color.blue() << 16);
         return result;

@@ -506,6 +506,9 @@ MdiFrame::MdiFrame(const QString& formName) : formName_(formName)
     setObjectName(formName);
     area_ = new FrameArea(this);
     area_->setObjectName(formName + "_client");
+    // A form larger than the window can be scrolled to, its buttons included.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);
     SetMdiArea(area_);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/FormKeys.h"
 
+#include "platform/ui/FocusReturn.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TabOrder.h"
 
@@ -258,11 +259,13 @@ protected:
             }
             return false;
         }
-        // A mnemonic that the shortcut map did not take (the control would type the letter).
+        // A mnemonic that the shortcut map did not take. One that no control has does nothing: the
+        // focused box would type the letter.
         if (key->modifiers() == Qt::AltModifier && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_Z) {
             if (QWidget* scope = MnemonicScope(widget)) {
-                return RunMnemonic(scope, QChar(key->key()).toUpper());
+                RunMnemonic(scope, QChar(key->key()).toUpper());
             }
+            return true;
         }
         return false;
     }
@@ -318,6 +321,7 @@ void SuspendDefaultWhileFocused(QWidget* form, QWidget* control)
 
 void InstallKeyboardRules()
 {
+    TrackActiveWindows();
     static QPointer<ApplicationKeyFilter> installed;
     if (!installed && qApp) {
         installed = new ApplicationKeyFilter(qApp);

@@ -1,8 +1,9 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/ui/FocusReturn.h"
+
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include <cstdio>
@@ -15,7 +16,7 @@ class QtMessages : public MessageService {
 public:
     MsgResult show(const MessageRequest& request) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(OpeningWindow());
         box.setWindowTitle(request.caption);
         box.setTextFormat(Qt::PlainText);
         box.setText(MessageBoxShownText(request.text));
@@ -232,13 +233,8 @@ MsgResult MsgBox(const MessageRequest& request)
 {
     // The control that had the focus gets it back with its window active, so its GotFocus runs
     // again (a text box selects its text) and Enter reaches its form's default button.
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    const MsgResult result = Messages().show(request);
-    if (focus && focus->isVisible() && focus->isEnabled()) {
-        focus->window()->activateWindow();
-        focus->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    return result;
+    const FocusReturn focusBack;
+    return Messages().show(request);
 }
 
 // ---------------------------------------------------------------------------------------------

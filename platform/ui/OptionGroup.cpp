@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVariant>
 #include <QWidget>
@@ -174,6 +175,15 @@ void OptionGroup::raiseDblClick(int16_t index)
 
 bool OptionGroup::eventFilter(QObject* watched, QEvent* event)
 {
+    // Space chooses the option it is pressed on; on the chosen option it keeps the choice (an arrow key
+    // moved the choice there already), also where a click on the chosen option would clear it.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && button->isChecked() && indexOf(button) >= 0) {
+            return true;
+        }
+    }
     // The second press of a double click is the DblClick and no further Click.
     if (event->type() == QEvent::MouseButtonDblClick) {
         auto* button = qobject_cast<QAbstractButton*>(watched);

@@ -32,7 +32,8 @@ void ToggleOptionWithOther(QAbstractButton* option, int16_t index, bool show, QW
 // Click(index) is raised when the user chooses an option, and when code chooses one that was
 // not chosen (choose()); DblClick(index) on a double click, whose first click raises Click as usual.
 // A click on the option already chosen raises Click under ClickOnChosen::Raise and nothing under
-// ClickOnChosen::Ignore (a double click clears such groups through their DblClick).
+// ClickOnChosen::Ignore (a double click clears such groups through their DblClick). Space on the chosen
+// option raises nothing: the keyboard chooses (the arrow keys move the choice), only the mouse clears.
 class OptionGroup : public QObject {
     Q_OBJECT
 public:

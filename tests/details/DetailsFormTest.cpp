@@ -3,9 +3,11 @@
 #include "appshell/modIniErr.h"
 #include "platform/ui/OptionGroup.h"
 #include "tests/details/DetailsFixture.h"
+#include "tests/support/FormChecks.h"
 #include "tests/support/TextFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -382,6 +384,28 @@ TEST_F(DetailsFormTest, SaveResetsTheUpdateDateAndTheInstrumentsOnlyReTotal)
     ASSERT_EQ(menuReturns.size(), 1u);
     EXPECT_TRUE(menuReturns[0].ok);
     EXPECT_FALSE(menuReturns[0].changed);
+}
+
+// Tab goes down the valuation on the left, row by row, and then down the commands beside it: the
+// sales-tax percentage is never followed by Finish.
+TEST_F(DetailsFormTest, TabGoesDownTheValuationAndThenDownTheCommands)
+{
+    FillAppraisal();
+    curJewelry.numType_Of_Tax = 1;
+    curJewelry.txtTax_Percent = QStringLiteral("8.25");
+    curJewelry.numType_Of_Tax2 = 0;
+    curJewelry.numType_Of_Sale = 0;
+    frmDetails* form = open();
+    QApplication::processEvents();
+    form->txtJewelryManualValue->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 20 && visited.value(visited.size() - 1) != QStringLiteral("cmdCancel"); ++i) {
+        testsupport::PressKey(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, QStringList({"txtAdditionalCosts_Percent", "txtAdditionalCosts", "txtDevaluation_Percent",
+                                    "txtDevaluation", "btnTax_1", "txtTaxPercent", "btnTax2_0", "btnSale_0",
+                                    "cmdCalculator", "cmdInstrument", "cmdOK", "cmdSave", "cmdCancel"}));
 }
 
 TEST_F(DetailsFormTest, TheFormShowsEveryTextWhole)

@@ -14,6 +14,7 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/TabOrder.h"
 #include "settings/SettingsData.h"
 #include "settings/SettingsDb.h"
 #include "settings/values/SettingsValues.h"
@@ -346,6 +347,29 @@ TEST_F(ItemStepsTest, TheComponentsTakeTabInTheOrderTheyStand)
     EXPECT_EQ(visited, QStringList({"chkPrintedComponent_1", "chkPrintedComponent_3", "chkPrintedComponent_2"}));
     testsupport::PressKey(type->window()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(type->window()->focusWidget(), type->chkPrintedComponent[3]);
+}
+
+// Tab enters the types at the stored one; an arrow to the type under it and Space choose that type, with
+// its renewal suggestion, as a click does.
+TEST_F(ItemStepsTest, TheTypesTakeTheArrowKeysAndSpace)
+{
+    settings::arrPurposeExp[4] = QStringLiteral("24");
+    db::curJewelry.numAppraisal_Type = 3;
+    appshell::GoToForm(QStringLiteral("frmCertype"), 0);
+    auto* type = top<workflow::frmCertype>();
+    const QList<QWidget*> stops = platform::ui::TabStops(type);
+    const qsizetype at = stops.indexOf(type->btnAppraisalType->option(3));
+    ASSERT_GE(at, 0);
+    ASSERT_GE(stops.size(), 2);
+    stops.at((at + stops.size() - 1) % stops.size())->setFocus(); // the stop before the types
+    testsupport::PressKey(type->window()->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(type->window()->focusWidget(), type->btnAppraisalType->option(3));
+    testsupport::PressKey(type->window()->focusWidget(), Qt::Key_Down);
+    testsupport::PressKey(type->window()->focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(type->window()->focusWidget(), type->btnAppraisalType->option(4));
+    EXPECT_EQ(type->btnAppraisalType->chosen(), 4);
+    EXPECT_EQ(type->numTypeIndex, 4);
+    EXPECT_EQ(type->txtExpiration->text(), QStringLiteral("24"));
 }
 
 TEST_F(ItemStepsTest, DayPricesAreWrittenToTheSettingsAndFetchedBack)

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,6 +145,87 @@ QStringList TabRoundProblems(platform::ui::Form* form)
         }
         if (!faults.isEmpty()) {
             break;
+        }
+    }
+    if (before && form->isAncestorOf(before) && before->isVisible()) {
+        before->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    return faults;
+}
+
+QStringList OptionKeyProblems(platform::ui::Form* form)
+{
+    QStringList faults;
+    QWidget* const before = QApplication::focusWidget();
+    for (QButtonGroup* group : form->findChildren<QButtonGroup*>()) {
+        auto* options = qobject_cast<platform::ui::OptionGroup*>(group->parent());
+        const QString name = NameOf(options ? static_cast<QObject*>(options) : group);
+        QList<QAbstractButton*> reachable;
+        for (QAbstractButton* option : group->buttons()) {
+            if (Reachable(option, form) && option->focusPolicy() != Qt::NoFocus) {
+                reachable << option;
+            }
+        }
+        if (!group->exclusive() || reachable.size() < 2) {
+            continue;
+        }
+        if (!group->checkedButton()) {
+            MouseClick(reachable.at(1));
+        }
+        QAbstractButton* chosen = group->checkedButton();
+        if (!chosen || !Reachable(chosen, form)) {
+            continue;
+        }
+        const QList<QWidget*> stops = platform::ui::TabStops(form);
+        const qsizetype at = stops.indexOf(chosen);
+        if (at < 0) {
+            faults << QStringLiteral("%1: Tab never stops at its chosen option %2").arg(name, NameOf(chosen));
+            continue;
+        }
+        const qsizetype n = stops.size();
+        for (const bool forward : {true, false}) {
+            QWidget* from = stops.at((at + (forward ? n - 1 : 1)) % n);
+            if (n < 2 || from == chosen) {
+                break;
+            }
+            from->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            if (forward) {
+                PressKey(from, Qt::Key_Tab);
+            } else {
+                PressKey(from, Qt::Key_Backtab, Qt::ShiftModifier);
+            }
+            if (QApplication::focusWidget() != chosen) {
+                faults << QStringLiteral("%1: %2 from %3 went to %4, not to the chosen %5")
+                              .arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"), NameOf(from),
+                                   QApplication::focusWidget() ? NameOf(QApplication::focusWidget())
+                                                               : QStringLiteral("nothing"),
+                                   NameOf(chosen));
+            }
+        }
+        QAbstractButton* moved = nullptr;
+        for (const int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+            chosen->setFocus(Qt::OtherFocusReason);
+            PressKey(chosen, key);
+            auto* now = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            if (now && now != chosen && group->buttons().contains(now)) {
+                moved = now;
+                break;
+            }
+        }
+        if (!moved) {
+            faults << QStringLiteral("%1: no arrow key moves on from %2").arg(name, NameOf(chosen));
+            continue;
+        }
+        PressKey(moved, Qt::Key_Space);
+        const int16_t* remembered = options ? options->remembered() : nullptr;
+        if (!moved->isChecked() || group->checkedButton() != moved ||
+            (remembered && *remembered != options->indexOf(moved))) {
+            faults << QStringLiteral("%1: an arrow to %2 and Space left %3 chosen%4")
+                          .arg(name, NameOf(moved),
+                               group->checkedButton() ? NameOf(group->checkedButton()) : QStringLiteral("nothing"),
+                               remembered ? QStringLiteral(", %1 remembered").arg(*remembered) : QString());
         }
     }
     if (before && form->isAncestorOf(before) && before->isVisible()) {

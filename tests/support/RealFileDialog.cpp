@@ -74,6 +74,14 @@ void RealFileDialog::answerIfShown()
         dialog->reject();
         return;
     }
+    if (answer_ == Answer::Escape) {
+        QWidget* target = name ? static_cast<QWidget*>(name) : dialog;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+        return;
+    }
     if (name && !typed_.isNull()) {
         Type(name, typed_);
     }

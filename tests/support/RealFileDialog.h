@@ -29,7 +29,7 @@ struct SeenFileDialog {
 
 class RealFileDialog {
 public:
-    enum class Answer { Accept, Cancel };
+    enum class Answer { Accept, Cancel, Escape }; // Escape: the key pressed in its file name box
 
     // Queues the real dialog on dialogs. typed replaces the file name box when it is not null (a null
     // text keeps the proposal); before, when given, acts on the dialog first (a click into another folder).

@@ -142,6 +142,9 @@ QStringList EveryFormWalk::check(const QString& name)
     for (const QString& line : TabRoundProblems(form)) {
         fault(line);
     }
+    for (const QString& line : OptionKeyProblems(form)) {
+        fault(line);
+    }
     for (const QString& line : DoubleClickProblems(form)) {
         fault(line);
     }

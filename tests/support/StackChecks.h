@@ -18,6 +18,8 @@ namespace testsupport {
 //   where it was;
 // - Tab from its first control does not go round its controls in screen order back to it, or Shift+Tab
 //   not the other way (a grid or a text box keeps the key);
+// - Tab or Shift+Tab into a group of options does not land on its chosen option, or an arrow key and Space
+//   do not choose the next option;
 // - an option group keeps a choice after a double click on an option or on a label that answers for it;
 // - its close box is there and neither asks (No keeps it) nor leaves as Cancel does (the parent shown
 //   again, numDialogOK False); a close box that asks label "3" ends the program on Yes, as its Part says.

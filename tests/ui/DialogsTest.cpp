@@ -1,7 +1,10 @@
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 #include "tests/support/RealFileDialog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -153,4 +156,34 @@ TEST(ScriptedDialogs, PrinterSetupAndAnEmptyQueue)
     EXPECT_FALSE(Dialogs().printerSetup({}, nullptr));
     EXPECT_EQ(reports, (std::vector<DialogKind>{DialogKind::Folder, DialogKind::PrinterSetup}));
     EXPECT_FALSE(dialogs.last().scripted);
+}
+
+// However a dialog closes, by Escape too, the keyboard focus is back on the control of the window that
+// opened it, that window the active one: also when the window system had left no window active (keys went
+// to the window all the same, as without a window manager).
+TEST(QtFileDialogs, EscapeGivesTheFocusBackToTheWindowThatOpenedIt)
+{
+    Form opener(QStringLiteral("frmOpener"), Form::Placement::TopLevel);
+    new QLineEdit(&opener); // the first control: the focus does not simply go back to it
+    auto* txtPath = new QLineEdit(&opener);
+    txtPath->move(0, 40);
+    opener.Show();
+    for (const bool noneActive : {false, true}) {
+        txtPath->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), txtPath);
+        if (noneActive) {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        }
+        ScriptedDialogs dialogs;
+        const testsupport::RealFileDialog user(dialogs, {}, testsupport::RealFileDialog::Answer::Escape);
+        FileDialogRequest request;
+        request.filter = QStringLiteral("PDF|*.pdf");
+        EXPECT_EQ(Dialogs().saveFile(request), QString());
+        ASSERT_TRUE(user.seen().shown);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &opener) << noneActive;
+        EXPECT_EQ(QApplication::focusWidget(), txtPath) << noneActive;
+    }
 }

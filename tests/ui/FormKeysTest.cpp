@@ -168,11 +168,33 @@ TEST_F(KeysForm, MnemonicsWorkInAWindowThatWasNeverActivated)
     EXPECT_TRUE(chkDone->isChecked());
     EXPECT_EQ(form->focusWidget(), chkDone);
 
-    // A hidden button is not reached; the letter is left to the control.
+    // A hidden button is not reached, and the letter is not typed either.
     cmdNew->hide();
     txtName->setFocus();
     type(Qt::Key_N, QStringLiteral("n"));
     EXPECT_EQ(clicked.size(), 2);
+    EXPECT_EQ(txtName->text(), "");
+}
+
+// An Alt+letter that no caption underlines does nothing at all: the selected text of the box stays; one
+// that a label underlines puts the focus into the label's box.
+TEST_F(KeysForm, AnAltLetterThatNoControlHasChangesNoBox)
+{
+    auto* lblNotes = new QLabel(QStringLiteral("&Title:"), form.get());
+    lblNotes->setBuddy(txtNotes);
+    lblNotes->show();
+    txtName->setText(QStringLiteral("Mr."));
+    focus(txtName);
+    txtName->selectAll();
+    press(Qt::Key_J, Qt::AltModifier, QStringLiteral("j"));
+    EXPECT_EQ(txtName->text(), "Mr.");
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), txtName);
+    press(Qt::Key_T, Qt::AltModifier, QStringLiteral("t"));
+    EXPECT_EQ(QApplication::focusWidget(), txtNotes);
+    press(Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));
+    EXPECT_EQ(txtNotes->toPlainText(), "");
+    EXPECT_EQ(txtName->text(), "Mr.");
 }
 
 TEST_F(KeysForm, AButtonPressedByItsMnemonicTakesTheFocus)

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -380,4 +381,20 @@ TEST_F(FormTest, TextExtentIsInTwips)
     EXPECT_EQ(form.TextWidth("WWWW") % TwipsPerPixel, 0);
     EXPECT_GT(form.TextWidth("WWWW"), form.TextWidth("W"));
     EXPECT_EQ(form.TextHeight("a\nb"), 2 * form.TextHeight("a"));
+}
+
+// A form larger than the main window's inner area can be scrolled to: the area shows its scroll bars.
+TEST_F(FormTest, TheMainWindowScrollsToAFormLargerThanIt)
+{
+    frmProbe form;
+    form.setFixedSize(800, 500);
+    form.Show();
+    main->resize(600, 400);
+    QApplication::processEvents();
+    QMdiArea* area = main->mdiArea();
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    main->resize(1200, 900);
+    QApplication::processEvents();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
 }

@@ -1,10 +1,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/FatalExit.h"
+#include "platform/ui/Form.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextLayout>
 #include <QTimer>
@@ -232,4 +234,40 @@ TEST(FatalExitDeathTest, DefaultAndReturningHooksEndTheProcess)
             EndAfterFatalError({"DB12", 0, ""});
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+// After a box the focus is back on the control that had it, its window active, also when no window was
+// active as the box opened (a dialog before it left the window system's focus on no window).
+TEST(MsgBox, TheFocusGoesBackToTheWindowThatOpenedTheBox)
+{
+    Form opener(QStringLiteral("frmOpener"), Form::Placement::TopLevel);
+    new QLineEdit(&opener);
+    auto* txtPath = new QLineEdit(&opener);
+    txtPath->move(0, 40);
+    opener.Show();
+    for (const bool noneActive : {false, true}) {
+        txtPath->setFocus();
+        QApplication::processEvents();
+        if (noneActive) {
+            QApplication::setActiveWindow(nullptr);
+        }
+        // A box that takes the focus of the window system while it is up and closes by its button.
+        class ShownBox : public MessageService {
+        public:
+            MsgResult show(const MessageRequest&) override
+            {
+                QWidget box;
+                box.show();
+                box.activateWindow();
+                QApplication::processEvents();
+                return MsgResult::OK;
+            }
+        } shown;
+        MessageService* previous = SetMessageService(&shown);
+        MsgBox(QStringLiteral("Printing has finished."), MsgStyle::Information, QStringLiteral("VELOR"));
+        SetMessageService(previous);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &opener) << noneActive;
+        EXPECT_EQ(QApplication::focusWidget(), txtPath) << noneActive;
+    }
 }

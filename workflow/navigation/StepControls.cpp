@@ -14,7 +14,7 @@ QWidget* Control(const QWidget* form, const QString& name)
 
 } // namespace
 
-int StepPicture(StepKind step)
+QStyle::StandardPixmap StepPicture(StepKind step)
 {
     switch (step) {
     case StepKind::Stone:

@@ -6,6 +6,7 @@
 // carry a pointer place the pointer and the step buttons themselves (no layout moves them).
 
 #include <QString>
+#include <QStyle>
 
 class QWidget;
 
@@ -13,7 +14,7 @@ namespace workflow {
 
 // The steps of the stone and component hubs, each shown with one picture in every hub.
 enum class StepKind { Stone, Shape, Metal, Weight, Size, Attributes, Price, Finish };
-int StepPicture(StepKind step); // a QStyle::StandardPixmap
+QStyle::StandardPixmap StepPicture(StepKind step);
 
 // Enables or disables a step's button and its label; a name the form lacks is skipped.
 void SetStepEnabled(QWidget* form, const QString& button, const QString& label, bool enabled);
