@@ -347,7 +347,9 @@ TEST_F(ReportCommandsTest, AWriteThatMeetsADamagedFileOffersTheRepairAndSaysNoth
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(entry));
     dbAppraise.Close();
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                              platform::jet::detail::CheckedVfs()),
+              SQLITE_OK);
     for (const char* event : {"UPDATE", "DELETE"}) {
         const QByteArray sql = QByteArray("CREATE TRIGGER damaged_") + event + " BEFORE " + event +
                                " ON \"2Jewelry\" BEGIN SELECT damaged_page(); END";
