@@ -11,6 +11,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
+#include "platform/system/Files.h"
 #include "platform/ui/FatalExit.h"
 #include "platform/ui/Pointer.h"
 
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -123,11 +123,9 @@ QString KeepCopy(const QString& path, int16_t version)
     }
     const QString copy = UpgradeBackupPath(path, version);
     // Noted before the copy: an attempt cut off during it makes the copy under the same name next time.
-    QSaveFile note(UpgradeCopyNote(path));
-    if (note.open(QIODevice::WriteOnly)) {
-        note.write(QFileInfo(copy).fileName().toUtf8());
-        note.commit();
-    }
+    const QByteArray copyName = QFileInfo(copy).fileName().toUtf8();
+    platform::system::WriteFileOver(UpgradeCopyNote(path),
+                                    [&](QFileDevice& note) { return note.write(copyName) == copyName.size(); });
     try {
         platform::jet::CopyDatabase(path, copy);
     } catch (const JetError& error) {

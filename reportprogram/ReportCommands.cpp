@@ -7,12 +7,12 @@
 #include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "platform/basic/Numbers.h"
+#include "platform/system/Files.h"
 #include "platform/ui/Pointer.h"
 #include "printing/ListPrinting.h"
 #include "reportprogram/ReportTable.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -52,13 +52,12 @@ void SetProgress(int32_t row, int32_t rows)
 template <class Lines> bool WriteLinesFile(const QString& path, Lines lines)
 {
     appshell::ShowProgressBar();
-    QFile::remove(path); // a file that cannot be removed is written over
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        lines([&](const QString& line) { written = written && file.write(line.toUtf8()) >= 0; });
-        written = written && file.commit();
-    }
+    // A new file renamed over the old one: a link at the name is replaced, never written through.
+    const bool written = platform::system::WriteFileOver(path, [&](QFileDevice& file) {
+        bool whole = true;
+        lines([&](const QString& line) { whole = whole && file.write(line.toUtf8()) >= 0; });
+        return whole;
+    });
     appshell::HideProgressBar();
     return written;
 }

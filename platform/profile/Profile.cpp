@@ -1,9 +1,9 @@
 #include "platform/profile/Profile.h"
 
 #include "platform/basic/Text.h"
+#include "platform/system/Files.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -287,13 +287,10 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
     }
 
     const QByteArray bytes = Join(ini);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    out.write(bytes);
-    const bool written = out.commit();
-    ++writes; // even a failed commit may have touched the file
+    // A new file renamed over the old one: a link at the name is replaced, never written through.
+    const bool written = platform::system::WriteFileOver(
+        file, [&](QFileDevice& out) { return out.write(bytes) == bytes.size(); });
+    ++writes; // even a failed write may have touched the file
     return written;
 }
 

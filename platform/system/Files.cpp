@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 
 #include <cstring>
@@ -153,6 +154,13 @@ bool WriteFileOver(const QString& target, const QString& temporary, const std::f
         return false;
     }
     return true;
+}
+
+bool WriteFileOver(const QString& target, const std::function<bool(QFileDevice&)>& write)
+{
+    const QString temporary = target + QStringLiteral(".~%1.tmp").arg(QRandomGenerator::global()->generate64(), 16,
+                                                                       16, QLatin1Char('0'));
+    return WriteFileOver(target, temporary, write);
 }
 
 bool FlushFilesToDisk(const QStringList& paths)

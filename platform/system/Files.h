@@ -42,6 +42,8 @@ bool CopyFileData(const QString& source, QFileDevice& out);
 // as it was.
 bool WriteFileOver(const QString& target, const QString& temporary,
                    const std::function<bool(QFileDevice&)>& write);
+// The same, with a temporary name of its own beside target ("<target>.~<random>.tmp").
+bool WriteFileOver(const QString& target, const std::function<bool(QFileDevice&)>& write);
 
 // Writes the data of files already written through to the disk, before a record of them is committed:
 // one flush of each file system that holds them where the system has one (Linux), else one flush a

@@ -2,7 +2,10 @@
 
 #include "tests/support/TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -220,4 +223,27 @@ TEST_F(ProfileTest, WriteFailureIsReported)
 {
     EXPECT_FALSE(WriteProfileString(home.filePath("no/such/folder/x.ini"), "A", "K", "v"));
     EXPECT_FALSE(WriteProfileString(file, "", "K", "v"));
+}
+
+TEST_F(ProfileTest, AWriteReplacesALinkAtTheFileNeverWritingThroughIt)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.filePath("elsewhere.ini");
+    {
+        QFile out(target);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(kSample);
+    }
+    ASSERT_TRUE(QFile::link(target, file));
+
+    ASSERT_TRUE(WriteProfileString(file, "FileId", "MEM", "700"));
+
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(ReadProfileString(file, "FileId", "MEM", ""), "700");
+    EXPECT_EQ(ReadProfileString(file, "Other", "Key", ""), "other"); // the rest read through the link
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), kSample);
+    EXPECT_EQ(QDir(home.path()).entryList({"test.ini.*"}, QDir::Files | QDir::Hidden).size(), 0);
 }
