@@ -498,7 +498,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
-        appshell::ShowWarning(error.messageKey(), error.source());
+        appshell::ShowWarning(error.messageKey(), error.named());
         return false;
     } catch (const platform::jet::JetError& error) {
         undo();

@@ -110,7 +110,7 @@ template <class Write> bool RunClientWrite(Write write)
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
-        appshell::ShowWarning(error.messageKey(), error.source());
+        appshell::ShowWarning(error.messageKey(), error.named());
         return false;
     } catch (const platform::jet::JetError& error) {
         undo();

@@ -223,6 +223,9 @@ void OpenAppraisalDatabase(const QString& path)
     int16_t version = 0;
     try {
         ActiveDatabase() = Database::Open(path);
+        // An upgrade killed while it wrote its copy note leaves the note's temporary file.
+        platform::system::RemoveWriteLeftovers(QFileInfo(path).absolutePath(),
+                                               {QFileInfo(UpgradeCopyNote(path)).fileName()});
         version = ReadDatabaseVersion();
     } catch (const JetError& error) {
         if (appshell::IsDataInUse(error)) {
@@ -305,8 +308,9 @@ bool RepairDatabaseFile(const QString& path)
     try {
         result = platform::jet::RepairDatabase(path);
     } catch (const JetError& error) {
-        if (appshell::IsDataInUse(error)) {
-            appshell::ReportDataInUse(error);
+        if (appshell::IsDataInUse(error) ||
+            appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::NameTaken) {
+            appshell::ReportEngineError(error);
             return false;
         }
         appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);

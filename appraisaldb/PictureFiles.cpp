@@ -99,6 +99,13 @@ bool CopyToNewFile(const QString& source, const QString& path)
     });
 }
 
+// A name in the folder that a picture cannot take by a rename: a folder, or anything but a file or link.
+bool NameTakenForPicture(const QString& path)
+{
+    const auto kind = platform::system::KindOfName(path);
+    return kind == platform::system::EntryKind::Folder || kind == platform::system::EntryKind::Other;
+}
+
 bool SameFile(const QString& source, const QString& target)
 {
     if (source.compare(target, Qt::CaseInsensitive) == 0) {
@@ -136,6 +143,10 @@ void CarryOut(const QString& folder, const QString& stagingFolder, const std::ve
         } else {
             platform::system::ReplaceFile(from, to);
         }
+    }
+    // The new names are on the disk before the plan that would redo them goes.
+    if (!moves.empty()) {
+        platform::system::FlushFolderToDisk(folder);
     }
     DeleteNamedFiles(folder, deletions);
 }
@@ -310,7 +321,6 @@ struct PictureSave::Staging {
     QStringList deletions;
     platform::system::NameMatch byPrefix;
     int copies = 0;
-    bool prepared = false;
 
     Staging(QString sessionId, const QString& photosFolder)
         : id(std::move(sessionId)), folder(photosFolder + kStagingFolder), lock(folder + id + kLockSuffix)
@@ -493,9 +503,16 @@ PictureCopyError::PictureCopyError(QString source, QString target, bool refused)
 {
 }
 
+PictureCopyError PictureCopyError::NameTaken(const QString& target)
+{
+    PictureCopyError error(QString(), target);
+    error.nameTaken_ = true;
+    return error;
+}
+
 QString PictureCopyError::messageKey() const
 {
-    return refused_ ? QStringLiteral("Pic4") : QStringLiteral("Pic2");
+    return nameTaken_ ? QStringLiteral("Pic8") : refused_ ? QStringLiteral("Pic4") : QStringLiteral("Pic2");
 }
 
 QString ExistingPicture(const QString& path)
@@ -641,6 +658,14 @@ void PictureSave::DeleteStemAfterCommit(const QString& stem)
 
 void PictureSave::Prepare(const QString& table, const QString& condition)
 {
+    if (staging_) {
+        // A rename onto a folder fails after the commit, when nothing can be undone any more.
+        for (const Move& move : staging_->moves) {
+            if (NameTakenForPicture(folder_ + move.target)) {
+                throw PictureCopyError::NameTaken(folder_ + move.target);
+            }
+        }
+    }
     if (staging_ && !staging_->withoutOwnFolder && staging_->HasWork()) {
         QJsonArray moves;
         for (const Move& move : staging_->moves) {
@@ -654,10 +679,27 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
                                {QStringLiteral("stems"), QJsonArray::fromStringList(staging_->byPrefix.stems)}};
         // Written as copy 0 and renamed, so that a plan is either whole or not there.
         const QString path = staging_->PlanPath();
+        const QString copy = staging_->folder + staging_->CopyName(0);
         const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Compact);
-        staging_->prepared =
-            platform::system::WriteFileOver(path, staging_->folder + staging_->CopyName(0),
-                                            [&](QFileDevice& file) { return file.write(text) == text.size(); });
+        bool prepared =
+            platform::system::WriteNewFile(copy, [&](QFileDevice& file) { return file.write(text) == text.size(); });
+        if (prepared && !platform::system::ReplaceFile(copy, path)) {
+            platform::system::RemoveName(copy);
+            prepared = false;
+        }
+        if (!staging_->moves.empty()) {
+            // The copies and the plan, data and names, on the disk before the commit whose rows name the
+            // pictures: one flush of the file system for all of them. Without them a save cut off after
+            // the commit would lose its pictures; a delete's files are removed after the commit all the same.
+            QStringList written{path};
+            for (const Move& move : staging_->moves) {
+                written.append(staging_->folder + move.temporary);
+            }
+            written.removeDuplicates();
+            if (!prepared || !platform::system::FlushFilesToDisk(written)) {
+                throw PictureCopyError(path, path);
+            }
+        }
     }
     CallHook(PictureSaveStage::BeforeCommit);
 }

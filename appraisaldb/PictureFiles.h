@@ -40,15 +40,21 @@ namespace appraisaldb {
 class PictureCopyError : public std::runtime_error {
 public:
     PictureCopyError(QString source, QString target, bool refused = false);
+    // The name a picture is to take in the folder is held by something that is no file (a folder, a FIFO):
+    // the save is refused before its commit, so no row names a picture that is not there.
+    static PictureCopyError NameTaken(const QString& target);
     const QString& source() const { return source_; }
     const QString& target() const { return target_; }
-    // "Pic4" for a refused source, "Pic2" for a copy that failed.
+    // "Pic4" for a refused source, "Pic8" for a taken name, "Pic2" for a copy that failed.
     QString messageKey() const;
+    // The file the message names: the target for a taken name, else the source.
+    const QString& named() const { return nameTaken_ ? target_ : source_; }
 
 private:
     QString source_;
     QString target_;
     bool refused_ = false;
+    bool nameTaken_ = false;
 };
 
 enum class PlaceResult {
@@ -118,7 +124,10 @@ public:
     // Notes, for the same moment, the client's own picture alone: stem with any extension or none ("5").
     void DeleteStemAfterCommit(const QString& stem);
     // Writes the plan, just before the commit. The committed rows are recognised by a row of table that
-    // meets condition (a condition text of the engine), which no earlier state of the rows may meet.
+    // meets condition (a condition text of the engine), which no earlier state of the rows may meet. The
+    // copies and the plan are on the disk when it returns. Throws PictureCopyError, and the save must not
+    // commit, where a picture's name in the folder is held by a folder or anything else that is no file or
+    // link (Pic8), or where the plan of pictures to put in place could not be written (Pic2).
     void Prepare(const QString& table, const QString& condition);
     // The same for rows that an earlier state also has (a client changed in place, a delete): the save
     // writes a stamp row of its own into 0Parameter_Rec of the active slot, inside the transaction, and

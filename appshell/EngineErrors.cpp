@@ -25,6 +25,8 @@ EngineErrorKind ClassifyEngineError(int errorNumber)
         return EngineErrorKind::CannotWrite;
     case err::DiskIo:
         return EngineErrorKind::DiskFailed;
+    case err::NotAPlainFile:
+        return EngineErrorKind::NameTaken;
     default:
         return EngineErrorKind::Other;
     }
@@ -97,6 +99,9 @@ bool ReportEngineError(const platform::jet::JetError& error)
     case EngineErrorKind::CannotWrite:
         // An open file meets "cannot open" at the journal beside it, which only a write makes.
         ShowWarning(QStringLiteral("DB63"), error.text());
+        return true;
+    case EngineErrorKind::NameTaken:
+        ShowWarning(QStringLiteral("DB65"), error.text());
         return true;
     case EngineErrorKind::DiskFailed:
         // A read that failed: nothing more of the file can be trusted to come.

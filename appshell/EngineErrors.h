@@ -21,6 +21,7 @@ enum class EngineErrorKind {
     DiskFull,    // the disk holding the file is full
     CannotWrite, // the file or its folder cannot be written (no journal can be made beside the file)
     DiskFailed,  // the disk or network share holding the file failed to read or write it
+    NameTaken,   // a name beside the file that the engine keeps for its own (the lock) is no plain file
     Other,
 };
 EngineErrorKind ClassifyEngineError(int errorNumber);
@@ -39,7 +40,8 @@ bool ReportIfDataInUse(const platform::jet::JetError& error);
 // An error of a read, or of work not known to write. Busy: "DB60" and back to the caller. Damaged:
 // the question "DB61"; Yes ends the program through its one exit and then repairs the databases as
 // "Repair" at start does, No ends it the same way without the repair. A full disk ("DB62") or a file
-// that cannot be written ("DB63"): said, and back to the caller, whose work stays as it was. A disk or
+// that cannot be written ("DB63"), or a name beside it that is no plain file ("DB65", naming it): said,
+// and back to the caller, whose work stays as it was. A disk or
 // share that failed to read the file: "DB10" with the number and the details, the program's end as when
 // it cannot open the file at start; it does not return. Anything else: the fatal report "DB0", which
 // does not return.

@@ -26,6 +26,7 @@ QString txtSupportAddress = kDefaultSupportAddress;
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "platform/basic/Numbers.h"
+#include "platform/system/Files.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/ApplicationLook.h"
@@ -35,6 +36,7 @@ QString txtSupportAddress = kDefaultSupportAddress;
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStringList>
 #include <QTimer>
@@ -57,6 +59,19 @@ RepairRoutine repairRoutine;
 [[noreturn]] void EndRefusedStart(const QString& key)
 {
     platform::ui::EndAfterFatalError(platform::ui::FatalErrorInfo{key, 0, QString()});
+}
+
+// A FIFO, a folder or a device at the name of a file the programs read: said, naming it, and the start
+// ends (nothing is read from it, so nothing waits on it).
+void RefuseOtherThanFiles(const QStringList& files)
+{
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (info.exists() && !info.isFile()) {
+            ShowCritical(QStringLiteral("Err3"), file);
+            EndRefusedStart(QStringLiteral("Err3"));
+        }
+    }
 }
 
 QString CommandLineText()
@@ -149,6 +164,8 @@ void InitApplication()
         EndRefusedStart(QStringLiteral("Err1"));
     }
     txtIniFile = platform::system::ProgramFile(QStringLiteral("appraise.ini"));
+    RefuseOtherThanFiles({txtIniFile, txtMessagesFile});
+    platform::system::RemoveWriteLeftovers(QFileInfo(txtIniFile).absolutePath(), {QFileInfo(txtIniFile).fileName()});
     txtOwnerName = ReadIniString(QStringLiteral("Registration"), QStringLiteral("Name"));
     txtOwnerCompany = ReadIniString(QStringLiteral("Registration"), QStringLiteral("Company"));
     txtOwnerAddress = ReadIniString(QStringLiteral("Registration"), QStringLiteral("Address"));

@@ -118,7 +118,7 @@ bool MoveDataFolder(const QString& chosenPath)
     const QString folder = appshell::SplitPath(true, chosenPath);
     // A folder appraise.ini gives back otherwise would stop every program at start.
     if (!appshell::IniHoldsValue(folder) || !maintenance::IsMakeableFolderName(folder)) {
-        appshell::ShowWarning(QStringLiteral("Mrv5"), folder);
+        appshell::ShowWarning(QStringLiteral("Mrv5"), maintenance::ShownFolderName(folder));
         return false;
     }
     if (!appshell::FileExists(folder + kAppraiseName) &&
@@ -129,7 +129,7 @@ bool MoveDataFolder(const QString& chosenPath)
     if (!appshell::FileExists(chosenPath) && !maintenance::IsSameFolder(folder, programFolder)) {
         if (maintenance::CopyLeadsIntoData(programFolder, folder, false) || !QDir().mkpath(folder) ||
             !QFileInfo(folder).isWritable()) {
-            appshell::ShowWarning(QStringLiteral("Mrv5"), folder);
+            appshell::ShowWarning(QStringLiteral("Mrv5"), maintenance::ShownFolderName(folder));
             return false;
         }
         maintenance::CopyDataFolder(programFolder, folder);

@@ -140,6 +140,19 @@ bool IsMakeableFolderName(const QString& folder)
     return true;
 }
 
+QString ShownFolderName(const QString& folder)
+{
+    QString shown = QLatin1Char('"') + folder + QLatin1Char('"');
+    for (const QString& part : QDir::fromNativeSeparators(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part.back().isSpace()) {
+            shown += QChar(13) + appshell::GetLabelText(QStringLiteral("Fld1")) + QStringLiteral(" \"") + part +
+                     QLatin1Char('"');
+            break;
+        }
+    }
+    return shown;
+}
+
 bool IsSameFolder(const QString& a, const QString& b)
 {
     return Same(RealPath(a), RealPath(b));
@@ -173,7 +186,7 @@ void BackupData(const QString& sourceFolder, const QString& defaultName)
     const bool named = !folder.fileName().isEmpty();
     if (!named || (folder.exists() && !folder.isDir()) || !IsMakeableFolderName(target) ||
         CopyLeadsIntoData(sourceFolder, target, true)) {
-        appshell::ShowWarning(QStringLiteral("DB184"), target);
+        appshell::ShowWarning(QStringLiteral("DB184"), ShownFolderName(target));
         return;
     }
     // Files already there are kept, so an earlier backup would pass for this one: ask first.
@@ -182,7 +195,7 @@ void BackupData(const QString& sourceFolder, const QString& defaultName)
         return;
     // A folder that cannot be made or written would end the program at the first database copy.
     if (!QDir().mkpath(target) || !QFileInfo(target).isWritable()) {
-        appshell::ShowWarning(QStringLiteral("DB184"), target);
+        appshell::ShowWarning(QStringLiteral("DB184"), ShownFolderName(target));
         return;
     }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);

@@ -33,6 +33,9 @@ QString RealPath(const QString& path);
 // Whether a folder name can be made as typed: no control character, no part longer than a file system
 // takes (255 bytes) and no part that ends in a blank (or is only blanks).
 bool IsMakeableFolderName(const QString& folder);
+// A folder's name as a message shows it: in quotes, and where a part of it ends in a blank (which nothing
+// on the screen shows) with a line that says so, quoting that part (label "Fld1").
+QString ShownFolderName(const QString& folder);
 // Whether both name the same folder: links followed, and by device and inode where the names differ
 // (a bind mount, a share mounted twice).
 bool IsSameFolder(const QString& a, const QString& b);

@@ -206,8 +206,10 @@ bool CompactDatabaseFile(const QString& path)
     } catch (const JetError& error) {
         if (appshell::ReportIfDataInUse(error))
             return false;
-        // A damaged file is the repair's: offered as wherever else the damage is met.
-        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Damaged) {
+        // A damaged file is the repair's: offered as wherever else the damage is met. A lock name taken by
+        // something else is said, naming it.
+        const appshell::EngineErrorKind kind = appshell::ClassifyEngineError(error.number());
+        if (kind == appshell::EngineErrorKind::Damaged || kind == appshell::EngineErrorKind::NameTaken) {
             appshell::ReportEngineError(error);
             return false;
         }

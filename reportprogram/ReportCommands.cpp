@@ -13,6 +13,7 @@
 #include "reportprogram/ReportTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -52,6 +53,9 @@ void SetProgress(int32_t row, int32_t rows)
 template <class Lines> bool WriteLinesFile(const QString& path, Lines lines)
 {
     appshell::ShowProgressBar();
+    // What an earlier export to this name left when it was cut off goes first.
+    const QFileInfo target(path);
+    platform::system::RemoveWriteLeftovers(target.absolutePath(), {target.fileName()});
     // A new file renamed over the old one: a link at the name is replaced, never written through.
     const bool written = platform::system::WriteFileOver(path, [&](QFileDevice& file) {
         bool whole = true;

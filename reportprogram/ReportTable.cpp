@@ -110,6 +110,9 @@ QList<Database::CopiedField> CopiedFields(bool clientsAreSource)
         // The client id is the appraisal's own: it stays right when the client row is gone.
         const bool fromClients = f.client && copy.field != QLatin1String("numClient_ID");
         copy.fromJoined = fromClients != clientsAreSource;
+        // A text longer than the list's field (a file imported or made by an older version) is listed as
+        // far as it fits rather than ending the program.
+        copy.cutToFit = true;
         fields << copy;
     }
     // txtExecutor stays Null, which the list reads as the empty text: every new row is unmarked.
@@ -185,7 +188,13 @@ void WriteReportRowFields(appraisaldb::RowWriter& row)
 {
     for (const ReportField& f : kReportFields) {
         const QString field = QString::fromLatin1(f.field);
-        row.Set(field, RecordValue(field));
+        Value value = RecordValue(field);
+        const platform::jet::FieldDef& info = rsReports.FieldInfo(field);
+        if (info.type == platform::jet::dbText && value.kind() == Value::Kind::Text &&
+            value.ToText().size() > info.size) {
+            value = Value(value.ToText().left(info.size)); // as far as it fits, as the set-based build does
+        }
+        row.Set(field, value);
     }
     row.Set(QStringLiteral("txtExecutor"), Value(QString()));
 }

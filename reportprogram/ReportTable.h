@@ -29,14 +29,15 @@ void OpenReportsTable();
 // rsReportList = the rows meeting filter (empty: all) in the list's order, on its first row.
 void OpenReportsList(const QString& filter);
 void ClearReportsSet();
-// One row from curClient and curJewelry through the open rsReports; a refused row ends the program
-// ("DB0", "Reports_Set").
+// One row from curClient and curJewelry through the open rsReports, each text as far as its field holds
+// it; a refused row ends the program ("DB0", "Reports_Set").
 void AppendReportRow();
 void WriteReportRowFields(appraisaldb::RowWriter& row);
 
 // Fill the work table from the selection, each with one statement, and close the selection's list:
 // every appraisal of every client in rsClientList, or every appraisal in rsJewelryList with its client
-// (an appraisal whose client row is gone gets empty client fields). They return the rows added.
+// (an appraisal whose client row is gone gets empty client fields), each text as far as its field holds
+// it. They return the rows added.
 int32_t BuildReportsByClient();
 int32_t BuildReportsByJewelry();
 

@@ -117,7 +117,11 @@ int64_t Database::AppendJoinedRows(const QString& table, const JoinedSource& sou
         }
         QString value = (copy.fromJoined ? QStringLiteral("j.") : QStringLiteral("s.")) + QuoteIdentifier(read.name);
         if (toIsText && to.type == dbText && (read.type == dbMemo || read.size > to.size)) {
-            lengthChecks << QStringLiteral("length(%1) > %2").arg(QuoteIdentifier(to.name)).arg(to.size);
+            if (copy.cutToFit) {
+                value = QStringLiteral("substr(%1, 1, %2)").arg(value).arg(to.size);
+            } else {
+                lengthChecks << QStringLiteral("length(%1) > %2").arg(QuoteIdentifier(to.name)).arg(to.size);
+            }
         }
         if (toIsText && to.allowZeroLength) {
             value = QStringLiteral("coalesce(%1, '')").arg(value);

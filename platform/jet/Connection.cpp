@@ -203,6 +203,7 @@ void Connection::Close()
         }
     }
     depth_ = 0;
+    lost_ = false;
     ownAddTransaction_ = false;
     addLocks_ = 0;
     for (const auto& [s, list] : home_) {
@@ -463,11 +464,36 @@ void Connection::LoadTable(const QString& name, TableInfo* info, bool* found)
 
 // ---- transactions ----
 
+bool Connection::TransactionLost()
+{
+    if (!lost_ && depth_ > 0 && sqlite3_get_autocommit(db_) != 0) {
+        lost_ = true;
+        // What the levels still open write until they are rolled back is held in a transaction that only
+        // the outermost rollback ends, so none of it is committed on its own.
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        writeLocked_ = false;
+        nextAutoNumber_.clear();
+        SchemaChanged();
+        Touch();
+    }
+    return lost_;
+}
+
+void Connection::ThrowLost() const
+{
+    throw JetError(err::DiskIo, QStringLiteral("The transaction of \"%1\" was undone by the engine after a write "
+                                               "failed; it can only be rolled back")
+                                    .arg(path_));
+}
+
 void Connection::Begin(bool schema, bool read)
 {
     if (ownAddTransaction_) {
         throw JetError(err::InvalidArgument,
                        QStringLiteral("A transaction cannot begin while a row is being added (%1)").arg(path_));
+    }
+    if (depth_ > 0 && TransactionLost()) {
+        ThrowLost();
     }
     if (depth_ == 0) {
         if (schema) {
@@ -526,6 +552,9 @@ void Connection::Commit()
     if (depth_ == 0) {
         throw JetError(err::NoTransaction, QStringLiteral("Commit without a transaction"));
     }
+    if (TransactionLost()) {
+        ThrowLost();
+    }
     if (depth_ == 1) {
         if (schemaTransaction_) {
             try {
@@ -559,8 +588,15 @@ void Connection::Rollback()
             sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
             schemaTransaction_ = false;
         }
-    } else {
-        Exec(QStringLiteral("ROLLBACK TO jet_level%1; RELEASE jet_level%1").arg(depth_ - 1));
+        lost_ = false;
+    } else if (!TransactionLost()) {
+        const QByteArray undo = QStringLiteral("ROLLBACK TO jet_level%1; RELEASE jet_level%1").arg(depth_ - 1).toUtf8();
+        if (sqlite3_exec(db(), undo.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // The level cannot be undone alone: the whole transaction goes, and the levels below it can
+            // only be rolled back too.
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            TransactionLost();
+        }
     }
     --depth_;
     SchemaChanged();

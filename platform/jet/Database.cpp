@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <exception>
 #include <filesystem>
 
 namespace platform::jet {
@@ -960,13 +961,22 @@ void Workspace::Rollback()
     if (impl_->level == 0) {
         throw JetError(err::NoTransaction, QStringLiteral("Rollback without BeginTrans"));
     }
+    // The level ends whatever a database says, or it would stay open (and its calls waiting) for good.
+    std::exception_ptr failed;
     for (auto& c : impl_->Live()) {
         if (c->depth() == impl_->level) {
-            c->Rollback();
+            try {
+                c->Rollback();
+            } catch (...) {
+                failed = failed ? failed : std::current_exception();
+            }
         }
     }
     --impl_->level;
     impl_->Settle(false);
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
 }
 
 int Workspace::TransactionLevel() const

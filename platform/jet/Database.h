@@ -121,7 +121,8 @@ public:
     // row without a joined row adds nothing, unless keepUnmatched, when its joined fields read as Null.
     // Each copy sets one field of the new row from a field of the source or of the joined table (same
     // type, or text into text); a Null text is stored as the empty text where the field takes it. A text
-    // longer than its new Text field: err::TextTooLong, nothing added. Returns the rows added.
+    // longer than its new Text field: err::TextTooLong, nothing added, unless the copy cuts it to fit (its
+    // first characters, as many as the field holds). Returns the rows added.
     struct JoinedSource {
         QString table;
         QString condition;
@@ -133,6 +134,7 @@ public:
         QString field;       // of the new row
         QString sourceField; // of the source table, or of the joined table when fromJoined
         bool fromJoined = false;
+        bool cutToFit = false;
     };
     int64_t AppendJoinedRows(const QString& table, const JoinedSource& source, const QList<CopiedField>& fields);
 
@@ -197,6 +199,9 @@ Workspace& DefaultWorkspace();
 
 // How long a write waits for another program's lock before err::RecordLocked (default 2000 ms).
 void SetLockWaitMilliseconds(int milliseconds);
+
+// Compact, repair, remove, move and replace hold the file's lock ("<file>.lock") exclusively: where that
+// name is a link, a folder or anything but a plain file they throw err::NotAPlainFile, naming it.
 
 // Writes a compacted copy of the database at source to destination (which must not exist:
 // err::DatabaseExists). Refused with err::FileLocked while any program has source open.

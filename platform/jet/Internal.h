@@ -190,7 +190,9 @@ public:
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    // Shared: every open. Exclusive: compact and repair. False when another holder prevents it.
+    // Shared: every open. Exclusive: compact and repair. False when another holder prevents it. The lock
+    // file is never opened through a link; where its name is no plain file a shared hold goes on without
+    // it and an exclusive one throws err::NotAPlainFile, naming it.
     bool Acquire(const QString& databasePath, bool exclusive);
     // The last holder removes the lock file, only when its name still leads to that very file (no link).
     void Release();
@@ -235,6 +237,9 @@ public:
     // Takes the write lock now inside a read transaction (the autonumber reservation counts on it).
     void EnsureWriteLock();
     void CheckKeysBeforeCommit();
+    // A level whose transaction the engine itself rolled back (after a failed write: a full disk, an I/O
+    // error) can no longer commit (err::DiskIo); each level is still ended by its own Rollback, which then
+    // has nothing left to undo but what was written since, held until the outermost level's rollback.
     void Commit();
     void Rollback();
     // The write lock held from AddNew to Update on an autonumber table.
@@ -259,6 +264,9 @@ public:
 
 private:
     void LoadTable(const QString& name, TableInfo* info, bool* found);
+    // True once the engine has rolled back the transaction of the levels begun.
+    bool TransactionLost();
+    [[noreturn]] void ThrowLost() const;
 
 public:
     bool hasCatalogue = false;
@@ -277,6 +285,7 @@ private:
     std::vector<Page> sparePages_;
     uint64_t dataVersion_ = 1;
     int depth_ = 0;
+    bool lost_ = false; // the engine rolled the transaction back under open levels
     bool schemaTransaction_ = false;
     bool writeLocked_ = false; // the outermost transaction holds the write lock
     int addLocks_ = 0;

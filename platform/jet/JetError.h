@@ -25,6 +25,8 @@ inline constexpr int ReadOnly = 3027;               // the file or record set ca
 inline constexpr int NoTransaction = 3034;          // commit or roll back with no transaction begun
 inline constexpr int DiskIo = 3043;                 // the file could not be read or written
 inline constexpr int CannotOpen = 3051;             // the file could not be opened (permissions, a folder)
+inline constexpr int NotAPlainFile = 3055;          // a name beside the file that the layer uses is taken by a
+                                                    // link, a folder or another kind of file
 inline constexpr int SyntaxError = 3075;            // a condition or sort text that the parser does not take
 inline constexpr int UnknownName = 3070;            // a condition or sort names a column the table lacks
 inline constexpr int TableNotFound = 3078;          // no table of that name

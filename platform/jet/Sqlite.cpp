@@ -392,13 +392,35 @@ FileLock::~FileLock()
     Release();
 }
 
+namespace {
+
+// Something that is no plain file stands at the lock's name: a shared open goes on without the lock (as
+// in a folder it cannot write), which no exclusive hold can then get past; an exclusive one is refused.
+bool NotAPlainLock(const QString& databasePath, bool exclusive)
+{
+    if (!exclusive) {
+        return true;
+    }
+    throw JetError(err::NotAPlainFile,
+                   QStringLiteral("\"%1\" is not a plain file (it is a link, a folder or another kind of file), so "
+                                  "the lock of \"%2\" cannot be taken; remove it or rename it, then try again")
+                       .arg(LockFilePath(databasePath), databasePath));
+}
+
+} // namespace
+
 #ifdef _WIN32
 bool FileLock::Acquire(const QString& databasePath, bool exclusive)
 {
     Release();
     const std::wstring name = LockFilePath(databasePath).toStdWString();
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return NotAPlainLock(databasePath, exclusive);
+    }
     HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return !exclusive; // a folder we cannot write: opening goes on unregistered
     }
@@ -429,9 +451,20 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
     const QByteArray name = QFile::encodeName(LockFilePath(databasePath));
     // A file its last holder removed as this one opened it is left for the one made anew at the name.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Never through a link (a dangling one would have a file made where it points), and never waiting
+        // on a FIFO.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd < 0) {
+            struct stat there {};
+            if (::lstat(name.constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
+                return NotAPlainLock(databasePath, exclusive);
+            }
             return !exclusive; // a folder we cannot write: opening goes on unregistered
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return NotAPlainLock(databasePath, exclusive);
         }
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(fd);

@@ -44,13 +44,10 @@ struct IniText {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
+// Never waits on the name: a FIFO or a device there reads as no file at all.
 std::optional<QByteArray> ReadBytes(const QString& file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return in.readAll();
+    return platform::system::ReadPlainFile(file);
 }
 
 QString DecodeLine(const QByteArray& bytes, bool utf8File)

@@ -11,7 +11,8 @@ namespace platform::profile {
 // lose their surrounding blanks, and lines starting with ";" are comments. The file is read afresh on
 // every call; nothing is cached. A file that is valid UTF-8 (with or without a byte-order mark) is read
 // as UTF-8; in one that is not, each line is read as UTF-8 when it is valid UTF-8 and as Windows-1252
-// otherwise.
+// otherwise. Something at the name that is no plain file (a FIFO, a device, a folder) is never waited on:
+// it reads as a missing file, and a write to it fails.
 
 // The value, or defaultValue when the file, the section or the key is missing.
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,

@@ -1,5 +1,6 @@
 #include "platform/system/Files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,7 +8,10 @@
 #include <QRandomGenerator>
 #include <QStorageInfo>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -81,7 +85,9 @@ QString FindFileIgnoringCase(const QString& path)
     return QString();
 }
 
-bool ReplaceFile(const QString& from, const QString& to)
+namespace {
+
+bool RenameOver(const QString& from, const QString& to)
 {
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
@@ -89,10 +95,62 @@ bool ReplaceFile(const QString& from, const QString& to)
     return !error;
 }
 
-bool WriteNewFile(const QString& path, const std::function<bool(QFileDevice&)>& write)
+bool FlushDescriptor(int descriptor)
+{
+#if defined(Q_OS_WIN)
+    return ::_commit(descriptor) == 0;
+#elif defined(Q_OS_MACOS)
+    // fsync leaves the data in the drive's cache there.
+    return ::fcntl(descriptor, F_FULLFSYNC) != -1 || ::fsync(descriptor) == 0;
+#else
+    return ::fsync(descriptor) == 0;
+#endif
+}
+
+bool FlushFolderNames(const QString& folder)
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(folder);
+    return true; // the names of a folder are not flushed by hand there
+#else
+    const int fd = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // Some file systems take no flush of a folder; their names are written as they change.
+    const bool flushed = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    ::close(fd);
+    return flushed;
+#endif
+}
+
+bool FlushFileSystemOf(int descriptor)
+{
+#if defined(Q_OS_LINUX)
+    return ::syncfs(descriptor) == 0;
+#else
+    return FlushDescriptor(descriptor);
+#endif
+}
+
+const DiskSteps kSystemSteps{FlushDescriptor, RenameOver, FlushFolderNames, FlushFileSystemOf};
+std::atomic<const DiskSteps*> diskSteps{&kSystemSteps};
+
+const DiskSteps& Steps()
+{
+    return *diskSteps.load();
+}
+
+enum class Durability { Flushed, OnDisk };
+
+// What WriteNewFile does, with the mode a write over a file keeps.
+bool WriteNew(const QString& path, const std::function<bool(QFileDevice&)>& write, Durability durability,
+              std::optional<unsigned> mode)
 {
     QFile file;
 #if defined(Q_OS_WIN)
+    Q_UNUSED(mode);
     file.setFileName(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         return false;
@@ -100,22 +158,74 @@ bool WriteNewFile(const QString& path, const std::function<bool(QFileDevice&)>& 
 #else
     // O_EXCL with O_CREAT fails at any name already there, a link included; O_NOFOLLOW says so twice.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+                          mode ? mode_t(*mode & 0777) : mode_t(0644));
     if (fd < 0) {
         return false;
     }
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    // The mode exactly, whatever the umask took away, before any byte is in the file.
+    if ((mode && ::fchmod(fd, mode_t(*mode)) != 0) ||
+        !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         RemoveName(path);
         return false;
     }
 #endif
-    const bool written = write(file) && file.flush();
+    bool written = write(file) && file.flush();
+    if (written && durability == Durability::OnDisk) {
+        written = Steps().flushFile(file.handle());
+    }
     file.close();
     if (!written) {
         RemoveName(path);
     }
     return written;
+}
+
+// The mode of the plain file at path (never through a link); nullopt for anything else or nothing.
+std::optional<unsigned> ModeOfPlainFile(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(path);
+    return std::nullopt;
+#else
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return unsigned(st.st_mode & 0777); // no set-id bit is carried to a new file
+#endif
+}
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+} // namespace
+
+bool ReplaceFile(const QString& from, const QString& to)
+{
+    return Steps().rename(from, to);
+}
+
+const DiskSteps& SystemDiskSteps()
+{
+    return kSystemSteps;
+}
+
+void SetDiskSteps(const DiskSteps* steps)
+{
+    diskSteps.store(steps != nullptr ? steps : &kSystemSteps);
+}
+
+bool FlushFolderToDisk(const QString& folder)
+{
+    return Steps().flushFolder(folder);
+}
+
+bool WriteNewFile(const QString& path, const std::function<bool(QFileDevice&)>& write)
+{
+    return WriteNew(path, write, Durability::Flushed, std::nullopt);
 }
 
 bool CopyFileData(const QString& source, QFileDevice& out)
@@ -146,13 +256,16 @@ bool CopyFileData(const QString& source, QFileDevice& out)
 
 bool WriteFileOver(const QString& target, const QString& temporary, const std::function<bool(QFileDevice&)>& write)
 {
-    if (!WriteNewFile(temporary, write)) {
+    // The rename may reach the disk before the data: the data go first, the new name after it.
+    if (!WriteNew(temporary, write, Durability::OnDisk, ModeOfPlainFile(target))) {
         return false;
     }
     if (!ReplaceFile(temporary, target)) {
         RemoveName(temporary);
         return false;
     }
+    // The file is in place either way; only a later power cut could still lose the new name.
+    Steps().flushFolder(FolderOf(target));
     return true;
 }
 
@@ -180,23 +293,25 @@ bool FlushFilesToDisk(const QStringList& paths)
             continue;
         }
         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        flushed = fd >= 0 && ::syncfs(fd) == 0 && flushed;
+        flushed = fd >= 0 && Steps().flushFileSystem(fd) && flushed;
         if (fd >= 0) {
             ::close(fd);
         }
     }
 #else
+    QStringList folders;
     for (const QString& path : paths) {
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite)) {
             flushed = false;
             continue;
         }
-#if defined(Q_OS_WIN)
-        flushed = ::_commit(file.handle()) == 0 && flushed;
-#else
-        flushed = ::fsync(file.handle()) == 0 && flushed;
-#endif
+        flushed = Steps().flushFile(file.handle()) && flushed;
+        folders.append(FolderOf(path));
+    }
+    folders.removeDuplicates();
+    for (const QString& folder : folders) {
+        flushed = Steps().flushFolder(folder) && flushed;
     }
 #endif
     return flushed;
@@ -385,6 +500,134 @@ int RemoveFilesByName(const QString& folder, const NameMatch& match)
     });
     return read ? removed : -1;
 #endif
+}
+
+namespace {
+
+// "<name>.~<16 hex digits>.tmp" for one of the stems ("<name>.~", encoded).
+bool IsWriteLeftover(const char* entry, const std::vector<QByteArray>& stems)
+{
+    constexpr std::size_t kDigits = 16;
+    const std::size_t length = std::strlen(entry);
+    for (const QByteArray& stem : stems) {
+        const std::size_t size = std::size_t(stem.size());
+        if (length != size + kDigits + 4 || std::memcmp(entry, stem.constData(), size) != 0 ||
+            std::memcmp(entry + size + kDigits, ".tmp", 4) != 0) {
+            continue;
+        }
+        bool hex = true;
+        for (std::size_t i = size; i < size + kDigits; ++i) {
+            hex = hex && ((entry[i] >= '0' && entry[i] <= '9') || (entry[i] >= 'a' && entry[i] <= 'f'));
+        }
+        if (hex) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A write takes far less than this; a younger temporary may be another program's write under way.
+constexpr std::time_t kLeftoverSeconds = 60;
+
+} // namespace
+
+int RemoveWriteLeftovers(const QString& folder, const QStringList& names)
+{
+    std::vector<QByteArray> stems;
+    for (const QString& name : names) {
+        if (!name.isEmpty()) {
+            stems.push_back(QFile::encodeName(name) + ".~");
+        }
+    }
+    if (stems.empty()) {
+        return 0;
+    }
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+#if defined(Q_OS_WIN)
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        const QString path = QDir(folder).filePath(entry.name);
+        if (entry.kind == EntryKind::File && IsWriteLeftover(QFile::encodeName(entry.name).constData(), stems) &&
+            now - QFileInfo(path).lastModified().toSecsSinceEpoch() > kLeftoverSeconds && QFile::remove(path)) {
+            ++removed;
+        }
+    }
+#else
+    ReadFolder(folder, [&](int fd, const struct dirent* entry) {
+        if (!IsWriteLeftover(entry->d_name, stems)) {
+            return;
+        }
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime > kLeftoverSeconds && ::unlinkat(fd, entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    });
+#endif
+    return removed;
+}
+
+std::optional<EntryKind> KindOfName(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return std::nullopt;
+    }
+    return info.isSymLink() ? EntryKind::Link
+           : info.isDir()   ? EntryKind::Folder
+           : info.isFile()  ? EntryKind::File
+                            : EntryKind::Other;
+#else
+    QByteArray name = QFile::encodeName(path);
+    while (name.size() > 1 && name.endsWith('/')) {
+        name.chop(1); // a final "/" would have the link followed
+    }
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        return std::nullopt;
+    }
+    return S_ISREG(st.st_mode)   ? EntryKind::File
+           : S_ISDIR(st.st_mode) ? EntryKind::Folder
+           : S_ISLNK(st.st_mode) ? EntryKind::Link
+                                 : EntryKind::Other;
+#endif
+}
+
+std::optional<QByteArray> ReadPlainFile(const QString& path)
+{
+    QFile file;
+#if defined(Q_OS_WIN)
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+#else
+    // Looked at before the open, so that no device is opened; a FIFO put there meanwhile does not block
+    // the open (O_NONBLOCK) and is told by the open file itself.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+#endif
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 } // namespace platform::system

@@ -29,7 +29,8 @@ bool ReplaceFile(const QString& from, const QString& to);
 
 // Creates a file at path and fills it with write, never opening anything that already has the name (a
 // link or a file there fails the call, and nothing is followed); mode 0644. Once write has returned true
-// the file is flushed. False when a step fails, and the file made is removed then.
+// the file is flushed (to the system: FlushFilesToDisk or WriteFileOver take data to the disk). False when
+// a step fails, and the file made is removed then.
 bool WriteNewFile(const QString& path, const std::function<bool(QFileDevice&)>& write);
 
 // Copies the bytes of source into out; the copy loses the read access of group and others that source
@@ -38,16 +39,38 @@ bool CopyFileData(const QString& source, QFileDevice& out);
 
 // Writes target without opening anything at its name: the bytes go into temporary, a new name of the
 // caller's own beside target (in the same file system), which is renamed over target once it is whole, so
-// a link at target is replaced, never followed. False when a step fails: temporary is gone and target is
+// a link at target is replaced, never followed. The new file takes the mode of the plain file it replaces
+// (0644 otherwise); its data reach the disk before the rename, and the folder's names after it, so a power
+// cut leaves the old file or the whole new one. False when a step fails: temporary is gone and target is
 // as it was.
 bool WriteFileOver(const QString& target, const QString& temporary,
                    const std::function<bool(QFileDevice&)>& write);
-// The same, with a temporary name of its own beside target ("<target>.~<random>.tmp").
+// The same, with a temporary name of its own beside target ("<target>.~<16 hex digits>.tmp").
 bool WriteFileOver(const QString& target, const std::function<bool(QFileDevice&)>& write);
 
-// Writes the data of files already written through to the disk, before a record of them is committed:
-// one flush of each file system that holds them where the system has one (Linux), else one flush a
-// file. False when one of them could not be flushed.
+// Removes what writes over the named files of the folder left when they were cut off before their rename:
+// plain files named as WriteFileOver names its own temporaries ("<name>.~<16 hex digits>.tmp", exactly),
+// last changed over a minute ago (a younger one may be another program's write under way). A link or a
+// folder of such a name stays. Returns the number removed.
+int RemoveWriteLeftovers(const QString& folder, const QStringList& names);
+
+// Writes the names of a folder (new, renamed, removed) through to the disk. False when it could not.
+bool FlushFolderToDisk(const QString& folder);
+
+// The steps by which written files reach the disk. Tests put their own in (to see the order of the steps,
+// or to make one fail); nullptr puts the system's own back.
+struct DiskSteps {
+    bool (*flushFile)(int descriptor);                     // an open file's data
+    bool (*rename)(const QString& from, const QString& to); // as ReplaceFile
+    bool (*flushFolder)(const QString& folder);            // a folder's names
+    bool (*flushFileSystem)(int descriptor);               // all of the file system an open file is on
+};
+const DiskSteps& SystemDiskSteps();
+void SetDiskSteps(const DiskSteps* steps);
+
+// Writes the data of files already written, and their names, through to the disk, before a record of them
+// is committed: one flush of each file system that holds them where the system has one (Linux), else one
+// flush a file and one a folder. False when one of them could not be flushed.
 bool FlushFilesToDisk(const QStringList& paths);
 
 // What a listing says of an entry, without a look at the entry itself where it can tell.
@@ -57,6 +80,14 @@ struct FolderEntry {
     QString name;
     EntryKind kind;
 };
+
+// What is at path itself (a link is not followed); nullopt when nothing is there.
+std::optional<EntryKind> KindOfName(const QString& path);
+
+// The whole of a file that path names (a link is followed), read without waiting on anything: a FIFO, a
+// socket, a device or a folder there is refused as no file is. nullopt when there is no plain file there
+// or it cannot be read.
+std::optional<QByteArray> ReadPlainFile(const QString& path);
 
 // The names directly in a folder with their kinds, in the order the system lists them: no sort, and an
 // entry is looked at (never through a link) only where the listing does not tell its kind. Empty when

@@ -10,6 +10,7 @@
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/UncheckedFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +113,25 @@ TEST_F(OpeningTest, CurrentVersionOpensWithoutQuestionIntoTheChosenSlot)
     CloseAppraisalDatabase();
     EXPECT_FALSE(dbAppraise.IsOpen());
     CloseAppraisalDatabase(); // an empty slot stays empty
+}
+
+// An upgrade killed while it wrote the note of its copy leaves the note's temporary file; the next open
+// removes it, and nothing else of a like name.
+TEST_F(OpeningTest, AnOpenRemovesWhatAnUpgradeCutOffWhileWritingItsNoteLeft)
+{
+    const QString leftover = dbPath + QStringLiteral(".upgrading.~00000000deadbeef.tmp");
+    const QString other = dbPath + QStringLiteral(".~00000000deadbeef.tmp");
+    for (const QString& file : {leftover, other}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("APPRAISE.MDB.v14.bak");
+        made.flush();
+        ASSERT_TRUE(made.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    CloseAppraisalDatabase();
 }
 
 TEST_F(OpeningTest, FileThatCannotBeOpenedIsFatalAndNeverCreated)

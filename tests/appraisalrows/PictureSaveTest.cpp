@@ -5,13 +5,19 @@
 
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/PictureFiles.h"
+#include "appshell/modIniErr.h"
+#include "platform/system/Files.h"
 #include "platform/ui/FatalExit.h"
+#include "tests/support/Fifo.h"
+#include "tests/support/WriteFailure.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -341,6 +347,151 @@ TEST_F(PictureSaveTest, ALinkPlantedUnderTheNextPictureNameIsReplacedNeverWritte
     ExpectPlainPicture(own, "chosen twice", "copy without a save");
     EXPECT_EQ(PlacePictureFile(twice, photos + own), PlaceResult::Copied);
     ExpectPlainPicture(own, "chosen twice", "second copy without a save");
+    EXPECT_FALSE(StagingFolderExists());
+    EXPECT_EQ(ui->messages.count(), 0u);
+}
+
+namespace diskorder {
+std::vector<QString> seen;
+const platform::system::DiskSteps kRecording{
+    [](int descriptor) {
+        seen.push_back(QStringLiteral("flush file"));
+        return platform::system::SystemDiskSteps().flushFile(descriptor);
+    },
+    [](const QString& from, const QString& to) {
+        seen.push_back(QStringLiteral("rename to ") + QFileInfo(to).fileName());
+        return platform::system::SystemDiskSteps().rename(from, to);
+    },
+    [](const QString& folder) {
+        seen.push_back(QStringLiteral("flush folder ") + QDir(folder).dirName());
+        return platform::system::SystemDiskSteps().flushFolder(folder);
+    },
+    [](int descriptor) {
+        seen.push_back(QStringLiteral("flush file system"));
+        return platform::system::SystemDiskSteps().flushFileSystem(descriptor);
+    },
+};
+} // namespace diskorder
+
+// The copies a save staged and its plan are on the disk, data and names, before the commit whose rows name
+// the pictures; after it the pictures' new names are on the disk before the plan goes.
+TEST_F(PictureSaveTest, ASavesPicturesAndPlanReachTheDiskBeforeItsCommit)
+{
+    const int32_t client = StoreClient(QStringLiteral("Durable"));
+    ClearCurrentJewelry();
+    curJewelry.numClient_Id = client;
+    numPhotoCount = 2;
+    arrJewelryPhotos.assign(3, PhotoRecord{});
+    arrJewelryPhotos[1].txtPicture = MakePicture(QStringLiteral("a.jpg"), "photo 1");
+    arrJewelryPhotos[2].txtPicture = MakePicture(QStringLiteral("b.jpg"), "photo 2");
+    diskorder::seen.clear();
+    platform::system::SetDiskSteps(&diskorder::kRecording);
+    SetPictureSaveHook([](PictureSaveStage stage) {
+        if (stage == PictureSaveStage::BeforeCommit) {
+            diskorder::seen.push_back(QStringLiteral("commit"));
+        }
+    });
+    const bool saved = SaveAppraisal();
+    SetPictureSaveHook({});
+    platform::system::SetDiskSteps(nullptr);
+    ASSERT_TRUE(saved);
+    const auto at = [](const QString& step) {
+        const auto found = std::find(diskorder::seen.begin(), diskorder::seen.end(), step);
+        return found == diskorder::seen.end() ? -1 : int(found - diskorder::seen.begin());
+    };
+    const QString photo1 = JewelryPhotoFileName(client, curJewelry.numJewelry_ID, 1, QStringLiteral("a.jpg"));
+    const QString photo2 = JewelryPhotoFileName(client, curJewelry.numJewelry_ID, 2, QStringLiteral("b.jpg"));
+    QString planRename;
+    for (const QString& step : diskorder::seen) {
+        if (step.endsWith(QStringLiteral(".plan"))) {
+            planRename = step;
+        }
+    }
+    const QString trace = QStringList(diskorder::seen.begin(), diskorder::seen.end()).join(QStringLiteral(", "));
+    ASSERT_FALSE(planRename.isEmpty()) << trace.toStdString();
+    EXPECT_LT(at(planRename), at(QStringLiteral("flush file system"))) << trace.toStdString();
+    EXPECT_LT(at(QStringLiteral("flush file system")), at(QStringLiteral("commit"))) << trace.toStdString();
+    EXPECT_LT(at(QStringLiteral("commit")), at(QStringLiteral("rename to ") + photo1)) << trace.toStdString();
+    EXPECT_LT(at(QStringLiteral("commit")), at(QStringLiteral("rename to ") + photo2)) << trace.toStdString();
+    EXPECT_LT(at(QStringLiteral("rename to ") + photo1), at(QStringLiteral("flush folder PHOTOS")))
+        << trace.toStdString();
+    EXPECT_LT(at(QStringLiteral("rename to ") + photo2), at(QStringLiteral("flush folder PHOTOS")))
+        << trace.toStdString();
+    EXPECT_EQ(Bytes(photos + photo2), QByteArray("photo 2"));
+}
+
+// A folder or a FIFO under the next picture name would take the rename after the commit: the save is
+// refused before it, plainly and naming it, with nothing of it stored, its copies gone and the name
+// left as it was; never a row naming no picture. Once the name is free the same save works.
+TEST_F(PictureSaveTest, AFolderOrAFifoUnderTheNextPictureNameRefusesTheSaveBeforeItsCommit)
+{
+    const int32_t client = StoreClient(QStringLiteral("Taken"));
+    StoreAppraisal();
+    const int32_t stored = curJewelry.numJewelry_ID;
+    const int32_t next = stored + 1;
+    const QString taken = photos + JewelryPhotoFileName(client, next, 2, QStringLiteral("x.jpg"));
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<testsupport::FifoGuard> fifo;
+        if (QByteArray(kind) == "folder") {
+            ASSERT_TRUE(QDir().mkdir(taken));
+        } else {
+            fifo = std::make_unique<testsupport::FifoGuard>(taken, std::chrono::seconds(10));
+            ASSERT_TRUE(fifo->made());
+        }
+        const QStringList filesBefore = PhotoFiles();
+        curJewelry.numJewelry_ID = -1;
+        arrJewelryPhotos[2].txtPicture = MakePicture(QStringLiteral("b2.jpg"), "new photo 2");
+        ui->messages.clear();
+        ui->messages.pressEnter();
+        EXPECT_FALSE(SaveAppraisal(-1));
+        ASSERT_EQ(ui->messages.count(), 1u);
+        EXPECT_EQ(ui->messages.last().request.text, appshell::MessageBoxText(QStringLiteral("Pic8"), taken));
+        EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 1);
+        EXPECT_EQ(CountRows(QStringLiteral("3Photos"), QStringLiteral("numJewelry_Id = %1").arg(next)), 0);
+        EXPECT_EQ(PhotoFiles(), filesBefore);
+        EXPECT_FALSE(StagingFolderExists());
+        if (fifo) {
+            EXPECT_TRUE(fifo->there());
+            EXPECT_FALSE(fifo->hung());
+            fifo.reset();
+            ASSERT_TRUE(QFile::remove(taken));
+        } else {
+            EXPECT_TRUE(QFileInfo(taken).isDir());
+            ASSERT_TRUE(QDir().rmdir(taken));
+        }
+    }
+    ui->messages.clear();
+    ASSERT_TRUE(SaveAppraisal(-1));
+    EXPECT_EQ(Bytes(taken), QByteArray("new photo 2"));
+    EXPECT_EQ(ui->messages.count(), 0u);
+}
+
+// A save that failed on the disk inside an outer transaction (the client step's) leaves no transaction
+// level behind: once the disk works again the next save puts its pictures in place at once, not at the
+// next start.
+TEST_F(PictureSaveTest, AfterASaveFailedOnTheDiskTheNextOnePlacesItsPicturesAtOnce)
+{
+    StoreClient(QStringLiteral("Failing"));
+    dbAppraise.Close();
+    platform::jet::Workspace& workspace = platform::jet::DefaultWorkspace();
+    {
+        testsupport::ScopedWriteFailure failure(testsupport::WriteFailureKind::DiskIo);
+        dbAppraise = platform::jet::Database::Open(dbPath);
+        ui->messages.pressEnter();
+        workspace.BeginTrans();
+        curClient.txtZip = QStringLiteral("12345");
+        EXPECT_FALSE(UpdateClient());
+        try {
+            workspace.Rollback();
+        } catch (const platform::jet::JetError&) {
+            // As the client step's undo: the transaction may be gone already.
+        }
+    }
+    EXPECT_EQ(workspace.TransactionLevel(), 0);
+    ui->messages.clear();
+    StoreAppraisal();
+    EXPECT_EQ(PhotoFiles().size(), 3) << PhotoFiles().join(' ').toStdString();
     EXPECT_FALSE(StagingFolderExists());
     EXPECT_EQ(ui->messages.count(), 0u);
 }

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -161,7 +162,12 @@ TEST_F(DatabaseLocationTest, FolderNamesTheSettingsCannotHoldOrThatLeadIntoThePr
         ui.messages.answer(MsgResult::OK);
         EXPECT_FALSE(MoveDataFolder(c.folder + QStringLiteral("/APPRAISE.MDB")));
         EXPECT_EQ(ui.messages.count(), c.asked ? 2u : 1u);
-        EXPECT_EQ(ui.messages.last().request.text, appshell::MessageBoxText(QStringLiteral("Mrv5"), c.folder));
+        // Quoted, so that a blank at its end shows, and said where there is one.
+        QString named = QLatin1Char('"') + c.folder + QLatin1Char('"');
+        if (c.folder.endsWith(QLatin1Char(' ')))
+            named += QChar(13) + appshell::GetLabelText(QStringLiteral("Fld1")) + QStringLiteral(" \"") +
+                     QFileInfo(c.folder).fileName() + QLatin1Char('"');
+        EXPECT_EQ(ui.messages.last().request.text, appshell::MessageBoxText(QStringLiteral("Mrv5"), named));
         EXPECT_EQ(IniDataPath(), QString());
         EXPECT_EQ(appshell::txtAppraiseDbFile, AppraiseFile());
         EXPECT_EQ(testsupport::EntriesBelow({home.path(), elsewhere.path()}), before);

@@ -1,13 +1,16 @@
 #include "JetFixture.h"
 #include "tests/support/HeldLock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +56,52 @@ TEST_F(MaintenanceTest, CompactIsRefusedWhileOpenAndKeepsEverythingAfterwards)
     EXPECT_EQ(Count("2Jewelry"), 299);
     EXPECT_EQ(db.GetTableDef("2Jewelry").FindField("numJewelry_Id")->attributes, dbAutoIncrField);
     EXPECT_EQ(AddJewelry(1, "after compact"), last + 1);
+}
+
+// The lock file is never opened through a link at its name: a dangling link makes no file where it points.
+// Something at the name that is no plain file (a link, a folder, a FIFO) lets opens go on without the lock,
+// and refuses every exclusive hold plainly, naming it, never as a file open in a program.
+TEST_F(MaintenanceTest, ALockNameThatIsNoPlainFileIsSaidAndNeverFollowed)
+{
+    db.Close();
+    const QString lock = path + ".lock";
+    const QString outside = dir.filePath("elsewhere/made-by-the-lock");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"dangling link", [&] { return QFile::link(outside, lock); }},
+        {"link to a file", [&] {
+             QFile target(dir.filePath("elsewhere/a-file"));
+             return target.open(QIODevice::WriteOnly) && QFile::link(target.fileName(), lock);
+         }},
+        {"folder", [&] { return QDir().mkdir(lock); }},
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0644) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        {
+            Database open = Database::Open(path);
+            EXPECT_EQ(open.OpenRecordset("2Jewelry").RecordCount(), 300);
+        }
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        try {
+            CompactDatabaseInPlace(path);
+            ADD_FAILURE() << "compacted";
+        } catch (const JetError& e) {
+            EXPECT_EQ(e.number(), err::NotAPlainFile);
+            EXPECT_TRUE(e.text().contains(lock)) << e.text().toStdString();
+        }
+        EXPECT_JET_ERROR(RepairDatabase(path), err::NotAPlainFile);
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        EXPECT_FALSE(QFileInfo::exists(path + ".compact"));
+        ASSERT_TRUE(QFile::remove(lock) || QDir().rmdir(lock));
+    }
+    CompactDatabaseInPlace(path); // a plain name again
+    EXPECT_FALSE(QFileInfo(lock).exists());
+    db = Database::Open(path);
 }
 
 // The upgrades keep their copy of a file that is open, here and in another program, mid-write.

@@ -1,4 +1,5 @@
 #include "JetFixture.h"
+#include "tests/support/WriteFailure.h"
 
 #include <sqlite3.h>
 
@@ -100,6 +101,42 @@ TEST_F(TransactionTest, WhenSettledWaitsForTheLevelThatDecidesTheWork)
         EXPECT_EQ(ws.TransactionLevel(), 0) << c.name;
         EXPECT_EQ(got, c.calls) << c.name;
     }
+}
+
+// A write that fails on the disk inside an inner level makes the engine roll the whole transaction back
+// itself. Every level still unwinds by its own rollback (none of them can commit any more, nor keep what is
+// written after the loss), and once the disk works again a transaction and the calls waiting for it run as
+// ever: nothing stays waiting for a level that never ends.
+TEST_F(TransactionTest, LevelsUnwindWhenAFailedWriteRolledTheWholeTransactionBack)
+{
+    AddJewelry(1, "kept");
+    db.Close();
+    {
+        testsupport::ScopedWriteFailure failure(testsupport::WriteFailureKind::DiskIo);
+        db = Database::Open(path);
+        ws.BeginTrans();
+        ws.BeginTrans();
+        EXPECT_JET_ERROR(AddJewelry(1, "lost"), err::DiskIo);
+        ws.Rollback();
+        EXPECT_EQ(ws.TransactionLevel(), 1);
+    }
+    // The disk is back; the outer level can still only be rolled back, and takes what it wrote since.
+    AddJewelry(1, "written after the loss");
+    EXPECT_JET_ERROR(ws.BeginTrans(), err::DiskIo);
+    EXPECT_JET_ERROR(ws.CommitTrans(), err::DiskIo);
+    EXPECT_EQ(ws.TransactionLevel(), 1);
+    ws.Rollback();
+    EXPECT_EQ(ws.TransactionLevel(), 0);
+    EXPECT_EQ(Count("2Jewelry"), 1);
+
+    bool settled = false;
+    ws.BeginTrans();
+    AddJewelry(1, "after");
+    ws.WhenSettled([&](bool committed) { settled = committed; });
+    ws.CommitTrans();
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(ws.TransactionLevel(), 0);
+    EXPECT_EQ(Count("2Jewelry"), 2);
 }
 
 TEST_F(TransactionTest, ATransactionCoversEveryDatabaseOfTheWorkspace)

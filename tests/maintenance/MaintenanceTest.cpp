@@ -298,33 +298,43 @@ TEST_F(MaintenanceTest, BackupTargetsThatLeadBackIntoTheDataOrCannotBeMadeAreRef
     ASSERT_TRUE(QFile::link(data.path(), elsewherePath(QStringLiteral("lead/PHOTOS"))));
     const QStringList before = testsupport::EntriesBelow({data.path(), elsewhere.path()});
 
-    const QString targets[] = {
-        elsewherePath(QStringLiteral("photos-link")),      // a link to the data's PHOTOS
-        elsewherePath(QStringLiteral("photos-link/copy")), // and a folder in it
-        elsewherePath(QStringLiteral("shared")),           // PHOTOS a link to the data's PHOTOS
-        elsewherePath(QStringLiteral("lead")),             // PHOTOS a link to the data folder
-        elsewherePath(QStringLiteral("data-link/copy")),   // inside the data through a link
-        data.path(),                                       // the data folder
-        dataPath(QStringLiteral("copy")),                  // a folder inside it
-        dataPath(QStringLiteral("PHOTOS/copy")),           // a folder inside its PHOTOS
-        elsewherePath(QStringLiteral("two\nlines")),       // a line break
-        elsewherePath(QStringLiteral("tab\there")),        // another control character
-        elsewherePath(QString(256, QLatin1Char('a'))),     // a name over 255 bytes
-        elsewherePath(QString(128, QChar(0xE9))),          // 128 characters, 256 bytes
-        elsewherePath(QStringLiteral("   ")),              // only blanks
-        elsewherePath(QStringLiteral("backup ")),          // a blank at the end
-        elsewherePath(QStringLiteral("new /copy")),        // a folder on the way with one
+    const struct {
+        QString target;
+        QString endsInABlank; // the part of the name said to end in a blank
+    } cases[] = {
+        {elsewherePath(QStringLiteral("photos-link")), {}},      // a link to the data's PHOTOS
+        {elsewherePath(QStringLiteral("photos-link/copy")), {}}, // and a folder in it
+        {elsewherePath(QStringLiteral("shared")), {}},           // PHOTOS a link to the data's PHOTOS
+        {elsewherePath(QStringLiteral("lead")), {}},             // PHOTOS a link to the data folder
+        {elsewherePath(QStringLiteral("data-link/copy")), {}},   // inside the data through a link
+        {data.path(), {}},                                       // the data folder
+        {dataPath(QStringLiteral("copy")), {}},                  // a folder inside it
+        {dataPath(QStringLiteral("PHOTOS/copy")), {}},           // a folder inside its PHOTOS
+        {elsewherePath(QStringLiteral("two\nlines")), {}},       // a line break
+        {elsewherePath(QStringLiteral("tab\there")), {}},        // another control character
+        {elsewherePath(QString(256, QLatin1Char('a'))), {}},     // a name over 255 bytes
+        {elsewherePath(QString(128, QChar(0xE9))), {}},          // 128 characters, 256 bytes
+        {elsewherePath(QStringLiteral("   ")), QStringLiteral("   ")},         // only blanks
+        {elsewherePath(QStringLiteral("backup ")), QStringLiteral("backup ")}, // a blank at the end
+        {elsewherePath(QStringLiteral("new /copy")), QStringLiteral("new ")},  // a folder on the way with one
     };
-    for (const QString& target : targets) {
-        SCOPED_TRACE(target.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
         messages.clear();
         platform::ui::ScriptedDialogs dialogs;
-        dialogs.answerPath(target + QStringLiteral(".~~~"));
+        dialogs.answerPath(c.target + QStringLiteral(".~~~"));
         maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
         ASSERT_EQ(messages.count(), 1u);
-        EXPECT_EQ(messages.last().request.text, appshell::MessageBoxText(QStringLiteral("DB184"), target));
+        // Quoted, so that a blank at its end shows, and said where there is one.
+        QString named = QLatin1Char('"') + c.target + QLatin1Char('"');
+        if (!c.endsInABlank.isNull()) {
+            named += QChar(13) + appshell::GetLabelText(QStringLiteral("Fld1")) + QStringLiteral(" \"") +
+                     c.endsInABlank + QLatin1Char('"');
+        }
+        EXPECT_EQ(messages.last().request.text, appshell::MessageBoxText(QStringLiteral("DB184"), named));
         EXPECT_EQ(testsupport::EntriesBelow({data.path(), elsewhere.path()}), before);
     }
+    EXPECT_FALSE(appshell::GetLabelText(QStringLiteral("Fld1")).isEmpty());
 }
 
 // A second name of the data folder that no link explains (a bind mount, a share mounted twice) is the
@@ -421,7 +431,8 @@ TEST_F(MaintenanceTest, TheRealBackupDialogAsksNothingAboutReplacingAndTheRefusa
         EXPECT_EQ(questions.asked, QStringList());
         EXPECT_FALSE(user.seen().confirmsOverwrite);
         ASSERT_EQ(messages.count(), 1u);
-        EXPECT_EQ(messages.last().request.text, appshell::MessageBoxText(QStringLiteral("DB184"), typed));
+        EXPECT_EQ(messages.last().request.text,
+                  appshell::MessageBoxText(QStringLiteral("DB184"), QLatin1Char('"') + typed + QLatin1Char('"')));
     }
 }
 

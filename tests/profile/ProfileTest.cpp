@@ -1,5 +1,6 @@
 #include "platform/profile/Profile.h"
 
+#include "tests/support/Fifo.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
@@ -246,4 +247,22 @@ TEST_F(ProfileTest, AWriteReplacesALinkAtTheFileNeverWritingThroughIt)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), kSample);
     EXPECT_EQ(QDir(home.path()).entryList({"test.ini.*"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A FIFO (or a folder) at the file's name is never waited on: a read gives the default, a write fails and
+// leaves it as it is.
+TEST_F(ProfileTest, AFifoOrAFolderAtTheFileIsReadAsNoFileAndNeverWaitedOn)
+{
+    testsupport::FifoGuard fifo(file, std::chrono::seconds(5));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(ReadProfileString(file, "FileId", "Version", "none"), "none");
+    EXPECT_FALSE(WriteProfileString(file, "FileId", "Version", "8.0"));
+    EXPECT_TRUE(fifo.there());
+    EXPECT_FALSE(fifo.hung());
+
+    const QString folder = home.filePath("folder.ini");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_EQ(ReadProfileString(folder, "FileId", "Version", "none"), "none");
+    EXPECT_FALSE(WriteProfileString(folder, "FileId", "Version", "8.0"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }

@@ -124,16 +124,58 @@ TEST_F(WorkTableTest, ANewBuildClearsMarksAndTheTableIsThisProgramsOwn)
     EXPECT_EQ(CountRows(QStringLiteral("5Reports"), QStringLiteral("txtExecutor = \"Selected\"")), 0);
 }
 
-TEST_F(WorkTableTest, ATextTooLongForItsFieldEndsTheProgramWithTheReport)
+// A name, phone, jewellery type or appraisal type longer than its field of the list (a file imported, or
+// made by an older version) is listed as far as it fits, by either build and by a row of the current
+// records: no message, nothing ends.
+TEST_F(WorkTableTest, ATextLongerThanItsListFieldIsListedAsFarAsItFits)
 {
-    const int32_t client = AddClientRow({QStringLiteral("Long"), QString(150, QLatin1Char('x'))});
-    AddItemRow(client, {QStringLiteral("Ring"), QStringLiteral("1")});
+    const QString first = QString(150, QLatin1Char('f'));                      // the list holds 100
+    const QString phone = QStringLiteral("+1 555 ") + QString(60, QLatin1Char('5')); // 50
+    const QString jewelry = QStringLiteral("Ring ") + QString(70, QLatin1Char('r'));  // 50
+    const QString type = QStringLiteral("Insurance ") + QString(70, QLatin1Char('i')); // 50
+    const int32_t client = AddClientRow({QStringLiteral("Long"), first, QString(), phone});
+    const int32_t item = AddItemRow(client, {jewelry, QStringLiteral("1")});
+    {
+        platform::jet::Recordset rs =
+            dbAppraise.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = %1").arg(item), QString());
+        rs.Edit();
+        rs.SetField(QStringLiteral("txtAppraisal_Type"), Value(type));
+        rs.Update();
+    }
+    const auto expectListedAsFarAsItFits = [&](const char* how) {
+        SCOPED_TRACE(how);
+        reportprogram::OpenReportsList(QString());
+        ASSERT_EQ(rsReportList.RecordCount(), 1);
+        ReadReportListRow();
+        EXPECT_EQ(curClient.txtFirst, first.left(100));
+        EXPECT_EQ(curClient.txtTelephone, phone.left(50));
+        EXPECT_EQ(curJewelry.txtJewelry, jewelry.left(50));
+        EXPECT_EQ(curJewelry.txtAppraisal_Type, type.left(50));
+        EXPECT_EQ(curJewelry.txtCertNo, QStringLiteral("1"));
+        CloseRecordset(rsReportList);
+        EXPECT_EQ(ui->messages.count(), 0u);
+    };
     OpenClientList(QString());
-    ui->messages.pressEnter();
-    EXPECT_THROW(BuildReportsByClient(), platform::ui::FatalErrorException);
-    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB0")});
-    EXPECT_TRUE(ui->messages.last().request.text.contains(QStringLiteral("Reports_Set")));
-    EXPECT_EQ(CountRows(QStringLiteral("5Reports")), 0); // nothing half-built
+    EXPECT_EQ(BuildReportsByClient(), 1);
+    expectListedAsFarAsItFits("by client");
+    OpenAppraisalList(QString(), 0);
+    EXPECT_EQ(BuildReportsByJewelry(), 1);
+    expectListedAsFarAsItFits("by appraisal");
+
+    reportprogram::ClearReportsSet();
+    curClient = ClientRecord{};
+    curClient.numClient_ID = client;
+    curClient.txtFirst = first;
+    curClient.txtTelephone = phone;
+    curJewelry = JewelryRecord{};
+    curJewelry.numJewelry_ID = item;
+    curJewelry.txtJewelry = jewelry;
+    curJewelry.txtAppraisal_Type = type;
+    curJewelry.txtCertNo = QStringLiteral("1");
+    curJewelry.txtU_Date = QStringLiteral("12/01/2026");
+    reportprogram::OpenReportsTable();
+    reportprogram::AppendReportRow();
+    expectListedAsFarAsItFits("a row of the current records");
 }
 
 TEST_F(WorkTableTest, ARowAppendedFromTheCurrentRecordsReadsBackTheSame)

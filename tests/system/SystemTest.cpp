@@ -4,9 +4,11 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SingleInstance.h"
 
+#include "tests/support/Fifo.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform::system;
@@ -215,4 +220,153 @@ TEST_F(SystemTest, ANewFileIsNeverOpenedThroughALinkAndAWriteOverReplacesIt)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("outside"));
     EXPECT_FALSE(QFile::exists(home.filePath("none.txt")));
+}
+
+namespace {
+
+// The steps of writes as the disk sees them, each as a line, the system's own steps doing the work.
+std::vector<QString> stepsSeen;
+bool failFileFlush = false;
+
+const DiskSteps kRecordingSteps{
+    [](int descriptor) {
+        struct stat st {};
+        ::fstat(descriptor, &st);
+        stepsSeen.push_back(QStringLiteral("flush %1 bytes").arg(st.st_size));
+        return !failFileFlush && SystemDiskSteps().flushFile(descriptor);
+    },
+    [](const QString& from, const QString& to) {
+        stepsSeen.push_back(QStringLiteral("rename to ") + QFileInfo(to).fileName());
+        return SystemDiskSteps().rename(from, to);
+    },
+    [](const QString& folder) {
+        stepsSeen.push_back(QStringLiteral("flush folder ") + QFileInfo(folder).fileName());
+        return SystemDiskSteps().flushFolder(folder);
+    },
+    [](int descriptor) {
+        stepsSeen.push_back(QStringLiteral("flush file system"));
+        return SystemDiskSteps().flushFileSystem(descriptor);
+    },
+};
+
+struct RecordedSteps {
+    RecordedSteps()
+    {
+        stepsSeen.clear();
+        failFileFlush = false;
+        SetDiskSteps(&kRecordingSteps);
+    }
+    ~RecordedSteps() { SetDiskSteps(nullptr); }
+};
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A write over a file has its data on the disk before the rename that makes them the file, and the new
+// name after it; the new file keeps the mode of the one it replaces. A flush that fails leaves the old.
+TEST_F(SystemTest, AWriteOverReachesTheDiskBeforeItsRenameAndKeepsTheMode)
+{
+    QDir(home.path()).mkdir("settings");
+    const QString target = home.filePath("settings/appraise.ini");
+    for (const unsigned mode : {0600u, 0640u, 0664u}) {
+        SCOPED_TRACE(mode);
+        Put(target, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        RecordedSteps steps;
+        EXPECT_TRUE(WriteFileOver(target, [](QFileDevice& file) {
+            stepsSeen.push_back(QStringLiteral("write"));
+            return file.write("new settings") == 12;
+        }));
+        EXPECT_EQ(stepsSeen, (std::vector<QString>{"write", "flush 12 bytes", "rename to appraise.ini",
+                                                   "flush folder settings"}));
+        EXPECT_EQ(Bytes(target), QByteArray("new settings"));
+        EXPECT_EQ(ModeOf(target), mode);
+    }
+
+    RecordedSteps steps;
+    failFileFlush = true;
+    EXPECT_FALSE(WriteFileOver(target, [](QFileDevice& file) { return file.write("lost") == 4; }));
+    EXPECT_EQ(stepsSeen, std::vector<QString>{"flush 4 bytes"}) << "no rename of data not on the disk";
+    EXPECT_EQ(Bytes(target), QByteArray("new settings"));
+    EXPECT_EQ(QDir(home.filePath("settings")).entryList(QDir::Files | QDir::Hidden), QStringList{"appraise.ini"});
+}
+
+// What a write cut off before its rename leaves is removed by its exact form only: a plain file of our
+// name and 16 lower-case hex digits, old enough not to be another program's write under way.
+TEST_F(SystemTest, LeftoversOfWritesCutOffAreRemovedByTheirExactNameOnly)
+{
+    const QString folder = home.filePath("leftovers");
+    QDir().mkpath(folder);
+    const auto path = [&](const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); };
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-300);
+    const auto age = [&](const QString& file) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    const char* removed[] = {"appraise.ini.~0123456789abcdef.tmp", "appraise.ini.~fedcba9876543210.tmp",
+                             "list.txt.~00000000000000ff.tmp"};
+    const char* kept[] = {"appraise.ini.~0123456789ABCDEF.tmp", "appraise.ini.~0123456789abcde.tmp",
+                          "appraise.ini.~0123456789abcdef0.tmp", "appraise.ini.~0123456789abcdef.tmp.bak",
+                          "appraise.ini.~0123456789abcdeg.tmp", "other.ini.~0123456789abcdef.tmp",
+                          "appraise.ini", "APPRAISE.INI.~0123456789abcdef.tmp"};
+    for (const char* name : removed) {
+        Put(path(name), "x");
+        age(path(name));
+    }
+    for (const char* name : kept) {
+        Put(path(name), "x");
+        age(path(name));
+    }
+    Put(path("appraise.ini.~1111111111111111.tmp"), "a write under way"); // young
+    const QString outside = home.filePath("outside.txt");
+    Put(outside, "outside");
+    ASSERT_TRUE(QFile::link(outside, path("appraise.ini.~2222222222222222.tmp")));
+    ASSERT_TRUE(QDir().mkdir(path("appraise.ini.~3333333333333333.tmp")));
+
+    EXPECT_EQ(RemoveWriteLeftovers(folder, {"appraise.ini", "list.txt"}), 3);
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList expected{"appraise.ini.~1111111111111111.tmp", "appraise.ini.~2222222222222222.tmp",
+                         "appraise.ini.~3333333333333333.tmp"};
+    for (const char* name : kept) {
+        expected << QLatin1String(name);
+    }
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(Bytes(outside), QByteArray("outside"));
+    EXPECT_EQ(RemoveWriteLeftovers(home.filePath("no such folder"), {"appraise.ini"}), 0);
+}
+
+// A FIFO at a name read as a file is refused at once: no open waits for a writer, no read for data.
+TEST_F(SystemTest, AFileReadByNameIsNeverWaitedOn)
+{
+    const QString fifo = home.filePath("appraise.ini");
+    testsupport::FifoGuard guard(fifo, std::chrono::seconds(5));
+    ASSERT_TRUE(guard.made());
+    EXPECT_EQ(ReadPlainFile(fifo), std::nullopt);
+    EXPECT_EQ(ReadPlainFile(home.path()), std::nullopt) << "a folder";
+    EXPECT_EQ(ReadPlainFile(home.filePath("none")), std::nullopt);
+    EXPECT_EQ(KindOfName(fifo), EntryKind::Other);
+    EXPECT_FALSE(guard.hung());
+    Put(home.filePath("plain.ini"), "[A]\n");
+    EXPECT_EQ(ReadPlainFile(home.filePath("plain.ini")), QByteArray("[A]\n"));
 }
