@@ -2,6 +2,7 @@
 
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/PictureFiles.h"
+#include "appraisaldb/RepairReport.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
@@ -49,6 +50,12 @@ RepairedRowsRestorer& Restorer()
 {
     static RepairedRowsRestorer restorer;
     return restorer;
+}
+
+RepairSchema& SettingsSchema()
+{
+    static RepairSchema schema;
+    return schema;
 }
 
 // Another program holds the file: the slot is emptied and the error goes on to the caller's handler,
@@ -231,6 +238,12 @@ void OpenAppraisalDatabase(const QString& path)
         if (appshell::IsDataInUse(error)) {
             GiveUpBusy(error);
         }
+        // Damage (a page that fails its check, another program's write among it) is the repair's, offered
+        // by the caller's handler as wherever else it is met.
+        if (appshell::IsRepairableDamage(error, path)) {
+            CloseAppraisalDatabase();
+            throw error;
+        }
         // Also a database without the parameter table: it is no appraisal database.
         CloseAppraisalDatabase();
         appshell::FatalError(QStringLiteral("DB10"), ErrorNumber(error.number()), path);
@@ -302,11 +315,59 @@ RepairedRowsRestorer SetRepairedRowsRestorer(RepairedRowsRestorer restorer)
     return std::exchange(Restorer(), std::move(restorer));
 }
 
+RepairSchema SetSettingsRepairSchema(RepairSchema schema)
+{
+    return std::exchange(SettingsSchema(), std::move(schema));
+}
+
+namespace {
+
+// The program's own tables for the file, should its own definitions be unreadable.
+platform::jet::ProgramSchema ProgramSchemaFor(const QString& path)
+{
+    if (path == appshell::txtAppraiseDbFile) {
+        return [](const QString& emptyFile) { CreateAppraisalDatabase(emptyFile); };
+    }
+    if (path == appshell::txtSettingsDbFile) {
+        return SettingsSchema();
+    }
+    return {};
+}
+
+constexpr int kRecordsInBox = 5;
+
+// The records read from pages that failed their check: the first in the box, every one in the list beside
+// the kept copy (its name in the box; when it cannot be written, more of them in the box instead).
+void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult& result, const QStringList& records,
+                          const QStringList& tables)
+{
+    const QChar lineBreak(13);
+    const QString list = RecordListPath(result.damagedCopy);
+    const QByteArray text = (appshell::GetMessageText(QStringLiteral("DB84")) + QStringLiteral("\n\n") + path +
+                             QLatin1Char('\n') + result.damagedCopy + QStringLiteral("\n\n") + tables.join('\n') +
+                             QStringLiteral("\n\n") + records.join('\n') + QLatin1Char('\n'))
+                                .toUtf8();
+    const bool listed = platform::system::WriteFileOver(
+        list, [&](QFileDevice& file) { return file.write(text) == text.size(); });
+    const int shown = listed ? kRecordsInBox : 4 * kRecordsInBox;
+    QString extra = path + lineBreak + result.damagedCopy;
+    if (listed) {
+        extra += lineBreak + list;
+    }
+    extra += lineBreak + tables.join(lineBreak) + lineBreak + records.mid(0, shown).join(lineBreak);
+    if (records.size() > shown) {
+        extra += lineBreak + QStringLiteral("... (%1 more)").arg(records.size() - shown);
+    }
+    appshell::ShowWarning(QStringLiteral("DB84"), extra);
+}
+
+} // namespace
+
 bool RepairDatabaseFile(const QString& path)
 {
     platform::jet::RepairResult result;
     try {
-        result = platform::jet::RepairDatabase(path);
+        result = platform::jet::RepairDatabase(path, ProgramSchemaFor(path));
     } catch (const JetError& error) {
         if (appshell::IsDataInUse(error) ||
             appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::NameTaken) {
@@ -315,19 +376,42 @@ bool RepairDatabaseFile(const QString& path)
         }
         appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);
     }
-    if (result.rowsLost == 0) {
+    if (!result.wasDamaged) {
         appshell::ShowInfo(QStringLiteral("DB8"), path);
         return true;
     }
-    // A repair that lost rows says so: how many of which tables.
     const QChar lineBreak(13);
-    QString extra = path + lineBreak + result.damagedCopy;
-    for (const platform::jet::TableLoss& loss : result.losses) {
-        extra += lineBreak + loss.table + QStringLiteral(": ") +
-                 platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
+    const QString kept = path + lineBreak + result.damagedCopy;
+    bool said = false;
+    if (result.schemaFromProgram) {
+        appshell::ShowWarning(QStringLiteral("DB86"), kept);
+        said = true;
     }
-    appshell::ShowWarning(QStringLiteral("DB81"), extra);
-    if (Restorer()) {
+    // A repair that lost rows says so: how many of which tables.
+    if (result.rowsLost > 0) {
+        QString extra = kept;
+        for (const platform::jet::TableLoss& loss : result.losses) {
+            extra += lineBreak + (loss.table.isEmpty() ? QStringLiteral("?") : loss.table) + QStringLiteral(": ") +
+                     platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
+        }
+        appshell::ShowWarning(QStringLiteral("DB81"), extra);
+        said = true;
+    }
+    // What was read from pages that failed their check is kept as read, and said.
+    const QStringList tables = TablesToCheck(result);
+    if (!tables.isEmpty()) {
+        const QStringList records = RecordsToCheck(path, result);
+        if (!records.isEmpty()) {
+            ReportRecordsToCheck(path, result, records, tables);
+        } else {
+            appshell::ShowWarning(QStringLiteral("DB85"), kept + lineBreak + tables.join(lineBreak));
+        }
+        said = true;
+    }
+    if (!said) {
+        appshell::ShowInfo(QStringLiteral("DB83"), kept);
+    }
+    if (result.rowsLost > 0 && Restorer()) {
         const QStringList restored = Restorer()(path, result);
         if (!restored.isEmpty()) {
             appshell::ShowInfo(QStringLiteral("DB82"), path + lineBreak + restored.join(lineBreak));

@@ -40,7 +40,9 @@ UpgradeStepCommitted SetUpgradeStepCommitted(UpgradeStepCommitted hook);
 //   each in its own transaction that also records the version it reaches, with a 3-second pause after
 //   each; then "DB21". A failing step ends the program with "DB30"; the file stays at the last version
 //   completed and the next open resumes there.
-// A file that cannot be opened or holds no parameter table: fatal "DB10" with the error number and path.
+// A file that cannot be opened or holds no parameter table: fatal "DB10" with the error number and path;
+// but a damaged database file that the repair mends (txtAppraiseDbFile, appshell::IsRepairableDamage) is
+// thrown on to the caller's handler, which offers the repair ("DB61").
 // A file another program holds (past the engine's wait, at the open or in an upgrade step) is no failure
 // of the file: the slot is left empty and the engine's error is thrown on to the caller's handler, where
 // the program's report says so ("DB60") and the user stays where they were.
@@ -52,11 +54,21 @@ void CloseAppraisalDatabase();
 // Asks (label 4 and the appraisal database's path), then repairs txtAppraiseDbFile and txtSettingsDbFile;
 // false when the user declined or another program held the appraisal database (nothing repaired).
 bool RepairDatabases();
-// Checks and repairs one database file ("DB8" with its path; "DB81" with the kept damaged copy and the
-// rows not kept by table when the repair lost rows, then "DB82" with what the restorer below put back);
-// a failure ends the program with "DB12". A file another program holds is left as it is: "DB60" and
+// Checks and repairs one database file: "DB8" with its path for a sound file. A damaged one is rebuilt
+// and said with the kept damaged copy: "DB86" when its own table definitions could not be read (the
+// program's served: the appraisal database's for txtAppraiseDbFile, the settings database's below for
+// txtSettingsDbFile); "DB81" with the rows not kept by table when the repair lost rows, then "DB82" with
+// what the restorer below put back; "DB84" with the first of the clients and appraisals read from pages
+// that failed their check, every one of them in a list beside the kept copy (RecordListPath), or "DB85"
+// with the tables those pages held when no record came from them; "DB83" when nothing else is said.
+// A failure ends the program with "DB12". A file another program holds is left as it is: "DB60" and
 // false. The files must not be open. The start-up's "Repair" option calls this through the program's hook.
 bool RepairDatabaseFile(const QString& path);
+
+// The settings database's own tables (made by the settings code, which this one does not know), for a
+// repair of txtSettingsDbFile whose table definitions cannot be read; returns the one it replaces.
+using RepairSchema = std::function<void(const QString& emptyFile)>;
+RepairSchema SetSettingsRepairSchema(RepairSchema schema);
 
 // Run after a repair that lost rows, on the repaired file: puts back what the program knows the file
 // must hold and returns a line for each table it put rows back into ("3Layout: 2"), or nothing.

@@ -3,6 +3,7 @@
 #include "appshell/frmMDIMain.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 #include "platform/ui/FatalExit.h"
 
@@ -40,6 +41,12 @@ bool IsDataInUse(const platform::jet::JetError& error)
 bool IsReportableFileState(const platform::jet::JetError& error)
 {
     return ClassifyEngineError(error.number()) != EngineErrorKind::Other;
+}
+
+bool IsRepairableDamage(const platform::jet::JetError& error, const QString& path)
+{
+    return ClassifyEngineError(error.number()) == EngineErrorKind::Damaged && !path.isEmpty() &&
+           (path == txtAppraiseDbFile || path == txtSettingsDbFile) && platform::jet::IsDatabaseFile(path);
 }
 
 void ReportDataInUse(const platform::jet::JetError& error)

@@ -32,6 +32,12 @@ bool IsDataInUse(const platform::jet::JetError& error);
 // table routine throws it on for the program's report instead of the fatal report of the row.
 bool IsReportableFileState(const platform::jet::JetError& error);
 
+// True when an open of path failed on damage that the repair mends: path is one of the two database
+// files, a file of the engine's, and the error says it is damaged (a page that failed its check, a write
+// by another program that left the checks stale). The opener throws it on to the program's handler,
+// which offers the repair ("DB61"); any other failure of an open stays the open's own report ("DB10").
+bool IsRepairableDamage(const platform::jet::JetError& error, const QString& path);
+
 // "DB60": another program is using the data; the caller's form stays as it is.
 void ReportDataInUse(const platform::jet::JetError& error);
 // True (after "DB60") for a busy file; false, and nothing shown, for any other error.

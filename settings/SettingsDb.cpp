@@ -94,7 +94,8 @@ void OpenSettingsDb(const QString& path)
     try {
         dbSettings = jet::Database::Open(path);
     } catch (const jet::JetError& error) {
-        if (appshell::IsDataInUse(error))
+        // Held by another program, or damaged (the repair's, offered by the handler): thrown on.
+        if (appshell::IsDataInUse(error) || appshell::IsRepairableDamage(error, path))
             throw;
         appshell::FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()), path);
     }

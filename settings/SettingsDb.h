@@ -31,7 +31,8 @@ SettingsUpgrade SetSettingsUpgrade(SettingsUpgrade upgrade);
 // Opens the file at path (never creating it) and checks its version: 24 passes silently, a newer file
 // ends the program with "DB19", an older one asks (label "29") and is upgraded, or ends the program on No.
 // An open failure ends the program with "DB10", the engine's error number and the path; a file another
-// program holds is no failure of the file: the engine's error is thrown on, as ReportSettingsDbFailure does.
+// program holds is no failure of the file, and a damaged one is the repair's (appshell::IsRepairableDamage):
+// the engine's error is thrown on, as ReportSettingsDbFailure does.
 void OpenSettingsDb(const QString& path);
 void CloseSettingsDb();
 

@@ -119,10 +119,18 @@ QStringList RestoreShippedSettingsRows(const QString& path, const QStringList& t
 void InstallSettingsRepair()
 {
     appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
+    appraisaldb::SetSettingsRepairSchema([](const QString& emptyFile) {
+        jet::Database made = jet::Database::Create(emptyFile);
+        CreateSettingsTables(made);
+        made.Close();
+    });
     appraisaldb::SetRepairedRowsRestorer([](const QString& path, const jet::RepairResult& result) {
         QStringList tables;
         for (const jet::TableLoss& loss : result.losses)
             tables << loss.table;
+        // Rows lost that could not be told to a table may be any table's.
+        if (tables.contains(QString()))
+            tables = SettingsTableNames();
         try {
             return RestoreShippedSettingsRows(path, tables);
         } catch (const jet::JetError&) {

@@ -18,7 +18,8 @@ void BuildShippedSettingsDatabase(const QString& path);
 // settings file, or for tables the shipped file has no rows of (the logins).
 QStringList RestoreShippedSettingsRows(const QString& path, const QStringList& tables);
 
-// The programs' repair of both database files, with the shipped rows put back into the settings file.
+// The programs' repair of both database files, with the shipped rows put back into the settings file and
+// the settings tables for a settings file whose own definitions cannot be read.
 void InstallSettingsRepair();
 
 } // namespace settings

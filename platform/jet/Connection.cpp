@@ -135,7 +135,7 @@ void Connection::Open(bool create)
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, LockWaitMilliseconds());
     auto fail = [&](int code) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString message = EngineMessage(db);
         const int extended = sqlite3_extended_errcode(db);
         sqlite3_close_v2(db);
         lock_.Release();
@@ -625,7 +625,7 @@ void Connection::ReleaseAddLock()
         const int rc = sqlite3_exec(db(), "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             const int code = sqlite3_extended_errcode(db_);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+            const QString message = EngineMessage(db_);
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             Touch();
             ThrowSqlite(nullptr, code, message);

@@ -235,20 +235,54 @@ struct TableLoss {
     int unreadable = 0; // rows on damaged pages
     int orphans = 0;    // rows whose related row was lost, removed so that every relation holds
 };
+// A page of the file that failed its check (its bytes are not those written), read by a repair as it was.
+struct FailedPage {
+    enum class Holds {
+        Rows,        // rows of table: rowIds, those read from it (for an overflow page, the row it continues)
+        Index,       // one of table's indexes, made anew from the rows
+        TextIndex,   // table's text index, made anew from the rows
+        Definitions, // the definitions of table's fields; table empty: the file's own table definitions
+        Nothing,     // a page not in use
+    };
+    int64_t page = 0;
+    Holds holds = Holds::Nothing;
+    QString table;
+    QList<int64_t> rowIds;
+};
+// A row kept from a page that failed its check, as the repaired file holds it.
+struct RowToCheck {
+    QString table;
+    int64_t rowId = 0;
+    QStringList fields;
+    QList<Value> values;
+    Value Field(const QString& name) const; // Null when the row has no such field (any case)
+};
 struct RepairResult {
-    bool wasDamaged = false; // the integrity check found faults
+    bool wasDamaged = false; // the integrity check found faults, or a page failed its check
     int rowsLost = 0;        // every row missing from the rebuilt file (the sum of losses)
     QString damagedCopy;     // the damaged file as it was, kept beside it
-    QList<TableLoss> losses; // the tables that lost rows, by name
+    QList<TableLoss> losses; // the tables that lost rows, by name (empty: rows no table could be told for)
+    bool schemaFromProgram = false; // the file's own table definitions could not be read: the program's served
+    QList<FailedPage> failedPages;  // the pages read that failed their check, in page order
+    QList<RowToCheck> rowsToCheck;  // the rows kept from them, in the order of failedPages
 };
+// The program's own tables for a file whose own definitions cannot be read: makes an empty database with
+// them at the path given (a name beside the file, removed when the repair is done).
+using ProgramSchema = std::function<void(const QString& emptyFile)>;
 // Checks the file and makes its text indexes anew from the rows (the check does not read inside their
 // pages). When it is damaged, or an index cannot be made anew in place, keeps the damaged file beside
 // it ("<file>.damaged.bak", numbered when taken), rebuilds it from everything that can be read (schema
 // and every readable row, read past damaged pages), removes the rows whose related row was lost, and
-// swaps the rebuilt file in.
+// swaps the rebuilt file in. A row read from a page that failed its check is kept as read and listed
+// (rowsToCheck), with the page.
 // Rows on damaged pages are counted from the table's indexes where one is readable (else from the
-// row numbers on either side). Refused with err::FileLocked while open; a file that is not a database
-// or whose schema cannot be read throws err::NotADatabase and is left as it was.
-RepairResult RepairDatabase(const QString& path);
+// row numbers on either side). When the file's own schema cannot be read and programSchema is given,
+// the tables are programSchema's and their rows are read from the file's pages (Salvage.h says how they
+// are told apart). Refused with err::FileLocked while open; a file that is not a database, or whose
+// schema cannot be read without programSchema, throws err::NotADatabase and is left as it was.
+RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema = {});
+// Whether the file begins as the engine's database files do (damaged or not): a file of another kind is
+// no database to repair.
+bool IsDatabaseFile(const QString& path);
 
 } // namespace platform::jet

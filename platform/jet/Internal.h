@@ -31,6 +31,9 @@ using Stored = std::variant<std::monostate, int64_t, double, QString, QByteArray
 
 QString QuoteIdentifier(const QString& name);
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const QString& what);
+// The engine's message for the connection's last error; a page that failed its checksum is said as such
+// (the engine's own words would be "disk I/O error", taken for a failing disk).
+QString EngineMessage(sqlite3* db, int rc = SQLITE_OK);
 
 // Conversions between field values and their stored form.
 Stored ToStored(const FieldDef& field, const Value& value); // checks size, zero length, range

@@ -2,6 +2,7 @@
 
 #include "platform/jet/Internal.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -21,6 +22,7 @@ constexpr int kHeaderAgain = 0x4A657445;   // the state as the file's header on 
 struct ChecksumState {
     bool stamped = false;
     int64_t mismatches = 0;
+    std::vector<int64_t> failed; // the numbers of the pages that did not match, each once, in order met
 };
 
 // Files about to be made by a VACUUM INTO with checksums (by their full path, as SQLite names them to
@@ -79,6 +81,7 @@ struct CheckedFile {
     uint32_t pageSize;  // from the header, 0 before one is seen
     int64_t mismatches; // pages read whose checksum did not match
     std::vector<unsigned char>* scratch;
+    std::vector<int64_t>* failed; // their page numbers, each once
 };
 
 constexpr int RealOffset()
@@ -127,6 +130,8 @@ int Close(sqlite3_file* file)
     const int rc = f->real->pMethods->xClose(f->real);
     delete f->scratch;
     f->scratch = nullptr;
+    delete f->failed;
+    f->failed = nullptr;
     return rc;
 }
 
@@ -145,6 +150,10 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
         const size_t body = f->pageSize - kChecksumBytes;
         if (PageChecksum(bytes, body) != ReadLittleEndian(bytes + body)) {
             ++f->mismatches;
+            const int64_t page = offset / f->pageSize + 1;
+            if (std::find(f->failed->begin(), f->failed->end(), page) == f->failed->end()) {
+                f->failed->push_back(page);
+            }
             if (f->verify) {
                 return SQLITE_IOERR_DATA;
             }
@@ -232,6 +241,7 @@ int FileControl(sqlite3_file* file, int op, void* argument)
         auto* state = static_cast<ChecksumState*>(argument);
         state->stamped = f->stamped;
         state->mismatches = f->mismatches;
+        state->failed = *f->failed;
         return SQLITE_OK;
     }
     return f->real->pMethods->xFileControl(f->real, op, argument);
@@ -339,6 +349,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
         return rc;
     }
     f->scratch = new std::vector<unsigned char>();
+    f->failed = new std::vector<int64_t>();
     // An existing file says at once whether it has checksums; a new one when its first page is written,
     // unless it is known before.
     ReadHeaderFromDisk(f);
@@ -599,6 +610,20 @@ bool HasPageChecksums(sqlite3* db)
 int64_t ChecksumMismatches(sqlite3* db)
 {
     return StateOf(db).mismatches;
+}
+
+std::vector<int64_t> FailedPages(sqlite3* db)
+{
+    return StateOf(db).failed;
+}
+
+std::vector<int64_t> FailedPages(sqlite3_file* file)
+{
+    ChecksumState state;
+    if (file && file->pMethods == &kMethods) {
+        FileControl(file, kChecksumState, &state);
+    }
+    return state.failed;
 }
 
 } // namespace platform::jet::detail

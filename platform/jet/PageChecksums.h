@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::jet::detail {
 
@@ -54,6 +55,11 @@ private:
 bool HasPageChecksums(sqlite3* db);
 // How many pages read through the salvage name had a checksum that did not match.
 int64_t ChecksumMismatches(sqlite3* db);
+// The numbers of the pages (from 1) whose checksum did not match, of those read through either name by
+// the connection's main file, or by a main file opened through the salvage name's own xOpen: each once,
+// in the order first met.
+std::vector<int64_t> FailedPages(sqlite3* db);
+std::vector<int64_t> FailedPages(sqlite3_file* file);
 
 // The checksum of a page's bytes before its reserve (size a multiple of 4).
 uint64_t PageChecksum(const unsigned char* bytes, size_t size);

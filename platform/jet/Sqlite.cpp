@@ -1,4 +1,5 @@
 #include "platform/jet/Internal.h"
+#include "platform/jet/PageChecksums.h"
 
 #include "platform/basic/SerialDate.h"
 
@@ -26,10 +27,22 @@ QString QuoteIdentifier(const QString& name)
     return '"' + quoted + '"';
 }
 
+QString EngineMessage(sqlite3* db, int rc)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    if (extended != SQLITE_IOERR_DATA) {
+        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    const std::vector<int64_t> failed = db ? FailedPages(db) : std::vector<int64_t>();
+    const QString page = failed.empty() ? QStringLiteral("a page") : QStringLiteral("page %1").arg(failed.back());
+    return QStringLiteral("%1 of the file failed its check: its bytes are not those written, the file is damaged")
+        .arg(page);
+}
+
 void ThrowSqlite(sqlite3* db, int rc, const QString& what)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message = EngineMessage(db, rc);
     const QString text = what.isEmpty() ? message : what + QStringLiteral(": ") + message;
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:

@@ -401,7 +401,10 @@ TEST_F(OpeningTest, ARepairThatLostRowsSaysHowManyOfWhichTables)
         f.write(QByteArray(pageSize, char(0x55)));
     }
     RepairDatabaseFile(path);
-    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB81")});
+    // The page spoilt failed its check too: said with what it held.
+    ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB81"), QStringLiteral("DB85")}));
+    EXPECT_TRUE(messages.shown()[1].request.text.endsWith(QStringLiteral("Items: rows")))
+        << messages.shown()[1].request.text.toStdString();
     const QString text = messages.shown()[0].request.text;
     const QChar lineBreak(13);
     EXPECT_TRUE(text.endsWith(path + lineBreak + path + QStringLiteral(".damaged.bak") + lineBreak +

@@ -1,4 +1,5 @@
 // Every message key and label that the code names must have a text in the shipped message file.
+#include "appshell/modIniErr.h"
 #include "platform/profile/Profile.h"
 
 #include <QDir>
@@ -86,18 +87,43 @@ TEST(MessageFile, EveryKeyAndLabelTheCodeUsesHasAText)
     }
 }
 
+// The lines of the shipped message file.
+QStringList MessageFileLines()
+{
+    const QString root = qEnvironmentVariable("VELOR_SOURCE_DIR");
+    EXPECT_FALSE(root.isEmpty()) << "VELOR_SOURCE_DIR is not set";
+    QFile file(root + "/data/APPRAISE.CMG");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines;
+    while (!file.atEnd()) {
+        lines << QString::fromUtf8(file.readLine()).trimmed();
+    }
+    EXPECT_FALSE(lines.isEmpty());
+    return lines;
+}
+
 // Folders in the messages are written with "/" as the program shows every path.
 TEST(MessageFile, NoTextWritesAFolderWithABackslash)
 {
-    const QString root = qEnvironmentVariable("VELOR_SOURCE_DIR");
-    ASSERT_FALSE(root.isEmpty()) << "VELOR_SOURCE_DIR is not set";
-    QFile file(root + "/data/APPRAISE.CMG");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    int number = 0;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine());
-        ++number;
-        EXPECT_FALSE(line.contains(QLatin1Char('\\'))) << "line " << number << ": " << line.trimmed().toStdString();
+    const QStringList lines = MessageFileLines();
+    for (int number = 1; number <= lines.size(); ++number) {
+        const QString& line = lines[number - 1];
+        EXPECT_FALSE(line.contains(QLatin1Char('\\'))) << "line " << number << ": " << line.toStdString();
+    }
+}
+
+// The programs read at most 254 characters of a text: a longer one would end cut in its box.
+TEST(MessageFile, EveryTextIsReadWhole)
+{
+    const QStringList lines = MessageFileLines();
+    for (int number = 1; number <= lines.size(); ++number) {
+        const QString& line = lines[number - 1];
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('[')) || equals < 0) {
+            continue;
+        }
+        EXPECT_LE(line.size() - equals - 1, appshell::kProfileTextLimit)
+            << "line " << number << ": " << line.left(equals).toStdString();
     }
 }
 

@@ -435,7 +435,7 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
         ui->messages.clear();
         ui->messages.answer(answer);
         if (answer == MsgResult::Yes) {
-            ui->messages.answer(MsgResult::OK); // the repair's report
+            ui->messages.answerAll({MsgResult::OK, MsgResult::OK}); // the repair's reports
         }
         EXPECT_FALSE(appshell::RunReportingEngineErrors([&] { menu->cmdJewelry_Click(); }));
         ASSERT_GE(ui->messages.count(), 1u);
@@ -448,8 +448,10 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
             EXPECT_EQ(ui->messages.count(), 1u);
         } else {
             EXPECT_EQ(repaired, (QStringList{dbPath, appshell::txtSettingsDbFile}));
-            // A damaged page loses its rows; the repair says how many ("DB81").
-            EXPECT_EQ(shownKeys().last(), QStringLiteral("DB81"));
+            // A damaged page loses its rows; the repair says how many ("DB81"), and what the page that
+            // failed its check held ("DB85").
+            EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB81"), QStringLiteral("DB85")}));
+            EXPECT_TRUE(ui->messages.last().request.text.endsWith(QStringLiteral("2Jewelry: rows")));
         }
         EXPECT_EQ(shownAtEnd, ui->messages.count());
     }

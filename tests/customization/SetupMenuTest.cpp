@@ -4,6 +4,7 @@
 #include "appraisaldb/Slots.h"
 #include "appshell/EngineErrors.h"
 #include "appshell/FormTable.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "customization/frmIntro.h"
 #include "customization/frmMain.h"
@@ -15,6 +16,7 @@
 #include "printing/frmPrtStatus.h"
 #include "programs/Marvane/MarvaneProgram.h"
 #include "tests/customization/CustomizationFixture.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/WindowReady.h"
@@ -269,6 +271,52 @@ TEST_F(SetupMenuTest, AFileHeldByAnotherProgramLosesNoChangeOfTheSession)
     EXPECT_EQ(TopName(), QStringLiteral("frmIntro"));
     EXPECT_EQ(Setting("2Factors", "Factors", "Grading_Index"), QStringLiteral("1"));
     EXPECT_EQ(storedCounter(), 500);
+}
+
+// Either database file written by another SQLite tool (its checks left stale): the start menu (the
+// settings) or Customize (the appraisals) asks the damage question, never "DB10", and Yes repairs both
+// files as the program ends, saying what the pages held.
+TEST_F(SetupMenuTest, AFileAnotherToolWroteIsOfferedTheRepair)
+{
+    int ends = 0;
+    appshell::SetProgramEnd([&ends] { ++ends; });
+    struct Case {
+        QString file;
+        const char* sql;
+        bool askedBefore; // label 41 comes first: the file is met at Customize
+        QStringList repairKeys;
+    };
+    const Case cases[] = {
+        {AppraiseFile(), "UPDATE \"0Parameter_Rec\" SET Last_Client = '7'", true,
+         {QStringLiteral("DB85"), QStringLiteral("DB8")}},
+        {SettingsFile(), "UPDATE \"3Layout\" SET Value = 'Other Ltd' WHERE Parameter_Id = '3Company'", false,
+         {QStringLiteral("DB8"), QStringLiteral("DB85")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        testsupport::WriteWithPlainSqlite(c.file, c.sql);
+        ui.messages.clear();
+        if (c.askedBefore)
+            ui.messages.answer(MsgResult::No); // label 41
+        ui.messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK}); // DB61 and the reports
+        const int before = ends;
+        appshell::InitFormStack();
+        EXPECT_FALSE(appshell::RunReportingEngineErrors([&] {
+            appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+            frmIntro* intro = OpenIntro();
+            ASSERT_NE(intro, nullptr);
+            intro->cmdMaxi->click();
+        }));
+        const std::size_t asked = c.askedBefore ? 1 : 0;
+        ASSERT_EQ(ui.messages.count(), asked + 3);
+        const QString question = ui.messages.shown()[asked].request.text;
+        EXPECT_TRUE(question.contains(appshell::GetLabelText(QStringLiteral("DB61")))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("failed its check"))) << question.toStdString();
+        EXPECT_EQ(ShownKeys().mid(int(asked) + 1), c.repairKeys);
+        EXPECT_EQ(ends, before + 1);
+        EXPECT_NO_THROW(jet::Database::Open(c.file).Close());
+    }
+    appshell::SetProgramEnd({});
 }
 
 TEST_F(SetupMenuTest, CancelAsksOnlyWhenSomethingChanged)

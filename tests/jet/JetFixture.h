@@ -80,7 +80,7 @@ protected:
         db.Close();
     }
 
-    void CreateJewelry()
+    static TableDef JewelryDef()
     {
         TableDef t("2Jewelry");
         t.AppendField(FieldDef("numClient_Id", dbLong));
@@ -91,10 +91,11 @@ protected:
         t.AppendField(FieldDef("numWorkflow", dbInteger));
         t.AppendField(FieldDef("numFlag", dbBoolean));
         t.AppendIndex(IndexDef("PrimaryKey", "numClient_Id;numJewelry_Id", true));
-        db.AppendTableDef(t);
+        return t;
     }
+    void CreateJewelry() { db.AppendTableDef(JewelryDef()); }
 
-    void CreatePhotos()
+    static TableDef PhotosDef()
     {
         TableDef t("3Photos");
         t.AppendField(FieldDef("numClient_Id", dbLong));
@@ -102,8 +103,9 @@ protected:
         t.AppendField(FieldDef("numPhoto_Id", dbLong));
         t.AppendField(Text("txtPicture", 255));
         t.AppendIndex(IndexDef("PrimaryKey", "numClient_Id;numJewelry_Id;numPhoto_Id", true));
-        db.AppendTableDef(t);
+        return t;
     }
+    void CreatePhotos() { db.AppendTableDef(PhotosDef()); }
 
     int32_t AddJewelry(int32_t client, const QString& desc, float value = 0)
     {

@@ -5,10 +5,13 @@
 #include "appshell/EngineErrors.h"
 #include "platform/jet/Database.h"
 #include "settings/SettingsDb.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/TextFit.h"
 
 #include <QLabel>
+
+#include <tuple>
 
 namespace reportstest {
 namespace {
@@ -121,6 +124,41 @@ TEST_F(SelectionTest, FindRefusesQuotesAndMalformedPatternsAndReportsNothingFoun
     EXPECT_EQ(shownKeys().last(), QStringLiteral("DB3"));
     EXPECT_FALSE(rsClientList.IsOpen());
     EXPECT_EQ(topName(), QStringLiteral("frmClient"));
+}
+
+// Either database file written by another SQLite tool (its checks left stale): a selection asks the damage
+// question, never "DB10", and Yes repairs both files as the program ends, naming the client read from a
+// page that failed its check.
+TEST_F(SelectionTest, AFileAnotherToolWroteIsOfferedTheRepair)
+{
+    const std::tuple<QString, const char*, QStringList, QString> cases[] = {
+        {dbPath, "INSERT INTO \"1Clients\" (txtFirst, txtLast) VALUES ('Kim', 'Olsen')",
+         {QStringLiteral("DB84"), QStringLiteral("DB8")}, QStringLiteral("Kim Olsen (client record)")},
+        {home.filePath("marvane.MDB"), "UPDATE \"3Layout\" SET Value = 'Other Ltd' WHERE Parameter_Id = '3Company'",
+         {QStringLiteral("DB8"), QStringLiteral("DB85")}, QStringLiteral("3Layout: rows")},
+    };
+    for (const auto& [file, sql, repairKeys, said] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        testsupport::WriteWithPlainSqlite(file, sql);
+        ui->messages.clear();
+        appshell::InitFormStack();
+        appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+        appshell::GoToForm(QStringLiteral("frmIntro"), 0);
+        intro = top<reports::frmIntro>();
+        ASSERT_NE(intro, nullptr);
+        ui->messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK}); // DB61
+        const int before = programEnds;
+        EXPECT_FALSE(appshell::RunReportingEngineErrors([&] { intro->cmdClient_Click(); }));
+        ASSERT_EQ(ui->messages.count(), 3u);
+        EXPECT_TRUE(ui->messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+        EXPECT_TRUE(ui->messages.shown()[0].request.text.contains(QStringLiteral("failed its check")));
+        EXPECT_EQ(shownKeys().mid(1), repairKeys);
+        const QString report = ui->messages.shown()[file == dbPath ? 1 : 2].request.text;
+        EXPECT_TRUE(report.contains(said)) << report.toStdString();
+        EXPECT_EQ(programEnds, before + 1);
+        EXPECT_NO_THROW(platform::jet::Database::Open(file).Close());
+    }
+    appshell::SetRepairDatabaseFile({});
 }
 
 // Another program holding either database: both selections say so ("DB60") and the start menu stays

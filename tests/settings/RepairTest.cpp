@@ -10,6 +10,8 @@
 #include "tests/support/DamagedFile.h"
 #include "tests/support/UncheckedFile.h"
 
+#include <functional>
+
 namespace settingstest {
 namespace {
 
@@ -100,11 +102,12 @@ TEST_F(SettingsRepairTest, ADamagedFileIsOfferedTheRepairAndLoadsAgainAfterIt)
         ++ends;
         shownAtEnd = messages.count();
     });
-    messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK, MsgResult::OK}); // DB61, DB8, DB81, DB82
+    messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK, MsgResult::OK, MsgResult::OK});
 
     EXPECT_FALSE(appshell::RunReportingEngineErrors([] { settings::LoadPrintSetup(); }));
-    ASSERT_EQ(ShownKeys().size(), 4);
-    EXPECT_EQ(ShownKeys().mid(1), (QStringList{QStringLiteral("DB8"), QStringLiteral("DB81"), QStringLiteral("DB82")}));
+    ASSERT_EQ(ShownKeys().size(), 5);
+    EXPECT_EQ(ShownKeys().mid(1), (QStringList{QStringLiteral("DB8"), QStringLiteral("DB81"), QStringLiteral("DB85"),
+                                               QStringLiteral("DB82")}));
     EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
     EXPECT_TRUE(messages.last().request.text.contains(QStringLiteral("3Layout: ")));
     EXPECT_EQ(ends, 1);
@@ -141,6 +144,42 @@ TEST_F(SettingsRepairTest, ASpoiltByteOfTheSettingsFileIsOfferedTheRepair)
     EXPECT_NO_THROW(settings::LoadPrintSetup());
     EXPECT_EQ(testsupport::ReservedBytes(dbPath), 8);
     EXPECT_EQ(Rows(dbPath, QStringLiteral("3Layout")), Rows(FreshDatabaseFile(), QStringLiteral("3Layout")));
+}
+
+// One spoilt byte in the rows of a settings table, or in the layer's field catalogue: the repair keeps
+// what it read and names the table whose rows or field definitions stood on the page ("DB85"), with the
+// kept copy.
+TEST_F(SettingsRepairTest, ARepairThatReadAFailedPageNamesItsTables)
+{
+    appshell::txtSettingsDbFile = dbPath;
+    const QString sound = home.filePath(QStringLiteral("sound.MDB"));
+    ASSERT_TRUE(QFile::copy(dbPath, sound));
+    struct Case {
+        const char* tree;
+        QString said;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"14Text", QStringLiteral("14Text: rows"), [&] { testsupport::SpoilByte(dbPath, "14Text", true, 300); }},
+        {"_jet_fields", QStringLiteral("0Parameters: field definitions"),
+         [&] { testsupport::SpoilFreeByteOfLeaf(dbPath, "_jet_fields"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tree);
+        QFile::remove(dbPath);
+        ASSERT_TRUE(QFile::copy(sound, dbPath));
+        c.spoil();
+        messages.clear();
+        messages.answer(MsgResult::OK);
+        EXPECT_TRUE(appraisaldb::RepairDatabaseFile(dbPath));
+        ASSERT_EQ(ShownKeys(), QStringList{QStringLiteral("DB85")});
+        const QString box = messages.last().request.text;
+        EXPECT_TRUE(box.contains(c.said)) << box.toStdString();
+        EXPECT_TRUE(box.contains(dbPath + QStringLiteral(".damaged.bak"))) << box.toStdString();
+        EXPECT_EQ(Rows(dbPath, QStringLiteral("14Text")), Rows(sound, QStringLiteral("14Text")));
+        QFile::remove(dbPath + QStringLiteral(".damaged.bak"));
+    }
+    appshell::txtSettingsDbFile.clear();
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -187,6 +190,125 @@ inline void DamageTextIndex(const QString& path, const QString& table, TextIndex
         }
     }
     ASSERT_GT(spoilt, 0);
+}
+
+// Runs sql on a closed file through plain SQLite, as any other SQLite tool writes it: the pages it changes
+// (and the first page, whose change counter every commit moves) keep checksums that no longer match.
+inline void WriteWithPlainSqlite(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    const QByteArray message = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message.constData();
+}
+
+// Flips a byte of a page of a closed file where no cell lies (between its cell pointers and its cells):
+// the engine reads the page as before, only its check sees the change.
+inline void SpoilFreeByteOfPage(const QString& path, qint64 page, qint64 pageSize)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 start = (page - 1) * pageSize;
+    const int h = page == 1 ? 100 : 0;
+    file.seek(start);
+    const QByteArray bytes = file.read(h + 12);
+    const bool interior = uint8_t(bytes[h]) == 0x05 || uint8_t(bytes[h]) == 0x02;
+    const int cells = (uint8_t(bytes[h + 3]) << 8) | uint8_t(bytes[h + 4]);
+    const int content = (uint8_t(bytes[h + 5]) << 8) | uint8_t(bytes[h + 6]);
+    const int pointersEnd = h + (interior ? 12 : 8) + 2 * cells;
+    ASSERT_GT(content, pointersEnd + 1) << "page " << page << " has no room between its cells";
+    const qint64 at = start + (pointersEnd + content) / 2;
+    file.seek(at);
+    const char old = file.read(1).at(0);
+    file.seek(at);
+    file.write(QByteArray(1, char(old ^ 0x01)));
+}
+
+inline void SpoilFreeByteOfFirstPage(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(100);
+    file.close();
+    SpoilFreeByteOfPage(path, 1, (qint64(uint8_t(header[16])) << 8) | uint8_t(header[17]));
+}
+
+// The same in the first leaf of a table or index.
+inline void SpoilFreeByteOfLeaf(const QString& path, const QByteArray& name)
+{
+    qint64 leaf = 0;
+    qint64 pageSize = 0;
+    {
+        TableInFile t;
+        ASSERT_NO_FATAL_FAILURE(OpenTableInFile(path, name, &t));
+        leaf = FirstLeafPage(t);
+        pageSize = t.pageSize;
+    }
+    SpoilFreeByteOfPage(path, leaf, pageSize);
+}
+
+// Flips the lowest bit of the exponent of a real number (stored by the engine as eight bytes, most
+// significant first) in a leaf page of a table of a closed file: a figure whose exponent is even doubles.
+inline void DoubleStoredFigure(const QString& path, const char* table, double figure)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &figure, sizeof bits);
+    QByteArray stored(8, '\0');
+    for (int i = 0; i < 8; ++i) {
+        stored[i] = char(bits >> (56 - 8 * i));
+    }
+    std::vector<qint64> leaves;
+    qint64 pageSize = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT pageno, pgsize FROM dbstat WHERE name = ?1 AND pagetype = 'leaf'", -1, &s,
+                           nullptr);
+        sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            leaves.push_back(sqlite3_column_int64(s, 0));
+            pageSize = sqlite3_column_int64(s, 1);
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (const qint64 leaf : leaves) {
+        file.seek((leaf - 1) * pageSize);
+        const qint64 at = file.read(pageSize).indexOf(stored);
+        if (at >= 0) {
+            file.seek((leaf - 1) * pageSize + at + 1);
+            file.write(QByteArray(1, char(stored[1] ^ 0x10)));
+            return;
+        }
+    }
+    FAIL() << "the figure is stored in no leaf of " << table;
+}
+// The rows of a table of a closed file as plain SQLite reads them, by row id, their values joined by "|".
+inline QMap<qint64, QString> PlainRows(const QString& path, const QString& table)
+{
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QMap<qint64, QString> rows;
+    sqlite3_stmt* s = nullptr;
+    QString quoted = table;
+    quoted.replace('"', QStringLiteral("\"\""));
+    const QByteArray sql = QStringLiteral("SELECT rowid, * FROM \"%1\" NOT INDEXED").arg(quoted).toUtf8();
+    sqlite3_prepare_v2(raw, sql.constData(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        QStringList cells;
+        for (int i = 1; i < sqlite3_column_count(s); ++i) {
+            cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+        }
+        rows.insert(sqlite3_column_int64(s, 0), cells.join('|'));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(raw);
+    return rows;
 }
 
 } // namespace testsupport

@@ -1,6 +1,6 @@
 // A program's own end after a save: the read of the PHOTOS folder that the save left running is done
 // before the program is gone, so no file of the replaced version and nothing of the save is left to the
-// next start.
+// next start. And its end after the damage question met at the open of a database file.
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Opening.h"
@@ -8,25 +8,62 @@
 #include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/FormTable.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "platform/jet/Database.h"
 #include "platform/system/Clock.h"
 #include "programs/Velor/VelorProgram.h"
+#include "programs/Velor/frmIntro.h"
+#include "settings/SettingsDb.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 
 #include <functional>
 
 namespace {
 
 using namespace appraisaldb;
+using platform::ui::MsgResult;
+
+// One client with one appraisal in the data folder's appraisal database.
+void AddAppraisal()
+{
+    platform::jet::Database db = platform::jet::Database::Open(appshell::txtAppraiseDbFile);
+    platform::jet::Recordset clients = db.OpenRecordset(QStringLiteral("1Clients"));
+    clients.AddNew();
+    const int32_t client = clients.Field(QStringLiteral("numClient_ID")).ToInt32();
+    clients.SetField(QStringLiteral("txtFirst"), QStringLiteral("Ann"));
+    clients.SetField(QStringLiteral("txtLast"), QStringLiteral("Lee"));
+    clients.Update();
+    platform::jet::Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"));
+    jewelry.AddNew();
+    jewelry.SetField(QStringLiteral("numClient_Id"), client);
+    jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-01021"));
+    jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring with one diamond"));
+    jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25);
+    jewelry.Update();
+    db.Close();
+}
+
+QStringList ShownKeys(const testsupport::ScriptedUi& ui)
+{
+    QStringList keys;
+    for (const auto& shown : ui.messages.shown()) {
+        keys << shown.request.text.section(QChar(13), 0, 0);
+    }
+    return keys;
+}
+
 
 struct Program {
     const char* name;
@@ -139,6 +176,95 @@ TEST_F(ProgramEndTest, AProgramsOwnEndAfterASaveLeavesNoFileOfTheOldVersion)
         EXPECT_FALSE(QFileInfo::exists(photos + QStringLiteral("~saving"))) << program.name << ": the save's plan";
         WaitForPictureCleanup();
     }
+}
+
+// Either database file written by plain SQLite, or spoilt in a byte of its first page: Appraise asks the
+// damage question, saying that a page failed its check; Yes repairs both files as the program ends, the
+// repair says what was read from the pages that failed, and the next start opens both files.
+TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(const QString&)> spoil;
+        QStringList repairKeys; // of APPRAISE.MDB, then marvane.MDB
+        QString said;           // in the repair's report of the file spoilt
+    };
+    const Case cases[] = {
+        {"appraisal changed by another tool", "APPRAISE.MDB",
+         [](const QString& file) {
+             testsupport::WriteWithPlainSqlite(file,
+                                               "UPDATE \"2Jewelry\" SET numGrand_Total_Value = 75606.5 WHERE txtCertNo = "
+                                               "'P-01021'");
+         },
+         {QStringLiteral("DB84"), QStringLiteral("DB8")},
+         QStringLiteral("Ann Lee - certificate P-01021 - Ring with one diamond (appraisal)")},
+        {"first page of the appraisals spoilt", "APPRAISE.MDB", testsupport::SpoilFreeByteOfFirstPage,
+         {QStringLiteral("DB85"), QStringLiteral("DB8")}, QStringLiteral("the file's table definitions")},
+        {"settings changed by another tool", "marvane.MDB",
+         [](const QString& file) {
+             testsupport::WriteWithPlainSqlite(file,
+                                               "UPDATE \"3Layout\" SET Value = 'Other Ltd' WHERE Parameter_Id = "
+                                               "'3Company'");
+         },
+         {QStringLiteral("DB8"), QStringLiteral("DB85")}, QStringLiteral("3Layout: rows")},
+    };
+    velor::InstallVelorTables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.messages.clear();
+        FreshData(home.filePath(QString::fromLatin1(c.what)));
+        AddAppraisal();
+        int ends = 0;
+        appshell::SetProgramEnd([&ends] { ++ends; });
+        appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
+        const QString spoilt = QFileInfo(appshell::txtDataFolder + QLatin1Char('/') + QString::fromLatin1(c.file))
+                                   .absoluteFilePath();
+        c.spoil(spoilt);
+        if (HasFatalFailure()) {
+            return;
+        }
+
+        ui.messages.answer(MsgResult::Yes); // DB61
+        for (int i = 0; i < 4; ++i) {
+            ui.messages.answer(MsgResult::OK);
+        }
+        appshell::InitFormStack();
+        appshell::RunReportingEngineErrors([] {
+            appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+            appshell::GoToForm(QStringLiteral("frmIntro"), 0);
+            auto* intro = qobject_cast<velor::frmIntro*>(appshell::TopForm());
+            ASSERT_NE(intro, nullptr);
+            intro->cmdAppraise->click();
+        });
+        ASSERT_GE(ShownKeys(ui).size(), 1);
+        const QString question = ui.messages.shown()[0].request.text;
+        EXPECT_TRUE(question.contains(appshell::GetLabelText(QStringLiteral("DB61")))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("failed its check"))) << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("disk I/O"))) << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("DB10")));
+        EXPECT_EQ(ShownKeys(ui).mid(1), c.repairKeys);
+        const QString report = ui.messages.shown()[QString::fromLatin1(c.file) == "APPRAISE.MDB" ? 1 : 2].request.text;
+        EXPECT_TRUE(report.contains(c.said)) << report.toStdString();
+        EXPECT_TRUE(report.contains(spoilt + QStringLiteral(".damaged.bak"))) << report.toStdString();
+        EXPECT_EQ(ends, 1);
+
+        // The next start finds both files sound.
+        appshell::SetRepairDatabaseFile({});
+        for (const QString& file : {appshell::txtAppraiseDbFile, appshell::txtSettingsDbFile}) {
+            EXPECT_NO_THROW(platform::jet::Database::Open(file).Close()) << file.toStdString();
+        }
+        ui.messages.clear();
+        ui.messages.answer(MsgResult::OK);
+        appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
+        appraisaldb::RepairDatabaseFile(spoilt);
+        EXPECT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB8")});
+        appshell::SetProgramEnd({});
+    }
+    appshell::SetRepairDatabaseFile({});
+    appraisaldb::SetRepairedRowsRestorer({});
+    appraisaldb::SetSettingsRepairSchema({});
+    settings::CloseSettingsDb();
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+#pragma once
+
+// What a repair reads of a database file below the engine: its pages one by one through the salvage
+// name (a page that fails its check is read as it is, and noted), the b-trees they make up, and the rows
+// stored in their table leaves. It tells which rows came from the pages that failed their check, and it
+// finds the tables of a file whose own table definitions the engine cannot read.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace platform::jet::detail {
+
+// One value as the file stores it: SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT (UTF-8 bytes)
+// or SQLITE_BLOB.
+struct StoredValue {
+    int type = SQLITE_NULL;
+    int64_t integer = 0;
+    double real = 0;
+    QByteArray bytes;
+};
+
+// A row of a table leaf: its row id and its values in column order (a row stored before columns were
+// added has fewer). whole is false when its bytes could not be read to the end.
+struct StoredRow {
+    int64_t rowId = 0;
+    std::vector<StoredValue> values;
+    bool whole = true;
+    std::vector<int64_t> overflow; // the pages its value bytes continue on
+};
+
+enum class PageKind { Other, TableInterior, TableLeaf, IndexInterior, IndexLeaf, Overflow };
+
+// A page of a b-tree, found by walking it from its first page: the row ids of a table leaf's rows, or
+// the row an overflow page continues (none for an index).
+struct TreePage {
+    int64_t page = 0;
+    PageKind kind = PageKind::Other;
+    std::vector<int64_t> rowIds;
+};
+
+// The main file of a database, read page by page through the salvage name under the engine's shared
+// lock, held while the object lives. Opening fails (IsOpen false) for a file whose header gives no page
+// size, or that another program holds for writing past the wait.
+class FilePages {
+public:
+    explicit FilePages(const QString& path);
+    ~FilePages();
+    FilePages(const FilePages&) = delete;
+    FilePages& operator=(const FilePages&) = delete;
+
+    bool IsOpen() const { return open_; }
+    int64_t PageCount() const { return pages_; }
+    // Page n (from 1), whole; false past the end or when it cannot be read.
+    bool Read(int64_t n, std::vector<unsigned char>* bytes);
+    // The kind of page n as its own bytes say (a page that is none of the b-tree kinds is Other).
+    PageKind KindOf(int64_t n);
+    // Every page of the b-tree whose first page is root, each once, with the overflow pages of its cells
+    // (a page it leads to that is no b-tree page at all as Other).
+    std::vector<TreePage> Tree(int64_t root);
+    // The rows of a table leaf, with their values read through their overflow pages.
+    std::vector<StoredRow> LeafRows(int64_t page);
+    // The pages on the file's list of free pages.
+    std::vector<int64_t> FreePages();
+    // The pages read so far that failed their check.
+    std::vector<int64_t> FailedPages() const;
+
+private:
+    struct Cell;
+    bool Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKind* kind, std::vector<Cell>* cells,
+               int64_t* rightChild) const;
+    bool Payload(const std::vector<unsigned char>& bytes, const Cell& cell, QByteArray* payload,
+                 std::vector<int64_t>* overflow);
+
+    sqlite3_vfs* vfs_ = nullptr;
+    std::vector<char> name_;
+    std::unique_ptr<char[]> memory_;
+    sqlite3_file* file_ = nullptr;
+    bool open_ = false;
+    bool locked_ = false;
+    int pageSize_ = 0;
+    int usable_ = 0;
+    int encoding_ = 1;
+    int64_t pages_ = 0;
+};
+
+// Decodes a record (the bytes of a row or an index entry) into its values; false when it is malformed.
+bool DecodeRecord(const QByteArray& payload, int encoding, std::vector<StoredValue>* values);
+
+// A table of the program's own schema as rows are told to be its: each column's affinity by the engine's
+// rules ('I' integer, 'R' real, 'T' text, 'N' numeric, 'B' none) and the column that is the row id
+// (-1: none). kept: its rows go into the rebuilt file (the layer's catalogue and the text indexes' tables
+// come from the program's schema, or are made anew).
+struct SalvageTable {
+    QString name;
+    QString affinities;
+    int rowIdColumn = -1;
+    bool kept = true;
+};
+QChar Affinity(const QString& declaredType);
+
+// Where the rows of each table lie in a file whose table definitions the engine cannot read. The file's
+// own definition rows are looked for in every table leaf (a spoilt first page may lead to none of them);
+// a table found there whose tree holds rows of its shape is taken with its tree. A leaf no definition
+// leads to is taken for the one table whose shape its rows have (as many values as it has columns, each
+// of a kind its column holds, Null at the row id), or for any of several when none of them is kept; its
+// rows are counted as untold when none has that shape, or more than one of which one is kept.
+struct FoundTables {
+    std::map<QString, std::vector<int64_t>> leaves;  // by table name (as given): its leaf pages
+    std::map<int64_t, QString> pageTable;            // each page found to hold a table's rows
+    std::map<int64_t, std::vector<int64_t>> pageRows; // the row ids on a leaf, or the row an overflow page continues
+    std::set<int64_t> definitionPages;                // the pages of the file's own definitions
+    int64_t untoldRows = 0;
+};
+FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables);
+
+} // namespace platform::jet::detail

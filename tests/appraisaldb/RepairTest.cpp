@@ -1,0 +1,197 @@
+// The repair of an appraisal database whose pages fail their check: what it keeps and what it says.
+#include "appraisaldb/Opening.h"
+#include "appraisaldb/RepairReport.h"
+#include "appraisaldb/Slots.h"
+#include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/modIniErr.h"
+#include "appshell/modSrvMain.h"
+#include "platform/jet/Database.h"
+#include "tests/appraisaldb/Fixture.h"
+#include "tests/support/DamagedFile.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+using namespace appraisaldb;
+using namespace appraisaldbtest;
+using platform::jet::Database;
+using platform::jet::Recordset;
+
+namespace {
+
+class RepairTest : public AppraisalDbTest {
+protected:
+    void SetUp() override
+    {
+        AppraisalDbTest::SetUp();
+        appshell::txtAppraiseDbFile = dbPath;
+        Fill();
+    }
+    void TearDown() override
+    {
+        appshell::txtAppraiseDbFile.clear();
+        AppraisalDbTest::TearDown();
+    }
+
+    // Forty clients with three appraisals of one stone each.
+    void Fill()
+    {
+        Database db = Database::Open(dbPath);
+        db.GetWorkspace().BeginTrans();
+        Recordset clients = db.OpenRecordset(QStringLiteral("1Clients"));
+        Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"));
+        Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
+        for (int c = 0; c < 40; ++c) {
+            clients.AddNew();
+            const int32_t client = clients.Field(QStringLiteral("numClient_ID")).ToInt32();
+            clients.SetField(QStringLiteral("txtFirst"), QStringLiteral("Ann%1").arg(c));
+            clients.SetField(QStringLiteral("txtLast"), QStringLiteral("Lee"));
+            clients.Update();
+            for (int a = 0; a < 3; ++a) {
+                const int n = 3 * c + a;
+                jewelry.AddNew();
+                const int32_t item = jewelry.Field(QStringLiteral("numJewelry_ID")).ToInt32();
+                jewelry.SetField(QStringLiteral("numClient_Id"), client);
+                jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-%1").arg(1000 + n));
+                jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number %1 with one diamond").arg(n));
+                jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25 + n);
+                jewelry.Update();
+                stones.AddNew();
+                stones.SetField(QStringLiteral("numClient_Id"), client);
+                stones.SetField(QStringLiteral("numJewelry_Id"), item);
+                stones.SetField(QStringLiteral("numDiamond_Rec"), true);
+                stones.SetField(QStringLiteral("numRetail_Price"), 9100.5 + n);
+                stones.Update();
+            }
+        }
+        db.GetWorkspace().CommitTrans();
+        db.Close();
+        rowsBefore = RawRows();
+    }
+
+    QStringList shownKeys() const
+    {
+        QStringList keys;
+        for (const auto& shown : messages.shown()) {
+            keys << shown.request.text.section(QChar(13), 0, 0);
+        }
+        return keys;
+    }
+    // Every row of the tables of appraisals as plain SQLite reads them.
+    QStringList RawRows() const
+    {
+        QStringList rows;
+        for (const char* table : {"1Clients", "2Jewelry", "3GemStones", "0Parameter_Rec"}) {
+            const QMap<qint64, QString> plain = testsupport::PlainRows(dbPath, QString::fromLatin1(table));
+            for (auto row = plain.begin(); row != plain.end(); ++row) {
+                rows << QStringLiteral("%1|%2|%3").arg(table).arg(row.key()).arg(row.value());
+            }
+        }
+        return rows;
+    }
+
+    QStringList rowsBefore;
+};
+
+// One bit of a price flipped (the figure doubled) on a page of appraisals or of their stones: the repair
+// keeps the row as read and says so, naming the appraisal by client, certificate and item, the kept copy
+// and the list beside it, which holds every appraisal read from that page.
+TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
+{
+    struct Case {
+        const char* table;
+        double price;
+        const char* part;
+    };
+    for (const Case& c : {Case{"2Jewelry", 37803.25 + 61, "appraisal"}, Case{"3GemStones", 9100.5 + 61, "stones"}}) {
+        SCOPED_TRACE(c.table);
+        messages.clear();
+        QFile::remove(dbPath);
+        ASSERT_EQ(makeDatabase(QStringLiteral("APPRAISE.MDB")), dbPath);
+        Fill();
+        testsupport::DoubleStoredFigure(dbPath, c.table, c.price);
+
+        EXPECT_TRUE(RepairDatabaseFile(dbPath));
+        ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+        const QString box = messages.last().request.text;
+        const QString kept = dbPath + QStringLiteral(".damaged.bak");
+        const QString list = dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt"));
+        EXPECT_EQ(RecordListPath(kept), list);
+        EXPECT_TRUE(box.contains(kept)) << box.toStdString();
+        EXPECT_TRUE(box.contains(list)) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("%1: rows").arg(c.table))) << box.toStdString();
+        EXPECT_TRUE(QFile::exists(kept));
+        // The figure is kept as read: it is for the user to check.
+        Database db = Database::Open(dbPath);
+        const QString condition = QStringLiteral("%1 = %2")
+                                      .arg(QString::fromLatin1(c.table) == "2Jewelry" ? "numGrand_Total_Value"
+                                                                                    : "numRetail_Price")
+                                      .arg(2 * c.price, 0, 'f', 2);
+        EXPECT_EQ(db.OpenRecordset(QString::fromLatin1(c.table), condition, QString()).RecordCount(), 1);
+        db.Close();
+
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        const QString spoilt = QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond (%1)")
+                                   .arg(QString::fromLatin1(c.part));
+        EXPECT_TRUE(lines.contains(spoilt)) << lines.join('\n').toStdString();
+        // Every appraisal of that page, the first of them in the box.
+        const QStringList listed = lines.filter(QStringLiteral(" - certificate P-"));
+        EXPECT_GT(listed.size(), 1);
+        EXPECT_TRUE(box.contains(listed.front()));
+        EXPECT_TRUE(lines.front().startsWith(appshell::GetMessageText(QStringLiteral("DB84"))));
+
+        // Once repaired, the file is sound.
+        messages.clear();
+        EXPECT_TRUE(RepairDatabaseFile(dbPath));
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB8")});
+        for (const QString& own : {kept, list}) {
+            QFile::remove(own);
+        }
+    }
+}
+
+// Page 1's cells, which lead to the file's table definitions, spoilt: the repair makes the file anew with
+// the program's own tables and keeps every appraisal, client and stone (plain SQLite cannot read the file
+// at all before).
+TEST_F(RepairTest, ARepairOfUnreadableDefinitionsKeepsEveryAppraisal)
+{
+    {
+        QFile f(dbPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(100);
+        const QByteArray header = f.read(12);
+        ASSERT_EQ(uint8_t(header[0]), 0x05);
+        const int cells = (uint8_t(header[3]) << 8) | uint8_t(header[4]);
+        const QByteArray pointers = f.read(2 * cells);
+        for (int i = 0; i < cells; ++i) {
+            f.seek((uint8_t(pointers[2 * i]) << 8) | uint8_t(pointers[2 * i + 1]));
+            f.write(QByteArray("\x00\x01\x00\x00", 4));
+        }
+    }
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(dbPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    EXPECT_NE(sqlite3_exec(raw, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(raw);
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB86"), QStringLiteral("DB85")}));
+    EXPECT_TRUE(messages.shown()[0].request.text.contains(dbPath + QStringLiteral(".damaged.bak")));
+    EXPECT_TRUE(messages.shown()[1].request.text.contains(QStringLiteral("the file's table definitions")));
+    EXPECT_EQ(RawRows(), rowsBefore);
+    // It opens as the current version, with its relations and text index.
+    messages.clear();
+    numActiveDb = 0;
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_EQ(dbAppraise.Relations().size(), Database::Open(makeDatabase(QStringLiteral("FRESH.MDB"))).Relations().size());
+    EXPECT_EQ(dbAppraise.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtDesc Like '*number 61 *'"),
+                                       QString())
+                  .RecordCount(),
+              1);
+    CloseAppraisalDatabase();
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// What a repair says of the pages that failed their check, and a repair of a file whose own table
+// definitions cannot be read.
+#include "JetFixture.h"
+
+#include "tests/support/DamagedFile.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace jettest {
+namespace {
+
+struct PageOfFile {
+    qint64 page = 0;
+    QString kind;
+    int cells = 0;
+};
+
+class RepairReportTest : public JetTest {
+protected:
+    void SetUp() override
+    {
+        JetTest::SetUp();
+        MakeTables(db);
+        db.CreateTextIndex("2Jewelry", {"txtDesc"});
+        DefaultWorkspace().BeginTrans();
+        for (int i = 0; i < 300; ++i) {
+            const int32_t id = AddJewelry(i % 7, QString("item %1 gold ring").arg(i), float(i) + 0.25f);
+            AddPhoto(i % 7, id, 1);
+            if (i % 50 == 0) {
+                Recordset notes = db.OpenRecordset("3Notes");
+                notes.AddNew();
+                notes.SetField("numJewelry_Id", id);
+                notes.SetField("txtNote", QString("note %1 ").arg(i).repeated(900)); // over several pages
+                notes.Update();
+            }
+        }
+        DefaultWorkspace().CommitTrans();
+        db.Close();
+        sound = dir.filePath("sound.MDB");
+        ASSERT_TRUE(QFile::copy(path, sound));
+    }
+
+    // The tables of the file, as the program that made it would make them anew.
+    static void MakeTables(Database& into)
+    {
+        into.AppendTableDef(JewelryDef());
+        into.AppendTableDef(PhotosDef());
+        TableDef notes("3Notes");
+        notes.AppendField(FieldDef("numJewelry_Id", dbLong));
+        notes.AppendField(FieldDef("txtNote", dbMemo));
+        into.AppendTableDef(notes);
+        // Tables of no rows, whose definitions take the file's definitions past its first page.
+        for (int t = 1; t <= 8; ++t) {
+            TableDef part(QString("4Part%1").arg(t));
+            for (int f = 1; f <= 8; ++f) {
+                part.AppendField(Text(QString("txtPartField%1").arg(f), 80));
+            }
+            into.AppendTableDef(part);
+        }
+    }
+    static void MakeProgramSchema(const QString& file)
+    {
+        Database made = Database::Create(file);
+        MakeTables(made);
+        made.CreateTextIndex("2Jewelry", {"txtDesc"});
+        made.Close();
+    }
+
+    // The pages of a table or index as plain SQLite counts them, in the tree's order.
+    static std::vector<PageOfFile> Pages(const QString& file, const QString& name)
+    {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT pageno, pagetype, ncell FROM dbstat WHERE name = ?1 ORDER BY path", -1, &s,
+                           nullptr);
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(s, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
+        std::vector<PageOfFile> pages;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            pages.push_back({sqlite3_column_int64(s, 0),
+                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
+                             sqlite3_column_int(s, 2)});
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+        return pages;
+    }
+    static qint64 PageSize(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray header = f.read(100);
+        return (qint64(uint8_t(header[16])) << 8) | uint8_t(header[17]);
+    }
+    // Flips the bits of one byte of a page, counted back from its checksum.
+    void SpoilPage(qint64 page, int fromEnd)
+    {
+        const qint64 size = PageSize(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 at = page * size - detail::kChecksumBytes - fromEnd;
+        f.seek(at);
+        const char old = f.read(1).at(0);
+        f.seek(at);
+        f.write(QByteArray(1, char(old ^ 0x5A)));
+    }
+    static QMap<qint64, QString> RawRows(const QString& file, const char* table)
+    {
+        return testsupport::PlainRows(file, table);
+    }
+    void Restore()
+    {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(sound, path));
+    }
+    void ExpectEveryRowKept()
+    {
+        for (const char* table : {"2Jewelry", "3Photos", "3Notes"}) {
+            EXPECT_EQ(RawRows(path, table).size(), RawRows(sound, table).size()) << table;
+        }
+        db = Database::Open(path);
+        EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*gold ring*'"), 300) << "the text index made anew";
+        EXPECT_EQ(Count("3Photos"), 300);
+        db.Close();
+    }
+
+    QString sound;
+};
+
+// One spoilt byte in a page of rows, of a long row's overflow, of an index, of the text index or of the
+// layer's field catalogue: the repair keeps every row as read and says which page held what; the rows
+// read from a page of rows (the whole leaf; the one row an overflow page continues) are listed as the
+// repaired file holds them, and nothing is listed for a page that is made anew.
+TEST_F(RepairReportTest, APageThatFailedItsCheckIsNamedWithTheRowsReadFromIt)
+{
+    struct Case {
+        const char* what;
+        QString tree;
+        QString kind; // of the page spoilt
+        FailedPage::Holds holds;
+        QString table;
+    };
+    const Case cases[] = {
+        {"rows", "2Jewelry", "leaf", FailedPage::Holds::Rows, "2Jewelry"},
+        {"overflow", "3Notes", "overflow", FailedPage::Holds::Rows, "3Notes"},
+        {"index", "2Jewelry|PrimaryKey", "leaf", FailedPage::Holds::Index, "2Jewelry"},
+        {"text index", "_jet_text_2Jewelry_data", "leaf", FailedPage::Holds::TextIndex, "2Jewelry"},
+        {"catalogue", "_jet_fields", "leaf", FailedPage::Holds::Definitions, "2Jewelry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore();
+        const std::vector<PageOfFile> pages = Pages(path, c.tree);
+        const auto spoilt = std::find_if(pages.begin(), pages.end(), [&](const PageOfFile& p) { return p.kind == c.kind; });
+        ASSERT_NE(spoilt, pages.end());
+        SpoilPage(spoilt->page, 40);
+
+        if (c.holds == FailedPage::Holds::Rows) {
+            // The engine's read says what failed, not "disk I/O error".
+            db = Database::Open(path);
+            try {
+                Count(c.tree, c.table == "3Notes" ? "txtNote Like '*zzz*'" : "numGrand_Total_Value >= 0");
+                ADD_FAILURE() << "no error";
+            } catch (const JetError& e) {
+                EXPECT_EQ(e.number(), err::NotADatabase);
+                EXPECT_TRUE(e.text().contains(QStringLiteral("page %1 of the file failed its check").arg(spoilt->page)))
+                    << e.text().toStdString();
+                EXPECT_FALSE(e.text().contains("disk I/O")) << e.text().toStdString();
+            }
+            db.Close();
+        }
+
+        const RepairResult repaired = RepairDatabase(path);
+        EXPECT_TRUE(repaired.wasDamaged);
+        EXPECT_EQ(repaired.rowsLost, 0);
+        const auto page = std::find_if(repaired.failedPages.begin(), repaired.failedPages.end(),
+                                       [&](const FailedPage& f) { return f.page == spoilt->page && f.table == c.table; });
+        ASSERT_NE(page, repaired.failedPages.end());
+        EXPECT_EQ(page->holds, c.holds);
+        if (c.holds != FailedPage::Holds::Rows) {
+            EXPECT_TRUE(repaired.rowsToCheck.isEmpty());
+        } else {
+            // The rows listed: those of the leaf, or the one row the overflow page continues.
+            EXPECT_EQ(page->rowIds.size(), c.kind == "leaf" ? spoilt->cells : 1);
+            EXPECT_EQ(repaired.rowsToCheck.size(), page->rowIds.size());
+            const QMap<qint64, QString> now = RawRows(path, c.tree.toUtf8().constData());
+            for (const RowToCheck& row : repaired.rowsToCheck) {
+                EXPECT_EQ(row.table, c.table);
+                EXPECT_TRUE(page->rowIds.contains(row.rowId));
+                EXPECT_TRUE(now.contains(row.rowId));
+            }
+            const RowToCheck& first = repaired.rowsToCheck.front();
+            if (c.table == "2Jewelry") {
+                EXPECT_EQ(first.Field("NUMJEWELRY_ID").ToInt32(), first.rowId);
+            }
+            EXPECT_FALSE(first.Field("numJewelry_Id").IsNull());
+            EXPECT_TRUE(first.Field("no such field").IsNull());
+            // The spoilt row is among them, as the repaired file holds it.
+            const QMap<qint64, QString> before = RawRows(sound, c.tree.toUtf8().constData());
+            for (auto it = now.begin(); it != now.end(); ++it) {
+                if (before.value(it.key()) != it.value()) {
+                    EXPECT_TRUE(page->rowIds.contains(it.key())) << it.key();
+                }
+            }
+        }
+        ExpectEveryRowKept();
+        EXPECT_FALSE(RepairDatabase(path).wasDamaged);
+        QFile::remove(repaired.damagedCopy);
+    }
+}
+
+// The file's own table definitions cannot be read (page 1's cells, which lead to them, spoilt; one table's
+// definition spoilt; every page of definitions gone): without the program's schema the repair refuses, with
+// it every row is found in the file's pages and kept. A file that is no database file at all is refused.
+TEST_F(RepairReportTest, AFileWhoseDefinitionsCannotBeReadGetsTheProgramsAndKeepsEveryRow)
+{
+    const qint64 pageSize = PageSize(sound);
+    const auto spoilFirstPageCells = [&] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(100);
+        const QByteArray header = f.read(12);
+        ASSERT_EQ(uint8_t(header[0]), 0x05) << "the definitions take more than one page";
+        const int cells = (uint8_t(header[3]) << 8) | uint8_t(header[4]);
+        f.seek(112);
+        const QByteArray pointers = f.read(2 * cells);
+        for (int i = 0; i < cells; ++i) {
+            const int at = (uint8_t(pointers[2 * i]) << 8) | uint8_t(pointers[2 * i + 1]);
+            f.seek(at);
+            f.write(QByteArray("\x00\x00\x7f\x7f", 4)); // each cell leads to a page of no definitions
+        }
+        f.seek(108);
+        f.write(QByteArray("\x00\x00\x7f\x7e", 4));
+    };
+    const auto spoilOneDefinition = [&] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qint64 at = bytes.indexOf("CREATE TABLE \"2Jewelry\"");
+        ASSERT_GT(at, 0);
+        f.seek(at + 7);
+        f.write("TABLX");
+    };
+    const auto loseEveryDefinition = [&] {
+        const std::vector<PageOfFile> pages = Pages(path, "sqlite_schema");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (const PageOfFile& page : pages) {
+            if (page.page > 1) {
+                f.seek((page.page - 1) * pageSize);
+                f.write(QByteArray(int(pageSize), '\0'));
+            }
+        }
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"page 1's cells", spoilFirstPageCells},
+        {"one definition", spoilOneDefinition},
+        {"every definition", loseEveryDefinition},
+    };
+    for (const auto& [what, spoil] : cases) {
+        SCOPED_TRACE(what);
+        Restore();
+        spoil();
+        if (HasFatalFailure()) {
+            return;
+        }
+        EXPECT_JET_ERROR(Database::Open(path), err::NotADatabase);
+        EXPECT_JET_ERROR(RepairDatabase(path), err::NotADatabase);
+        EXPECT_FALSE(QFile::exists(path + ".damaged.bak"));
+
+        const RepairResult repaired = RepairDatabase(path, MakeProgramSchema);
+        EXPECT_TRUE(repaired.wasDamaged);
+        EXPECT_TRUE(repaired.schemaFromProgram);
+        EXPECT_EQ(repaired.rowsLost, 0);
+        EXPECT_TRUE(QFile::exists(repaired.damagedCopy));
+        EXPECT_FALSE(QFile::exists(path + ".schema"));
+        for (const char* table : {"2Jewelry", "3Photos", "3Notes"}) {
+            EXPECT_EQ(RawRows(path, table), RawRows(sound, table)) << table;
+        }
+        ExpectEveryRowKept();
+        db = Database::Open(path);
+        EXPECT_EQ(AddJewelry(1, "after the repair"), 301) << "the autonumber counts on";
+        db.Close();
+        // Only pages of definitions failed their check (or pages left of them): no row came from them.
+        EXPECT_FALSE(repaired.failedPages.isEmpty());
+        for (const FailedPage& page : repaired.failedPages) {
+            EXPECT_NE(page.holds, FailedPage::Holds::Rows) << page.page;
+        }
+        EXPECT_TRUE(repaired.rowsToCheck.isEmpty());
+        QFile::remove(repaired.damagedCopy);
+    }
+
+    QFile::remove(path);
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(8192, 'x'));
+    other.close();
+    EXPECT_FALSE(IsDatabaseFile(path));
+    EXPECT_TRUE(IsDatabaseFile(sound));
+    EXPECT_JET_ERROR(RepairDatabase(path, MakeProgramSchema), err::NotADatabase);
+}
+
+} // namespace
+} // namespace jettest
