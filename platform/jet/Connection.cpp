@@ -560,7 +560,15 @@ void Connection::Rollback()
             schemaTransaction_ = false;
         }
     } else {
-        Exec(QStringLiteral("ROLLBACK TO jet_level%1; RELEASE jet_level%1").arg(depth_ - 1));
+        try {
+            Exec(QStringLiteral("ROLLBACK TO jet_level%1; RELEASE jet_level%1").arg(depth_ - 1));
+        } catch (const JetError&) {
+            // A damaged file may refuse the savepoint's rollback: the level ends all the same, and the
+            // outermost one's ROLLBACK ends the transaction whatever the file answers.
+            --depth_;
+            SchemaChanged();
+            throw;
+        }
     }
     --depth_;
     SchemaChanged();

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <exception>
 #include <filesystem>
 
 namespace platform::jet {
@@ -960,13 +961,25 @@ void Workspace::Rollback()
     if (impl_->level == 0) {
         throw JetError(err::NoTransaction, QStringLiteral("Rollback without BeginTrans"));
     }
+    // The level ends even where a file refuses its rollback, so the next transaction starts at the right
+    // level; the first refusal is thrown on.
+    std::exception_ptr refused;
     for (auto& c : impl_->Live()) {
         if (c->depth() == impl_->level) {
-            c->Rollback();
+            try {
+                c->Rollback();
+            } catch (const JetError&) {
+                if (!refused) {
+                    refused = std::current_exception();
+                }
+            }
         }
     }
     --impl_->level;
     impl_->Settle(false);
+    if (refused) {
+        std::rethrow_exception(refused);
+    }
 }
 
 int Workspace::TransactionLevel() const
