@@ -455,7 +455,7 @@ void WriteAppraisalFields(RowWriter& row)
     columns::WriteColumns(row, curJewelry, WrittenColumns());
 }
 
-bool SaveAppraisal(int32_t replacedJewelryId)
+SaveResult SaveAppraisal(int32_t replacedJewelryId)
 {
     CurrentState before;
     PictureSave pictures(appshell::txtPhotosPath);
@@ -499,11 +499,10 @@ bool SaveAppraisal(int32_t replacedJewelryId)
     } catch (const PictureCopyError& error) {
         undo();
         appshell::ShowWarning(error.messageKey(), error.named());
-        return false;
+        return SaveResult::Failed;
     } catch (const platform::jet::JetError& error) {
         undo();
-        appshell::ReportFailedSave(error);
-        return false;
+        return appshell::ReportFailedSave(error) ? SaveResult::Failed : SaveResult::ProgramEnded;
     } catch (...) {
         // The fatal report ends the program; where a test hook lets it return, leave no transaction open.
         undo();
@@ -512,7 +511,7 @@ bool SaveAppraisal(int32_t replacedJewelryId)
     // The read of the folder for the replaced version's other files never holds up the user.
     pictures.Finish(workspace, PictureSave::FolderRead::AfterReturn);
     pictures.ReportMissing();
-    return true;
+    return SaveResult::Saved;
 }
 
 bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)

@@ -47,8 +47,8 @@ bool LoadAppraisal(const QString& folder);
 // exists but cannot be copied: "Pic2", or is refused: "Pic4"; a table, delete or commit that fails:
 // "DB23") rolls everything back, removes the copies and restores the current records and arrays as they
 // were: false. A photo whose file is gone is left out of the saved record and the arrays, and reported
-// after the commit ("Pic3").
-bool SaveAppraisal(int32_t replacedJewelryId = -1);
+// after the commit ("Pic3"). A damaged file ends the program ("DB61"), which the result says.
+SaveResult SaveAppraisal(int32_t replacedJewelryId = -1);
 // Writes curJewelry into the row being added, with update date, appraiser name and change-log entry
 // (kept from memory while numBulkMode is set).
 void WriteAppraisalFields(RowWriter& row);

@@ -77,7 +77,7 @@ QString ClientCondition()
 // from one save to the next, so the plan waits for a stamp of this save. Refused rows end the program
 // inside write; a picture that cannot be copied, or another failure outside the rows, rolls back and
 // restores curClient.
-template <class Write> bool RunClientWrite(Write write)
+template <class Write> SaveResult RunClientWrite(Write write)
 {
     const ClientRecord before = curClient;
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
@@ -104,25 +104,24 @@ template <class Write> bool RunClientWrite(Write write)
         if (!write(pictures)) {
             undo();
             appshell::ShowInfo(QStringLiteral("DB23"), QString());
-            return false;
+            return SaveResult::Failed;
         }
         pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
         appshell::ShowWarning(error.messageKey(), error.named());
-        return false;
+        return SaveResult::Failed;
     } catch (const platform::jet::JetError& error) {
         undo();
-        appshell::ReportFailedSave(error, true);
-        return false;
+        return appshell::ReportFailedSave(error, true) ? SaveResult::Failed : SaveResult::ProgramEnded;
     } catch (...) {
         undo();
         throw;
     }
     pictures.Finish(workspace);
     pictures.ReportMissing();
-    return true;
+    return SaveResult::Saved;
 }
 
 } // namespace
@@ -196,7 +195,7 @@ void WriteClientFields(RowWriter& row)
     row.Set(QStringLiteral("txtHiddenNotes"), Value(curClient.txtHiddenNotes));
 }
 
-bool AddClient()
+SaveResult AddClient()
 {
     return RunClientWrite([](PictureSave&) {
         OpenClientsTable();
@@ -211,7 +210,7 @@ bool AddClient()
     });
 }
 
-bool UpdateClient()
+SaveResult UpdateClient()
 {
     return RunClientWrite([](PictureSave& pictures) {
         OpenClientsTable();

@@ -32,12 +32,14 @@ bool ReadClientPictureAndNotes(const QString& folder);
 // transaction level (a savepoint inside the caller's). A refused row ends the program ("Clients_Set",
 // "A" / "U"). A picture that exists but cannot be copied is reported ("Pic2"), the add is rolled back and
 // curClient is as it was: false. A picture file that is missing is reported ("Pic3"); the row is stored.
-bool AddClient();
+// A damaged file ends the program ("DB61"), which the result says.
+SaveResult AddClient();
 // Rewrites the row of curClient.numClient_ID from curClient, in its own transaction level; a picture of
 // another extension, or none, removes the file of the one it replaces. A refused edit or store ends the
 // program ("Clients_Set", "E" / "U"), so a failed write is never taken for saved. No such row ("DB23") or
 // a picture that cannot be copied ("Pic2", "Pic4" when refused): rolled back, curClient as it was, false.
-bool UpdateClient();
+// A damaged file ends the program ("DB61"), which the result says.
+SaveResult UpdateClient();
 // Writes curClient into the row being added or edited and places the picture file: the update date
 // becomes today unless numBulkMode is set; with numPicture 0 txtPicture becomes empty.
 void WriteClientFields(RowWriter& row);

@@ -33,6 +33,20 @@ QString KeyCondition(std::initializer_list<std::pair<const char*, int64_t>> keys
 // The first row meeting the condition becomes current; false when there is none.
 bool FindRow(platform::jet::Recordset& recordset, const QString& condition);
 
+// What a save came to: stored, or not (said and undone), or its failure ended the program (the damage
+// question "DB61"): then the caller shows nothing more. True only when stored.
+class SaveResult {
+public:
+    enum Outcome { Saved, Failed, ProgramEnded };
+    SaveResult(Outcome outcome) : outcome_(outcome) {}
+    explicit operator bool() const { return outcome_ == Saved; }
+    bool endedProgram() const { return outcome_ == ProgramEnded; }
+    Outcome outcome() const { return outcome_; }
+
+private:
+    Outcome outcome_;
+};
+
 // ---- Reading the current row ----
 
 QString ReadText(const platform::jet::Recordset& recordset, const QString& column); // Null or "" give ""

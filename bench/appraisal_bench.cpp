@@ -565,7 +565,7 @@ void StoreDelete(benchmark::State& state, const StoreFolder& store, int stones, 
     for (auto _ : state) {
         state.PauseTiming();
         BuildAppraisal(stones, photos); // the last delete took the files the saved photos named
-        const bool saved = SaveAppraisal();
+        const bool saved = static_cast<bool>(SaveAppraisal());
         state.ResumeTiming();
         if (!saved || !DeleteAppraisal(curJewelry.numJewelry_ID)) {
             state.SkipWithError("save or delete failed");

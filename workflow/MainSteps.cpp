@@ -30,6 +30,7 @@ namespace {
 
 using appraisaldb::curClient;
 using appraisaldb::curJewelry;
+using appraisaldb::SaveResult;
 using platform::basic::FlagIsSet;
 using platform::basic::kFlagFalse;
 using platform::basic::kFlagTrue;
@@ -62,28 +63,34 @@ void SetTodayAsAppraisalDate()
     curJewelry.numDay = static_cast<int16_t>(today.day());
 }
 
+// A failure of a save's read or write, said: the program may have ended by it.
+SaveResult ReportedFailure(const platform::jet::JetError& error)
+{
+    return appshell::ReportFailedSave(error, true) ? SaveResult::Failed : SaveResult::ProgramEnded;
+}
+
 // Code 1: a copy of the current item, with a new certificate number and today's date.
-bool CopyCurrentItem()
+SaveResult CopyCurrentItem()
 {
     int32_t number = 0;
     try {
         number = appraisaldb::GetNextCertificateNumber(kFlagTrue);
     } catch (const platform::jet::JetError& error) {
-        appshell::ReportFailedSave(error, true);
-        return false;
+        return ReportedFailure(error);
     }
     curJewelry.txtCertNo =
         appshell::FormatCertificateNumber(settings::txtCertNoPrefix, number, settings::txtCertNoSuffix);
     SetTodayAsAppraisalDate();
-    if (!appraisaldb::SaveAppraisal(-1)) {
-        return false; // reported, and rolled back, by the save
+    const SaveResult saved = appraisaldb::SaveAppraisal(-1);
+    if (!saved) {
+        return saved; // reported, and rolled back, by the save
     }
     appshell::ShowInfo(QStringLiteral("DB22"), curJewelry.txtCertNo);
-    return true;
+    return saved;
 }
 
 // Code 2: every listed item of the source client, numbers and dates unchanged.
-bool CopyAllItems()
+SaveResult CopyAllItems()
 {
     for (int32_t i = 1; i <= appraisaldb::numClientJewelrys; ++i) {
         if (static_cast<std::size_t>(i) >= appraisaldb::arrClientJewelrys.size()) {
@@ -93,19 +100,18 @@ bool CopyAllItems()
         try {
             if (!appraisaldb::LoadAppraisal(appshell::txtPhotosPath)) {
                 appshell::ShowInfo(QStringLiteral("DB23"), QString());
-                return false;
+                return SaveResult::Failed;
             }
         } catch (const platform::jet::JetError& error) {
-            appshell::ReportFailedSave(error, true);
-            return false;
+            return ReportedFailure(error);
         }
-        if (!appraisaldb::SaveAppraisal(-1)) {
-            return false;
+        if (const SaveResult saved = appraisaldb::SaveAppraisal(-1); !saved) {
+            return saved;
         }
     }
     appshell::ShowInfo(QStringLiteral("DB22"), QStringLiteral("Number of records inserted: ") +
                                                    QString::number(appraisaldb::numClientJewelrys));
-    return true;
+    return SaveResult::Saved;
 }
 
 } // namespace
@@ -117,16 +123,16 @@ ClientSave SaveCurrentClient()
         return ClientSave::Unchanged;
     }
     platform::jet::Workspace& workspace = appraisaldb::ActiveDatabase().GetWorkspace();
+    auto failed = [](SaveResult result) { return result.endedProgram() ? ClientSave::Ended : ClientSave::Failed; };
     try {
         workspace.BeginTrans();
     } catch (const platform::jet::JetError& error) {
-        appshell::ReportFailedSave(error, true);
-        return ClientSave::Failed;
+        return failed(ReportedFailure(error));
     }
     // The write reports its own failures and leaves curClient as it was.
-    if (!(adding ? appraisaldb::AddClient() : appraisaldb::UpdateClient())) {
+    if (const SaveResult written = adding ? appraisaldb::AddClient() : appraisaldb::UpdateClient(); !written) {
         RollbackQuietly(workspace);
-        return ClientSave::Failed;
+        return failed(written);
     }
     try {
         workspace.CommitTrans();
@@ -136,8 +142,7 @@ ClientSave SaveCurrentClient()
             // The row is gone (its picture was never put in place: that waits for this commit).
             curClient.numClient_ID = -1;
         }
-        appshell::ReportFailedSave(error, true);
-        return ClientSave::Failed;
+        return failed(ReportedFailure(error));
     }
     return adding ? ClientSave::Added : ClientSave::Updated;
 }
@@ -155,8 +160,9 @@ ItemSave SaveCurrentItem()
         return ItemSave::Failed;
     }
     const int32_t previous = curJewelry.numJewelry_ID;
-    if (!appraisaldb::SaveAppraisal(previous >= 0 ? previous : -1)) {
-        return ItemSave::Failed; // reported and undone by the save; the stored version stays
+    if (const SaveResult saved = appraisaldb::SaveAppraisal(previous >= 0 ? previous : -1); !saved) {
+        // Reported and undone by the save; the stored version stays.
+        return saved.endedProgram() ? ItemSave::Ended : ItemSave::Failed;
     }
     appshell::ShowInfoKey(QStringLiteral("DB2"));
     numJewelryChanged = kFlagFalse;
@@ -170,13 +176,6 @@ namespace {
 void EditClientAgain(int16_t code)
 {
     appshell::GoToForm(QStringLiteral("frmClient"), code);
-}
-
-// A save that met a damaged file ends the program ("DB61"): the form that asked for it is gone, and
-// nothing more may be shown.
-bool EndedUnder(const platform::ui::Form* form)
-{
-    return form && !form->isLoaded();
 }
 
 } // namespace
@@ -193,7 +192,7 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
     switch (code) {
     case kClientStep: {
         const ClientSave saved = SaveCurrentClient();
-        if (EndedUnder(form)) {
+        if (saved == ClientSave::Ended) {
             return;
         }
         if (saved == ClientSave::Failed) {
@@ -216,10 +215,11 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
     case kJewelryStep: {
         // A failed save keeps the item in memory, changed: the pointer stays on the step, and Details (or
         // Print) can still go on from it.
-        const bool failed = SaveCurrentItem() == ItemSave::Failed;
-        if (EndedUnder(form)) {
+        const ItemSave saved = SaveCurrentItem();
+        if (saved == ItemSave::Ended) {
             return;
         }
+        const bool failed = saved == ItemSave::Failed;
         EnableStep(form, frmMain::kJewelryButton, frmMain::kJewelryLabel);
         const QString next = appraisaldb::numJewelryCount <= 0 ? frmMain::kDetailsButton : frmMain::kPrintButton;
         if (appraisaldb::numJewelryCount <= 0) {
@@ -234,12 +234,12 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
         break;
     }
     case kDetailsStep: {
-        const bool failed = SaveCurrentItem() == ItemSave::Failed;
-        if (EndedUnder(form)) {
+        const ItemSave saved = SaveCurrentItem();
+        if (saved == ItemSave::Ended) {
             return;
         }
         EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
-        PointTo(form, failed ? frmMain::kDetailsButton : frmMain::kPrintButton);
+        PointTo(form, saved == ItemSave::Failed ? frmMain::kDetailsButton : frmMain::kPrintButton);
         break;
     }
     case kPrintStep:
@@ -267,14 +267,17 @@ void ContinueJewelrys(platform::ui::Form* form, int16_t code)
         return;
     }
     const ClientSave saved = SaveCurrentClient();
-    if (EndedUnder(form)) {
+    if (saved == ClientSave::Ended) {
         return;
     }
     if (saved == ClientSave::Failed) {
         EditClientAgain(code);
         return;
     }
-    const bool copied = code == kCopyCurrentItem ? CopyCurrentItem() : CopyAllItems();
+    const SaveResult copied = code == kCopyCurrentItem ? CopyCurrentItem() : CopyAllItems();
+    if (copied.endedProgram()) {
+        return;
+    }
     if (!copied) {
         // A copy that failed leaves nothing to save: the menu's next step must not store the
         // source item under the chosen client.

@@ -32,7 +32,8 @@ void ContinueJewelrys(platform::ui::Form* form, int16_t code);
 
 // ---- The saves behind them, without a window ----
 
-enum class ClientSave { Unchanged, Added, Updated, Failed };
+// Ended: the save met a damaged file and the program has ended ("DB61"); nothing more is shown.
+enum class ClientSave { Unchanged, Added, Updated, Failed, Ended };
 // Writes curClient in a transaction: added when its id is -1, rewritten when numDataChanged is set,
 // else nothing. A failed add leaves the id at -1 (and no picture stored under the id it had); a failed
 // rewrite keeps the id. The writes report their own failures; a commit that fails shows "DB23".
@@ -41,8 +42,8 @@ ClientSave SaveCurrentClient();
 // The item save of a step that returned with OK: numDataChanged marks the item changed; a changed item
 // is written as a new version that replaces the stored one (one operation), "DB2", and the mark is
 // cleared. A failed save keeps the mark, the item in memory and the stored version. No save for a client
-// that is not stored (a failure too: the item stays changed).
-enum class ItemSave { Unchanged, Saved, Failed };
+// that is not stored (a failure too: the item stays changed). Ended as for the client.
+enum class ItemSave { Unchanged, Saved, Failed, Ended };
 ItemSave SaveCurrentItem();
 
 } // namespace workflow

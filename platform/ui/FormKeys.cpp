@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcutEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -173,7 +175,67 @@ bool Reachable(const QWidget* control, const QWidget* scope)
     return control->isEnabled() && control->isVisibleTo(scope) && control->isVisible();
 }
 
-// Presses the button or focuses the labelled control whose mnemonic is letter; false when none has it.
+// The first control of the tab the strip shows, in Tab order: the first stop after the strip (inside its tab
+// control, for the strip of one), else the strip itself.
+QWidget* FirstControlOfShownTab(QTabBar* bar)
+{
+    QWidget* form = MnemonicScope(bar);
+    if (!form) {
+        return nullptr;
+    }
+    const QWidget* owner = qobject_cast<QTabWidget*>(bar->parentWidget()) ? bar->parentWidget() : nullptr;
+    const QList<QWidget*> order = ScreenOrder(form);
+    const QList<QWidget*> stops = TabStops(form);
+    for (qsizetype i = order.indexOf(bar) + 1; i > 0 && i < order.size(); ++i) {
+        QWidget* control = order.at(i);
+        if (owner && !owner->isAncestorOf(control)) {
+            break;
+        }
+        if (stops.contains(control)) {
+            return control;
+        }
+    }
+    return stops.contains(bar) ? bar : nullptr;
+}
+
+void FocusShownTab(QTabBar* bar)
+{
+    if (QWidget* control = FirstControlOfShownTab(bar)) {
+        control->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+// The tab that shows by the letter: enabled, of a strip the user can reach; of two with one letter, the
+// next after the one shown. -1 when none.
+int TabOfMnemonic(const QTabBar* bar, const QKeySequence& letter)
+{
+    if (!bar->isEnabled() || !bar->isVisible()) {
+        return -1;
+    }
+    const int count = bar->count();
+    for (int step = 1; step <= count; ++step) {
+        const int i = (bar->currentIndex() + step) % count;
+        if (bar->isTabEnabled(i) && bar->isTabVisible(i) && QKeySequence::mnemonic(bar->tabText(i)) == letter) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A tab shown by its letter takes the focus onto the first control of its page, which the user sees.
+bool ShowTabOfMnemonic(QTabBar* bar, const QKeySequence& letter)
+{
+    const int tab = TabOfMnemonic(bar, letter);
+    if (tab < 0) {
+        return false;
+    }
+    bar->setCurrentIndex(tab);
+    FocusShownTab(bar);
+    return true;
+}
+
+// Presses the button, shows the tab or focuses the labelled control whose mnemonic is letter; false when
+// none has it.
 bool RunMnemonic(QWidget* scope, QChar letter)
 {
     for (QAbstractButton* button : scope->findChildren<QAbstractButton*>()) {
@@ -182,6 +244,12 @@ bool RunMnemonic(QWidget* scope, QChar letter)
                 button->setFocus(Qt::ShortcutFocusReason);
             }
             button->click();
+            return true;
+        }
+    }
+    const QKeySequence sequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(letter.unicode())));
+    for (QTabBar* bar : scope->findChildren<QTabBar*>()) {
+        if (Reachable(bar, scope) && ShowTabOfMnemonic(bar, sequence)) {
             return true;
         }
     }
@@ -194,6 +262,19 @@ bool RunMnemonic(QWidget* scope, QChar letter)
     return false;
 }
 
+// A page that the shown tab hid keeps no focus: it goes on to the first control of the shown tab.
+void KeepFocusOnShownTab(QTabBar* bar)
+{
+    // Connected at the strip's polish, after its tab control and its form: the shown page stands already.
+    QObject::connect(bar, &QTabBar::currentChanged, bar, [bar] {
+        QWidget* focused = bar->window()->focusWidget();
+        QWidget* form = MnemonicScope(bar);
+        if (form && (!focused || (form->isAncestorOf(focused) && !focused->isVisible()))) {
+            FocusShownTab(bar);
+        }
+    });
+}
+
 class ApplicationKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -202,10 +283,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Shortcut) {
+            const auto* shortcut = static_cast<QShortcutEvent*>(event);
+            if (auto* bar = qobject_cast<QTabBar*>(watched)) {
+                // As the key rules show a tab by its letter: of two with one letter, the next after the
+                // shown one, not the one the shortcut map takes its turn at.
+                return ShowTabOfMnemonic(bar, shortcut->key());
+            }
             // A button pressed by its mnemonic takes the focus, as a click gives it: a form that the
             // button hides for a child gets it back when the child closes, not the control before.
             auto* button = qobject_cast<QAbstractButton*>(watched);
-            if (button && !static_cast<QShortcutEvent*>(event)->isAmbiguous() && button->isEnabled() &&
+            if (button && !shortcut->isAmbiguous() && button->isEnabled() &&
                 (button->focusPolicy() & Qt::TabFocus)) {
                 button->setFocus(Qt::ShortcutFocusReason);
             }
@@ -217,6 +304,8 @@ protected:
                 box->setTabChangesFocus(true);
             } else if (auto* rich = qobject_cast<QTextEdit*>(watched)) {
                 rich->setTabChangesFocus(true);
+            } else if (auto* bar = qobject_cast<QTabBar*>(watched)) {
+                KeepFocusOnShownTab(bar);
             }
             return false;
         }

@@ -20,8 +20,10 @@ void SuspendDefaultWhileFocused(QWidget* form, QWidget* control);
 
 // The keyboard of the original platform for every window of the program, installed once at
 // start-up: Enter on a focused push button presses it, and the Alt+letter mnemonics of buttons,
-// labels and options reach them from every control, a text box included, and one that no control has
-// does nothing (the box does not type the letter). Tab and Shift+Tab visit a
+// labels, options and tabs reach them from every control, a text box included, and one that no control has
+// does nothing (the box does not type the letter). A tab shown by its letter (of two with one letter, the
+// next after the shown one) puts the focus on the first control of its page in Tab order, and a page
+// hidden with the focus in it hands the focus to the shown tab's first control. Tab and Shift+Tab visit a
 // form's controls in the order they stand on the screen and leave a multi-line box too; Ctrl+F4
 // closes a window inside the main window as its close box does.
 void InstallKeyboardRules();

@@ -3,8 +3,14 @@
 #include "platform/ui/FocusReturn.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -19,7 +25,6 @@ public:
         QMessageBox box(OpeningWindow());
         box.setWindowTitle(request.caption);
         box.setTextFormat(Qt::PlainText);
-        box.setText(MessageBoxShownText(request.text));
         switch (request.icon) {
         case MsgIcon::Critical:
             box.setIcon(QMessageBox::Critical);
@@ -37,6 +42,9 @@ public:
             box.setIcon(QMessageBox::NoIcon);
             break;
         }
+        const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        box.setText(MessageBoxShownText(request.text, QFontMetrics(label ? label->font() : box.font()),
+                                        WidestLine(box)));
         const std::vector<MsgResult> results = request.results();
         std::vector<QAbstractButton*> buttons;
         for (MsgResult result : results) {
@@ -59,6 +67,21 @@ public:
     }
 
 private:
+    // The widest line the box gives its text: it grows to hold a word up to its hard limit (the screen's
+    // width less 480 pixels, at most 1000; a screen of 1024 or less, whole), less its margins, its icon and
+    // the room beside the icon.
+    static int WidestLine(const QMessageBox& box)
+    {
+        const QScreen* screen = box.screen();
+        const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+        const int limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+        const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins(11, 11, 11, 11);
+        const bool icon = !box.iconPixmap().isNull();
+        const int beside = icon ? static_cast<int>(box.iconPixmap().deviceIndependentSize().width()) + 7 : 15;
+        const int slack = 8; // the label's own frame and rounding
+        return std::max(1, limit - margins.left() - margins.right() - beside - slack);
+    }
+
     static QMessageBox::StandardButton standardButton(MsgResult result)
     {
         switch (result) {
@@ -103,7 +126,7 @@ QString describe(const MessageRequest& request)
 
 } // namespace
 
-QString MessageBoxShownText(const QString& text)
+QString MessageBoxShownText(const QString& text, const QFontMetrics& metrics, int lineWidth)
 {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -115,18 +138,20 @@ QString MessageBoxShownText(const QString& text)
             shown.insert(i + 1, wordJoiner);
         }
     }
-    // The box would cut a run too long for its line at its edge: such a run may break after any character.
+    // A path breaks after any separator inside it (the line breaker keeps "/" to a digit after it), and a
+    // name breaks only when it alone is wider than a line, at the line's edge: the box would cut it there.
     const QChar breakHere(0x200B);
+    const auto isSeparator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
     QString broken;
     broken.reserve(shown.size());
     qsizetype runStart = 0;
     for (qsizetype i = 0; i <= shown.size(); ++i) {
-        const bool ends = i == shown.size() || shown.at(i).isSpace() || shown.at(i) == QLatin1Char('/');
+        const bool ends = i == shown.size() || shown.at(i).isSpace() || isSeparator(shown.at(i));
         if (!ends) {
             continue;
         }
         const QStringView run = QStringView(shown).mid(runStart, i - runStart);
-        if (run.size() <= kLongestUnbrokenRun) {
+        if (metrics.horizontalAdvance(run.toString()) <= lineWidth) {
             broken += run;
         } else {
             for (qsizetype k = 0; k < run.size(); ++k) {
@@ -141,6 +166,11 @@ QString MessageBoxShownText(const QString& text)
         }
         if (i < shown.size()) {
             broken += shown.at(i);
+            const bool inPath = isSeparator(shown.at(i)) && i + 1 < shown.size() && !shown.at(i + 1).isSpace() &&
+                                shown.at(i + 1) != wordJoiner;
+            if (inPath) {
+                broken += breakHere;
+            }
         }
         runStart = i + 1;
     }

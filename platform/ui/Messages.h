@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
+
 namespace platform::ui {
 
 // Parts of a message-box style, as the original programs add them up (16 + 4 + 256 and so on).
@@ -57,12 +59,11 @@ MessageService& Messages();
 MessageService* SetMessageService(MessageService* service);
 
 // The text as the Qt box shows it: its line breaks as the box's, and a folder path kept from breaking
-// right after its leading "/" (the line breaker allows a break after every "/"), so a path breaks, if at
-// all, only at a separator inside it. A run of more than kLongestUnbrokenRun characters without a blank
-// or "/" (a folder name too long for the box's line) may break after any of its characters, so it goes on
-// on the next line instead of being cut at the box's edge.
-inline constexpr qsizetype kLongestUnbrokenRun = 40;
-QString MessageBoxShownText(const QString& text);
+// right after its leading "/", so a path breaks, if at all, only at a separator inside it. A name (a run
+// without a blank or separator) wider than a line of lineWidth pixels in the box's font may break after any
+// of its characters, so it goes on on the next line instead of being cut at the box's edge; a narrower one
+// stays whole.
+QString MessageBoxShownText(const QString& text, const QFontMetrics& metrics, int lineWidth);
 
 // Shows a box through the service in use.
 MsgResult MsgBox(const QString& text, int style, const QString& caption);

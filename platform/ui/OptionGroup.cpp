@@ -173,8 +173,41 @@ void OptionGroup::raiseDblClick(int16_t index)
     emit DblClick(index);
 }
 
+namespace {
+
+bool IsArrowKey(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+}
+
+} // namespace
+
+bool OptionGroup::arrowFromUnchosen(QAbstractButton* from, QKeyEvent* key)
+{
+    // Qt moves only the focus from an option that is not chosen; an arrow chooses the option it moves to
+    // wherever it starts, as it does from the chosen one. The key goes to the option as Qt delivers it
+    // (past this filter), and its accepted state carries on the key's way to the parents as usual.
+    static_cast<QObject*>(from)->event(key);
+    auto* to = qobject_cast<QAbstractButton*>(from->window()->focusWidget());
+    if (to && to != from && indexOf(to) >= 0 && !to->isChecked() && to->isEnabled()) {
+        to->click();
+        // As from the chosen option: the focus stays on the option, also where its click showed a box.
+        const bool back = key->key() == Qt::Key_Up || key->key() == Qt::Key_Left;
+        to->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    }
+    return true;
+}
+
 bool OptionGroup::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (IsArrowKey(key->key()) && !(key->modifiers() & ~Qt::KeypadModifier) && button && !button->isChecked() &&
+            indexOf(button) >= 0) {
+            return arrowFromUnchosen(button, key);
+        }
+    }
     // Space chooses the option it is pressed on; on the chosen option it keeps the choice (an arrow key
     // moved the choice there already), also where a click on the chosen option would clear it.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&

@@ -10,6 +10,7 @@
 #include <map>
 
 class QButtonGroup;
+class QKeyEvent;
 
 namespace platform::ui {
 
@@ -33,7 +34,8 @@ void ToggleOptionWithOther(QAbstractButton* option, int16_t index, bool show, QW
 // not chosen (choose()); DblClick(index) on a double click, whose first click raises Click as usual.
 // A click on the option already chosen raises Click under ClickOnChosen::Raise and nothing under
 // ClickOnChosen::Ignore (a double click clears such groups through their DblClick). Space on the chosen
-// option raises nothing: the keyboard chooses (the arrow keys move the choice), only the mouse clears.
+// option raises nothing: the keyboard chooses (an arrow key chooses the option it moves to, also in a
+// group with no choice), only the mouse clears.
 class OptionGroup : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool arrowFromUnchosen(QAbstractButton* from, QKeyEvent* key);
     void raiseClick(int16_t index);
     void raiseDblClick(int16_t index);
 

@@ -22,8 +22,8 @@
 #include "platform/ui/Form.h"
 #include "printing/CertificateFrame.h"
 #include "printing/frmPrint.h"
-#include "programs/Velor/StartForms.h"
-#include "programs/Velor/frmAbout.h"
+#include "programs/Common/ProgramParts.h"
+#include "programs/Common/frmAbout.h"
 #include "settings/SettingsUpgrade.h"
 #include "settings/ShippedSettings.h"
 #include "settings/frmLogins.h"
@@ -63,7 +63,7 @@ const std::vector<FormRow>& Rows()
         {"frmPrint", Make<printing::frmPrint>()},
         {"frmIconDial", Make<appshell::frmIconDial>()},
         {"frmDBMain", Make<customization::frmDBMain>()},
-        {"frmAbout", Make<velor::frmAbout>()},
+        {"frmAbout", Make<programs::frmAbout>()},
         {"frmMain", Make<customization::frmMain>()},
         {"frmLogins", Make<settings::frmLogins>()},
         {"frmLogin", Make<settings::frmlogin>()}, // the login editor, class frmlogin
@@ -115,7 +115,7 @@ void InstallMarvaneTables()
     appshell::SetDeleteTempPictures(DeleteMarvaneTempPictures);
     appshell::SetProgramName(QStringLiteral("Marvane"));
     appshell::SetStartRoutine(customization::StartSetupProgram);
-    appshell::SetCloseDatabases(velor::CloseProgramDatabases);
+    appshell::SetCloseDatabases(programs::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
     // The sample database is upgraded like any appraisal database it opens.

@@ -12,9 +12,8 @@
 #include "printing/CertificateFrame.h"
 #include "printing/frmPrtStatus.h"
 #include "programs/Reports/frmIntro.h"
-#include "programs/Velor/StartForms.h"
-#include "programs/Velor/frmAbout.h"
-#include "programs/Velor/frmIntro.h"
+#include "programs/Common/ProgramParts.h"
+#include "programs/Common/frmAbout.h"
 #include "reportprogram/ReportTable.h"
 #include "reportprogram/frmClient.h"
 #include "reportprogram/frmListSearch.h"
@@ -47,7 +46,7 @@ const std::vector<FormRow>& Rows()
         {"frmJewelrySearch", Make<workflow::frmJewelrySearch>()},
         {"frmClient", Make<reportprogram::frmClient>()},
         {"frmListSearch", Make<reportprogram::frmListSearch>()},
-        {"frmAbout", Make<velor::frmAbout>()},
+        {"frmAbout", Make<programs::frmAbout>()},
         {"frmLogins", Make<settings::frmLogins>()},
         {"frmLogin", Make<settings::frmlogin>()}, // the login editor, class frmlogin
         // The login editor's picture button opens the picture chooser.
@@ -92,11 +91,11 @@ void InstallReportsTables()
     appshell::SetFormFactory(ReportsForms().factory());
     appshell::ClearParentContinuations();
     // Only the start menu leaves a code other than 0 and -1: 1, when a selection form closes.
-    appshell::SetParentContinuation(QStringLiteral("frmIntro"), velor::ContinueIntro);
+    appshell::SetParentContinuation(QStringLiteral("frmIntro"), programs::ContinueIntro);
     appshell::SetDeleteTempPictures([] {});
     appshell::SetProgramName(QStringLiteral("Reports"));
     appshell::SetStartRoutine(StartReportsMain);
-    appshell::SetCloseDatabases(velor::CloseProgramDatabases);
+    appshell::SetCloseDatabases(programs::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
     maintenance::InstallAppraisalUpgradeSteps();

@@ -6,6 +6,7 @@
 #include "appshell/modSrvMain.h"
 #include "maintenance/UpgradeSteps.h"
 #include "printing/CertificateFrame.h"
+#include "programs/Common/ProgramParts.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
 #include "settings/SettingsUpgrade.h"
@@ -34,7 +35,7 @@ void InstallVelorTables()
     appshell::SetProgramName(QStringLiteral("Velor"));
     appshell::SetStartRoutine(appshell::StartMainWindow);
     settings::InstallSettingsRepair();
-    appshell::SetCloseDatabases(velor::CloseProgramDatabases);
+    appshell::SetCloseDatabases(programs::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     maintenance::InstallAppraisalUpgradeSteps();
     // Every page a job starts, the page break's included, gets the certificate's furniture.

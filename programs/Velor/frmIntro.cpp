@@ -156,13 +156,4 @@ void frmIntro::cmdExit_Click()
     appshell::CloseFormOK();
 }
 
-void ContinueIntro(platform::ui::Form* form, int16_t code)
-{
-    (void)form;
-    if (code != 1)
-        return;
-    appraisaldb::CloseAppraisalDatabase();
-    appshell::ShowTopForm();
-}
-
 } // namespace velor

@@ -40,10 +40,6 @@ public:
     QLabel* lblVersion_Number = nullptr;
 };
 
-// The continuation of the start menu in the form stack: code 1 (the workflow menu was left) closes the
-// appraisal database and shows the start menu again; other codes do nothing.
-void ContinueIntro(platform::ui::Form* form, int16_t code);
-
 // The disk checks of the Appraise sequence. Tests put a disk of known size in their place; an empty
 // function uses the shell's HasFreeSpace and GetFileLength.
 struct AppraiseDiskChecks {

@@ -19,6 +19,8 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,6 +381,38 @@ TEST_F(LayoutEditorTest, PrintThisAreaStandsInOnePlaceOnEveryTab)
             }
         }
     }
+}
+
+// Alt and a tab's letter, typed in a box of another tab, show that tab (of two with one letter, one of them)
+// with the focus on a control the user sees: the first of the shown tab.
+TEST_F(LayoutEditorTest, ATabShownByItsLetterTakesTheFocusOntoItsPage)
+{
+    frmFonts* form = openLayout();
+    QApplication::processEvents();
+    for (int tab = 0; tab < customization::kLayoutTabCount; ++tab) {
+        if (tab == Tab::Address)
+            continue;
+        const QKeySequence letter = QKeySequence::mnemonic(form->cmdTab->tabText(tab));
+        SCOPED_TRACE(form->cmdTab->tabText(tab).toStdString());
+        showTab(form, Tab::Address);
+        form->txtAddress->setFocus();
+        QApplication::processEvents();
+        const Qt::Key key = letter[0].key();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier, QString(QChar(key)).toLower());
+        QApplication::sendEvent(form->window()->focusWidget(), &press);
+        QApplication::processEvents();
+        EXPECT_NE(form->cmdTab->currentIndex(), Tab::Address);
+        EXPECT_EQ(QKeySequence::mnemonic(form->cmdTab->tabText(form->cmdTab->currentIndex())), letter);
+        QWidget* focused = form->window()->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->isVisible()) << focused->objectName().toStdString();
+        EXPECT_TRUE(form->cmdTab->isAncestorOf(focused)) << focused->objectName().toStdString();
+    }
+    showTab(form, Tab::Address);
+    form->txtAddress->setFocus();
+    QKeyEvent title(QEvent::KeyPress, Qt::Key_T, Qt::AltModifier, QStringLiteral("t"));
+    QApplication::sendEvent(form->txtAddress, &title);
+    EXPECT_EQ(form->window()->focusWidget(), form->chkPrintThisArea); // the Title tab's one control
 }
 
 TEST_F(LayoutEditorTest, MiniCertificateEditsItsOwnSetButSharesPrefixAndFooter)

@@ -71,7 +71,7 @@ protected:
             fill(curJewelry);
         }
         numBulkMode = 1; // the update stamp and log as given
-        const bool saved = SaveAppraisal(-1);
+        const bool saved = static_cast<bool>(SaveAppraisal(-1));
         numBulkMode = 0;
         EXPECT_TRUE(saved);
         return curJewelry.numJewelry_ID;

@@ -154,6 +154,25 @@ QStringList TabRoundProblems(platform::ui::Form* form)
     return faults;
 }
 
+namespace {
+
+// The option of the group that the first arrow key to move the focus on from the option goes to; nullptr
+// when none moves it.
+QAbstractButton* ArrowOn(QAbstractButton* option, const QButtonGroup* group)
+{
+    for (const int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+        option->setFocus(Qt::OtherFocusReason);
+        PressKey(option, key);
+        auto* now = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (now && now != option && group->buttons().contains(now)) {
+            return now;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QStringList OptionKeyProblems(platform::ui::Form* form)
 {
     QStringList faults;
@@ -170,8 +189,24 @@ QStringList OptionKeyProblems(platform::ui::Form* form)
         if (!group->exclusive() || reachable.size() < 2) {
             continue;
         }
+        const int16_t* remembered = options ? options->remembered() : nullptr;
+        auto chosenFaults = [&](const QString& how, QAbstractButton* moved) {
+            if (!moved->isChecked() || group->checkedButton() != moved ||
+                (remembered && *remembered != options->indexOf(moved))) {
+                faults << QStringLiteral("%1: %2 left %3 chosen%4")
+                              .arg(name, how,
+                                   group->checkedButton() ? NameOf(group->checkedButton()) : QStringLiteral("nothing"),
+                                   remembered ? QStringLiteral(", %1 remembered").arg(*remembered) : QString());
+            }
+        };
         if (!group->checkedButton()) {
-            MouseClick(reachable.at(1));
+            // With nothing chosen, an arrow chooses the option it moves to.
+            if (QAbstractButton* moved = ArrowOn(reachable.first(), group)) {
+                chosenFaults(QStringLiteral("with no choice, an arrow to ") + NameOf(moved), moved);
+            }
+            if (!group->checkedButton()) {
+                MouseClick(reachable.at(1));
+            }
         }
         QAbstractButton* chosen = group->checkedButton();
         if (!chosen || !Reachable(chosen, form)) {
@@ -204,29 +239,13 @@ QStringList OptionKeyProblems(platform::ui::Form* form)
                                    NameOf(chosen));
             }
         }
-        QAbstractButton* moved = nullptr;
-        for (const int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
-            chosen->setFocus(Qt::OtherFocusReason);
-            PressKey(chosen, key);
-            auto* now = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-            if (now && now != chosen && group->buttons().contains(now)) {
-                moved = now;
-                break;
-            }
-        }
+        QAbstractButton* moved = ArrowOn(chosen, group);
         if (!moved) {
             faults << QStringLiteral("%1: no arrow key moves on from %2").arg(name, NameOf(chosen));
             continue;
         }
         PressKey(moved, Qt::Key_Space);
-        const int16_t* remembered = options ? options->remembered() : nullptr;
-        if (!moved->isChecked() || group->checkedButton() != moved ||
-            (remembered && *remembered != options->indexOf(moved))) {
-            faults << QStringLiteral("%1: an arrow to %2 and Space left %3 chosen%4")
-                          .arg(name, NameOf(moved),
-                               group->checkedButton() ? NameOf(group->checkedButton()) : QStringLiteral("nothing"),
-                               remembered ? QStringLiteral(", %1 remembered").arg(*remembered) : QString());
-        }
+        chosenFaults(QStringLiteral("an arrow to %1 and Space").arg(NameOf(moved)), moved);
     }
     if (before && form->isAncestorOf(before) && before->isVisible()) {
         before->setFocus(Qt::OtherFocusReason);

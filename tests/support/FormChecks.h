@@ -35,10 +35,11 @@ QStringList DoubleClickProblems(platform::ui::Form* form);
 // text box that takes the key), sends it elsewhere, or a round that never comes back.
 QStringList TabRoundProblems(platform::ui::Form* form);
 
-// For every exclusive group of options with two or more the user can reach (one is chosen first by a click
-// on its second option when none is): Tab from the stop before the group and Shift+Tab from the stop after
-// it land on its chosen option, and an arrow key to another option of the group followed by Space leaves
-// that option chosen (and remembered, by a group that remembers its choice for the form). One line a fault.
+// For every exclusive group of options with two or more the user can reach: with none chosen, an arrow key
+// from its first option chooses the option it moves to (else a click on its second option chooses one); Tab
+// from the stop before the group and Shift+Tab from the stop after it land on its chosen option, and an
+// arrow key to another option of the group followed by Space leaves that option chosen (and remembered, by
+// a group that remembers its choice for the form). One line a fault.
 QStringList OptionKeyProblems(platform::ui::Form* form);
 
 // A key pressed and released on the control, as the keyboard sends it to the focused control.

@@ -19,6 +19,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,49 @@ TEST_F(KeysForm, AButtonPressedByItsMnemonicTakesTheFocus)
         WaitForAnimatedClicks();
         EXPECT_EQ(clicked, QStringList({"&New"})) << active;
         EXPECT_EQ(form->focusWidget(), cmdNew) << active;
+    }
+}
+
+// A tab shown by its letter takes the focus onto the first control of its page (the strip itself for a
+// page without one), through the shortcut map of the active window and through the key rules in a window
+// that was never activated; the control of the page it hid keeps none.
+TEST_F(KeysForm, ATabShownByItsLetterPutsTheFocusOnItsPage)
+{
+    auto* tabs = new QTabWidget(form.get());
+    PlaceAt(tabs, 120, 1900, 3400, 1400);
+    auto* txtAddress = new QLineEdit(new QWidget);
+    auto* txtTitle = new QLineEdit(new QWidget);
+    tabs->addTab(txtAddress->parentWidget(), QStringLiteral("Addre&ss"));
+    tabs->addTab(txtTitle->parentWidget(), QStringLiteral("&Title"));
+    tabs->addTab(new QWidget, QStringLiteral("&Empty"));
+    form->resize(TwipsToPixels(3800), TwipsToPixels(3500));
+    tabs->show();
+    QApplication::processEvents();
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        QWidget other;
+        if (!active) {
+            other.show();
+            other.activateWindow();
+            QApplication::processEvents();
+        }
+        auto type = [this](Qt::Key key, const QString& text) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::AltModifier, text);
+            QApplication::sendEvent(form->focusWidget(), &event);
+            QApplication::processEvents();
+        };
+        tabs->setCurrentIndex(0);
+        txtAddress->setFocus();
+        type(Qt::Key_T, QStringLiteral("t"));
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_EQ(form->focusWidget(), txtTitle);
+        type(Qt::Key_E, QStringLiteral("e"));
+        EXPECT_EQ(tabs->currentIndex(), 2);
+        EXPECT_EQ(form->focusWidget(), tabs->tabBar());
+        // Shown by code, the page it hid keeps no focus either.
+        type(Qt::Key_T, QStringLiteral("t"));
+        tabs->setCurrentIndex(0);
+        EXPECT_EQ(form->focusWidget(), txtAddress);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -129,9 +130,9 @@ TEST(QtMessageBox, AFolderPathNeverBreaksAfterItsLeadingSeparator)
 {
     const QString text = QStringLiteral("5\rThis folder holds no Velor databases yet. Create a new set of databases in "
                                         "it? Folder: /TMP/VELORDATASETNEW/SHOP\r\n\r\n/DATA");
-    const QString shown = MessageBoxShownText(text);
+    const QString shown = MessageBoxShownText(text, QFontMetrics(QApplication::font()), 400);
     QString plain = shown;
-    plain.remove(QChar(0x2060));
+    plain.remove(QChar(0x2060)).remove(QChar(0x200B));
     EXPECT_EQ(plain, QStringLiteral("5\nThis folder holds no Velor databases yet. Create a new set of databases in "
                                     "it? Folder: /TMP/VELORDATASETNEW/SHOP\n\n/DATA"));
     for (int width = 40; width <= 700; ++width) {
@@ -159,22 +160,28 @@ TEST(QtMessageBox, AFolderPathNeverBreaksAfterItsLeadingSeparator)
     EXPECT_EQ(boxText, shown);
 }
 
-// A long folder path in the Qt box breaks only at its separators; a folder name too long for a line goes
-// on on the next lines; no line is wider than the box's text.
+// A long folder path in the Qt box breaks only at its separators, also where its names are long (but each
+// shorter than a line) or start with a digit; a folder name too long for a line goes on on the next lines;
+// no line is wider than the box's text.
 TEST(QtMessageBox, ALongPathBreaksAtItsSeparatorsAndNoneIsCutAtTheEdge)
 {
     QString path = QStringLiteral("/tmp");
     while (path.size() < 300) {
         path += QStringLiteral("/folder%1").arg(path.size());
     }
+    // Names of more than 40 characters, each far shorter than a line.
+    const QString longNames = QStringLiteral("/home/appraiser/AnExtraordinarilyLongFolderNumberOneOfTheShop/"
+                                             "TheSecondExtraordinarilyLongFolderNameOfTheShop/"
+                                             "2026AppraisalsOfTheYearKeptInTheirOwnFolderHere/Shop");
     const QString name = QStringLiteral("/tmp/") + QString(300, QLatin1Char('a'));
-    for (const QString& folder : {path, name}) {
+    for (const QString& folder : {path, longNames, name}) {
         SCOPED_TRACE(folder.toStdString());
         const QString text = QStringLiteral("Mrv5\rThe data folder stays as it is: this folder cannot take the "
                                             "databases (its name is too long). Folder:\r\r") +
                              folder;
         QString shown;
         int width = 0;
+        QFont font;
         QTimer close;
         close.setInterval(5);
         QObject::connect(&close, &QTimer::timeout, [&] {
@@ -182,6 +189,7 @@ TEST(QtMessageBox, ALongPathBreaksAtItsSeparatorsAndNoneIsCutAtTheEdge)
                 auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
                 shown = label->text();
                 width = label->contentsRect().width();
+                font = label->font();
                 box->done(QMessageBox::Ok);
             }
         });
@@ -189,7 +197,7 @@ TEST(QtMessageBox, ALongPathBreaksAtItsSeparatorsAndNoneIsCutAtTheEdge)
         MsgBox(text, MsgStyle::Exclamation, QStringLiteral("VELOR"));
         ASSERT_GT(width, 0);
 
-        QTextLayout layout(shown.section(QLatin1Char('\n'), -1), QApplication::font());
+        QTextLayout layout(shown.section(QLatin1Char('\n'), -1), font);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
@@ -203,7 +211,7 @@ TEST(QtMessageBox, ALongPathBreaksAtItsSeparatorsAndNoneIsCutAtTheEdge)
         layout.endLayout();
         EXPECT_EQ(lines.join(QString()), folder);
         EXPECT_GT(lines.size(), 1);
-        if (folder == path) {
+        if (folder != name) {
             for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
                 EXPECT_TRUE(lines.at(i).endsWith(QLatin1Char('/'))) << lines.at(i).toStdString();
             }

@@ -227,6 +227,28 @@ TEST_P(OptionGroupKeysTest, AGroupWithNoChoiceIsEnteredAtItsFirstOptionAndSpaceC
     EXPECT_EQ(focus(), group->option(0));
 }
 
+// With nothing chosen, an arrow chooses the option it moves to, as from a chosen one.
+TEST_P(OptionGroupKeysTest, AnArrowInAGroupWithNoChoiceChoosesTheOptionItMovesTo)
+{
+    txtName->setFocus();
+    press(Qt::Key_Tab);
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), group->option(1));
+    EXPECT_EQ(group->chosen(), 1);
+    EXPECT_EQ(clicks, std::vector<int16_t>({1}));
+    if (GetParam() == OptionGroup::ClickOnChosen::Raise) {
+        EXPECT_EQ(remembered, 1);
+    }
+    // A group that a click on its chosen option cleared.
+    if (GetParam() == OptionGroup::ClickOnChosen::Raise) {
+        testsupport::MouseClick(group->option(1));
+        ASSERT_EQ(group->chosen(), -1);
+        press(Qt::Key_Up);
+        EXPECT_EQ(group->chosen(), 0);
+        EXPECT_EQ(remembered, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, OptionGroupKeysTest,
                          ::testing::Values(OptionGroup::ClickOnChosen::Raise, OptionGroup::ClickOnChosen::Ignore));
 

@@ -16,10 +16,13 @@
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/OptionGroup.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Twips.h"
 #include "programs/Velor/StartForms.h"
 #include "programs/Velor/VelorFormTable.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/FormChecks.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/StackChecks.h"
 #include "tests/support/TempProgramFolder.h"
@@ -29,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 
 #include <functional>
 #include <memory>
@@ -206,6 +210,70 @@ TEST_F(EveryFormTest, FitsTakesTheFocusAndLeavesOnlyThroughTheStack)
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// In a group with nothing chosen, the arrow keys choose the option they move to, as they do once a
+// choice exists: Tab enters the group at its first option, and every arrow moves the choice on.
+TEST_F(EveryFormTest, AnArrowInAGroupWithNothingChosenChoosesTheOptionItMovesTo)
+{
+    struct Row {
+        const char* form;
+        const char* group;
+        std::vector<Qt::Key> keys;
+        const char* chosen;
+        const char* clickedFirst = nullptr; // an option that shows the group
+    };
+    const std::vector<Row> rows{
+        {"frmCertype", "btnAppraisalType", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, "Insurance Appraisal"},
+        {"frmGemWeight", "btnActualEstimated", {Qt::Key_Right}, "Estimated", "btnWeight_0"},
+        {"frmJewelry", "btnWorkflow", {Qt::Key_Down, Qt::Key_Down}, "Imported"},
+        {"frmPearlSize", "btnNature", {Qt::Key_Down}, "Fresh water cultured"},
+    };
+    // A new stone and a new pearl, as their steps start them.
+    ClearCurrentStone();
+    ClearCurrentPearl();
+    appshell::frmMDIMain* main = appshell::CreateMDIMain();
+    main->LoadForm();
+    main->Show();
+    QApplication::processEvents();
+    testsupport::ScriptedUi ui;
+    ui.messages.onUnexpected = nullptr;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.form);
+        appshell::InitFormStack();
+        appshell::PushAndShowForm(QString::fromLatin1(row.form));
+        QApplication::processEvents();
+        platform::ui::Form* form = appshell::TopForm();
+        ASSERT_NE(form, nullptr);
+        auto* group = form->findChild<platform::ui::OptionGroup*>(QString::fromLatin1(row.group));
+        ASSERT_NE(group, nullptr);
+        if (row.clickedFirst) {
+            auto* option = form->findChild<QAbstractButton*>(QString::fromLatin1(row.clickedFirst));
+            ASSERT_NE(option, nullptr);
+            testsupport::MouseClick(option);
+        }
+        ASSERT_EQ(group->chosen(), -1);
+        QWidget* entry = nullptr;
+        for (QWidget* stop : platform::ui::TabStops(form)) {
+            if (group->indexOf(qobject_cast<QAbstractButton*>(stop)) >= 0) {
+                entry = stop;
+            }
+        }
+        ASSERT_NE(entry, nullptr);
+        entry->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), entry);
+        for (const Qt::Key key : row.keys) {
+            testsupport::PressKey(QApplication::focusWidget(), key);
+        }
+        QAbstractButton* chosen = group->option(group->chosen());
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->text().remove(QLatin1Char('&')), QString::fromLatin1(row.chosen));
+        EXPECT_EQ(QApplication::focusWidget(), chosen);
+        if (group->remembered()) {
+            EXPECT_EQ(*group->remembered(), group->chosen());
+        }
+    }
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "platform/jet/Database.h"
 #include "platform/system/Desktop.h"
 #include "programs/Velor/StartForms.h"
-#include "programs/Velor/frmAbout.h"
+#include "programs/Common/frmAbout.h"
 #include "programs/Velor/frmIntro.h"
 #include "settings/SettingsDb.h"
 #include "settings/values/SettingsValues.h"
@@ -166,12 +166,12 @@ TEST_F(StartMenuTest, SupportPageOpensUnlessTheSettingIsExactlyNo)
 TEST_F(StartMenuTest, AboutShowsVersionsAndOwner)
 {
     openIntro()->cmdAbout->click();
-    auto* about = qobject_cast<velor::frmAbout*>(appshell::TopForm());
+    auto* about = qobject_cast<programs::frmAbout*>(appshell::TopForm());
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->Caption(), QStringLiteral("VELOR - About "));
     EXPECT_EQ(about->lblVersion_Number->text(), QStringLiteral("8.0"));
-    EXPECT_EQ(about->lblRevision_Number->text(), velor::BuildVersionText());
-    EXPECT_TRUE(velor::BuildVersionText().startsWith(QStringLiteral("8.0.")));
+    EXPECT_EQ(about->lblRevision_Number->text(), programs::BuildVersionText());
+    EXPECT_TRUE(programs::BuildVersionText().startsWith(QStringLiteral("8.0.")));
     EXPECT_EQ(about->lblName->text(), appshell::txtOwnerName);
     EXPECT_FALSE(about->Visible() && !about->isLoaded());
 }

@@ -11,6 +11,7 @@
 #include "appshell/modService.h"
 #include "platform/jet/Database.h"
 #include "platform/system/Clock.h"
+#include "programs/Common/ProgramParts.h"
 #include "programs/Velor/frmIntro.h"
 #include "settings/values/SettingsValues.h"
 #include "tests/support/DamagedFile.h"
@@ -71,7 +72,7 @@ protected:
                                  "frmPrint", "frmJewelrySearch"})
             stub(QString::fromLatin1(name));
         table.add(frmMain::kFormName, [] { return new frmMain; });
-        appshell::SetParentContinuation(QStringLiteral("frmIntro"), velor::ContinueIntro);
+        appshell::SetParentContinuation(QStringLiteral("frmIntro"), programs::ContinueIntro);
         appshell::SetParentContinuation(QStringLiteral("frmMain"), workflow::ContinueMainSteps);
         appshell::SetParentContinuation(QStringLiteral("frmJewelrys"), workflow::ContinueJewelrys);
 
@@ -561,6 +562,44 @@ TEST_F(MainMenuTest, AClientSaveThatMeetsADamagedFileOffersTheRepairAndShowsNoth
     ASSERT_EQ(ui->messages.count(), 1u);
     EXPECT_TRUE(ui->messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
     EXPECT_EQ(appshell::TopForm(), nullptr);
+}
+
+// The saves say that a damaged file ended the program ("DB61"), the item's as the client's, and leave no
+// transaction level behind.
+TEST_F(MainMenuTest, ASaveThatMeetsADamagedFileSaysThatTheProgramHasEnded)
+{
+    int ends = 0;
+    auto previousEnd = appshell::SetProgramEnd([&] { ++ends; });
+    for (const char* damaged : {"2Jewelry", "1Clients"}) {
+        SCOPED_TRACE(damaged);
+        const QString file = home.filePath(QStringLiteral("%1.MDB").arg(QString::fromLatin1(damaged)));
+        appraisaldb::CloseAppraisalDatabase();
+        appraisaldb::CreateAppraisalDatabase(file);
+        appraisaldb::OpenAppraisalDatabase(file);
+        const appraisaldb::ClientRecord stored = storeClient(QStringLiteral("Stored"));
+        appraisaldb::CloseAppraisalDatabase();
+        testsupport::DamageTable(file, damaged);
+        appraisaldb::OpenAppraisalDatabase(file);
+        ui->messages.clear();
+        ui->messages.answer(MsgResult::No);
+        ends = 0;
+        if (QByteArray(damaged) == "2Jewelry") {
+            curClient = stored;
+            appraisaldb::ClearCurrentJewelry();
+            curJewelry.numClient_Id = stored.numClient_ID;
+            workflow::numJewelryChanged = -1;
+            EXPECT_EQ(workflow::SaveCurrentItem(), workflow::ItemSave::Ended);
+        } else {
+            curClient = newClient(QStringLiteral("Damaged"));
+            EXPECT_EQ(workflow::SaveCurrentClient(), workflow::ClientSave::Ended);
+        }
+        EXPECT_EQ(ends, 1);
+        ASSERT_EQ(ui->messages.count(), 1u);
+        EXPECT_TRUE(ui->messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+        // The rollbacks that the damaged file refused ended their levels all the same.
+        EXPECT_EQ(platform::jet::DefaultWorkspace().TransactionLevel(), 0);
+    }
+    appshell::SetProgramEnd(previousEnd);
 }
 
 TEST_F(MainMenuTest, FinishRightAwayClosesTheDatabaseAndRemovesOnlyTheTemporaryPictures)

@@ -7,7 +7,7 @@
 class QLabel;
 class QPushButton;
 
-namespace velor {
+namespace programs {
 
 // The about window: the program's version and build, and the owner it is registered to.
 class frmAbout : public platform::ui::Form {
@@ -29,4 +29,4 @@ public:
 // The build's version: major, minor and revision in decimal digits joined by "." ("8.0.0").
 QString BuildVersionText();
 
-} // namespace velor
+} // namespace programs

@@ -1,4 +1,4 @@
-#include "programs/Velor/frmAbout.h"
+#include "programs/Common/frmAbout.h"
 
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
@@ -23,7 +23,7 @@
 #define VELOR_VERSION_REVISION 0
 #endif
 
-namespace velor {
+namespace programs {
 
 namespace {
 
@@ -115,4 +115,4 @@ void frmAbout::cmdOK_Click()
     appshell::CloseFormAndResume();
 }
 
-} // namespace velor
+} // namespace programs
