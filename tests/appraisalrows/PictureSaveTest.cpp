@@ -391,7 +391,7 @@ TEST_F(PictureSaveTest, ASavesPicturesAndPlanReachTheDiskBeforeItsCommit)
             diskorder::seen.push_back(QStringLiteral("commit"));
         }
     });
-    const bool saved = SaveAppraisal();
+    const bool saved = static_cast<bool>(SaveAppraisal());
     SetPictureSaveHook({});
     platform::system::SetDiskSteps(nullptr);
     ASSERT_TRUE(saved);
