@@ -1050,6 +1050,71 @@ sqlite3* OpenForMaintenance(const QString& path, const char* vfs = CheckedVfs())
     return db;
 }
 
+struct CheckWatch {
+    sqlite3* db;
+    const CheckProgress* progress;
+    int64_t readBefore;
+    int64_t pages;
+    int told;
+};
+
+void Tell(CheckWatch& watch, int percent)
+{
+    if (percent != watch.told) {
+        watch.told = percent;
+        (*watch.progress)(percent);
+    }
+}
+
+int WatchCheck(void* data)
+{
+    auto& watch = *static_cast<CheckWatch*>(data);
+    const int64_t read = PagesRead(watch.db) - watch.readBefore;
+    // Index pages may be read again: 100 only once the check is done.
+    Tell(watch, int(std::min<int64_t>(99, 100 * read / watch.pages)));
+    return 0;
+}
+
+// The engine's check of the whole file, every page read through its checksum. A page put back from an
+// older copy (a lost write) keeps a valid checksum of its own, yet its rows disagree with the file's
+// indexes and other pages: anything but "ok" is damage (err::NotADatabase). progress hears the share of
+// the file's pages read.
+void CheckWholeFile(sqlite3* db, const QString& path, const CheckProgress& progress)
+{
+    // The pages of an index are read again for every row of its table: kept in memory, as the layer's
+    // connections keep them.
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    int64_t pages = 1;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_count", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        pages = std::max<int64_t>(1, sqlite3_column_int64(s, 0));
+    }
+    sqlite3_finalize(s);
+    CheckWatch watch{db, &progress, PagesRead(db), pages, -1};
+    if (progress) {
+        Tell(watch, 0);
+        sqlite3_progress_handler(db, 4096, WatchCheck, &watch);
+    }
+    s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr);
+    QString found;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    }
+    sqlite3_finalize(s);
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (rc != SQLITE_ROW) {
+        ThrowSqlite(db, rc, QStringLiteral("check of \"%1\"").arg(path));
+    }
+    if (found != QLatin1String("ok")) {
+        throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: %2").arg(path, found));
+    }
+    if (progress) {
+        Tell(watch, 100);
+    }
+}
+
 // The engine's own exclusive lock on a database file, held while the object lives: no other connection,
 // of whatever program, reads or writes the file meanwhile. A file another program holds is waited for
 // as long as any lock, then refused with err::RecordLocked; a file the engine cannot lock for another
@@ -1545,7 +1610,9 @@ void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
 
 } // namespace
 
-void CopyDatabase(const QString& source, const QString& destination)
+namespace {
+
+void CopyDatabaseChecking(const QString& source, const QString& destination, const CheckProgress* check)
 {
     if (QFileInfo::exists(destination)) {
         throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
@@ -1584,7 +1651,7 @@ void CopyDatabase(const QString& source, const QString& destination)
     }
     sqlite3_extended_result_codes(to, 1);
     // The pages are copied with their reserve: a copy of a file with checksums keeps them.
-    if (HasPageChecksums(from)) {
+    if (ChecksumKindOf(from) != ChecksumKind::None) {
         StampFromNow(to);
     }
     // The copy's commit syncs it to the disk before it gets its name.
@@ -1622,7 +1689,50 @@ void CopyDatabase(const QString& source, const QString& destination)
         throw JetError(err::DiskIo,
                        QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
     }
+    // The copy holds the source's pages as they are: its check is the source's, and holds no lock of it.
+    if (check) {
+        const auto dropCopy = [&] {
+            sqlite3_close_v2(to);
+            to = nullptr;
+            QFile::remove(partial);
+        };
+        try {
+            rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READONLY, CheckedVfs());
+            if (rc != SQLITE_OK) {
+                ThrowSqlite(to, rc, partial);
+            }
+            sqlite3_extended_result_codes(to, 1);
+            CheckWholeFile(to, source, *check);
+        } catch (const JetError& error) {
+            dropCopy();
+            if (error.number() != err::NotADatabase) {
+                throw;
+            }
+            // A copy that fails where its source passes was spoilt on its way to the disk.
+            CheckWholeFile(from, source, {});
+            throw JetError(
+                err::DiskIo,
+                QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination));
+        } catch (...) {
+            dropCopy();
+            throw;
+        }
+        sqlite3_close_v2(to);
+        to = nullptr;
+    }
     SwapIn(partial, destination);
+}
+
+} // namespace
+
+void CopyDatabase(const QString& source, const QString& destination)
+{
+    CopyDatabaseChecking(source, destination, nullptr);
+}
+
+void CopyCheckedDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
+{
+    CopyDatabaseChecking(source, destination, &progress);
 }
 
 void RemoveDatabaseFile(const QString& path)
@@ -1686,7 +1796,7 @@ void ReplaceDatabaseFile(const QString& replacement, const QString& target)
     QFile::remove(LockFilePath(replacement));
 }
 
-void CompactDatabase(const QString& source, const QString& destination)
+void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
 {
     if (QFileInfo::exists(destination)) {
         throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
@@ -1695,6 +1805,8 @@ void CompactDatabase(const QString& source, const QString& destination)
     ExclusiveOrThrow(lock, source);
     sqlite3* db = OpenForMaintenance(source);
     try {
+        // A copy rebuilds the indexes from the rows: a damaged file would be copied on as a sound one.
+        CheckWholeFile(db, source, progress);
         VacuumInto(db, destination);
     } catch (...) {
         sqlite3_close_v2(db);
@@ -1709,13 +1821,14 @@ void CompactDatabaseInPlace(const QString& path)
     CompactDatabaseInPlace(path, path + QStringLiteral(".compact"));
 }
 
-void CompactDatabaseInPlace(const QString& path, const QString& fresh)
+void CompactDatabaseInPlace(const QString& path, const QString& fresh, const CheckProgress& progress)
 {
     FileLock lock;
     ExclusiveOrThrow(lock, path);
     QFile::remove(fresh);
     sqlite3* db = OpenForMaintenance(path);
     try {
+        CheckWholeFile(db, path, progress);
         VacuumInto(db, fresh);
     } catch (...) {
         sqlite3_close_v2(db);
