@@ -3,6 +3,9 @@
 #include "platform/jet/Internal.h"
 
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <bit>
 #include <cstring>
@@ -543,7 +546,12 @@ ChecksumState StateOf(sqlite3* db)
 
 uint64_t PageChecksum(const unsigned char* bytes, size_t size, uint32_t page)
 {
+#if defined(__x86_64__) || defined(__i386__)
+    // The widest vector unit the processor has (the library's own build is for the oldest).
+    return XXH3_64bits_withSeed_dispatch(bytes, size, page);
+#else
     return XXH3_64bits_withSeed(bytes, size, page);
+#endif
 }
 
 uint64_t EarlierPageChecksum(const unsigned char* bytes, size_t size)

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#include <xxhash.h>
 
 #include <csignal>
 #include <functional>
@@ -241,6 +242,8 @@ TEST_F(PageChecksumTest, TwoFlippedTopBitsSixtyFourBytesApartAreDamage)
     const uint64_t sound = detail::PageChecksum(page.data(), size, 7);
     const uint64_t earlier = detail::EarlierPageChecksum(page.data(), size);
     EXPECT_NE(detail::PageChecksum(page.data(), size, 8), sound);
+    // The library's portable code gives the same, whatever vector unit wrote the file.
+    EXPECT_EQ(sound, XXH3_64bits_withSeed(page.data(), size, 7));
     std::uniform_int_distribution<size_t> bit(0, 8 * size - 1);
     int missedByTheEarlier = 0;
     for (int trial = 0; trial < 20000; ++trial) {
