@@ -1050,69 +1050,73 @@ sqlite3* OpenForMaintenance(const QString& path, const char* vfs = CheckedVfs())
     return db;
 }
 
-struct CheckWatch {
-    sqlite3* db;
-    const CheckProgress* progress;
-    int64_t readBefore;
-    int64_t pages;
-    int told;
-};
-
-void Tell(CheckWatch& watch, int percent)
+int64_t PageCount(sqlite3* db)
 {
-    if (percent != watch.told) {
-        watch.told = percent;
-        (*watch.progress)(percent);
+    int64_t pages = 0;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_count", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        pages = sqlite3_column_int64(s, 0);
     }
+    sqlite3_finalize(s);
+    return pages;
 }
 
-int WatchCheck(void* data)
-{
-    auto& watch = *static_cast<CheckWatch*>(data);
-    const int64_t read = PagesRead(watch.db) - watch.readBefore;
-    // Index pages may be read again: 100 only once the check is done.
-    Tell(watch, int(std::min<int64_t>(99, 100 * read / watch.pages)));
-    return 0;
-}
+// The progress of work in parts, each told as its share of the whole. The engine's steps that take long
+// (a copy, a check, a compaction) are single calls: the pages they read move them on.
+class WorkProgress {
+public:
+    explicit WorkProgress(CheckProgress tell) : tell_(std::move(tell)) {}
+    void Tell(int percent)
+    {
+        if (tell_ && percent != told_) {
+            told_ = percent;
+            tell_(percent);
+        }
+    }
+    // While it lives, the pages db reads move the whole from `from` toward `to`, close to it at `expected`
+    // pages; `to` itself is told when the part is done.
+    PagesReadWatch Part(sqlite3* db, int from, int to, int64_t expected)
+    {
+        Tell(from);
+        const int64_t before = PagesRead(db);
+        expected = std::max<int64_t>(expected, 1);
+        return PagesReadWatch(db, [this, from, to, before, expected](int64_t read) {
+            Tell(from + int(std::min<int64_t>(std::max(0, to - from - 1), (to - from) * (read - before) / expected)));
+        });
+    }
+
+private:
+    CheckProgress tell_;
+    int told_ = -1;
+};
 
 // The engine's check of the whole file, every page read through its checksum. A page put back from an
 // older copy (a lost write) keeps a valid checksum of its own, yet its rows disagree with the file's
-// indexes and other pages: anything but "ok" is damage (err::NotADatabase). progress hears the share of
-// the file's pages read.
-void CheckWholeFile(sqlite3* db, const QString& path, const CheckProgress& progress)
+// indexes and other pages: anything but "ok" is damage (err::NotADatabase). Told as the part from..to of
+// the progress.
+void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to)
 {
     // The pages of an index are read again for every row of its table: kept in memory, as the layer's
     // connections keep them.
     sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
-    int64_t pages = 1;
+    // The engine reads every page once walking the trees and the tables' pages again checking their
+    // rows: about twice the file.
+    const PagesReadWatch watch = progress.Part(db, from, to, 2 * PageCount(db));
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA main.page_count", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW) {
-        pages = std::max<int64_t>(1, sqlite3_column_int64(s, 0));
-    }
-    sqlite3_finalize(s);
-    CheckWatch watch{db, &progress, PagesRead(db), pages, -1};
-    if (progress) {
-        Tell(watch, 0);
-        sqlite3_progress_handler(db, 4096, WatchCheck, &watch);
-    }
-    s = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr);
     QString found;
     if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     }
     sqlite3_finalize(s);
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
     if (rc != SQLITE_ROW) {
         ThrowSqlite(db, rc, QStringLiteral("check of \"%1\"").arg(path));
     }
     if (found != QLatin1String("ok")) {
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: %2").arg(path, found));
     }
-    if (progress) {
-        Tell(watch, 100);
-    }
+    progress.Tell(to);
 }
 
 // The engine's own exclusive lock on a database file, held while the object lives: no other connection,
@@ -1163,8 +1167,9 @@ void ExclusiveOrThrow(FileLock& lock, const QString& path)
     }
 }
 
-// The copy has checksums in every page, whether the source has them or not.
-void VacuumInto(sqlite3* db, const QString& destination)
+// The copy has checksums in every page, whether the source has them or not. Told as the part from..to
+// of the progress: the source's pages read once.
+void VacuumInto(sqlite3* db, const QString& destination, WorkProgress& progress, int from, int to)
 {
     const ChecksummedTarget target(db, destination);
     sqlite3_stmt* s = nullptr;
@@ -1172,12 +1177,20 @@ void VacuumInto(sqlite3* db, const QString& destination)
     if (rc == SQLITE_OK) {
         const QByteArray target = destination.toUtf8();
         sqlite3_bind_text(s, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        const PagesReadWatch watch = progress.Part(db, from, to, PageCount(db));
         rc = sqlite3_step(s);
         sqlite3_finalize(s);
     }
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         ThrowSqlite(db, rc, QStringLiteral("compact into \"%1\"").arg(destination));
     }
+    progress.Tell(to);
+}
+
+void VacuumInto(sqlite3* db, const QString& destination)
+{
+    WorkProgress quiet{CheckProgress()};
+    VacuumInto(db, destination, quiet, 0, 100);
 }
 
 void SwapIn(const QString& fresh, const QString& path)
@@ -1665,12 +1678,16 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
         throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
     }
     // All pages in one step: the copy is one state of the source. A writer's commit in progress is waited for.
-    for (int waited = 0;; waited += 50) {
-        rc = sqlite3_backup_step(backup, -1);
-        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
-            break;
+    WorkProgress progress(check ? *check : CheckProgress());
+    {
+        const PagesReadWatch watch = progress.Part(from, 0, check ? 40 : 100, PageCount(from));
+        for (int waited = 0;; waited += 50) {
+            rc = sqlite3_backup_step(backup, -1);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
+                break;
+            }
+            QThread::msleep(50);
         }
-        QThread::msleep(50);
     }
     sqlite3_backup_finish(backup);
     const int finished = sqlite3_errcode(to);
@@ -1702,14 +1719,15 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
                 ThrowSqlite(to, rc, partial);
             }
             sqlite3_extended_result_codes(to, 1);
-            CheckWholeFile(to, source, *check);
+            CheckWholeFile(to, source, progress, 40, 100);
         } catch (const JetError& error) {
             dropCopy();
             if (error.number() != err::NotADatabase) {
                 throw;
             }
             // A copy that fails where its source passes was spoilt on its way to the disk.
-            CheckWholeFile(from, source, {});
+            WorkProgress quiet{CheckProgress()};
+            CheckWholeFile(from, source, quiet, 0, 100);
             throw JetError(
                 err::DiskIo,
                 QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination));
@@ -1806,8 +1824,9 @@ void CompactDatabase(const QString& source, const QString& destination, const Ch
     sqlite3* db = OpenForMaintenance(source);
     try {
         // A copy rebuilds the indexes from the rows: a damaged file would be copied on as a sound one.
-        CheckWholeFile(db, source, progress);
-        VacuumInto(db, destination);
+        WorkProgress parts(progress);
+        CheckWholeFile(db, source, parts, 0, 50);
+        VacuumInto(db, destination, parts, 50, 100);
     } catch (...) {
         sqlite3_close_v2(db);
         QFile::remove(destination);
@@ -1827,9 +1846,10 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
     ExclusiveOrThrow(lock, path);
     QFile::remove(fresh);
     sqlite3* db = OpenForMaintenance(path);
+    WorkProgress parts(progress);
     try {
-        CheckWholeFile(db, path, progress);
-        VacuumInto(db, fresh);
+        CheckWholeFile(db, path, parts, 0, 50);
+        VacuumInto(db, fresh, parts, 50, 95);
     } catch (...) {
         sqlite3_close_v2(db);
         QFile::remove(fresh);
@@ -1849,6 +1869,7 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
                        QStringLiteral("\"%1\" is damaged: its text index cannot be read to be compacted").arg(path));
     }
     SwapIn(fresh, path);
+    parts.Tell(100);
 }
 
 RepairResult RepairDatabase(const QString& path)

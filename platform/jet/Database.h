@@ -199,7 +199,8 @@ Workspace& DefaultWorkspace();
 // How long a write waits for another program's lock before err::RecordLocked (default 2000 ms).
 void SetLockWaitMilliseconds(int milliseconds);
 
-// The share done of the engine's check of a whole file, 0 to 100, told as it runs.
+// The share done of a compaction or a checked copy, the check of the whole file included: 0 to 100, told
+// as it runs (100 once it is done).
 using CheckProgress = std::function<void(int percent)>;
 
 // Compact and the checked copy first run the engine's check of the whole file: a damaged file (a page

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::jet::detail {
@@ -22,6 +23,7 @@ namespace {
 constexpr int kChecksumState = 0x4A657443; // reads a ChecksumState
 constexpr int kStampFromNow = 0x4A657444;  // every page written from now on gets its checksum (int page size)
 constexpr int kHeaderAgain = 0x4A657445;   // the state as the file's header on the disk says
+constexpr int kWatchReads = 0x4A657446;    // a std::function<void(int64_t)> told of every page read, or nullptr
 
 struct ChecksumState {
     ChecksumKind kind = ChecksumKind::None;
@@ -90,6 +92,7 @@ struct CheckedFile {
     uint32_t pageSize;  // from the header, 0 before one is seen
     int64_t mismatches; // pages read whose checksum did not match
     int64_t reads;      // whole pages read
+    const std::function<void(int64_t)>* watch;
     std::vector<unsigned char>* scratch;
 };
 
@@ -184,6 +187,9 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
         return SQLITE_OK;
     }
     ++f->reads;
+    if (f->watch) {
+        (*f->watch)(f->reads);
+    }
     if (f->kind != ChecksumKind::None) {
         const size_t body = f->pageSize - kChecksumBytes;
         if (ExpectedChecksum(f->kind, bytes, body, PageNumber(f, offset)) != ReadLittleEndian(bytes + body)) {
@@ -287,6 +293,10 @@ int FileControl(sqlite3_file* file, int op, void* argument)
     }
     if (op == kHeaderAgain) {
         ReadHeaderFromDisk(f);
+        return SQLITE_OK;
+    }
+    if (op == kWatchReads) {
+        f->watch = static_cast<const std::function<void(int64_t)>*>(argument);
         return SQLITE_OK;
     }
     if (op == kChecksumState) {
@@ -676,6 +686,16 @@ bool HasPageChecksums(sqlite3* db)
 int64_t PagesRead(sqlite3* db)
 {
     return StateOf(db).reads;
+}
+
+PagesReadWatch::PagesReadWatch(sqlite3* db, std::function<void(int64_t read)> told) : db_(db), told_(std::move(told))
+{
+    sqlite3_file_control(db_, "main", kWatchReads, &told_);
+}
+
+PagesReadWatch::~PagesReadWatch()
+{
+    sqlite3_file_control(db_, "main", kWatchReads, nullptr);
 }
 
 int64_t ChecksumMismatches(sqlite3* db)

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform::jet::detail {
@@ -72,6 +73,19 @@ bool HasPageChecksums(sqlite3* db);
 int64_t ChecksumMismatches(sqlite3* db);
 // How many whole pages the connection has read from its main file.
 int64_t PagesRead(sqlite3* db);
+// While it lives, told that count at every whole page the connection's main file reads: the progress of
+// work that no statement step breaks up.
+class PagesReadWatch {
+public:
+    PagesReadWatch(sqlite3* db, std::function<void(int64_t read)> told);
+    ~PagesReadWatch();
+    PagesReadWatch(const PagesReadWatch&) = delete;
+    PagesReadWatch& operator=(const PagesReadWatch&) = delete;
+
+private:
+    sqlite3* db_;
+    std::function<void(int64_t)> told_;
+};
 
 // The checksum of a page's bytes before its reserve, for the page of that number (1 the first).
 uint64_t PageChecksum(const unsigned char* bytes, size_t size, uint32_t page);
