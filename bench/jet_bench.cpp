@@ -1,9 +1,12 @@
 // The engine layer against raw prepared SQLite statements on the same files:
 // find by key, a filtered and sorted list of 1,000 rows, 10,000 adds in one transaction, 50 child rows.
-// Each is run on a small and a large table to show what grows with the table's size.
+// Each is run on a small and a large table to show what grows with the table's size. Beside them the
+// checksum of one 4 KB page that every page read and written through the layer costs, the earlier sums
+// against the current one.
 
 #include "bench/BenchSupport.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/PageChecksums.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,6 +16,8 @@
 
 #include <map>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace platform::jet;
 
@@ -300,6 +305,37 @@ void JetChildRows(benchmark::State& state)
     }
 }
 
+// A page of the fixture's bytes, reserve left out.
+std::vector<unsigned char> ChecksummedPage()
+{
+    std::vector<unsigned char> page(4096);
+    std::mt19937 random(4096);
+    for (unsigned char& b : page) {
+        b = static_cast<unsigned char>(random());
+    }
+    page.resize(page.size() - detail::kChecksumBytes);
+    return page;
+}
+
+void PageChecksumEarlier(benchmark::State& state)
+{
+    const std::vector<unsigned char> page = ChecksummedPage();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detail::EarlierPageChecksum(page.data(), page.size()));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
+}
+
+void PageChecksumCurrent(benchmark::State& state)
+{
+    const std::vector<unsigned char> page = ChecksummedPage();
+    uint32_t number = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detail::PageChecksum(page.data(), page.size(), number++));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
+}
+
 } // namespace
 
 #define JET_PAIR(name, unit)                                                                                           \
@@ -310,5 +346,7 @@ JET_PAIR(FindByKey, benchmark::kMicrosecond);
 JET_PAIR(FilteredSortedList, benchmark::kMicrosecond);
 JET_PAIR(Add10000, benchmark::kMillisecond);
 JET_PAIR(ChildRows, benchmark::kMicrosecond);
+BENCHMARK(PageChecksumEarlier)->Unit(benchmark::kNanosecond);
+BENCHMARK(PageChecksumCurrent)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

@@ -215,8 +215,8 @@ BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFo
             else
                 result.keptDatabases << targetFolder + name;
         } catch (const platform::jet::JetError&) {
-            // Another program holds a database: this backup leaves nothing behind that would pass for a
-            // whole one, so trying again later copies everything afresh.
+            // Another program holds a database, or one is damaged: this backup leaves nothing behind that
+            // would pass for a whole one, so trying again later copies everything afresh.
             for (const QString& copy : copied)
                 QFile::remove(copy);
             if (!photosExisted)
@@ -248,13 +248,20 @@ bool CopyDatabaseFile(const QString& fileName, const QString& sourceFolder, cons
     QString source = platform::system::FindFileIgnoringCase(sourceFolder + fileName);
     if (source.isEmpty())
         source = sourceFolder + fileName;
+    // The engine checks the copy whole before it gets its name (seconds for a large file, shown by the
+    // bar): a damaged file is never kept as a sound backup.
+    appshell::ShowProgressBar();
     try {
-        platform::jet::CopyDatabase(source, target);
+        platform::jet::CopyCheckedDatabase(source, target, appshell::SetProgressBarValue);
     } catch (const platform::jet::JetError& error) {
-        if (appshell::IsDataInUse(error))
+        appshell::HideProgressBar();
+        if (appshell::IsDataInUse(error) ||
+            appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Damaged)
             throw;
         appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), target);
     }
+    appshell::HideProgressBar();
+    platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
     return true;
 }
 

@@ -47,13 +47,15 @@ bool IsSameFolder(const QString& a, const QString& b);
 bool CopyLeadsIntoData(const QString& source, const QString& target, bool wholeFolder);
 
 // Copies both databases and every picture, in three steps ("DB182" after each), then reports "DB27" when
-// everything was copied fresh, else "DB183" with what was left out. A database another program holds
-// stops the backup before any picture: the database copies it made are removed again, and the engine's
-// error goes on to the caller's handler ("DB60", the user stays where they were).
+// everything was copied fresh, else "DB183" with what was left out. A database another program holds, or
+// one that fails the engine's check, stops the backup before any picture: the database copies it made
+// are removed again, and the engine's error goes on to the caller's handler ("DB60", the user stays where
+// they were; "DB61" and the repair for a damaged file).
 BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFolder);
 // Copies the database (fileName with its leading "/") with the engine's backup, so an open file gives
-// one committed state. False, with nothing copied, when the target already holds a file of that name. A
-// copy that fails ends the program ("DB20" with the target path); a source another program holds is no
+// one committed state, and has the copy checked whole by the engine, with the progress bar. False, with
+// nothing copied, when the target already holds a file of that name. A copy that fails ends the program
+// ("DB20" with the target path); a source another program holds, or a damaged one (no copy left), is no
 // failure of the copy: the engine's error is thrown on.
 bool CopyDatabaseFile(const QString& fileName, const QString& sourceFolder, const QString& targetFolder);
 // The pictures of step 1 (JPG), 2 (GIF) or 3 (BMP and every other file) of the source's PHOTOS folder,

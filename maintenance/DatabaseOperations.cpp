@@ -200,10 +200,14 @@ QString CompactTemporaryFile(const QString& path)
 
 bool CompactDatabaseFile(const QString& path)
 {
-    Hourglass();
+    // The engine checks the whole file before it is copied (seconds for a large one): the bar shows it.
+    appshell::ShowProgressBar();
     try {
-        platform::jet::CompactDatabaseInPlace(path, CompactTemporaryFile(path));
+        platform::jet::CompactDatabaseInPlace(path, CompactTemporaryFile(path), appshell::SetProgressBarValue);
+        appshell::HideProgressBar();
+        Hourglass();
     } catch (const JetError& error) {
+        appshell::HideProgressBar();
         if (appshell::ReportIfDataInUse(error))
             return false;
         // A damaged file is the repair's: offered as wherever else the damage is met. A lock name taken by

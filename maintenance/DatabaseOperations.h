@@ -16,8 +16,9 @@ QString CompactTemporaryFile(const QString& path);
 // Compacts the file into the temporary file and renames that over it (the file stays locked until then,
 // so the original is never deleted first), its text indexes made anew; the appraisal database then gets
 // the search indexes of the current schema it lacks (a file brought from elsewhere); "DB7" with the path.
-// A compaction that fails ends the program with "DB9" and the file unchanged; a damaged file is offered
-// the repair ("DB61"). Another program holding the file (open in one of these programs, or locked by any
+// The engine first checks the whole file, with the progress bar: one that fails (a page put back from an
+// older copy passes its checksum, not this) is copied nowhere. A compaction that fails ends the program
+// with "DB9" and the file unchanged; a damaged file is offered the repair ("DB61"). Another program holding the file (open in one of these programs, or locked by any
 // other) leaves it as it is: "DB60" and false.
 bool CompactDatabaseFile(const QString& path);
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsqlite3-dev sqlite3
+    libsqlite3-dev sqlite3 libxxhash-dev
     libhunspell-dev hunspell-en-us
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-liberation imagemagick poppler-utils

@@ -1067,6 +1067,75 @@ sqlite3* OpenForMaintenance(const QString& path, const char* vfs = CheckedVfs())
     return db;
 }
 
+int64_t PageCount(sqlite3* db)
+{
+    int64_t pages = 0;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_count", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        pages = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return pages;
+}
+
+// The progress of work in parts, each told as its share of the whole. The engine's steps that take long
+// (a copy, a check, a compaction) are single calls: the pages they read move them on.
+class WorkProgress {
+public:
+    explicit WorkProgress(CheckProgress tell) : tell_(std::move(tell)) {}
+    void Tell(int percent)
+    {
+        if (tell_ && percent != told_) {
+            told_ = percent;
+            tell_(percent);
+        }
+    }
+    // While it lives, the pages db reads move the whole from `from` toward `to`, close to it at `expected`
+    // pages; `to` itself is told when the part is done.
+    PagesReadWatch Part(sqlite3* db, int from, int to, int64_t expected)
+    {
+        Tell(from);
+        const int64_t before = PagesRead(db);
+        expected = std::max<int64_t>(expected, 1);
+        return PagesReadWatch(db, [this, from, to, before, expected](int64_t read) {
+            Tell(from + int(std::min<int64_t>(std::max(0, to - from - 1), (to - from) * (read - before) / expected)));
+        });
+    }
+
+private:
+    CheckProgress tell_;
+    int told_ = -1;
+};
+
+// The engine's check of the whole file, every page read through its checksum. A page put back from an
+// older copy (a lost write) keeps a valid checksum of its own, yet its rows disagree with the file's
+// indexes and other pages: anything but "ok" is damage (err::NotADatabase). Told as the part from..to of
+// the progress.
+void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to)
+{
+    // The pages of an index are read again for every row of its table: kept in memory, as the layer's
+    // connections keep them.
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // The engine reads every page once walking the trees and the tables' pages again checking their
+    // rows: about twice the file.
+    const PagesReadWatch watch = progress.Part(db, from, to, 2 * PageCount(db));
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr);
+    QString found;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) {
+        ThrowSqlite(db, rc, QStringLiteral("check of \"%1\"").arg(path));
+    }
+    if (found != QLatin1String("ok")) {
+        throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: %2").arg(path, found));
+    }
+    progress.Tell(to);
+}
+
 // The engine's own exclusive lock on a database file, held while the object lives: no other connection,
 // of whatever program, reads or writes the file meanwhile. A file another program holds is waited for
 // as long as any lock, then refused with err::RecordLocked; a file the engine cannot lock for another
@@ -1115,8 +1184,9 @@ void ExclusiveOrThrow(FileLock& lock, const QString& path)
     }
 }
 
-// The copy has checksums in every page, whether the source has them or not.
-void VacuumInto(sqlite3* db, const QString& destination)
+// The copy has checksums in every page, whether the source has them or not. Told as the part from..to
+// of the progress: the source's pages read once.
+void VacuumInto(sqlite3* db, const QString& destination, WorkProgress& progress, int from, int to)
 {
     const ChecksummedTarget target(db, destination);
     sqlite3_stmt* s = nullptr;
@@ -1124,12 +1194,20 @@ void VacuumInto(sqlite3* db, const QString& destination)
     if (rc == SQLITE_OK) {
         const QByteArray target = destination.toUtf8();
         sqlite3_bind_text(s, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        const PagesReadWatch watch = progress.Part(db, from, to, PageCount(db));
         rc = sqlite3_step(s);
         sqlite3_finalize(s);
     }
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         ThrowSqlite(db, rc, QStringLiteral("compact into \"%1\"").arg(destination));
     }
+    progress.Tell(to);
+}
+
+void VacuumInto(sqlite3* db, const QString& destination)
+{
+    WorkProgress quiet{CheckProgress()};
+    VacuumInto(db, destination, quiet, 0, 100);
 }
 
 void SwapIn(const QString& fresh, const QString& path)
@@ -1562,7 +1640,9 @@ void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
 
 } // namespace
 
-void CopyDatabase(const QString& source, const QString& destination)
+namespace {
+
+void CopyDatabaseChecking(const QString& source, const QString& destination, const CheckProgress* check)
 {
     if (QFileInfo::exists(destination)) {
         throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
@@ -1601,7 +1681,7 @@ void CopyDatabase(const QString& source, const QString& destination)
     }
     sqlite3_extended_result_codes(to, 1);
     // The pages are copied with their reserve: a copy of a file with checksums keeps them.
-    if (HasPageChecksums(from)) {
+    if (ChecksumKindOf(from) != ChecksumKind::None) {
         StampFromNow(to);
     }
     // The copy's commit syncs it to the disk before it gets its name.
@@ -1615,12 +1695,16 @@ void CopyDatabase(const QString& source, const QString& destination)
         throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
     }
     // All pages in one step: the copy is one state of the source. A writer's commit in progress is waited for.
-    for (int waited = 0;; waited += 50) {
-        rc = sqlite3_backup_step(backup, -1);
-        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
-            break;
+    WorkProgress progress(check ? *check : CheckProgress());
+    {
+        const PagesReadWatch watch = progress.Part(from, 0, check ? 40 : 100, PageCount(from));
+        for (int waited = 0;; waited += 50) {
+            rc = sqlite3_backup_step(backup, -1);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
+                break;
+            }
+            QThread::msleep(50);
         }
-        QThread::msleep(50);
     }
     sqlite3_backup_finish(backup);
     const int finished = sqlite3_errcode(to);
@@ -1639,7 +1723,51 @@ void CopyDatabase(const QString& source, const QString& destination)
         throw JetError(err::DiskIo,
                        QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
     }
+    // The copy holds the source's pages as they are: its check is the source's, and holds no lock of it.
+    if (check) {
+        const auto dropCopy = [&] {
+            sqlite3_close_v2(to);
+            to = nullptr;
+            QFile::remove(partial);
+        };
+        try {
+            rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READONLY, CheckedVfs());
+            if (rc != SQLITE_OK) {
+                ThrowSqlite(to, rc, partial);
+            }
+            sqlite3_extended_result_codes(to, 1);
+            CheckWholeFile(to, source, progress, 40, 100);
+        } catch (const JetError& error) {
+            dropCopy();
+            if (error.number() != err::NotADatabase) {
+                throw;
+            }
+            // A copy that fails where its source passes was spoilt on its way to the disk.
+            WorkProgress quiet{CheckProgress()};
+            CheckWholeFile(from, source, quiet, 0, 100);
+            throw JetError(
+                err::DiskIo,
+                QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination));
+        } catch (...) {
+            dropCopy();
+            throw;
+        }
+        sqlite3_close_v2(to);
+        to = nullptr;
+    }
     SwapIn(partial, destination);
+}
+
+} // namespace
+
+void CopyDatabase(const QString& source, const QString& destination)
+{
+    CopyDatabaseChecking(source, destination, nullptr);
+}
+
+void CopyCheckedDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
+{
+    CopyDatabaseChecking(source, destination, &progress);
 }
 
 void RemoveDatabaseFile(const QString& path)
@@ -1703,7 +1831,7 @@ void ReplaceDatabaseFile(const QString& replacement, const QString& target)
     QFile::remove(LockFilePath(replacement));
 }
 
-void CompactDatabase(const QString& source, const QString& destination)
+void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
 {
     if (QFileInfo::exists(destination)) {
         throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
@@ -1712,7 +1840,10 @@ void CompactDatabase(const QString& source, const QString& destination)
     ExclusiveOrThrow(lock, source);
     sqlite3* db = OpenForMaintenance(source);
     try {
-        VacuumInto(db, destination);
+        // A copy rebuilds the indexes from the rows: a damaged file would be copied on as a sound one.
+        WorkProgress parts(progress);
+        CheckWholeFile(db, source, parts, 0, 50);
+        VacuumInto(db, destination, parts, 50, 100);
     } catch (...) {
         sqlite3_close_v2(db);
         QFile::remove(destination);
@@ -1726,14 +1857,16 @@ void CompactDatabaseInPlace(const QString& path)
     CompactDatabaseInPlace(path, path + QStringLiteral(".compact"));
 }
 
-void CompactDatabaseInPlace(const QString& path, const QString& fresh)
+void CompactDatabaseInPlace(const QString& path, const QString& fresh, const CheckProgress& progress)
 {
     FileLock lock;
     ExclusiveOrThrow(lock, path);
     QFile::remove(fresh);
     sqlite3* db = OpenForMaintenance(path);
+    WorkProgress parts(progress);
     try {
-        VacuumInto(db, fresh);
+        CheckWholeFile(db, path, parts, 0, 50);
+        VacuumInto(db, fresh, parts, 50, 95);
     } catch (...) {
         sqlite3_close_v2(db);
         QFile::remove(fresh);
@@ -1753,6 +1886,7 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh)
                        QStringLiteral("\"%1\" is damaged: its text index cannot be read to be compacted").arg(path));
     }
     SwapIn(fresh, path);
+    parts.Tell(100);
 }
 
 namespace {

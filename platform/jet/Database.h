@@ -139,8 +139,9 @@ public:
     int64_t AppendJoinedRows(const QString& table, const JoinedSource& source, const QList<CopiedField>& fields);
 
     // Page checksums: a file the layer makes keeps one in every page, checked at every read (a page that
-    // fails it is err::NotADatabase); a file made without them is read unchecked. AddPageChecksums gives
-    // them to such a file, rewriting it whole in one transaction (a kill leaves it as it was); outside a
+    // fails it is err::NotADatabase); a file made without them is read unchecked, one with the earlier
+    // kind is checked by those. HasPageChecksums: the current kind. AddPageChecksums gives them to any
+    // other file, rewriting it whole in one transaction (a kill leaves it as it was); outside a
     // transaction, and another program's lock past the wait throws err::RecordLocked.
     bool HasPageChecksums() const;
     void AddPageChecksums();
@@ -203,22 +204,33 @@ void SetLockWaitMilliseconds(int milliseconds);
 // Compact, repair, remove, move and replace hold the file's lock ("<file>.lock") exclusively: where that
 // name is a link, a folder or anything but a plain file they throw err::NotAPlainFile, naming it.
 
+// The share done of a compaction or a checked copy, the check of the whole file included: 0 to 100, told
+// as it runs (100 once it is done).
+using CheckProgress = std::function<void(int percent)>;
+
+// Compact and the checked copy first run the engine's check of the whole file: a damaged file (a page
+// that fails its checksum, or rows that disagree with the indexes, as a page put back from an older copy
+// leaves them) throws err::NotADatabase and is copied nowhere.
+
 // Writes a compacted copy of the database at source to destination (which must not exist:
 // err::DatabaseExists). Refused with err::FileLocked while any program has source open.
-void CompactDatabase(const QString& source, const QString& destination);
+void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress = {});
 // Compacts the file in place: a fresh copy beside it, swapped in by rename, its text indexes made anew
 // from the rows (an index too damaged for that throws err::NotADatabase, the file as it was). Refused
 // while open.
 void CompactDatabaseInPlace(const QString& path);
 // The same with the fresh copy under the name given (a file there is replaced); the lock on the file is
 // held until the copy has been renamed over it.
-void CompactDatabaseInPlace(const QString& path, const QString& fresh);
+void CompactDatabaseInPlace(const QString& path, const QString& fresh, const CheckProgress& progress = {});
 
 // Copies a database file that may be open (here or in another program) with SQLite's backup API: the
 // copy is one committed state of the file. It is written under a temporary name beside destination and
 // renamed into place when complete, so a copy cut off part-way never leaves a file under destination.
 // An existing destination throws err::DatabaseExists; a missing source err::FileNotFound.
 void CopyDatabase(const QString& source, const QString& destination);
+// The same, the copy checked whole before it gets its name (the source's pages as they are, so the
+// source's check, holding no lock of it).
+void CopyCheckedDatabase(const QString& source, const QString& destination, const CheckProgress& progress = {});
 // Removes a database file that no program has open, with the files the engine keeps beside it
 // (err::FileLocked while it is open). A missing file is no error.
 void RemoveDatabaseFile(const QString& path);

@@ -3,11 +3,17 @@
 #include "platform/jet/Internal.h"
 
 #include <algorithm>
+#include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <xxh_x86dispatch.h>
+#endif
+
 #include <bit>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::jet::detail {
@@ -18,11 +24,13 @@ namespace {
 constexpr int kChecksumState = 0x4A657443; // reads a ChecksumState
 constexpr int kStampFromNow = 0x4A657444;  // every page written from now on gets its checksum (int page size)
 constexpr int kHeaderAgain = 0x4A657445;   // the state as the file's header on the disk says
+constexpr int kWatchReads = 0x4A657446;    // a std::function<void(int64_t)> told of every page read, or nullptr
 
 struct ChecksumState {
-    bool stamped = false;
+    ChecksumKind kind = ChecksumKind::None;
     int64_t mismatches = 0;
     std::vector<int64_t> failed; // the numbers of the pages that did not match, each once, in order met
+    int64_t reads = 0;
 };
 
 // Files about to be made by a VACUUM INTO with checksums (by their full path, as SQLite names them to
@@ -65,6 +73,11 @@ uint64_t ReadLittleEndian(const unsigned char* at)
     return value;
 }
 
+uint32_t ReadBigEndian32(const unsigned char* at)
+{
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+}
+
 // What the shim's two names carry: the default file system under them and whether reads are checked.
 struct Flavour {
     sqlite3_vfs* real;
@@ -76,10 +89,12 @@ struct CheckedFile {
     sqlite3_file base;
     sqlite3_file* real;
     bool verify;
-    bool stamped;       // the header reserves the checksum's bytes: pages are checked and stamped
-    bool forced;        // pages written are stamped before the header that says so reaches the disk
+    ChecksumKind kind;  // as the header says: how pages are checked and stamped
+    bool forced;        // pages written get the current checksums before the header that says so is on the disk
     uint32_t pageSize;  // from the header, 0 before one is seen
     int64_t mismatches; // pages read whose checksum did not match
+    int64_t reads;      // whole pages read
+    const std::function<void(int64_t)>* watch;
     std::vector<unsigned char>* scratch;
     std::vector<int64_t>* failed; // their page numbers, each once
 };
@@ -94,11 +109,17 @@ CheckedFile* Of(sqlite3_file* file)
     return reinterpret_cast<CheckedFile*>(file);
 }
 
-// Takes the page size and the reserve from the first 100 bytes of the file, read or being written.
+bool Marked(const unsigned char* header)
+{
+    return ReadBigEndian32(header + kChecksumMarkOffset) == kChecksumMark;
+}
+
+// Takes the page size and the kind of checksums from the first 100 bytes of the file, read or being
+// written. The mark alone is enough: a reserve spoilt under it fails page 1's check.
 void ReadHeader(CheckedFile* f, const unsigned char* header, bool written)
 {
     if (std::memcmp(header, "SQLite format 3", 16) != 0) {
-        f->stamped = false;
+        f->kind = ChecksumKind::None;
         if (written) {
             f->forced = false;
             f->pageSize = 0;
@@ -111,10 +132,13 @@ void ReadHeader(CheckedFile* f, const unsigned char* header, bool written)
     }
     const bool valid = size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
     f->pageSize = valid ? size : 0;
-    f->stamped = valid && header[20] == kChecksumBytes;
+    f->kind = !valid                         ? ChecksumKind::None
+              : Marked(header)               ? ChecksumKind::Current
+              : header[20] == kChecksumBytes ? ChecksumKind::Earlier
+                                             : ChecksumKind::None;
     // A first page written without the reserve (a rollback putting back the file as it was) ends the
     // stamping.
-    if (written && !f->stamped) {
+    if (written && f->kind == ChecksumKind::None) {
         f->forced = false;
     }
 }
@@ -122,6 +146,24 @@ void ReadHeader(CheckedFile* f, const unsigned char* header, bool written)
 bool WholePage(const CheckedFile* f, int amount, sqlite3_int64 offset)
 {
     return f->pageSize != 0 && uint32_t(amount) == f->pageSize && (uint64_t(offset) & (f->pageSize - 1)) == 0;
+}
+
+uint32_t PageNumber(const CheckedFile* f, sqlite3_int64 offset)
+{
+    return uint32_t(uint64_t(offset) / f->pageSize + 1);
+}
+
+uint64_t ExpectedChecksum(ChecksumKind kind, const unsigned char* page, size_t body, uint32_t number)
+{
+    return kind == ChecksumKind::Current ? PageChecksum(page, body, number) : EarlierPageChecksum(page, body);
+}
+
+// A page of the earlier kind as it was read from the disk: SQLite never writes one of its own with a
+// matching sum in the reserve, so this is the file's own page put back by a rollback.
+bool EarlierPagePutBack(const CheckedFile* f, const unsigned char* page)
+{
+    const size_t body = f->pageSize - kChecksumBytes;
+    return !Marked(page) && EarlierPageChecksum(page, body) == ReadLittleEndian(page + body);
 }
 
 int Close(sqlite3_file* file)
@@ -146,9 +188,16 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     if (offset == 0 && amount >= 100) {
         ReadHeader(f, bytes, false);
     }
-    if (f->stamped && WholePage(f, amount, offset)) {
+    if (!WholePage(f, amount, offset)) {
+        return SQLITE_OK;
+    }
+    ++f->reads;
+    if (f->watch) {
+        (*f->watch)(f->reads);
+    }
+    if (f->kind != ChecksumKind::None) {
         const size_t body = f->pageSize - kChecksumBytes;
-        if (PageChecksum(bytes, body) != ReadLittleEndian(bytes + body)) {
+        if (ExpectedChecksum(f->kind, bytes, body, PageNumber(f, offset)) != ReadLittleEndian(bytes + body)) {
             ++f->mismatches;
             const int64_t page = offset / f->pageSize + 1;
             if (std::find(f->failed->begin(), f->failed->end(), page) == f->failed->end()) {
@@ -165,18 +214,36 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     CheckedFile* f = Of(file);
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
     if (offset == 0 && amount >= 100) {
-        ReadHeader(f, static_cast<const unsigned char*>(buffer), true);
+        const bool current = f->forced || f->kind == ChecksumKind::Current;
+        ReadHeader(f, bytes, true);
+        // A first page without the mark on a file getting or having the current checksums is SQLite's
+        // own copy of it from before the mark (which goes in below), unless it is the earlier page 1 put
+        // back by a rollback, and with it the earlier kind. A rollback puts page 1 back first.
+        if (f->kind == ChecksumKind::Earlier && current) {
+            if (WholePage(f, amount, offset) && EarlierPagePutBack(f, bytes)) {
+                f->forced = false;
+            } else {
+                f->kind = ChecksumKind::Current;
+            }
+        }
     }
-    if (!(f->stamped || f->forced) || !WholePage(f, amount, offset)) {
+    const ChecksumKind kind = f->forced ? ChecksumKind::Current : f->kind;
+    if (kind == ChecksumKind::None || !WholePage(f, amount, offset)) {
         return f->real->pMethods->xWrite(f->real, buffer, amount, offset);
     }
     // The page is SQLite's own: the checksum goes into a copy of it.
     std::vector<unsigned char>& page = *f->scratch;
     page.resize(f->pageSize);
     std::memcpy(page.data(), buffer, f->pageSize);
+    if (offset == 0 && kind == ChecksumKind::Current) {
+        const unsigned char mark[4] = {kChecksumMark >> 24, (kChecksumMark >> 16) & 0xFF, (kChecksumMark >> 8) & 0xFF,
+                                       kChecksumMark & 0xFF};
+        std::memcpy(page.data() + kChecksumMarkOffset, mark, sizeof mark);
+    }
     const size_t body = f->pageSize - kChecksumBytes;
-    PutLittleEndian(PageChecksum(page.data(), body), page.data() + body);
+    PutLittleEndian(ExpectedChecksum(kind, page.data(), body, PageNumber(f, offset)), page.data() + body);
     return f->real->pMethods->xWrite(f->real, page.data(), amount, offset);
 }
 
@@ -219,7 +286,7 @@ void ReadHeaderFromDisk(CheckedFile* f)
         f->forced = false;
         ReadHeader(f, header, false);
     } else {
-        f->stamped = false;
+        f->kind = ChecksumKind::None;
         f->forced = false;
         f->pageSize = 0;
     }
@@ -237,11 +304,16 @@ int FileControl(sqlite3_file* file, int op, void* argument)
         ReadHeaderFromDisk(f);
         return SQLITE_OK;
     }
+    if (op == kWatchReads) {
+        f->watch = static_cast<const std::function<void(int64_t)>*>(argument);
+        return SQLITE_OK;
+    }
     if (op == kChecksumState) {
         auto* state = static_cast<ChecksumState*>(argument);
-        state->stamped = f->stamped;
+        state->kind = f->kind;
         state->mismatches = f->mismatches;
         state->failed = *f->failed;
+        state->reads = f->reads;
         return SQLITE_OK;
     }
     return f->real->pMethods->xFileControl(f->real, op, argument);
@@ -288,7 +360,7 @@ int ShmUnmap(sqlite3_file* file, int remove)
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pointer)
 {
     CheckedFile* f = Of(file);
-    if (f->stamped || f->real->pMethods->iVersion < 3) {
+    if (f->kind != ChecksumKind::None || f->real->pMethods->iVersion < 3) {
         *pointer = nullptr;
         return SQLITE_OK;
     }
@@ -353,7 +425,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
     // An existing file says at once whether it has checksums; a new one when its first page is written,
     // unless it is known before.
     ReadHeaderFromDisk(f);
-    if (!f->stamped && name) {
+    if (f->kind == ChecksumKind::None && name) {
         sqlite3_int64 size = 0;
         f->real->pMethods->xFileSize(f->real, &size);
         const std::lock_guard<std::mutex> hold(TargetsMutex());
@@ -493,7 +565,17 @@ ChecksumState StateOf(sqlite3* db)
 
 } // namespace
 
-uint64_t PageChecksum(const unsigned char* bytes, size_t size)
+uint64_t PageChecksum(const unsigned char* bytes, size_t size, uint32_t page)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // The widest vector unit the processor has (the library's own build is for the oldest).
+    return XXH3_64bits_withSeed_dispatch(bytes, size, page);
+#else
+    return XXH3_64bits_withSeed(bytes, size, page);
+#endif
+}
+
+uint64_t EarlierPageChecksum(const unsigned char* bytes, size_t size)
 {
     // Eight running sums and eight sums of those, side by side so that the compiler can keep them in
     // vector registers; seeded so that a page of zeros does not check out.
@@ -602,9 +684,29 @@ ChecksummedTarget::~ChecksummedTarget()
     }
 }
 
+ChecksumKind ChecksumKindOf(sqlite3* db)
+{
+    return StateOf(db).kind;
+}
+
 bool HasPageChecksums(sqlite3* db)
 {
-    return StateOf(db).stamped;
+    return ChecksumKindOf(db) == ChecksumKind::Current;
+}
+
+int64_t PagesRead(sqlite3* db)
+{
+    return StateOf(db).reads;
+}
+
+PagesReadWatch::PagesReadWatch(sqlite3* db, std::function<void(int64_t read)> told) : db_(db), told_(std::move(told))
+{
+    sqlite3_file_control(db_, "main", kWatchReads, &told_);
+}
+
+PagesReadWatch::~PagesReadWatch()
+{
+    sqlite3_file_control(db_, "main", kWatchReads, nullptr);
 }
 
 int64_t ChecksumMismatches(sqlite3* db)

@@ -3,8 +3,12 @@
 // Page checksums of the layer's database files. A file whose header reserves kChecksumBytes at the end of
 // every page keeps in them a checksum of the rest of the page: written with every page, checked with
 // every whole page read from the file, so that a spoilt byte anywhere is an error (SQLITE_IOERR_DATA)
-// instead of a changed row. Files without the reserve are read and written as they are. Only the layer's
-// own connections go through this; any other SQLite client still opens the files unchecked.
+// instead of a changed row. The checksum is seeded with the page's number, so a sound page written in
+// another page's place fails too. Such a file says so twice in its header: the reserve, and kChecksumMark
+// as its application id, so that one spoilt header byte fails page 1's check instead of turning checking
+// off. Files of the earlier kind (the reserve without the mark) are checked by their earlier sums until
+// they are rewritten; files without the reserve are read and written as they are. Only the layer's own
+// connections go through this; any other SQLite client still opens the files unchecked.
 
 #include <QString>
 
@@ -12,12 +16,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace platform::jet::detail {
 
 inline constexpr int kChecksumBytes = 8;
+// The header's application id (big-endian at offset 68) of a file with the current checksums.
+inline constexpr uint32_t kChecksumMark = 0x4A583634; // "JX64"
+inline constexpr int kChecksumMarkOffset = 68;
+
+enum class ChecksumKind {
+    None,    // no reserve: unchecked
+    Earlier, // the reserve, sums of the page's bytes alone
+    Current, // the reserve and the mark, XXH3-64 seeded with the page number
+};
 
 // The names to open a database with (sqlite3_open_v2's last argument); registered on first use, never as
 // the process's default. The salvage one writes checksums but lets a page that fails its check be read,
@@ -33,9 +47,10 @@ void SetFileSystemUnderneath(sqlite3_vfs* real);
 // Asks for the reserve on the connection's main file: a file with no page yet is made with it, an
 // existing one gets it at its next VACUUM (into itself or into a copy).
 void RequestPageChecksums(sqlite3* db);
-// The reserve asked for, and every page the connection writes from now on gets its checksum: for a file
-// with no page yet, or one about to be rewritten whole by a VACUUM (SQLite may write other pages before
-// the first one, whose header the shim otherwise goes by). StampLikeHeader undoes it after a VACUUM that
+// The reserve asked for, and every page the connection writes from now on gets the current checksum (and
+// page 1 the mark): for a file with no page yet, or one about to be rewritten whole by a VACUUM (SQLite
+// may write other pages before the first one, whose header the shim otherwise goes by). A rollback that
+// puts back the file's own first page ends it there. StampLikeHeader undoes it after a VACUUM that
 // failed, going by the header on the disk again.
 void StampFromNow(sqlite3* db);
 void StampLikeHeader(sqlite3* db);
@@ -51,7 +66,9 @@ public:
 private:
     std::string name_;
 };
-// Whether the connection's main file has its checksums (its header as last read or written).
+// The checksums of the connection's main file (its header as last read or written).
+ChecksumKind ChecksumKindOf(sqlite3* db);
+// Whether they are the current ones: a file of the earlier kind gets them when it is rewritten.
 bool HasPageChecksums(sqlite3* db);
 // How many pages read through the salvage name had a checksum that did not match.
 int64_t ChecksumMismatches(sqlite3* db);
@@ -60,8 +77,25 @@ int64_t ChecksumMismatches(sqlite3* db);
 // in the order first met.
 std::vector<int64_t> FailedPages(sqlite3* db);
 std::vector<int64_t> FailedPages(sqlite3_file* file);
+// How many whole pages the connection has read from its main file.
+int64_t PagesRead(sqlite3* db);
+// While it lives, told that count at every whole page the connection's main file reads: the progress of
+// work that no statement step breaks up.
+class PagesReadWatch {
+public:
+    PagesReadWatch(sqlite3* db, std::function<void(int64_t read)> told);
+    ~PagesReadWatch();
+    PagesReadWatch(const PagesReadWatch&) = delete;
+    PagesReadWatch& operator=(const PagesReadWatch&) = delete;
 
-// The checksum of a page's bytes before its reserve (size a multiple of 4).
-uint64_t PageChecksum(const unsigned char* bytes, size_t size);
+private:
+    sqlite3* db_;
+    std::function<void(int64_t)> told_;
+};
+
+// The checksum of a page's bytes before its reserve, for the page of that number (1 the first).
+uint64_t PageChecksum(const unsigned char* bytes, size_t size, uint32_t page);
+// The earlier kind's (size a multiple of 4): kept to read the files that have it.
+uint64_t EarlierPageChecksum(const unsigned char* bytes, size_t size);
 
 } // namespace platform::jet::detail

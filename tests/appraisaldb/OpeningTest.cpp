@@ -8,6 +8,7 @@
 #include "platform/jet/JetError.h"
 #include "platform/ui/Pointer.h"
 #include "tests/appraisaldb/Fixture.h"
+#include "tests/support/ChecksumFiles.h"
 #include "tests/support/UncheckedFile.h"
 
 #include <QDateTime>
@@ -204,6 +205,23 @@ TEST_F(OpeningTest, OlderVersionRunsTheRemainingStepsAfterTwoYesAnswers)
     EXPECT_EQ(UpgradeBackupPath(dbPath, 16), dbPath + QStringLiteral(".v16-2.bak"));
     EXPECT_EQ(testsupport::ReservedBytes(dbPath), 8);
     EXPECT_EQ(testsupport::ReservedBytes(copy), 0);
+}
+
+// A file of the earlier checksums gets the current ones at its upgrade, as one without them does.
+TEST_F(OpeningTest, AnUpgradedFileOfTheEarlierChecksumsGetsTheCurrentOnes)
+{
+    using platform::jet::detail::ChecksumKind;
+    setVersionText(dbPath, QStringLiteral(" 16"));
+    testsupport::WriteEarlierChecksums(dbPath);
+    ASSERT_EQ(testsupport::ChecksumKindOnDisk(dbPath), ChecksumKind::Earlier);
+    installSteps();
+    messages.answerAll({MsgResult::Yes, MsgResult::Yes});
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_TRUE(appraisaldb::dbAppraise.HasPageChecksums());
+    CloseAppraisalDatabase();
+    EXPECT_EQ(testsupport::ChecksumKindOnDisk(dbPath), ChecksumKind::Current);
+    EXPECT_EQ(versionText(dbPath), QStringLiteral(" 17"));
+    EXPECT_TRUE(hasTable(QStringLiteral("Step16")));
 }
 
 TEST_F(OpeningTest, FileWithoutVersionRowRunsEveryStepInOrderAndTheSourceSlotToo)

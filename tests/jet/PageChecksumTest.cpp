@@ -1,5 +1,6 @@
 #include "JetFixture.h"
 
+#include "tests/support/ChecksumFiles.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/UncheckedFile.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#include <xxhash.h>
 
 #include <csignal>
 #include <functional>
@@ -66,6 +68,32 @@ protected:
         sqlite3_finalize(s);
         sqlite3_close_v2(raw);
         return result;
+    }
+
+    static QByteArray Bytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void Restore(const QString& from)
+    {
+        QFile::remove(path);
+        QFile::remove(path + "-journal");
+        ASSERT_TRUE(QFile::copy(from, path));
+    }
+
+    // The first read through the layer, opening included, says the file is damaged.
+    void ExpectDamagedAtTheFirstRead(const QString& condition)
+    {
+        try {
+            db = Database::Open(path);
+            Count("2Jewelry", condition);
+            ADD_FAILURE() << "read as sound";
+        } catch (const JetError& e) {
+            EXPECT_EQ(e.number(), err::NotADatabase) << e.text().toStdString();
+        }
+        db.Close();
     }
 
     // Every row read through the layer, checked.
@@ -156,73 +184,295 @@ TEST_F(PageChecksumTest, OneSpoiltByteIsDamageAtTheFirstReadAndRepairKeepsWhatCa
     }
 }
 
-// A file made before checksums opens and is written unchecked; Compact, Repair and AddPageChecksums
-// give it them, keeping every row.
-TEST_F(PageChecksumTest, AFileWithoutThemWorksAndGetsThemAtCompactRepairAndUpgrade)
+// A sound page written in another page's place: of the same table (rows twice and rows missing), of
+// another table (rows that are none of its own) or of the same index (a list of wrong rows). Each page's
+// checksum is of its own place, so the first read of it says the file is damaged.
+TEST_F(PageChecksumTest, ASoundPageInAnotherPagesPlaceIsDamage)
 {
     db.Close();
-    testsupport::RemoveChecksums(path);
-    const QString plain = dir.filePath("plain.MDB");
-    ASSERT_TRUE(QFile::copy(path, plain));
-    db = Database::Open(path);
-    EXPECT_FALSE(db.HasPageChecksums());
-    AddJewelry(3, "added unchecked gold ring", 2.5f);
-    AddPhoto(3, 601, 1);
-    ExpectSoundThroughTheLayer(601);
-    db.Close();
-    EXPECT_EQ(testsupport::ReservedBytes(path), 0);
-    const QStringList rows = RawRows(path, "2Jewelry");
-
-    // The engine's copy of it is as it is.
-    const QString copied = dir.filePath("copied.MDB");
-    CopyDatabase(path, copied);
-    EXPECT_EQ(testsupport::ReservedBytes(copied), 0);
-
-    const std::function<void()> ways[] = {
-        [&] { CompactDatabaseInPlace(path); },
-        [&] { EXPECT_FALSE(RepairDatabase(path).wasDamaged); },
-        [&] {
-            db = Database::Open(path);
-            db.AddPageChecksums();
-            EXPECT_TRUE(db.HasPageChecksums());
-            ExpectSoundThroughTheLayer(601);
-            db.Close();
-        },
+    qint64 pageSize = 0;
+    const std::vector<qint64> jewelry = testsupport::LeafPages(path, "2Jewelry", &pageSize);
+    const std::vector<qint64> photos = testsupport::LeafPages(path, "3Photos");
+    const std::vector<qint64> index = testsupport::LeafPages(path, "2Jewelry|PrimaryKey");
+    ASSERT_GE(jewelry.size(), 3u);
+    ASSERT_GE(photos.size(), 1u);
+    ASSERT_GE(index.size(), 2u);
+    struct Case {
+        const char* what;
+        qint64 from;
+        qint64 to;
+        QString condition; // a read that meets the page
     };
-    for (const auto& give : ways) {
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(copied, path));
-        give();
-        EXPECT_EQ(testsupport::ReservedBytes(path), detail::kChecksumBytes);
-        EXPECT_EQ(IntegrityCheck(path), "ok");
-        EXPECT_EQ(RawRows(path, "2Jewelry"), rows);
-        db = Database::Open(path);
-        EXPECT_TRUE(db.HasPageChecksums());
-        ExpectSoundThroughTheLayer(601);
-        AddJewelry(4, "after gold ring", 1.5f);
-        AddPhoto(4, 602, 1);
-        db.Close();
-        db = Database::Open(path);
-        ExpectSoundThroughTheLayer(602);
-        db.Close();
+    const Case cases[] = {
+        {"a leaf of the same table", jewelry[0], jewelry[1], "numGrand_Total_Value >= 0"},
+        {"a leaf of another table", photos[0], jewelry[1], "numGrand_Total_Value >= 0"},
+        {"a leaf of the same index", index.front(), index.back(), "numClient_Id = 9"},
+    };
+    const QString sound = dir.filePath("sound.MDB");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Restore(sound));
+        ASSERT_NO_FATAL_FAILURE(testsupport::CopyPageOver(path, c.from, c.to, pageSize));
+        ExpectDamagedAtTheFirstRead(c.condition);
     }
-    (void)plain;
 }
 
-// Kills at random moments of saves, of a compaction giving a file its checksums and of checksums given
-// in place: every file opens checked afterwards, with its committed rows and nothing else.
+// Two flipped top bits of words 64 bytes apart (the same lane of the earlier sums, whose sum and sum of
+// sums each gain 2^32) are damage, as are any two flipped bits of a page.
+TEST_F(PageChecksumTest, TwoFlippedTopBitsSixtyFourBytesApartAreDamage)
+{
+    db.Close();
+    qint64 pageSize = 0;
+    const std::vector<qint64> leaves = testsupport::LeafPages(path, "2Jewelry", &pageSize);
+    ASSERT_FALSE(leaves.empty());
+    const int body = int(pageSize) - detail::kChecksumBytes;
+    // The top byte of a little-endian word among the cells written first, near the end of the page.
+    const int first = body - 1 - 64 - 12;
+    ASSERT_NO_FATAL_FAILURE(testsupport::FlipBits(path, leaves[0], pageSize, {first, first + 64}, 0x80));
+    ExpectDamagedAtTheFirstRead("numGrand_Total_Value >= 0");
+
+    // The function: any two flipped bits of a page change it, and so does its place.
+    std::mt19937 random(64);
+    std::vector<unsigned char> page(4096);
+    for (unsigned char& b : page) {
+        b = static_cast<unsigned char>(random());
+    }
+    const size_t size = page.size() - detail::kChecksumBytes;
+    const uint64_t sound = detail::PageChecksum(page.data(), size, 7);
+    const uint64_t earlier = detail::EarlierPageChecksum(page.data(), size);
+    EXPECT_NE(detail::PageChecksum(page.data(), size, 8), sound);
+    // The library's portable code gives the same, whatever vector unit wrote the file.
+    EXPECT_EQ(sound, XXH3_64bits_withSeed(page.data(), size, 7));
+    std::uniform_int_distribution<size_t> bit(0, 8 * size - 1);
+    int missedByTheEarlier = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        // Half of them top bits 64 bytes apart.
+        size_t a = bit(random);
+        size_t b = bit(random);
+        if (trial % 2 == 0) {
+            a = 8 * (4 * (a / 32) + 3) + 7;
+            b = a + 8 * 64;
+            if (b >= 8 * size || a == b) {
+                continue;
+            }
+        } else if (a == b) {
+            continue;
+        }
+        page[a / 8] ^= uint8_t(1u << (a % 8));
+        page[b / 8] ^= uint8_t(1u << (b % 8));
+        EXPECT_NE(detail::PageChecksum(page.data(), size, 7), sound) << a << " " << b;
+        missedByTheEarlier += detail::EarlierPageChecksum(page.data(), size) == earlier ? 1 : 0;
+        page[a / 8] ^= uint8_t(1u << (a % 8));
+        page[b / 8] ^= uint8_t(1u << (b % 8));
+    }
+    EXPECT_GT(missedByTheEarlier, 1000);
+}
+
+// The header says twice that the file has checksums: the reserve spoilt under the mark, or the mark beside
+// the reserve, fails page 1's check, so a spoilt leaf byte after it is never read as a row.
+TEST_F(PageChecksumTest, OneSpoiltHeaderByteIsDamageNeverAFileWithoutChecksums)
+{
+    db.Close();
+    EXPECT_EQ(testsupport::ChecksumKindOnDisk(path), detail::ChecksumKind::Current);
+    const QString sound = dir.filePath("sound.MDB");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    struct Case {
+        const char* what;
+        qint64 at;
+        uint8_t value;
+    };
+    const Case cases[] = {
+        {"reserve", 20, 0},
+        {"reserve, larger", 20, 16},
+        {"mark", detail::kChecksumMarkOffset, 0},
+        {"mark, last byte", detail::kChecksumMarkOffset + 3, 0x35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Restore(sound));
+        ASSERT_NO_FATAL_FAILURE(testsupport::SetByte(path, c.at, c.value));
+        EXPECT_NE(testsupport::ChecksumKindOnDisk(path), detail::ChecksumKind::None);
+        ExpectDamagedAtTheFirstRead("numGrand_Total_Value >= 0");
+        testsupport::SpoilByte(path, "2Jewelry", true, 14);
+        ExpectDamagedAtTheFirstRead("numGrand_Total_Value >= 0");
+        EXPECT_TRUE(RepairDatabase(path).wasDamaged);
+    }
+}
+
+// A page put back from an older copy of the file keeps a valid checksum of its own; the engine's check of
+// the whole file finds that its rows disagree with the index, and no compaction or checked copy carries
+// the file on as a sound one. The check tells its progress, 100 only for a sound file.
+TEST_F(PageChecksumTest, APagePutBackFromAnOlderCopyIsFoundBeforeACopyOrACompaction)
+{
+    db.Close();
+    const QString older = dir.filePath("older.MDB");
+    ASSERT_TRUE(QFile::copy(path, older));
+    db = Database::Open(path);
+    {
+        Recordset rs = db.OpenRecordset("2Jewelry", "numJewelry_Id = 4", QString());
+        ASSERT_FALSE(rs.IsEOF());
+        ASSERT_EQ(rs.Field("numClient_Id").ToInt32(), 3);
+        rs.Edit();
+        rs.SetField("numClient_Id", 7);
+        rs.Update();
+    }
+    db.Close();
+    qint64 pageSize = 0;
+    const std::vector<qint64> leaves = testsupport::LeafPages(path, "2Jewelry", &pageSize);
+    ASSERT_NO_FATAL_FAILURE(testsupport::PutBackPage(path, older, leaves[0], pageSize));
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry", "numGrand_Total_Value >= 0"), 600);
+    db.Close();
+    EXPECT_NE(IntegrityCheck(path), "ok");
+
+    const QByteArray before = Bytes(path);
+    const QString copy = dir.filePath("copy.MDB");
+    std::vector<int> told;
+    const CheckProgress tell = [&](int percent) { told.push_back(percent); };
+    EXPECT_JET_ERROR(CompactDatabaseInPlace(path, path + ".compact", tell), err::NotADatabase);
+    EXPECT_JET_ERROR(CompactDatabase(path, copy), err::NotADatabase);
+    EXPECT_JET_ERROR(CopyCheckedDatabase(path, copy, tell), err::NotADatabase);
+    EXPECT_EQ(Bytes(path), before);
+    for (const QString& left : {path + ".compact", copy, copy + ".partial"}) {
+        EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
+    }
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), 0);
+    EXPECT_LT(*std::max_element(told.begin(), told.end()), 100);
+
+    told.clear();
+    CopyCheckedDatabase(older, copy, tell);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.front(), 0);
+    EXPECT_EQ(told.back(), 100);
+    EXPECT_GT(told.size(), 2u);
+    CompactDatabaseInPlace(copy);
+    db = Database::Open(copy);
+    ExpectSoundThroughTheLayer(600);
+}
+
+// Files made before checksums, and files of the earlier checksums (the reserve without the mark), open
+// and are written as they are, the earlier ones checked by their sums; Compact, Repair and
+// AddPageChecksums give both the current ones, keeping every row.
+TEST_F(PageChecksumTest, OlderFilesWorkAndGetTheCurrentChecksumsAtCompactRepairAndUpgrade)
+{
+    db.Close();
+    const QString sound = dir.filePath("sound.MDB");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    struct Start {
+        const char* what;
+        detail::ChecksumKind kind;
+        int reserve;
+    };
+    const Start starts[] = {
+        {"without", detail::ChecksumKind::None, 0},
+        {"earlier", detail::ChecksumKind::Earlier, detail::kChecksumBytes},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        ASSERT_NO_FATAL_FAILURE(Restore(sound));
+        if (start.kind == detail::ChecksumKind::None) {
+            testsupport::RemoveChecksums(path);
+        } else {
+            testsupport::WriteEarlierChecksums(path);
+        }
+        EXPECT_EQ(testsupport::ChecksumKindOnDisk(path), start.kind);
+        EXPECT_EQ(IntegrityCheck(path), "ok");
+        const QString made = dir.filePath("made.MDB");
+        QFile::remove(made);
+        ASSERT_TRUE(QFile::copy(path, made));
+        // The earlier sums are checked.
+        testsupport::SpoilByte(path, "2Jewelry", true, 14);
+        if (start.kind == detail::ChecksumKind::Earlier) {
+            ExpectDamagedAtTheFirstRead("numGrand_Total_Value >= 0");
+        }
+        ASSERT_NO_FATAL_FAILURE(Restore(made));
+
+        db = Database::Open(path);
+        EXPECT_FALSE(db.HasPageChecksums());
+        AddJewelry(3, "added gold ring", 2.5f);
+        AddPhoto(3, 601, 1);
+        ExpectSoundThroughTheLayer(601);
+        db.Close();
+        EXPECT_EQ(testsupport::ReservedBytes(path), start.reserve);
+        EXPECT_EQ(testsupport::ChecksumKindOnDisk(path), start.kind);
+        const QStringList rows = RawRows(path, "2Jewelry");
+
+        // The engine's copy of it has checksums where it has them, the current ones.
+        const QString copied = dir.filePath("copied.MDB");
+        QFile::remove(copied);
+        CopyDatabase(path, copied);
+        EXPECT_EQ(testsupport::ChecksumKindOnDisk(copied), start.kind == detail::ChecksumKind::None
+                                                               ? detail::ChecksumKind::None
+                                                               : detail::ChecksumKind::Current);
+        db = Database::Open(copied);
+        ExpectSoundThroughTheLayer(601);
+        db.Close();
+        QFile::remove(copied);
+        ASSERT_TRUE(QFile::copy(path, copied));
+
+        const std::function<void()> ways[] = {
+            [&] { CompactDatabaseInPlace(path); },
+            [&] { EXPECT_FALSE(RepairDatabase(path).wasDamaged); },
+            [&] {
+                db = Database::Open(path);
+                db.AddPageChecksums();
+                EXPECT_TRUE(db.HasPageChecksums());
+                ExpectSoundThroughTheLayer(601);
+                // Written on by the same connection after it.
+                AddJewelry(4, "between gold ring", 1.5f);
+                db.Close();
+                db = Database::Open(path);
+                Recordset rs = db.OpenRecordset("2Jewelry", "txtDesc = 'between gold ring'", QString());
+                ASSERT_FALSE(rs.IsEOF());
+                rs.Delete();
+                db.Close();
+            },
+        };
+        for (const auto& give : ways) {
+            ASSERT_NO_FATAL_FAILURE(Restore(copied));
+            give();
+            EXPECT_EQ(testsupport::ReservedBytes(path), detail::kChecksumBytes);
+            EXPECT_EQ(testsupport::ChecksumKindOnDisk(path), detail::ChecksumKind::Current);
+            EXPECT_EQ(IntegrityCheck(path), "ok");
+            EXPECT_EQ(RawRows(path, "2Jewelry"), rows);
+            db = Database::Open(path);
+            EXPECT_TRUE(db.HasPageChecksums());
+            ExpectSoundThroughTheLayer(601);
+            AddPhoto(4, AddJewelry(4, "after gold ring", 1.5f), 1);
+            db.Close();
+            db = Database::Open(path);
+            ExpectSoundThroughTheLayer(602);
+            db.Close();
+        }
+    }
+}
+
+// Kills at random moments of saves (on a file of the current checksums and on one of the earlier), of
+// compactions and checksums given in place to a file without them or with the earlier ones, and of a
+// repair of one with the earlier ones: every file opens checked afterwards, with its committed rows and
+// nothing else, and a conversion leaves it as it was or converted.
 TEST_F(PageChecksumTest, KillsDuringSavesAndWhileChecksumsAreGivenLoseNothing)
 {
     db.Close();
+    const QString earlier = dir.filePath("earlier.MDB");
+    ASSERT_TRUE(QFile::copy(path, earlier));
+    testsupport::WriteEarlierChecksums(earlier);
+    const QString checked = dir.filePath("checked.MDB");
+    ASSERT_TRUE(QFile::copy(path, checked));
     testsupport::RemoveChecksums(path);
     const QString plain = dir.filePath("plain.MDB");
     ASSERT_TRUE(QFile::copy(path, plain));
-    const QStringList plainRows = RawRows(plain, "2Jewelry");
+    const QStringList rows = RawRows(plain, "2Jewelry");
+    ASSERT_EQ(RawRows(earlier, "2Jewelry"), rows);
     std::mt19937 random(60);
 
     struct Work {
         const char* what;
-        bool fromPlain;
+        const QString& start;
+        bool converts; // else it saves rows
+        int rounds;
         std::function<void()> run;
     };
     const auto saves = [&] {
@@ -237,36 +487,36 @@ TEST_F(PageChecksumTest, KillsDuringSavesAndWhileChecksumsAreGivenLoseNothing)
         }
         db.Close();
     };
+    const auto inPlace = [&] {
+        db = Database::Open(path);
+        db.AddPageChecksums();
+        db.Close();
+    };
+    const auto compact = [&] { CompactDatabaseInPlace(path); };
     const Work works[] = {
-        {"saves", false, saves},
-        {"compact", true, [&] { CompactDatabaseInPlace(path); }},
-        {"in place", true,
-         [&] {
-             db = Database::Open(path);
-             db.AddPageChecksums();
-             db.Close();
-         }},
+        {"saves", checked, false, 12, saves},
+        {"saves, earlier", earlier, false, 12, saves},
+        {"compact", plain, true, 12, compact},
+        {"in place", plain, true, 12, inPlace},
+        {"compact, earlier", earlier, true, 14, compact},
+        {"in place, earlier", earlier, true, 14, inPlace},
+        {"repair, earlier", earlier, true, 14, [&] { RepairDatabase(path); }},
     };
     int kills = 0;
+    int killedConversions = 0;
     for (const Work& work : works) {
         SCOPED_TRACE(work.what);
+        const detail::ChecksumKind startKind = testsupport::ChecksumKindOnDisk(work.start);
         // How long the work takes, to kill it anywhere along it.
-        const QString checked = dir.filePath("checked.MDB");
-        QFile::remove(checked);
-        ASSERT_TRUE(QFile::copy(plain, checked));
-        CompactDatabaseInPlace(checked);
-        const QString start = work.fromPlain ? plain : checked;
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(start, path));
+        ASSERT_NO_FATAL_FAILURE(Restore(work.start));
         QElapsedTimer timer;
         timer.start();
         work.run();
         const qint64 took = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
-        for (int round = 0; round < 12; ++round) {
-            QFile::remove(path);
-            QFile::remove(path + "-journal");
+        for (int round = 0; round < work.rounds; ++round) {
             QFile::remove(path + ".compact");
-            ASSERT_TRUE(QFile::copy(start, path));
+            QFile::remove(path + ".repair");
+            ASSERT_NO_FATAL_FAILURE(Restore(work.start));
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
@@ -281,18 +531,21 @@ TEST_F(PageChecksumTest, KillsDuringSavesAndWhileChecksumsAreGivenLoseNothing)
             kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
-            kills += WIFSIGNALED(status) ? 1 : 0;
+            const bool killed = WIFSIGNALED(status);
+            kills += killed ? 1 : 0;
+            killedConversions += killed && work.converts && startKind == detail::ChecksumKind::Earlier ? 1 : 0;
 
             db = Database::Open(path);
             const int jewelry = Count("2Jewelry", "numGrand_Total_Value >= 0");
-            if (work.fromPlain) {
+            const detail::ChecksumKind kind = testsupport::ChecksumKindOnDisk(path);
+            if (work.converts) {
                 EXPECT_EQ(jewelry, 600);
+                EXPECT_TRUE(kind == startKind || kind == detail::ChecksumKind::Current) << int(kind);
                 db.Close();
-                EXPECT_EQ(RawRows(path, "2Jewelry"), plainRows);
-                const int reserve = testsupport::ReservedBytes(path);
-                EXPECT_TRUE(reserve == 0 || reserve == detail::kChecksumBytes) << reserve;
+                EXPECT_EQ(RawRows(path, "2Jewelry"), rows);
                 db = Database::Open(path);
             } else {
+                EXPECT_EQ(kind, startKind);
                 EXPECT_EQ((jewelry - 600) % 10, 0) << jewelry;
             }
             ExpectSoundThroughTheLayer(jewelry);
@@ -300,7 +553,8 @@ TEST_F(PageChecksumTest, KillsDuringSavesAndWhileChecksumsAreGivenLoseNothing)
             EXPECT_EQ(IntegrityCheck(path), "ok");
         }
     }
-    EXPECT_GE(kills, 30);
+    EXPECT_GE(kills, 60);
+    EXPECT_GE(killedConversions, 30);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
+#include "appshell/EngineErrors.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "maintenance/Backup.h"
@@ -13,6 +16,7 @@
 #include "platform/jet/Recordset.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
+#include "tests/support/ChecksumFiles.h"
 #include "tests/support/RealFileDialog.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +36,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -512,6 +518,85 @@ TEST_F(MaintenanceTest, CompactWhileAnotherProgramHasTheFileOpenIsRefusedAndTheF
     EXPECT_TRUE(shown(QStringLiteral("DB7")).isEmpty());
 }
 
+// What the progress bar is told.
+class ProgressRecord : public appshell::ProgressSink {
+public:
+    ProgressRecord() : previous_(appshell::SetProgressSink(this)) {}
+    ~ProgressRecord() override { appshell::SetProgressSink(previous_); }
+    void SetProgressVisible(bool visible) override { visible_ = visible; }
+    void SetProgressValue(int percent) override
+    {
+        if (visible_)
+            shownValues << percent;
+        value_ = percent;
+    }
+    int ProgressValue() const override { return value_; }
+    QList<int> shownValues; // while the bar is shown
+
+private:
+    appshell::ProgressSink* previous_;
+    bool visible_ = false;
+    int value_ = 0;
+};
+
+// Compact and Backup run the engine's check of the whole file first, with the progress bar. A page put
+// back from an older copy of the appraisal database (a write that never reached the disk) passes its
+// checksum, not the check: the repair is offered ("DB61") and nothing is copied on, the file as it was.
+TEST_F(MaintenanceTest, CompactAndBackupCheckTheWholeFileFirstAndCopyNoDamagedFileOn)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 3}, {"Bo", "Kim", "", "2024-01-02", 2}});
+    {
+        ProgressRecord bar;
+        EXPECT_TRUE(maintenance::CompactDatabaseFile(dbPath));
+        ASSERT_FALSE(bar.shownValues.isEmpty());
+        EXPECT_EQ(bar.shownValues.last(), 100);
+        EXPECT_TRUE(std::is_sorted(bar.shownValues.begin(), bar.shownValues.end()));
+        bar.shownValues.clear();
+        maintenance::CopyDataFolder(data.path(), elsewherePath(QStringLiteral("sound")));
+        EXPECT_TRUE(bar.shownValues.contains(100));
+        EXPECT_EQ(shown(QStringLiteral("DB27")).size(), 1);
+    }
+    const QString older = dataPath(QStringLiteral("older.MDB"));
+    ASSERT_TRUE(QFile::copy(dbPath, older));
+    {
+        jet::Database db = jet::Database::Open(dbPath);
+        jet::Recordset rs = db.OpenRecordset(QStringLiteral("2Jewelry"), QString(), QStringLiteral("numJewelry_ID"));
+        rs.Edit();
+        rs.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25);
+        rs.Update();
+        rs.Close();
+        db.Close();
+    }
+    qint64 pageSize = 0;
+    for (const qint64 leaf : testsupport::LeafPages(dbPath, "2Jewelry", &pageSize))
+        testsupport::PutBackPage(dbPath, older, leaf, pageSize);
+    QFile::remove(older);
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 5); // every page passes its own check
+    const QByteArray before = Bytes(dbPath);
+
+    int ends = 0;
+    appshell::SetProgramEnd([&] { ++ends; });
+    const QString target = elsewherePath(QStringLiteral("damaged"));
+    const std::function<void()> operations[] = {
+        [&] { EXPECT_FALSE(maintenance::CompactDatabaseFile(dbPath)); },
+        [&] { maintenance::CopyDataFolder(data.path(), target); },
+    };
+    for (const auto& operation : operations) {
+        messages.clear();
+        messages.answer(MsgResult::No); // "DB61"
+        ends = 0;
+        appshell::RunReportingEngineErrors(operation);
+        EXPECT_EQ(messages.pendingAnswers(), 0u);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+        EXPECT_EQ(ends, 1);
+        EXPECT_TRUE(Bytes(dbPath) == before);
+        EXPECT_FALSE(QFileInfo::exists(maintenance::CompactTemporaryFile(dbPath)));
+        EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+    appshell::SetProgramEnd({});
+}
+
 // A file of the current version made without the search indexes (restored from elsewhere): Compact adds
 // every one the schema has, and the searches find exactly what they found before.
 TEST_F(MaintenanceTest, CompactAddsTheSearchIndexesAFileLacks)
@@ -528,7 +613,8 @@ TEST_F(MaintenanceTest, CompactAddsTheSearchIndexesAFileLacks)
         jet::Database db = jet::Database::Open(dbPath);
         for (const QString& condition : conditions) {
             QList<int> these;
-            for (jet::Recordset rs = db.OpenRecordset(QStringLiteral("2Jewelry"), condition, QStringLiteral("numJewelry_ID"));
+            for (jet::Recordset rs =
+                     db.OpenRecordset(QStringLiteral("2Jewelry"), condition, QStringLiteral("numJewelry_ID"));
                  !rs.IsEOF(); rs.MoveNext())
                 these << rs.Field(QStringLiteral("numJewelry_ID")).ToInt32();
             ids << these;
@@ -588,7 +674,8 @@ TEST_F(MaintenanceTest, CompactAddsTheSearchIndexesAFileLacks)
         for (const QString& field : fields)
             columns << QLatin1Char('"') + field + QLatin1Char('"');
         const QByteArray sql = ("DROP TABLE \"_jet_text_2Jewelry\"; CREATE VIRTUAL TABLE \"_jet_text_2Jewelry\" USING "
-                                "fts5(" + columns.join(QStringLiteral(", ")) +
+                                "fts5(" +
+                                columns.join(QStringLiteral(", ")) +
                                 ", content='2Jewelry', tokenize='trigram case_sensitive 0', detail='column'); "
                                 "INSERT INTO \"_jet_text_2Jewelry\" (\"_jet_text_2Jewelry\") VALUES ('rebuild')")
                                    .toUtf8();
