@@ -1,0 +1,83 @@
+#include "WalkFixture.h"
+
+#include "printing/PageEngine.h"
+
+#include <QFile>
+#include <QTextStream>
+
+using namespace printing;
+
+namespace printjobtest {
+namespace {
+
+// Everything drawn, one line each: page, kind, place, and the text in its font.
+QStringList Drawing(const RecordingTarget& recording)
+{
+    const auto number = [](double value) { return QString::number(value, 'f', 2); };
+    QStringList lines;
+    for (const auto& d : recording.drawn) {
+        QString line = QString::number(d.page) + u' ';
+        switch (d.kind) {
+        case Kind::Text:
+            line += QStringLiteral("text %1 %2 %3 %4%5%6%7 %8")
+                        .arg(number(d.from.x()), number(d.from.y()), d.font.name, number(d.font.size),
+                             d.font.bold ? QStringLiteral(" bold") : QString(),
+                             d.font.italic ? QStringLiteral(" italic") : QString(),
+                             d.font.underline ? QStringLiteral(" underline") : QString(), d.text);
+            break;
+        case Kind::Line:
+            line += QStringLiteral("line %1 %2 %3 %4 %5")
+                        .arg(number(d.from.x()), number(d.from.y()), number(d.to.x()), number(d.to.y()),
+                             number(d.width));
+            break;
+        case Kind::Box:
+            line += QStringLiteral("box %1 %2 %3 %4 %5")
+                        .arg(number(d.from.x()), number(d.from.y()), number(d.to.x()), number(d.to.y()),
+                             number(d.width));
+            break;
+        case Kind::Picture:
+            line += QStringLiteral("picture %1 %2 %3 %4")
+                        .arg(number(d.from.x()), number(d.from.y()), number(d.to.x()), number(d.to.y()));
+            break;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+QStringList ReadLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+class CertificateLayoutTest : public WalkTest {};
+
+// The certificate at the shipped margins draws what it drew before the texts had one way onto the page:
+// the recording kept in the test data, made with the same appraisal. VELOR_RECORD_CERTIFICATE names a
+// file to write this run's drawing to.
+TEST_F(CertificateLayoutTest, AnOrdinaryCertificateDrawsAsRecorded)
+{
+    if (!HaveLayoutFonts()) {
+        GTEST_SKIP() << "the Liberation fonts are not installed";
+    }
+    Render();
+    const QStringList drawn = Drawing(recording);
+    if (const char* keep = std::getenv("VELOR_RECORD_CERTIFICATE")) {
+        QFile out(QString::fromLocal8Bit(keep));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+        out.write((drawn.join(u'\n') + u'\n').toUtf8());
+    }
+    const QStringList recorded =
+        ReadLines(testsupport::sourceDir() + QStringLiteral("/tests/printjob/data/ordinary-certificate.txt"));
+    ASSERT_FALSE(recorded.isEmpty());
+    for (qsizetype i = 0; i < std::max(drawn.size(), recorded.size()); ++i) {
+        ASSERT_EQ(drawn.value(i).toStdString(), recorded.value(i).toStdString()) << "line " << i + 1;
+    }
+}
+
+} // namespace
+} // namespace printjobtest
