@@ -56,26 +56,34 @@ QStringList ReadLines(const QString& path)
 
 class CertificateLayoutTest : public WalkTest {};
 
-// The certificate at the shipped margins draws what it drew before the texts had one way onto the page:
-// the recording kept in the test data, made with the same appraisal. VELOR_RECORD_CERTIFICATE names a
-// file to write this run's drawing to.
+// The certificate at the shipped margins, alone and with every other component of a job, draws what it
+// drew before the texts had one way onto the page: the recordings kept in the test data, made with the
+// same appraisal. VELOR_RECORD_CERTIFICATE names a folder to write this run's drawings to.
 TEST_F(CertificateLayoutTest, AnOrdinaryCertificateDrawsAsRecorded)
 {
     if (!HaveLayoutFonts()) {
         GTEST_SKIP() << "the Liberation fonts are not installed";
     }
-    Render();
-    const QStringList drawn = Drawing(recording);
-    if (const char* keep = std::getenv("VELOR_RECORD_CERTIFICATE")) {
-        QFile out(QString::fromLocal8Bit(keep));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
-        out.write((drawn.join(u'\n') + u'\n').toUtf8());
-    }
-    const QStringList recorded =
-        ReadLines(testsupport::sourceDir() + QStringLiteral("/tests/printjob/data/ordinary-certificate.txt"));
-    ASSERT_FALSE(recorded.isEmpty());
-    for (qsizetype i = 0; i < std::max(drawn.size(), recorded.size()); ++i) {
-        ASSERT_EQ(drawn.value(i).toStdString(), recorded.value(i).toStdString()) << "line " << i + 1;
+    const struct Case {
+        std::initializer_list<int> components;
+        const char* file;
+    } cases[] = {{{3}, "ordinary-certificate.txt"}, {{0, 1, 2, 3, 4}, "ordinary-job.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Choose(c.components);
+        Render();
+        const QStringList drawn = Drawing(recording);
+        if (const char* keep = std::getenv("VELOR_RECORD_CERTIFICATE")) {
+            QFile out(QString::fromLocal8Bit(keep) + u'/' + QString::fromLatin1(c.file));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+            out.write((drawn.join(u'\n') + u'\n').toUtf8());
+        }
+        const QStringList recorded =
+            ReadLines(testsupport::sourceDir() + QStringLiteral("/tests/printjob/data/") + QString::fromLatin1(c.file));
+        ASSERT_FALSE(recorded.isEmpty());
+        for (qsizetype i = 0; i < std::max(drawn.size(), recorded.size()); ++i) {
+            ASSERT_EQ(drawn.value(i).toStdString(), recorded.value(i).toStdString()) << "line " << i + 1;
+        }
     }
 }
 
