@@ -69,16 +69,11 @@ void PrintRightAligned(const QString& value, bool endLine)
     }
 }
 
-// An element printed at x (breaking the page first when the line would run into the footer).
+// An element printed from x.
 void PrintAtX(const PrintItem& item, int16_t x)
 {
-    ApplyPrintFont(item);
-    if (Target().CurrentY + numLineHeight > numBottomY - numFooterHeight) {
-        BreakPage();
-        ApplyPrintFont(item);
-    }
     Target().CurrentX = x;
-    PrintValueAtCursor(item);
+    PrintItemAtCursor(item);
 }
 
 // The page line's text: empty on a mini certificate or when the job prints no page numbers.

@@ -430,6 +430,7 @@ bool RunComponentSections(float divisor)
                      {PrintOtherItemsSection, 5},
                      {[] {
                           PrintNewLine();
+                          KeepValuationTogether();
                           PrintValuationTotals();
                       },
                       3},

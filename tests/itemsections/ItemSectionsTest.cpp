@@ -262,7 +262,7 @@ TEST_F(ItemSectionsTest, AWatchWithItsListsAndItsShortForms)
     plain.numBuckle = -1;
     SetItems(arrWatches, numWatchCount, {plain});
     recording.Clear();
-    ForgetPageTexts();
+    NewSheet();
     printer.CurrentY = numTopY;
     PrintWatchesSection();
     EXPECT_EQ(Texts(), (QStringList{"Watch(es): Quantity: 2", "Type: Wrist watch", "Size/Gender: Ladies'",
@@ -285,7 +285,7 @@ TEST_F(ItemSectionsTest, OtherItemsAlwaysShowTheirQuantityAndBreakThePageWithout
     // Three lines an item; the body holds 54 lines, so the 19th item starts page 2.
     SetItems(arrMiscs, numMiscCount, std::vector<MiscRecord>(20, box));
     recording.Clear();
-    ForgetPageTexts();
+    NewSheet();
     printer.CurrentY = numTopY;
     PrintOtherItemsSection();
     const QStringList second = Texts(2);

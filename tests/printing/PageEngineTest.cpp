@@ -63,7 +63,7 @@ TEST_F(EngineTest, ElementsAtTheirAlignmentAndTheCursorAfterThem)
     const std::pair<int16_t, double> aligned[] = {{0, 1440}, {1, 9720}, {2, 5580}, {3, 2000}};
     for (const auto& [align, x] : aligned) {
         settings::lyoText.Align = align;
-        ForgetPageTexts(); // each alignment on a line of its own
+        NewSheet(); // each alignment on a sheet of its own
         printer.CurrentX = 2000;
         printer.CurrentY = 3000;
         PrintItemAligned(settings::lyoText);
@@ -132,7 +132,7 @@ TEST_F(EngineTest, WrappedValuesBreakAtBlanksAndLineBreaks)
     };
     for (const Case& c : cases) {
         recording.Clear();
-        ForgetPageTexts();
+        NewSheet();
         printer.CurrentY = 1440;
         PrintLabelValue(QStringLiteral("Desc: "), c.text);
         QStringList lines = recording.Texts();
@@ -310,7 +310,7 @@ TEST_F(EngineTest, MoneyLinesEndInOneColumn)
 
     // The appraisal type's value label; a type outside the list takes printed label 9.
     recording.Clear();
-    ForgetPageTexts();
+    NewSheet();
     settings::arrPurposeLabel[1] = QStringLiteral("Insurance value: ");
     appraisaldb::curJewelry.numAppraisal_Type = 1;
     PrintMoneyLine(5, true, 5);

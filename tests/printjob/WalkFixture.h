@@ -92,6 +92,7 @@ protected:
         job.txtDesc = QStringLiteral("A lady's oval diamond ring with ruby shoulders in 18 karat gold, a cultured "
                                      "pearl strand, a gentleman's wrist watch and a presentation box.");
         job.txtU_Date = QStringLiteral("2026-12-01");
+        job.txtPrintDate.clear(); // a job value another test may have left set
 
         GemRecord diamond;
         diamond.numDiamond_Rec = -1;
