@@ -134,6 +134,8 @@ std::vector<TextBox>& PageBoxes()
     return pageTexts.boxes;
 }
 
+TextSpan placedSpan; // of the texts the text being placed put on the page
+
 // A box shares the line from y, h high, when they overlap by more than a third of the lower of the two.
 bool OnLine(const TextBox& box, double y, double h)
 {
@@ -248,6 +250,9 @@ void PrintValue(const QString& value)
     const double height = numLineHeight;
     if (width > 0 && !value.trimmed().isEmpty()) {
         PageBoxes().push_back({target.CurrentX, target.CurrentY, target.CurrentX + width, target.CurrentY + height});
+        const bool none = placedSpan.left > placedSpan.right;
+        placedSpan.left = none ? target.CurrentX : std::min(placedSpan.left, target.CurrentX);
+        placedSpan.right = none ? target.CurrentX + width : std::max(placedSpan.right, target.CurrentX + width);
     }
     if (dryRun) {
         target.CurrentX += target.TextWidth(value);
@@ -415,7 +420,7 @@ using RoomierPlace = std::function<bool(double)>;
 // the words that would make it wider than available(). Words bound together (a number and its unit, a
 // word and the separator after it) go onto the next line together. Words that alone are wider than
 // their line are offered a roomier place first; only a word wider than its line is then broken, after
-// its last hyphen that fits, else where its next character would not fit. printLine(line, end, last)
+// its last hyphen or slash that fits, else where its next character would not fit. printLine(line, end, last)
 // prints one line, end being the index after the characters it completes (its line break included), and
 // answers whether to go on.
 void WrapLines(const QString& text, qsizetype from, const std::function<double()>& available,
@@ -489,8 +494,11 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
         qsizetype pieceStart = i;
         for (qsizetype k = i; k < end; ++k) {
             while (!piece.isEmpty() && target.TextWidth(piece + text.at(k)) > available()) {
-                const qsizetype hyphen = piece.size() > 1 ? piece.lastIndexOf(u'-', piece.size() - 2) : -1;
-                const qsizetype cut = hyphen > 0 ? hyphen + 1 : piece.size();
+                qsizetype joint = -1; // the last hyphen or slash before the piece's last character
+                for (qsizetype j = piece.size() - 2; j > 0 && joint < 0; --j) {
+                    joint = piece.at(j) == u'-' || piece.at(j) == u'/' ? j : -1;
+                }
+                const qsizetype cut = joint > 0 ? joint + 1 : piece.size();
                 if (!printLine(piece.left(cut), pieceStart + cut, false)) {
                     return;
                 }
@@ -756,6 +764,7 @@ int PrintFitted(const PrintItem& item, const TextPlace& place)
 // its first line and the lines it took.
 std::pair<double, int> PlaceText(const PrintItem& item, const TextPlace& place)
 {
+    placedSpan = TextSpan{};
     ApplyPrintFont(item);
     PrintSurface& target = Target();
     if (place.columnX >= 0) {
@@ -915,6 +924,11 @@ void ApplyPrintFont(const PrintItem& item)
 void PrintItemAligned(const PrintItem& item)
 {
     PlaceText(item, {});
+}
+
+TextSpan LastPrintedSpan()
+{
+    return placedSpan;
 }
 
 void PrintItemAtCursor(const PrintItem& item)
@@ -1415,12 +1429,13 @@ void RecordPicture(int16_t x, int16_t y, int16_t h)
 } // namespace
 
 void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& topY, int16_t size,
-                         const PrintItem& fontElement, int16_t frameStyle, bool logo)
+                         const PrintItem& fontElement, int16_t frameStyle, bool logo, double scale)
 {
     if (!holder.HasPicture()) {
         return; // a picture that could not be loaded paints nothing
     }
-    const QSize onPaper = PictureSizeOnPaper(holder, mode, size, fontElement);
+    DrawHeldLine(); // what was printed before the picture is drawn before it
+    const QSize onPaper = PictureSizeOnPaper(holder, mode, size, fontElement, scale);
     const auto w = static_cast<int16_t>(onPaper.width());
     const auto h = static_cast<int16_t>(onPaper.height());
 
@@ -1437,13 +1452,17 @@ void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& top
     DrawFrameStyle(frameStyle, 0, x, topY, static_cast<int16_t>(x + w), static_cast<int16_t>(topY + h));
 }
 
-QSize PictureSizeOnPaper(const PictureHolder& holder, int16_t mode, int16_t size, const PrintItem& fontElement)
+QSize PictureSizeOnPaper(const PictureHolder& holder, int16_t mode, int16_t size, const PrintItem& fontElement,
+                         double scale)
 {
     // Always scaled, up or down, to the height; the width in proportion.
     double targetHeight = size;
     if (mode != 5) {
         ApplyPrintFont(fontElement);
         targetHeight = Round16(size * static_cast<double>(numLineHeight));
+    }
+    if (scale < 1) {
+        targetHeight = Round16(targetHeight * std::max(scale, 0.0));
     }
     const double scaleHeight = holder.ScaleHeight();
     const double factor = targetHeight == scaleHeight ? 1.0 : targetHeight / scaleHeight;

@@ -129,10 +129,17 @@ void ApplyPrintFont(const settings::PrintItem& item);
 // going on in its column or each at its alignment. A line never ends between a number and its unit nor
 // before a separator; words that do not fit where the value starts go to the next line, and beside a
 // picture below it, when there is more room there; only a word longer than its room is broken, after a
-// hyphen when one fits. The cursor stays after the last line.
+// hyphen or slash when one fits. The cursor stays after the last line.
 
 // Prints the element's value at its alignment.
 void PrintItemAligned(const settings::PrintItem& item);
+// Where the texts that the last element printed stand: from the left of the leftmost of its lines to the
+// right of the rightmost (left greater than right when it printed nothing).
+struct TextSpan {
+    double left = 0;
+    double right = -1;
+};
+TextSpan LastPrintedSpan();
 // Prints the element's value from the cursor's x as PrintItemAligned prints it at its alignment.
 void PrintItemAtCursor(const settings::PrintItem& item);
 // Prints the element's value at the cursor as the page's furniture at its fixed place (the foot, the
@@ -193,13 +200,14 @@ void ClearLeftPicture();
 
 // ---- Pictures and frames ----
 
+// The picture shrinks by the scale (at most 1) where a row of them must fit the room it has.
 void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& topY, int16_t size,
-                         const settings::PrintItem& fontElement, int16_t frameStyle, bool logo);
+                         const settings::PrintItem& fontElement, int16_t frameStyle, bool logo, double scale = 1);
 // What PaintPictureAligned works out before it paints: the picture's size on paper (size lines of the
-// font element's font high, or size twips for mode 5) and its x by the mode, which moves the running x
-// of a row (numColumnX) as the mode says.
+// font element's font high, or size twips for mode 5, times the scale) and its x by the mode, which moves
+// the running x of a row (numColumnX) as the mode says.
 QSize PictureSizeOnPaper(const PictureHolder& holder, int16_t mode, int16_t size,
-                         const settings::PrintItem& fontElement);
+                         const settings::PrintItem& fontElement, double scale = 1);
 int16_t PictureXByMode(int16_t mode, int16_t width);
 void DrawFrameStyle(int16_t style, int16_t inset, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void PaintPictureAt(const PictureHolder& holder, int16_t mode, int16_t y, int16_t width, int16_t height);

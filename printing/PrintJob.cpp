@@ -24,6 +24,7 @@
 #include "settings/LayoutSets.h"
 #include "settings/values/SettingsValues.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -706,6 +707,7 @@ bool PrepareJobPrinter()
     if (!ChoosePrinterOutput(ProposedPdfName())) {
         return false;
     }
+    PrinterObject().SetDocumentName(JobName());
     const int16_t error = CheckPrinter();
     if (error != 0) {
         // The job ends; the program goes on (the customization program keeps its unsaved settings).
@@ -784,6 +786,19 @@ QString ProposedPdfName()
         }
     }
     return name + QStringLiteral(".pdf");
+}
+
+QString JobName()
+{
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty()) {
+        program = QStringLiteral("Velor");
+    }
+    if (numPrintComponent == 5) {
+        return program + QStringLiteral(" - List of appraisals");
+    }
+    const QString number = curJewelry.txtCertNo.trimmed();
+    return program + QStringLiteral(" - Certificate") + (number.isEmpty() ? QString() : u' ' + number);
 }
 
 void ResetPrintJob()

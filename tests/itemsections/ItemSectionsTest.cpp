@@ -298,5 +298,30 @@ TEST_F(ItemSectionsTest, OtherItemsAlwaysShowTheirQuantityAndBreakThePageWithout
     EXPECT_EQ(called, (QStringList{"logo", "header", "date and page", "certificate number"}));
 }
 
+// An item's value line that would open a page goes there with the item's last line: a value never
+// stands apart from what it values.
+TEST_F(ItemSectionsTest, AValueLineGoesToThePageOfTheBlockItCloses)
+{
+    MiscRecord box;
+    box.numQuantity = 1;
+    box.txtDesc = QStringLiteral("Original presentation box");
+    box.numRetail_Price = 25;
+    curJewelry.numGrand_Total_Value = 25;
+    // Three lines an item from the body's second line: the 18th item's value line would be the 55th line,
+    // one past the 54 of the body.
+    SetItems(arrMiscs, numMiscCount, std::vector<MiscRecord>(20, box));
+    printer.CurrentY = numTopY + 240;
+    PrintOtherItemsSection();
+    const QStringList first = Lines(1);
+    const QStringList second = Texts(2);
+    ASSERT_GE(second.size(), 2);
+    EXPECT_EQ(first.last(), QStringLiteral("13920 Quantity: 1"));
+    EXPECT_EQ(second[0], QStringLiteral("Description: Original presentation box"));
+    EXPECT_EQ(second[1], QStringLiteral("Value: $25"));
+    const QStringList all = Texts(1) + second;
+    EXPECT_EQ(all.filter(QStringLiteral("Original presentation box")).size(), 20);
+    EXPECT_EQ(all.filter(QStringLiteral("$25")).size(), 20);
+}
+
 } // namespace
 } // namespace sectionstest

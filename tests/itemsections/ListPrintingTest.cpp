@@ -199,6 +199,22 @@ TEST_F(ListTest, AnEmptyListAndAListOverTwoPages)
     }
 }
 
+// When the last entry fills the page's last slot the total goes onto the next page, under its head.
+TEST_F(ListTest, TheTotalAfterAFullPageStartsTheNextOne)
+{
+    Fill({});
+    SetListHeadingFields();
+    PrintListPageHeader();
+    PrintListColumnTitles();
+    printer.CurrentY = numBottomY - numFooterHeight; // where the line after a full page would stand
+    PrintListTotal(33);
+    ASSERT_EQ(recording.PageCount(), 2);
+    EXPECT_EQ(Texts(2), (QStringList{"Velor Jewellers", "December 14, 2026", "2 of 0", "Total:  33"}));
+    for (const auto& d : recording.Of(printingtest::Kind::Text)) {
+        EXPECT_LE(d.from.y() + 240, 14400) << d.text.toStdString();
+    }
+}
+
 TEST_F(ListTest, AnEntryIsNeverSplitAcrossTwoPages)
 {
     // The 17th entry's first line would end exactly at the footer, its second below it: the whole entry

@@ -87,5 +87,68 @@ TEST_F(CertificateLayoutTest, AnOrdinaryCertificateDrawsAsRecorded)
     }
 }
 
+// The words of every drawn text, split at blanks.
+QStringList DrawnWords(const RecordingTarget& recording)
+{
+    QStringList words;
+    for (const auto& d : recording.Of(Kind::Text)) {
+        words << d.text.split(u' ', Qt::SkipEmptyParts);
+    }
+    return words;
+}
+
+// At wide left margins with a long company address: no word that fits a line is broken, a number keeps
+// its unit and a separator the word before it, and the texts, the rule under the header and the stone
+// diagrams keep inside the frame on every page.
+TEST_F(CertificateLayoutTest, WideLeftMarginsKeepWordsWholeAndEverythingInsideTheFrame)
+{
+    if (!HaveLayoutFonts()) {
+        GTEST_SKIP() << "the Liberation fonts are not installed";
+    }
+    for (const double margin : {1.5, 2.0}) {
+        SCOPED_TRACE(margin);
+        SetLeftMargin(margin);
+        settings::LayoutSets[settings::kCertificateKind][1].Value =
+            QStringLiteral("Suite 4, The Old Customs House, 12 Quay Street, Portsmouth PO1 2AB, United Kingdom");
+        Render();
+        const QStringList words = DrawnWords(recording);
+        for (const char* word : {"750", "degrees", "Cathedral", "mounting", "Marks:"}) {
+            EXPECT_TRUE(words.contains(QString::fromLatin1(word))) << word;
+        }
+        bool dimensions = false;
+        for (const auto& d : recording.Of(Kind::Text)) {
+            EXPECT_FALSE(d.text.trimmed().startsWith(u';')) << d.text.toStdString();
+            const QStringList parts = d.text.split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (parts[i] == QStringLiteral("mm")) {
+                    EXPECT_GT(i, 0) << d.text.toStdString();
+                    dimensions = true;
+                }
+            }
+            if (!parts.isEmpty() && (parts.last() == QStringLiteral("3.75") || parts.last() == QStringLiteral("34.5"))) {
+                ADD_FAILURE() << "a number apart from its unit: " << d.text.toStdString();
+            }
+            if (d.font.size > 7) { // the disclaimer stands under the frame
+                EXPECT_GE(d.from.x(), numLeftX - 0.5) << d.text.toStdString();
+                const QString text = d.text.trimmed(); // a line's last blank may pass the limit
+                EXPECT_LE(d.from.x() + fonts.LineWidth(d.font, text), numRightX + 0.5) << d.text.toStdString();
+            }
+        }
+        EXPECT_TRUE(dimensions);
+        for (const auto& line : recording.Of(Kind::Line)) {
+            EXPECT_GE(std::min(line.from.x(), line.to.x()), numLeftX - 0.5) << "page " << line.page;
+            EXPECT_LE(std::max(line.from.x(), line.to.x()), numRightX + 0.5) << "page " << line.page;
+        }
+        const auto pictures = recording.Of(Kind::Picture);
+        EXPECT_EQ(pictures.size(), 3u);
+        for (const auto& picture : pictures) {
+            EXPECT_GE(picture.from.x(), numLeftX - 0.5);
+            EXPECT_LE(picture.to.x(), numRightX + 0.5);
+        }
+        // The rule under the header on every page.
+        EXPECT_EQ(recording.Of(Kind::Line).size() >= static_cast<std::size_t>(recording.PageCount()), true);
+    }
+}
+
 } // namespace
 } // namespace printjobtest
