@@ -9,6 +9,7 @@
 #include "appshell/modSrvMain.h"
 #include "platform/printer/TextMetrics.h"
 #include "settings/PrintSetup.h"
+#include "tests/support/AppraisalItems.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -151,48 +152,20 @@ protected:
         arrGemstones = {GemRecord{}, rubies};
         numGemstoneCount = 1;
 
-        PearlRecord strand;
-        strand.numQuantity = 62;
-        strand.txtStyle = QStringLiteral("Single strand necklace");
-        strand.txtNature = QStringLiteral("Cultured saltwater");
-        strand.txtSize = QStringLiteral("6.5");
-        strand.txtMax_Size = QStringLiteral("7");
-        strand.txtLength = QStringLiteral("18");
-        strand.txtLength_Units = QStringLiteral("inches");
-        strand.txtShape = QStringLiteral("Round");
-        strand.txtColor = QStringLiteral("White with rose overtone");
-        strand.txtLuster = QStringLiteral("Excellent");
-        strand.numRetail_Price = 2750;
+        PearlRecord strand = testsupport::PearlStrand();
+        strand.txtComposition.clear();
         arrPearls = {PearlRecord{}, strand};
         numPearlCount = 1;
 
-        MetalRecord gold;
-        gold.arrPreciousMetals[0] = {-1, QStringLiteral("Gold")};
-        gold.numPrimary_Metal = 0;
-        gold.txtTested_Stamped = QStringLiteral("tested and stamped");
-        gold.txtPurity = QStringLiteral("18 karat");
-        gold.txtColor = QStringLiteral("Yellow");
+        MetalRecord gold = testsupport::GoldBand();
+        gold.txtFinish.clear();
         gold.txtTrade_Marks = QStringLiteral("750");
-        gold.txtGiven_Weight = QStringLiteral("6.2");
-        gold.numTotal_Weight = 6.2F;
-        gold.txtWeight_Units = QStringLiteral("grams");
         gold.txtStyle = QStringLiteral("Cathedral mounting");
-        gold.numFinger_Size = 6.5F;
         gold.numRetail_Price = 1480;
         arrMetals = {MetalRecord{}, gold};
         numMetalCount = 1;
 
-        WatchRecord watch;
-        watch.numQuantity = 1;
-        watch.txtType = QStringLiteral("Wrist watch");
-        watch.numWithCover = -1;
-        watch.txtBrand = QStringLiteral("Omega");
-        watch.txtModel = QStringLiteral("Seamaster");
-        watch.txtSerial = QStringLiteral("81234567");
-        watch.txtSizeGender = QStringLiteral("Men's");
-        watch.txtDiameter = QStringLiteral("41");
-        watch.txtMechanism = QStringLiteral("Automatic");
-        watch.numJewels = 25;
+        WatchRecord watch = testsupport::WristWatch();
         watch.numRetail_Price = 7650;
         arrWatches = {WatchRecord{}, watch};
         numWatchCount = 1;
