@@ -1358,6 +1358,11 @@ bool TextBesidePicture()
            Target().CurrentY < numPictureTop + numPictureHeight;
 }
 
+double EndOfLineTexts()
+{
+    return EndOfTextsBefore(std::numeric_limits<double>::max(), Target().CurrentY, numLineHeight);
+}
+
 void MoveBelowPicture()
 {
     if (TextBesidePicture()) {

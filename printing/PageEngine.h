@@ -195,6 +195,9 @@ void KeepLinesTogether(const std::function<void()>& lines);
 // ---- Pictures beside text ----
 
 bool TextBesidePicture();
+// Where the texts standing on the cursor's line end (-1 when none stands there): a picture beside them
+// keeps clear of them.
+double EndOfLineTexts();
 void MoveBelowPicture();
 void ClearLeftPicture();
 

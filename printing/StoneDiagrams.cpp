@@ -172,10 +172,13 @@ void PaintDiagram(int16_t mode, double scale)
                         false, scale);
 }
 
-// How far the row of the diagrams in the files shrinks to fit between the margins (1: not at all). Files
-// that would not load take no room.
+// How far the row of the diagrams in the files shrinks to fit between the margins, right of the texts on
+// its line (1: not at all). Files that would not load take no room.
 double DiagramScale(const std::vector<QString>& files)
 {
+    ApplyPrintFont(settings::lyoLabel);
+    const double texts = EndOfLineTexts();
+    const double left = texts < 0 ? numLeftX : std::max<double>(numLeftX, texts + 2.0 * numGapX);
     double widths = 0;
     int count = 0;
     for (const QString& file : files) {
@@ -188,7 +191,7 @@ double DiagramScale(const std::vector<QString>& files)
         ++count;
     }
     // A twip a picture for the rounding of its size.
-    const double room = numRightX - numLeftX - std::max(0, count - 1) * static_cast<double>(numGapX) - count;
+    const double room = numRightX - left - std::max(0, count - 1) * static_cast<double>(numGapX) - count;
     return widths > room && widths > 0 ? std::max(room, 0.0) / widths : 1.0;
 }
 

@@ -99,7 +99,7 @@ QStringList DrawnWords(const RecordingTarget& recording)
 
 // At wide left margins with a long company address: no word that fits a line is broken, a number keeps
 // its unit and a separator the word before it, and the texts, the rule under the header and the stone
-// diagrams keep inside the frame on every page.
+// diagrams keep inside the frame on every page, the diagrams clear of the texts.
 TEST_F(CertificateLayoutTest, WideLeftMarginsKeepWordsWholeAndEverythingInsideTheFrame)
 {
     if (!HaveLayoutFonts()) {
@@ -144,6 +144,11 @@ TEST_F(CertificateLayoutTest, WideLeftMarginsKeepWordsWholeAndEverythingInsideTh
         for (const auto& picture : pictures) {
             EXPECT_GE(picture.from.x(), numLeftX - 0.5);
             EXPECT_LE(picture.to.x(), numRightX + 0.5);
+            const QRectF place(picture.from, picture.to);
+            for (const auto& d : recording.Of(Kind::Text, picture.page)) {
+                const QRectF text(d.from, QSizeF(fonts.LineWidth(d.font, d.text.trimmed()), fonts.LineHeight(d.font)));
+                EXPECT_FALSE(place.intersects(text)) << "a diagram over " << d.text.toStdString();
+            }
         }
         // The rule under the header on every page.
         EXPECT_EQ(recording.Of(Kind::Line).size() >= static_cast<std::size_t>(recording.PageCount()), true);
