@@ -501,6 +501,8 @@ void PrintSingleCertificate()
                                      MoveBelowPicture();
                                      if (IsSet(settings::numPrtSignatureAtBottom)) {
                                          PlaceSignatureAtBottom();
+                                     } else {
+                                         KeepSignatureTogether();
                                      }
                                      PrintSignatureImage();
                                      PrintSignatureBlock();
@@ -612,6 +614,8 @@ void PrintMultiItemTotalsPage()
     PrintTodaysPrices();
     if (IsSet(settings::numPrtSignatureAtBottom)) {
         PlaceSignatureAtBottom();
+    } else {
+        KeepSignatureTogether();
     }
     PrintSignatureImage();
     PrintSignatureBlock();

@@ -110,6 +110,7 @@ TEST_F(CertificateLayoutTest, WideLeftMarginsKeepWordsWholeAndEverythingInsideTh
         SetLeftMargin(margin);
         settings::LayoutSets[settings::kCertificateKind][1].Value =
             QStringLiteral("Suite 4, The Old Customs House, 12 Quay Street, Portsmouth PO1 2AB, United Kingdom");
+        settings::LayoutSets[settings::kCertificateKind][5].Value = QStringLiteral("Anna Appraiser, G.G.");
         Render();
         const QStringList words = DrawnWords(recording);
         for (const char* word : {"750", "degrees", "Cathedral", "mounting", "Marks:"}) {
@@ -150,6 +151,10 @@ TEST_F(CertificateLayoutTest, WideLeftMarginsKeepWordsWholeAndEverythingInsideTh
                 EXPECT_FALSE(place.intersects(text)) << "a diagram over " << d.text.toStdString();
             }
         }
+        // The signature block stays together, the business name under the appraiser's.
+        const auto* signature = recording.FindText(QStringLiteral("Anna Appraiser, G.G."));
+        ASSERT_NE(signature, nullptr);
+        EXPECT_EQ(recording.Texts(signature->page).count(QStringLiteral("Harbour Gem Laboratory")), 2);
         // The rule under the header on every page.
         EXPECT_EQ(recording.Of(Kind::Line).size() >= static_cast<std::size_t>(recording.PageCount()), true);
     }
