@@ -29,6 +29,8 @@ std::array<int16_t, 6> arrListColumnWidths{};
 
 namespace {
 
+int16_t addressCellWidth = 0; // the address's cell on an entry's second line
+
 platform::printer::PrintSurface& Target()
 {
     return objPrintTarget ? *objPrintTarget : static_cast<platform::printer::PrintSurface&>(PrinterObject());
@@ -182,10 +184,10 @@ int16_t LastCellWidth(const settings::PrintItem& font)
     return Clamp16(Width(6) + std::ceil(Blank(font)));
 }
 
-// The type on the entry's second line starts where column 3 does and may reach the right limit.
+// The type on the entry's second line starts after the address and may reach the right limit.
 int16_t TypeWidth()
 {
-    return Clamp16(numRightX - (numLeftX + Width(1) + Width(2)) + std::ceil(Blank(settings::lyoText)));
+    return Clamp16(numRightX - (numLeftX + addressCellWidth) + std::ceil(Blank(settings::lyoText)));
 }
 
 // The lines the first and the second line of the entry held in the row fields take.
@@ -198,7 +200,7 @@ std::pair<int16_t, int16_t> EntryLines()
                                             column < 6 ? Width(column) : LastCellWidth(settings::lyoText)));
     }
     const int16_t second =
-        std::max({int16_t{1}, ColumnLines(settings::lyoText, curClient.txtAddressLine, Clamp16(Width(1) + Width(2))),
+        std::max({int16_t{1}, ColumnLines(settings::lyoText, curClient.txtAddressLine, addressCellWidth),
                   ColumnLines(settings::lyoText, curJewelry.txtAppraisal_Type, TypeWidth())});
     return {first, second};
 }
@@ -256,9 +258,10 @@ ListValueWidths MeasureListValues()
                 widths.longestWord[i] = std::max(widths.longestWord[i], word);
                 widths.longestValue[i] = std::max(widths.longestValue[i], value);
             }
-            const auto [word, value] = WordAndValueWidths(settings::lyoText, curClient.txtAddressLine);
-            widths.addressWord = std::max(widths.addressWord, word);
-            widths.addressValue = std::max(widths.addressValue, value);
+            widths.addressValue =
+                std::max(widths.addressValue, WordAndValueWidths(settings::lyoText, curClient.txtAddressLine).second);
+            widths.typeValue =
+                std::max(widths.typeValue, WordAndValueWidths(settings::lyoText, curJewelry.txtAppraisal_Type).second);
         }
         rows.MoveNext();
     }
@@ -283,17 +286,6 @@ void PrintListColumnTitles(const ListValueWidths& values)
         needs[i].leastWidth = std::max(needs[i].titleWord, withGap(values.longestWord[i], textGap));
         needs[i].wishedWidth = std::max(withGap(title, labelGap), withGap(values.longestValue[i], textGap));
     }
-    // The address stands under the name and the phone: what it needs beyond them they share.
-    const auto spread = [&needs](double ListColumnNeed::*need, double width) {
-        const double both = needs[0].*need + needs[1].*need;
-        if (width > both && both > 0) {
-            const double first = needs[0].*need / both;
-            needs[0].*need += (width - both) * first;
-            needs[1].*need += (width - both) * (1 - first);
-        }
-    };
-    spread(&ListColumnNeed::leastWidth, std::ceil(values.addressWord + textBlank));
-    spread(&ListColumnNeed::wishedWidth, std::ceil(values.addressValue + textBlank));
     const double room = numRightX - numLeftX;
     const std::array<double, 6> widths = SizeListColumns(needs, room);
     double taken = 0;
@@ -303,6 +295,18 @@ void PrintListColumnTitles(const ListValueWidths& values)
         arrListColumnWidths[i] = Clamp16(std::max(width, 1.0));
         taken += arrListColumnWidths[i];
     }
+    // The type starts under the first column of the first line that leaves the address its room and
+    // still holds the type; short of one, where its longest value ends at the right limit.
+    const double address = std::ceil(values.addressValue + textBlank);
+    const double typeRoom = std::floor(room - values.typeValue);
+    double start = Width(1) + Width(2);
+    for (int column = 3; start < address && column <= 6; ++column) {
+        start += Width(column);
+    }
+    if (start > typeRoom) {
+        start = std::max(static_cast<double>(Width(1) + Width(2)), typeRoom);
+    }
+    addressCellWidth = Clamp16(start);
 
     numColumnX = numLeftX;
     int16_t lines = 1;
@@ -335,7 +339,7 @@ void PrintListRow()
     PrintNewLine();
 
     numColumnX = numLeftX;
-    PrintListCell(curClient.txtAddressLine, Clamp16(Width(1) + Width(2)));
+    PrintListCell(curClient.txtAddressLine, addressCellWidth);
     PrintListCell(curJewelry.txtAppraisal_Type, TypeWidth());
     Target().CurrentY += (second - 1) * static_cast<double>(numLineHeight);
     SkipLines(2); // one empty line between entries

@@ -32,12 +32,13 @@ struct ListColumnNeed {
 using ListColumnNeeds = std::array<ListColumnNeed, 6>;
 
 // The printed widths (twips) of the values the list prints, in the Text font: each column's longest word
-// and longest value over the rows it prints, and those of the address under the name and phone.
+// and longest value over the rows it prints, and the longest address and appraisal type of the entries'
+// second line.
 struct ListValueWidths {
     std::array<double, 6> longestWord{};
     std::array<double, 6> longestValue{};
-    double addressWord = 0;
     double addressValue = 0;
+    double typeValue = 0;
 };
 ListValueWidths MeasureListValues();
 
@@ -49,7 +50,9 @@ ListValueWidths MeasureListValues();
 std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room);
 
 void SetListHeadingFields();
-// Prints the titles over the columns sized for the titles and the values (SizeListColumns).
+// Prints the titles over the columns sized for the titles and the values (SizeListColumns). The address
+// on an entry's second line stands under the name and phone; when it needs more room, the appraisal type
+// after it moves under a later column, as far as the type still fits.
 void PrintListColumnTitles(const ListValueWidths& values = {});
 void PrintListRow();
 void PrintListTotal(int16_t rowCount);

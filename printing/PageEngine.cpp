@@ -1666,7 +1666,7 @@ void ComputePageLayout()
     settings::lyoText.Value = QStringLiteral("x");
     ApplyPrintFont(settings::lyoText);
     numGapX = static_cast<int16_t>(Round16(numTextWidth) / 2);
-    if (setup.Frame_All_Around > 0) {
+    if (setup.Frame_All_Around > 0 && numPrintComponent != 5) { // a list draws no frame: its columns keep the room
         const int16_t inset = Round16(numTextWidth);
         numLeftX = static_cast<int16_t>(numLeftX + inset);
         numTopY = static_cast<int16_t>(numTopY + inset);

@@ -77,7 +77,7 @@ protected:
         SectionsTest::TearDown();
     }
 
-    void Fill(const std::vector<ReportRow>& rows)
+    void Fill(const std::vector<ReportRow>& rows, const char* street = "12 Harbour Street")
     {
         platform::jet::Recordset reports = dbAppraise.OpenRecordset(QStringLiteral("5Reports"));
         int id = 0;
@@ -87,7 +87,7 @@ protected:
             reports.SetField(QStringLiteral("numJewelry_Id"), Value(int32_t(100 + id)));
             reports.SetField(QStringLiteral("txtFirst"), Value(row.first));
             reports.SetField(QStringLiteral("txtLast"), Value(row.last));
-            reports.SetField(QStringLiteral("txtStreet"), Value("12 Harbour Street"));
+            reports.SetField(QStringLiteral("txtStreet"), Value(street));
             reports.SetField(QStringLiteral("txtCity"), Value("Portland"));
             reports.SetField(QStringLiteral("txtTelephone"), Value(row.phone));
             reports.SetField(QStringLiteral("txtJewelry"), Value(row.jewelry));
@@ -398,8 +398,9 @@ TEST_F(ListTest, ColumnsAreSizedByWhatTheyHoldAtEveryLeftMargin)
         settings::lyoText = printingtest::Element(10);
         settings::CurrentPageSetup.Left_Margin = static_cast<float>(margin.inches);
         settings::CurrentPageSetup.Right_Margin = 0.75F;
+        settings::CurrentPageSetup.Frame_All_Around = 1; // a certificate's frame, which a list does not draw
         ComputePageLayout();
-        Fill(rows);
+        Fill(rows, "118 Larkspur Avenue, Apartment 4B");
         PrintListing();
         ASSERT_TRUE(paper.EndDoc());
         if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
@@ -431,7 +432,7 @@ TEST_F(ListTest, ColumnsAreSizedByWhatTheyHoldAtEveryLeftMargin)
                 fields << field;
             }
             fields << QString::fromUtf8(row.certNo) << QString::fromUtf8(row.type)
-                   << QStringLiteral("12 Harbour Street, Portland,");
+                   << QStringLiteral("118 Larkspur Avenue, Apartment 4B, Portland,");
         }
         fields << QStringLiteral("Total: 12");
         for (const QString& field : fields) {
