@@ -69,16 +69,11 @@ void PrintRightAligned(const QString& value, bool endLine)
     }
 }
 
-// An element printed at x (breaking the page first when the line would run into the footer).
+// An element printed from x.
 void PrintAtX(const PrintItem& item, int16_t x)
 {
-    ApplyPrintFont(item);
-    if (Target().CurrentY + numLineHeight > numBottomY - numFooterHeight) {
-        BreakPage();
-        ApplyPrintFont(item);
-    }
     Target().CurrentX = x;
-    PrintValueAtCursor(item);
+    PrintItemAtCursor(item);
 }
 
 // The page line's text: empty on a mini certificate or when the job prints no page numbers.
@@ -125,16 +120,21 @@ void PrintPageHeader()
     if (Printed(settings::lyoCompany)) {
         PrintItemAligned(settings::lyoCompany);
         PrintNewLine();
-        // The line under the header runs under the address text: measured where the address starts.
+        // The line under the header runs under the address text, as wide as its widest line (where an
+        // empty address would start).
         ApplyPrintFont(settings::lyoAddress);
-        const int16_t x = AlignedX(settings::lyoAddress);
-        const double width = numTextWidth;
+        double x = AlignedX(settings::lyoAddress);
+        double end = x + numTextWidth;
         PrintItemAligned(settings::lyoAddress); // also when empty: the address keeps its line
+        if (const TextSpan span = LastPrintedSpan(); span.left <= span.right) {
+            x = span.left;
+            end = span.right;
+        }
         PrintNewLine();
         const int16_t lineWidth = settings::CurrentPageSetup.Line_Under_Header;
         if (lineWidth > 0) {
             target.SetDrawWidth(lineWidth);
-            target.Line(x, target.CurrentY, x + width, target.CurrentY, settings::lyoAddress.FontColor);
+            target.Line(x, target.CurrentY, end, target.CurrentY, settings::lyoAddress.FontColor);
         }
         SkipLineFraction(2);
     }

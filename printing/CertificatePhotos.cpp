@@ -12,8 +12,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace printing {
@@ -420,6 +422,24 @@ void PlaceSignatureAtBottom()
         BreakPage();
     }
     target.CurrentY = BodyBottom() - height - 1;
+}
+
+void KeepSignatureTogether()
+{
+    platform::printer::PrintSurface& target = Target();
+    const double x = target.CurrentX;
+    const double y = target.CurrentY;
+    const std::array<int16_t, 4> picture = {numPictureX, numPictureTop, numPictureHeight, numPicturePage};
+    MeasureSignatureImage();
+    MeasureSignatureBlock();
+    const bool fits = target.CurrentY <= BodyBottom();
+    std::tie(numPictureX, numPictureTop, numPictureHeight, numPicturePage) =
+        std::tuple(picture[0], picture[1], picture[2], picture[3]);
+    target.CurrentX = x;
+    target.CurrentY = y;
+    if (!fits) {
+        BreakPage();
+    }
 }
 
 void MeasureSignatureImage()

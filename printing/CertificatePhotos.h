@@ -44,6 +44,9 @@ int16_t PrintPhotosAppendixRow(int16_t first);
 // Moves the cursor so that the signature picture and block printed next end one twip above the footer,
 // on the next page when they no longer fit on this one.
 void PlaceSignatureAtBottom();
+// The signature picture and block printed next stay together: the page breaks first when they would not
+// fit on what is left of it.
+void KeepSignatureTogether();
 
 // Dry runs of the signature picture and block: they move the cursor (and record the picture) as the
 // real ones would, but draw nothing and never break the page.

@@ -55,7 +55,10 @@ void PrintSection(int label, int16_t count, const std::vector<Record>& items, Re
     PrintHeading(label);
     for (int16_t i = 1; i <= count && static_cast<std::size_t>(i) < items.size(); ++i) {
         current = items[static_cast<std::size_t>(i)];
-        printItem(count, i);
+        {
+            const ValueBlock block;
+            printItem(count, i);
+        }
         PrintNewLine();
     }
 }

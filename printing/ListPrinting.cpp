@@ -29,6 +29,8 @@ std::array<int16_t, 6> arrListColumnWidths{};
 
 namespace {
 
+int16_t addressCellWidth = 0; // the address's cell on an entry's second line
+
 platform::printer::PrintSurface& Target()
 {
     return objPrintTarget ? *objPrintTarget : static_cast<platform::printer::PrintSurface&>(PrinterObject());
@@ -45,11 +47,13 @@ int16_t Width(int column)
     return arrListColumnWidths[static_cast<std::size_t>(column - 1)];
 }
 
-using ColumnWidths = ListValueWidths;
+using ColumnWidths = std::array<double, 6>;
 
-// Certificate number, value and last update: a number, an amount or a date is never cut. The phone is
-// free text, like the name and the jewelry.
-constexpr std::array<bool, 6> kWholeColumns = {false, false, false, true, true, true};
+// How the columns give way when the least widths do not fit: the certificate number breaks first, then
+// the name, phone and jewelry, and the value and the last update only past them.
+enum class Yield { Identifier, Text, Whole };
+constexpr std::array<Yield, 6> kYield = {Yield::Text,       Yield::Text,  Yield::Text,
+                                         Yield::Identifier, Yield::Whole, Yield::Whole};
 
 std::array<const QString*, 6> ColumnFields()
 {
@@ -57,95 +61,114 @@ std::array<const QString*, 6> ColumnFields()
             &curJewelry.txtCertNo,  &curJewelry.txtGrandTotal, &curJewelry.txtU_Date};
 }
 
-// Narrows the chosen columns in proportion so that all the columns together take no more than the room,
-// none below its floor: those that would be keep their floor and the others share the rest. When even
-// the floors do not fit, the chosen columns take their floors.
-void NarrowInProportion(ColumnWidths& widths, const std::array<bool, 6>& chosen, const ColumnWidths& floors,
-                        double room)
+double Sum(const ColumnWidths& widths)
 {
-    double share = room;
     double sum = 0;
-    double floorSum = 0;
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (chosen[i]) {
-            sum += widths[i];
-            floorSum += floors[i];
-        } else {
-            share -= widths[i];
-        }
+    for (const double width : widths) {
+        sum += width;
     }
-    if (sum <= share) {
-        return;
-    }
-    std::array<bool, 6> atFloor{};
-    double factor = 0;
-    if (floorSum < share) {
-        factor = share / sum;
-        for (bool changed = true; changed;) {
-            double fixed = 0;
-            double scaled = 0;
-            for (std::size_t i = 0; i < widths.size(); ++i) {
-                if (!chosen[i]) {
-                    continue;
-                }
-                atFloor[i] = atFloor[i] || widths[i] * factor < floors[i];
-                if (atFloor[i]) {
-                    fixed += floors[i];
-                } else {
-                    scaled += widths[i];
-                }
-            }
-            const double next = scaled > 0 ? (share - fixed) / scaled : 1.0;
-            changed = next != factor;
-            factor = next;
-        }
-    } else {
-        atFloor.fill(true);
-    }
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (chosen[i]) {
-            widths[i] = atFloor[i] ? floors[i] : std::floor(widths[i] * factor);
-        }
-    }
+    return sum;
 }
 
-// Columns wider together than the room narrow until the last one ends at the right limit, each as far as
-// its floors allow in turn: the columns of amounts, dates and numbers give up their spare width first, then
-// the text columns narrow to their titles (a column keeps its title and, for amounts, dates and numbers,
-// its widest value, with a blank), then every column to the longest word of its title (a title of two
-// words may stand on two lines), and only past that do the longest words break at a column's end, in the
-// text columns first.
-ColumnWidths NarrowedToRoom(ColumnWidths widths, const ColumnWidths& least, const ColumnWidths& leastWords,
-                            double room)
+// Narrows the columns of a kind, the widest first, towards their floors, until all the columns together
+// take no more than the room: every one of them wider than some level comes down to it (or to its floor).
+void LevelDown(ColumnWidths& widths, const ColumnWidths& floors, Yield kind, double room)
 {
-    std::array<bool, 6> text{};
+    const double excess = Sum(widths) - room;
+    if (excess <= 0) {
+        return;
+    }
+    double highest = 0;
+    double given = 0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        text[i] = !kWholeColumns[i];
-        if (kWholeColumns[i]) {
-            widths[i] = std::max(widths[i], least[i]);
+        if (kYield[i] == kind) {
+            highest = std::max(highest, widths[i]);
+            given += std::max(0.0, widths[i] - floors[i]);
         }
     }
-    std::array<bool, 6> every{};
-    every.fill(true);
-    NarrowInProportion(widths, kWholeColumns, least, room);
-    NarrowInProportion(widths, text, least, room);
-    NarrowInProportion(widths, every, leastWords, room);
-    NarrowInProportion(widths, text, ColumnWidths{}, room);
-    NarrowInProportion(widths, every, ColumnWidths{}, room);
+    const auto levelled = [&](double level) {
+        ColumnWidths result = widths;
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            if (kYield[i] == kind && result[i] > floors[i]) {
+                result[i] = std::max(floors[i], std::min(result[i], level));
+            }
+        }
+        return result;
+    };
+    if (given <= excess) {
+        widths = levelled(0); // all of them at their floors
+        return;
+    }
+    double low = 0;
+    double high = highest;
+    for (int step = 0; step < 60; ++step) {
+        const double mid = (low + high) / 2;
+        (Sum(levelled(mid)) > room ? high : low) = mid;
+    }
+    widths = levelled(low);
+}
+
+} // namespace
+
+std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room)
+{
+    ColumnWidths least{};
+    ColumnWidths wished{};
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+        least[i] = needs[i].leastWidth;
+        wished[i] = std::max(needs[i].wishedWidth, least[i]);
+    }
+    ColumnWidths widths{};
+    const double wishes = Sum(wished);
+    if (wishes <= room) {
+        // The room left over goes to every column in proportion to its wish.
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            widths[i] = wishes > 0 ? wished[i] * room / wishes : room / static_cast<double>(widths.size());
+        }
+        return widths;
+    }
+    if (Sum(least) <= room) {
+        double still = 0;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            still += wished[i] - least[i];
+        }
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            widths[i] = least[i] + (room - Sum(least)) * (wished[i] - least[i]) / still;
+        }
+        return widths;
+    }
+    // Words break. Each column keeps its title's longest word; the amounts and dates their values.
+    widths = least;
+    ColumnWidths floors{};
+    for (std::size_t i = 0; i < floors.size(); ++i) {
+        floors[i] = std::min(least[i], needs[i].titleWord);
+    }
+    LevelDown(widths, floors, Yield::Identifier, room);
+    LevelDown(widths, floors, Yield::Text, room);
+    LevelDown(widths, floors, Yield::Whole, room);
+    if (Sum(widths) > room) {
+        // Not even the titles' words fit: every column narrows in proportion.
+        const double factor = room / Sum(widths);
+        for (double& width : widths) {
+            width *= factor;
+        }
+    }
     return widths;
 }
 
-// The width of the widest word of the text in the element's font.
-double WidestWord(const settings::PrintItem& font, const QString& text)
+namespace {
+
+// The width of the widest word of the text and of the whole text, in the element's font, measured on the
+// printer (the preview lays out with its widths too).
+std::pair<double, double> WordAndValueWidths(const settings::PrintItem& font, const QString& text)
 {
-    settings::PrintItem word = font;
-    double widest = 0;
+    ApplyPrintFont(font);
+    platform::printer::Printer& printer = PrinterObject();
+    double word = 0;
     for (const QString& part : text.split(u' ', Qt::SkipEmptyParts)) {
-        word.Value = part;
-        ApplyPrintFont(word);
-        widest = std::max(widest, static_cast<double>(numTextWidth));
+        word = std::max(word, printer.TextWidth(part));
     }
-    return widest;
+    return {word, printer.TextWidth(text.trimmed())};
 }
 
 double Blank(const settings::PrintItem& font)
@@ -161,10 +184,10 @@ int16_t LastCellWidth(const settings::PrintItem& font)
     return Clamp16(Width(6) + std::ceil(Blank(font)));
 }
 
-// The type on the entry's second line starts where column 3 does and never runs past the right limit.
+// The type on the entry's second line starts after the address and may reach the right limit.
 int16_t TypeWidth()
 {
-    return std::min(Width(1), Clamp16(numRightX - (numLeftX + Width(1) + Width(2))));
+    return Clamp16(numRightX - (numLeftX + addressCellWidth) + std::ceil(Blank(settings::lyoText)));
 }
 
 // The lines the first and the second line of the entry held in the row fields take.
@@ -177,7 +200,7 @@ std::pair<int16_t, int16_t> EntryLines()
                                             column < 6 ? Width(column) : LastCellWidth(settings::lyoText)));
     }
     const int16_t second =
-        std::max({int16_t{1}, ColumnLines(settings::lyoText, curClient.txtAddressLine, Clamp16(Width(1) + Width(2))),
+        std::max({int16_t{1}, ColumnLines(settings::lyoText, curClient.txtAddressLine, addressCellWidth),
                   ColumnLines(settings::lyoText, curJewelry.txtAppraisal_Type, TypeWidth())});
     return {first, second};
 }
@@ -219,13 +242,11 @@ void SetListHeadingFields()
 
 ListValueWidths MeasureListValues()
 {
-    ListValueWidths widest{};
+    ListValueWidths widths{};
     platform::jet::Recordset& rows = appraisaldb::rsReportList;
     if (numReportRows <= 0) {
-        return widest;
+        return widths;
     }
-    ApplyPrintFont(settings::lyoText);
-    platform::printer::Printer& printer = PrinterObject(); // the preview lays out with its widths too
     const auto fields = ColumnFields();
     rows.MoveFirst();
     appraisaldb::ReportListReader reader;
@@ -233,56 +254,65 @@ ListValueWidths MeasureListValues()
         reader.ReadRow();
         if (curJewelry.txtExecutor == txtReportScopeMark) {
             for (std::size_t i = 0; i < fields.size(); ++i) {
-                if (kWholeColumns[i]) {
-                    widest[i] = std::max(widest[i], printer.TextWidth(*fields[i]));
-                }
+                const auto [word, value] = WordAndValueWidths(settings::lyoText, *fields[i]);
+                widths.longestWord[i] = std::max(widths.longestWord[i], word);
+                widths.longestValue[i] = std::max(widths.longestValue[i], value);
             }
+            widths.addressValue =
+                std::max(widths.addressValue, WordAndValueWidths(settings::lyoText, curClient.txtAddressLine).second);
+            widths.typeValue =
+                std::max(widths.typeValue, WordAndValueWidths(settings::lyoText, curJewelry.txtAppraisal_Type).second);
         }
         rows.MoveNext();
     }
-    return widest;
+    return widths;
 }
 
-void PrintListColumnTitles(const ListValueWidths& widest)
+void PrintListColumnTitles(const ListValueWidths& values)
 {
     const auto titles = ColumnFields();
-    // A column keeps a blank after its title and its values, each in its own font.
+    // A column keeps a blank after its title and its values, each in its own font; the last one ends at
+    // the right limit.
     const double textBlank = Blank(settings::lyoText);
     const double labelBlank = Blank(settings::lyoLabel);
-    ColumnWidths widths{};
-    ColumnWidths least{};
-    ColumnWidths leastWords{};
-    for (int column = 1; column <= 6; ++column) {
-        const auto i = static_cast<std::size_t>(column - 1);
-        settings::PrintItem title = settings::lyoLabel;
-        title.Value = *titles[column - 1];
-        ApplyPrintFont(title);
-        const double w = platform::basic::RoundHalfEven(numTextWidth);
-        double width = 3 * w;
-        if (column == 1) {
-            width = 5 * w;
-        } else if (column == 3) {
-            width = std::floor(1.5 * w);
-        } else if (column == 4) {
-            width = platform::basic::RoundHalfEven(1.2 * w);
-        }
-        widths[i] = width;
-        // The last column ends at the right limit: no blank after it.
-        const double textGap = column < 6 ? textBlank : 0;
-        const double labelGap = column < 6 ? labelBlank : 0;
-        const double value = widest[i] > 0 ? widest[i] + textGap : 0;
-        least[i] = std::ceil(std::max(numTextWidth + labelGap, value));
-        leastWords[i] = std::ceil(std::max(WidestWord(settings::lyoLabel, *titles[column - 1]) + labelGap, value));
+    ListColumnNeeds needs{};
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+        const bool last = i + 1 == needs.size();
+        const auto [word, title] = WordAndValueWidths(settings::lyoLabel, *titles[i]);
+        const double labelGap = last ? 0 : labelBlank;
+        const double textGap = last ? 0 : textBlank;
+        const auto withGap = [](double width, double gap) { return width > 0 ? std::ceil(width + gap) : 0.0; };
+        needs[i].titleWord = withGap(word, labelGap);
+        needs[i].leastWidth = std::max(needs[i].titleWord, withGap(values.longestWord[i], textGap));
+        needs[i].wishedWidth = std::max(withGap(title, labelGap), withGap(values.longestValue[i], textGap));
     }
-    widths = NarrowedToRoom(widths, least, leastWords, numRightX - numLeftX);
+    const double room = numRightX - numLeftX;
+    const std::array<double, 6> widths = SizeListColumns(needs, room);
+    double taken = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        // The last column takes what the others leave, so it ends at the right limit.
+        const double width = i + 1 < widths.size() ? std::floor(widths[i]) : std::floor(room - taken);
+        arrListColumnWidths[i] = Clamp16(std::max(width, 1.0));
+        taken += arrListColumnWidths[i];
+    }
+    // The type starts under the first column of the first line that leaves the address its room and
+    // still holds the type; short of one, where its longest value ends at the right limit.
+    const double address = std::ceil(values.addressValue + textBlank);
+    const double typeRoom = std::floor(room - values.typeValue);
+    double start = Width(1) + Width(2);
+    for (int column = 3; start < address && column <= 6; ++column) {
+        start += Width(column);
+    }
+    if (start > typeRoom) {
+        start = std::max(static_cast<double>(Width(1) + Width(2)), typeRoom);
+    }
+    addressCellWidth = Clamp16(start);
 
     numColumnX = numLeftX;
     int16_t lines = 1;
     for (int column = 1; column <= 6; ++column) {
-        const auto width = Clamp16(widths[static_cast<std::size_t>(column - 1)]);
-        arrListColumnWidths[static_cast<std::size_t>(column - 1)] = width;
         lines = std::max(lines, PrintInColumn(settings::lyoLabel, *titles[column - 1],
-                                              column < 6 ? width : LastCellWidth(settings::lyoLabel)));
+                                              column < 6 ? Width(column) : LastCellWidth(settings::lyoLabel)));
     }
     numColumnX = Clamp16(numColumnX - LastCellWidth(settings::lyoLabel)); // it stays at the last title
     Target().CurrentY += (lines - 1) * static_cast<double>(numLineHeight);
@@ -309,7 +339,7 @@ void PrintListRow()
     PrintNewLine();
 
     numColumnX = numLeftX;
-    PrintListCell(curClient.txtAddressLine, Clamp16(Width(1) + Width(2)));
+    PrintListCell(curClient.txtAddressLine, addressCellWidth);
     PrintListCell(curJewelry.txtAppraisal_Type, TypeWidth());
     Target().CurrentY += (second - 1) * static_cast<double>(numLineHeight);
     SkipLines(2); // one empty line between entries

@@ -19,18 +19,41 @@ extern int16_t numReportRows;
 extern QString txtReportScopeMark;
 
 // Column widths in twips (name, phone, jewelry, certificate number, value, last update), set by
-// PrintListColumnTitles from the titles' printed widths.
+// PrintListColumnTitles from what the columns hold.
 extern std::array<int16_t, 6> arrListColumnWidths;
 
-// The printed width (twips) of the widest value in each column, in the Text font, over the rows the list
-// prints; only the columns of amounts, dates and numbers are measured (the others are 0).
-using ListValueWidths = std::array<double, 6>;
+// What a column holds, in twips: its longest word and its longest value (or title), each with the blank
+// that keeps it apart from the next column; and the longest word of its title.
+struct ListColumnNeed {
+    double leastWidth = 0;
+    double wishedWidth = 0;
+    double titleWord = 0;
+};
+using ListColumnNeeds = std::array<ListColumnNeed, 6>;
+
+// The printed widths (twips) of the values the list prints, in the Text font: each column's longest word
+// and longest value over the rows it prints, and the longest address and appraisal type of the entries'
+// second line.
+struct ListValueWidths {
+    std::array<double, 6> longestWord{};
+    std::array<double, 6> longestValue{};
+    double addressValue = 0;
+    double typeValue = 0;
+};
 ListValueWidths MeasureListValues();
 
+// The columns sized by what they hold, as a table lays out: every column gets what it wishes when all
+// the wishes fit the room; else each gets its least and the rest of the room is shared in proportion to
+// what each still wishes. Only when the least widths do not fit do words break: the certificate numbers
+// first, down to their title's longest word, then the longest words of the names, phones and jewelry,
+// and only past them the amounts and dates; the titles break last.
+std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room);
+
 void SetListHeadingFields();
-// Columns that need more than the room narrow; a column of amounts, dates or numbers never below its
-// widest value.
-void PrintListColumnTitles(const ListValueWidths& widest = {});
+// Prints the titles over the columns sized for the titles and the values (SizeListColumns). The address
+// on an entry's second line stands under the name and phone; when it needs more room, the appraisal type
+// after it moves under a later column, as far as the type still fits.
+void PrintListColumnTitles(const ListValueWidths& values = {});
 void PrintListRow();
 void PrintListTotal(int16_t rowCount);
 

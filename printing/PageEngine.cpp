@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace printing {
@@ -109,42 +110,31 @@ int32_t BlackColor()
     return 0;
 }
 
-// The boxes of the texts printed on the page being drawn, so that a later text on the same line keeps
-// clear of them: it ends a blank before the next one and wraps there, or goes to the next line.
+// The boxes of the texts standing on the page being drawn, so that a later text on the same line keeps
+// clear of them: it ends a blank before the next one and wraps there, or goes to the next line. They
+// belong to the page: a page that begins, on whatever surface, starts with none.
 struct TextBox {
     double x1, y1, x2, y2;
 };
 
 struct PageTexts {
     const PrintSurface* target = nullptr;
+    std::uint64_t page = 0;
     std::vector<TextBox> boxes;
 };
 
-PageTexts& Placed()
-{
-    static PageTexts texts;
-    return texts;
-}
-
-
-} // namespace
-
-void ForgetPageTexts()
-{
-    Placed() = PageTexts{};
-}
-
-namespace {
+PageTexts pageTexts;
 
 std::vector<TextBox>& PageBoxes()
 {
-    PageTexts& texts = Placed();
-    if (texts.target != &Target()) {
-        texts.target = &Target();
-        texts.boxes.clear();
+    const PrintSurface& target = Target();
+    if (pageTexts.target != &target || pageTexts.page != target.PageSerial()) {
+        pageTexts = {&target, target.PageSerial(), {}};
     }
-    return texts.boxes;
+    return pageTexts.boxes;
 }
+
+TextSpan placedSpan; // of the texts the text being placed put on the page
 
 // A box shares the line from y, h high, when they overlap by more than a third of the lower of the two.
 bool OnLine(const TextBox& box, double y, double h)
@@ -182,15 +172,118 @@ double BlankWidth()
     return PrinterObject().TextWidth(QStringLiteral(" "));
 }
 
-// Prints a value whose font was applied last at the cursor, and keeps its box.
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+int breaksUnderway = 0; // page breaks being printed: the head of a new page never breaks another
+
+// A text held back from the page: its place, font and colour.
+struct HeldText {
+    double x, y, width, height;
+    FontSpec font;
+    int32_t colour;
+    QString text;
+};
+
+// The last line of a block that a value line closes, held back until the value line is placed: when the
+// value line must go onto the next page, the line goes with it, so a value never stands apart from what
+// it values.
+struct HeldLine {
+    PrintSurface* target = nullptr;
+    std::uint64_t page = 0;
+    std::vector<HeldText> texts;
+};
+
+HeldLine heldLine;
+int valueBlocks = 0;       // blocks open (their last line is held back)
+bool closingBlock = false; // the text being placed is the value line that closes the block
+// Where the body of the page began after the head a break printed: a block's first line is not carried
+// onto another page.
+std::uint64_t bodyTopPage = 0;
+double bodyTop = 0;
+
+// Lines printed to find out whether they fit: nothing is drawn and no page breaks, which is noted.
+bool dryRun = false;
+bool dryRunBreaks = false;
+
+void SetSurfaceFont(PrintSurface& surface, const FontSpec& font)
+{
+    surface.SetFontName(font.name);
+    surface.SetFontSize(font.size);
+    surface.SetFontBold(font.bold);
+    surface.SetFontItalic(font.italic);
+    surface.SetFontUnderline(font.underline);
+}
+
+void DrawHeldLine()
+{
+    HeldLine held = std::exchange(heldLine, HeldLine{});
+    if (held.texts.empty() || !held.target || held.target->PageSerial() != held.page) {
+        return; // that page has ended
+    }
+    PrintSurface& target = *held.target;
+    const FontSpec font = target.Font();
+    const int32_t colour = target.ForeColor();
+    const double x = target.CurrentX;
+    const double y = target.CurrentY;
+    for (const HeldText& text : held.texts) {
+        SetSurfaceFont(target, text.font);
+        target.SetForeColor(text.colour);
+        target.CurrentX = text.x;
+        target.CurrentY = text.y;
+        target.Print(text.text);
+    }
+    SetSurfaceFont(target, font);
+    target.SetForeColor(colour);
+    target.CurrentX = x;
+    target.CurrentY = y;
+}
+
+// Prints a value whose font was applied last at the cursor, and keeps its box. Inside a block closed by a
+// value line, the block's last line is held back.
 void PrintValue(const QString& value)
 {
     PrintSurface& target = Target();
-    if (numTextWidth > 0 && !value.trimmed().isEmpty()) {
-        PageBoxes().push_back({target.CurrentX, target.CurrentY, target.CurrentX + static_cast<double>(numTextWidth),
-                               target.CurrentY + static_cast<double>(numLineHeight)});
+    const double width = numTextWidth;
+    const double height = numLineHeight;
+    if (width > 0 && !value.trimmed().isEmpty()) {
+        PageBoxes().push_back({target.CurrentX, target.CurrentY, target.CurrentX + width, target.CurrentY + height});
+        const bool none = placedSpan.left > placedSpan.right;
+        placedSpan.left = none ? target.CurrentX : std::min(placedSpan.left, target.CurrentX);
+        placedSpan.right = none ? target.CurrentX + width : std::max(placedSpan.right, target.CurrentX + width);
     }
-    target.Print(value);
+    if (dryRun) {
+        target.CurrentX += target.TextWidth(value);
+        return;
+    }
+    const bool hold = valueBlocks > 0 && breaksUnderway == 0 && !value.isEmpty() && !HasLineBreak(value);
+    const bool sameLine = !heldLine.texts.empty() && heldLine.target == &target &&
+                          heldLine.page == target.PageSerial() && heldLine.texts.front().y == target.CurrentY;
+    if (!heldLine.texts.empty() && !(hold && sameLine)) {
+        DrawHeldLine();
+    }
+    if (!hold) {
+        target.Print(value);
+        return;
+    }
+    heldLine.target = &target;
+    heldLine.page = target.PageSerial();
+    heldLine.texts.push_back({target.CurrentX, target.CurrentY, width, height, target.Font(), target.ForeColor(), value});
+    target.CurrentX += target.TextWidth(value);
+}
+
+// The held line, taken off its page to go onto the next one: only a line of the page being drawn, and not
+// the first of its body.
+std::vector<HeldText> TakeHeldLine()
+{
+    const PrintSurface& target = Target();
+    if (heldLine.texts.empty() || heldLine.target != &target || heldLine.page != target.PageSerial() ||
+        (bodyTopPage == heldLine.page && heldLine.texts.front().y <= bodyTop + 0.5)) {
+        return {};
+    }
+    return std::exchange(heldLine, HeldLine{}).texts;
 }
 
 // CR, LF and CR LF each end a line of a wrapped text (the program's own text boxes store LF alone).
@@ -259,12 +352,79 @@ private:
 // The share of the width around the edge within which a line is measured whole rather than summed.
 constexpr double kWholeLineBand = 0.05;
 
-// The word wrap of running text from index from: a line ends at CR, LF or CR LF, or before the word
-// that would make it wider than available() (a word wider than a whole line is cut). printLine(line, end,
-// last) prints one line, end being the index after the characters it completes (its line break
-// included), and answers whether to go on.
+bool EndsWord(QChar c)
+{
+    return c == u' ' || c == u'\r' || c == u'\n';
+}
+
+qsizetype WordEnd(const QString& text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && !EndsWord(text.at(end))) {
+        ++end;
+    }
+    return end;
+}
+
+// A number: digits with the signs around them, no letter.
+bool IsNumber(QStringView word)
+{
+    bool digit = false;
+    for (const QChar c : word) {
+        if (c.isLetter()) {
+            return false;
+        }
+        digit = digit || c.isDigit();
+    }
+    return digit;
+}
+
+// A separator: neither a letter nor a digit in it (";", "-", "/").
+bool IsSeparator(QStringView word)
+{
+    return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// Whether one blank between two words binds them, so that no line ends between them: a number and its
+// unit ("3.75 mm", "34.5 degrees"), and a word and the separator after it ("mm ;").
+bool Binds(QStringView before, QStringView after)
+{
+    if (after.isEmpty()) {
+        return false;
+    }
+    return IsSeparator(after) || (IsNumber(before) && (after.front().isLetter() || after.front() == u'%'));
+}
+
+// The end of the words from index from that go onto a line together: the word there, and every word bound
+// to the one before it by a single blank.
+qsizetype BoundWordsEnd(const QString& text, qsizetype from)
+{
+    qsizetype start = from;
+    qsizetype end = WordEnd(text, from);
+    while (end + 1 < text.size() && text.at(end) == u' ' && !EndsWord(text.at(end + 1))) {
+        const qsizetype next = WordEnd(text, end + 1);
+        if (!Binds(QStringView(text).mid(start, end - start), QStringView(text).mid(end + 1, next - end - 1))) {
+            break;
+        }
+        start = end + 1;
+        end = next;
+    }
+    return end;
+}
+
+// Called with the width of a piece of text that is wider than the room of the empty line it would start:
+// it may move the text on to where there is more room, answering whether it did.
+using RoomierPlace = std::function<bool(double)>;
+
+// The word wrap of running text from index from: a line ends at CR, LF or CR LF, or at a blank before
+// the words that would make it wider than available(). Words bound together (a number and its unit, a
+// word and the separator after it) go onto the next line together. Words that alone are wider than
+// their line are offered a roomier place first; only a word wider than its line is then broken, after
+// its last hyphen or slash that fits, else where its next character would not fit. printLine(line, end, last)
+// prints one line, end being the index after the characters it completes (its line break included), and
+// answers whether to go on.
 void WrapLines(const QString& text, qsizetype from, const std::function<double()>& available,
-               const std::function<bool(const QString&, qsizetype, bool)>& printLine)
+               const std::function<bool(const QString&, qsizetype, bool)>& printLine, const RoomierPlace& roomier = {})
 {
     PrintSurface& target = Target();
     WordWidths widths(target);
@@ -272,6 +432,7 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
     double lineWidth = 0;
     const qsizetype n = text.size();
     qsizetype i = from;
+    qsizetype unbound = -1; // words from here go alone: together they are wider than any line
     while (i < n) {
         const QChar c = text.at(i);
         if (c == u'\r' || c == u'\n') {
@@ -292,20 +453,22 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
             ++i;
             continue;
         }
-        qsizetype end = i;
-        while (end < n && text.at(end) != u' ' && text.at(end) != u'\r' && text.at(end) != u'\n') {
-            ++end;
+        const qsizetype end = i == unbound ? WordEnd(text, i) : BoundWordsEnd(text, i);
+        double width = 0;
+        for (qsizetype w = i; w < end;) {
+            const qsizetype wordEnd = WordEnd(text, w);
+            width += widths.Of(text.mid(w, wordEnd - w)) + (wordEnd < end ? widths.Blank() : 0);
+            w = wordEnd + 1;
         }
-        const QString word = text.mid(i, end - i);
-        const double width = widths.Of(word);
+        const QString words = text.mid(i, end - i);
         double fitted = lineWidth + width;
         if (!line.isEmpty() && std::abs(fitted - available()) <= kWholeLineBand * available()) {
             // Near the edge the line is measured whole: the kerning across its blanks may differ from
             // the sum of its words.
-            fitted = target.TextWidth(line + word);
+            fitted = target.TextWidth(line + words);
         }
         if (fitted > available() && !line.isEmpty()) {
-            // The word starts the next line.
+            // The words start the next line.
             if (!printLine(line, i, false)) {
                 return;
             }
@@ -313,19 +476,34 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
             fitted = width;
         }
         if (fitted <= available()) {
-            line += word;
+            line += words;
             lineWidth = fitted;
             i = end;
             continue;
         }
-        // A word wider than a whole line: cut where the next character would not fit.
+        if (roomier && roomier(width)) {
+            continue; // tried again where there is more room
+        }
+        const qsizetype wordEnd = WordEnd(text, i);
+        if (end > wordEnd) {
+            unbound = i; // bound words wider than the line: each goes on its own
+            continue;
+        }
+        // A word wider than a whole line.
         QString piece;
+        qsizetype pieceStart = i;
         for (qsizetype k = i; k < end; ++k) {
-            if (target.TextWidth(piece + text.at(k)) > available()) {
-                if (!printLine(piece, k, false)) {
+            while (!piece.isEmpty() && target.TextWidth(piece + text.at(k)) > available()) {
+                qsizetype joint = -1; // the last hyphen or slash before the piece's last character
+                for (qsizetype j = piece.size() - 2; j > 0 && joint < 0; --j) {
+                    joint = piece.at(j) == u'-' || piece.at(j) == u'/' ? j : -1;
+                }
+                const qsizetype cut = joint > 0 ? joint + 1 : piece.size();
+                if (!printLine(piece.left(cut), pieceStart + cut, false)) {
                     return;
                 }
-                piece.clear();
+                piece = piece.mid(cut);
+                pieceStart += cut;
             }
             piece += text.at(k);
         }
@@ -355,29 +533,36 @@ bool RunsIntoPicture(double x, double width)
 
 QString FirstWord(const QString& text)
 {
-    qsizetype end = 0;
-    while (end < text.size() && text.at(end) != u' ' && text.at(end) != u'\r' && text.at(end) != u'\n') {
-        ++end;
-    }
-    return text.left(end);
+    return text.left(WordEnd(text, 0));
 }
 
 // Within this much (twips) two texts count as touching rather than overlapping.
 constexpr double kTouching = 0.5;
 
-// The right limit of a text from x on the cursor's line, h high: the text's right limit, short of a
-// picture it stands beside, and a blank before the next text on the line.
-double LineLimit(double x, double h)
+// Whether a text at y stands beside the last picture painted.
+bool BesidePictureAt(double y)
 {
-    double limit = numRightX;
-    if (TextBesidePicture() && x < numPictureX) {
+    return numPictureHeight > 0 && numPicturePage == numPageNumber && y < numPictureTop + numPictureHeight;
+}
+
+// The right limit of a text from x on the line at y, h high: the text's right limit (or the end of its
+// column), short of a picture it stands beside, and a blank before the next text on the line.
+double LineLimitAt(double x, double y, double h, double right = numRightX)
+{
+    double limit = right;
+    if (BesidePictureAt(y) && x < numPictureX) {
         limit = std::min(limit, numPictureX - 2.0 * numGapX);
     }
-    const double next = StartOfTextAfter(x, Target().CurrentY, h);
+    const double next = StartOfTextAfter(x, y, h);
     if (next < std::numeric_limits<double>::max()) {
         limit = std::min(limit, next - BlankWidth());
     }
     return limit;
+}
+
+double LineLimit(double x, double h)
+{
+    return LineLimitAt(x, Target().CurrentY, h);
 }
 
 bool PlacedByAlignment(const PrintItem& item)
@@ -416,20 +601,60 @@ bool MeetsTextOnLine(const PrintItem& item)
     return x + needed + blank > after + kTouching;
 }
 
-// Breaks the page when the element's line would run into the footer (the break restores CurrentX).
+// Breaks the page when the element's line would run into the footer (the break restores CurrentX). The
+// value line closing a block takes the block's last line with it.
 void BreakBeforeFooter(const PrintItem& item)
 {
-    if (Target().CurrentY + numLineHeight > numBottomY - numFooterHeight) {
-        BreakPage();
-        ApplyPrintFont(item);
+    PrintSurface& target = Target();
+    if (target.CurrentY + numLineHeight <= numBottomY - numFooterHeight) {
+        return;
     }
+    if (dryRun) {
+        dryRunBreaks = true;
+        return;
+    }
+    std::vector<HeldText> carried;
+    if (closingBlock && breaksUnderway == 0) {
+        carried = TakeHeldLine();
+    }
+    // The value line goes on right under the carried line (not below a picture it no longer stands beside).
+    double below = 0;
+    for (const HeldText& text : carried) {
+        below = std::max(below, text.height);
+    }
+    if (!carried.empty()) {
+        below = std::min(below, target.CurrentY - carried.front().y);
+    }
+    BreakPage();
+    if (!carried.empty()) {
+        const double top = target.CurrentY;
+        for (const HeldText& text : carried) {
+            PageBoxes().push_back({text.x, top, text.x + text.width, top + text.height});
+            heldLine.texts.push_back(text);
+            heldLine.texts.back().y = top;
+        }
+        heldLine.target = &target;
+        heldLine.page = target.PageSerial();
+        target.CurrentY = top + below;
+    }
+    ApplyPrintFont(item);
 }
 
-int breaksUnderway = 0; // page breaks being printed: the head of a new page never breaks another
+// How a text stands on the page.
+struct TextPlace {
+    // From its alignment's x, or from the cursor as it stands.
+    bool atCursor = false;
+    // A column from columnX, columnWidth wide: the text's lines stay within it and go on at its x.
+    double columnX = -1;
+    double columnWidth = 0;
+    // The page's furniture at its own place (the foot, the disclaimer): it never breaks the page nor goes
+    // down a line.
+    bool furniture = false;
+};
 
-// Moves the element's line down while it would meet a text already on the line. The head and foot of a
-// page, printed at their own places, go down only where the page has room.
-void KeepClearOfLine(const PrintItem& item)
+// Moves the element's line down while it would meet a text already on the line. The head of a page,
+// printed at its own places, goes down only where the page has room.
+void KeepClearOfLine(const PrintItem& item, const TextPlace& place)
 {
     PrintSurface& target = Target();
     for (int moves = 0; moves < 1000 && MeetsTextOnLine(item); ++moves) {
@@ -440,7 +665,8 @@ void KeepClearOfLine(const PrintItem& item)
         const double x = target.CurrentX;
         target.CurrentY = below;
         BreakBeforeFooter(item);
-        target.CurrentX = RightOrCentred(item) || item.Align == 0 ? AlignedX(item) : x;
+        const bool aligned = !place.atCursor && place.columnX < 0 && (RightOrCentred(item) || item.Align == 0);
+        target.CurrentX = aligned ? AlignedX(item) : x;
     }
 }
 
@@ -454,45 +680,65 @@ double WrapColumn(double x)
     return x > numSubTitleX ? numSubTitleX : numLeftX;
 }
 
-bool HasLineBreak(const QString& text)
-{
-    return text.contains(u'\r') || text.contains(u'\n');
-}
-
-// Prints the element's value at the cursor (its font applied, the cursor at its aligned x). A value that
-// does not fit the line's room wraps at blanks (a word longer than the room at the room's end); its lines
-// go on in the value's column, or each at the element's alignment, and may break the page. The cursor
-// stays after the last line.
-void PrintFitted(const PrintItem& item)
+// Prints the element's value at the cursor (its font applied, the cursor at its first line's x). A value
+// that does not fit the line's room wraps at blanks; its lines go on in its column, or each at the
+// element's alignment, and may break the page. Words that do not fit where the value starts go to the next
+// line, and beside a picture below it, when there is more room there. The cursor stays after the last
+// line. Answers the lines taken.
+int PrintFitted(const PrintItem& item, const TextPlace& place)
 {
     PrintSurface& target = Target();
-    const bool aligned = RightOrCentred(item);
+    const bool column = place.columnX >= 0;
+    const bool aligned = !column && RightOrCentred(item);
     double x = target.CurrentX;
     // A right or centred element has kept clear of the line's texts already: its room is the text width.
-    const auto room = [&] {
-        return aligned ? static_cast<double>(numRightX - numLeftX) : LineLimit(x, numLineHeight) - x;
+    const auto roomAt = [&](double atX, double y) {
+        if (aligned) {
+            return static_cast<double>(numRightX - numLeftX);
+        }
+        return LineLimitAt(atX, y, numLineHeight, column ? place.columnX + place.columnWidth : numRightX) - atX;
     };
-    double available = room();
+    double available = roomAt(x, target.CurrentY);
     const bool fits = aligned ? x >= numLeftX - kTouching && x + numTextWidth <= numRightX + kTouching
                               : numTextWidth <= available + kTouching;
     if (fits && !HasLineBreak(item.Value)) {
         PrintValue(item.Value);
-        return;
+        return 1;
     }
 
     PrintItem element = item;
-    const double wrapX = aligned ? x : WrapColumn(x);
-    if (!aligned && wrapX < x && WidthIn(element, FirstWord(LeftTrimmed(item.Value))) > available) {
-        // Not even the first word fits where the value would start: it starts on the next line.
-        element.Value = item.Value;
-        ApplyPrintFont(element);
-        target.CurrentY += numLineHeight;
+    const double wrapX = column ? place.columnX : aligned ? x : WrapColumn(x);
+    int lines = 1;
+    bool first = true;
+    const auto moveTo = [&](double y) {
+        target.CurrentY = y;
         x = wrapX;
         target.CurrentX = x;
-        BreakBeforeFooter(element);
-        available = room();
-    }
-    bool first = true;
+        if (!place.furniture) {
+            BreakBeforeFooter(element);
+        }
+        available = roomAt(x, target.CurrentY);
+    };
+    // Words too wide for where the value starts go on the next line, at the value column when that lies
+    // further left or where they fit; beside a picture they go below it when there is more room there.
+    const auto roomier = [&](double width) {
+        if (aligned || place.furniture) {
+            return false;
+        }
+        const double next = target.CurrentY + numLineHeight;
+        const double nextRoom = roomAt(wrapX, next);
+        if (first && nextRoom > available && (wrapX < x || width <= nextRoom)) {
+            moveTo(next);
+            ++lines;
+            return true;
+        }
+        const double below = numPictureTop + numPictureHeight + static_cast<double>(numGapX);
+        if (BesidePictureAt(target.CurrentY) && roomAt(wrapX, below) > available) {
+            moveTo(below);
+            return true;
+        }
+        return false;
+    };
     const QString value = item.Value; // the element may be one the page break prints with
     WrapLines(
         value, 0, [&] { return available; },
@@ -500,17 +746,40 @@ void PrintFitted(const PrintItem& item)
             element.Value = line;
             ApplyPrintFont(element);
             if (!first) {
-                target.CurrentY += numLineHeight;
-                x = wrapX;
-                target.CurrentX = x;
-                BreakBeforeFooter(element);
-                available = room();
+                moveTo(target.CurrentY + numLineHeight);
+                ++lines;
             }
             first = false;
             target.CurrentX = aligned ? AlignedX(element) : x;
             PrintValue(line);
             return true;
-        });
+        },
+        roomier);
+    return lines;
+}
+
+// The one way a text goes onto the page: at its alignment or the cursor, or in a column; the page breaks
+// first when its line would run into the footer, it keeps clear of the texts already on its line, and it
+// wraps in the room it has (see PrintFitted). The page's furniture stays where it is put. Answers the y of
+// its first line and the lines it took.
+std::pair<double, int> PlaceText(const PrintItem& item, const TextPlace& place)
+{
+    placedSpan = TextSpan{};
+    ApplyPrintFont(item);
+    PrintSurface& target = Target();
+    if (place.columnX >= 0) {
+        target.CurrentX = place.columnX;
+    } else if (!place.atCursor) {
+        target.CurrentX = AlignedX(item);
+    }
+    if (!place.furniture) {
+        BreakBeforeFooter(item);
+        KeepClearOfLine(item, place);
+    }
+    const double top = target.CurrentY;
+    const int lines = PrintFitted(item, place);
+    closingBlock = false;
+    return {top, lines};
 }
 
 void DefaultPageHeader()
@@ -654,17 +923,22 @@ void ApplyPrintFont(const PrintItem& item)
 
 void PrintItemAligned(const PrintItem& item)
 {
-    ApplyPrintFont(item);
-    Target().CurrentX = AlignedX(item);
-    BreakBeforeFooter(item);
-    KeepClearOfLine(item);
-    PrintFitted(item);
+    PlaceText(item, {});
+}
+
+TextSpan LastPrintedSpan()
+{
+    return placedSpan;
+}
+
+void PrintItemAtCursor(const PrintItem& item)
+{
+    PlaceText(item, {.atCursor = true});
 }
 
 void PrintValueAtCursor(const PrintItem& item)
 {
-    ApplyPrintFont(item);
-    PrintValue(item.Value);
+    PlaceText(item, {.atCursor = true, .furniture = true});
 }
 
 bool ItemMeetsTextOnLine(const PrintItem& item)
@@ -681,9 +955,8 @@ bool ItemMeetsTextOnLine(const PrintItem& item)
 void PrintItemLineAbove(const PrintItem& item)
 {
     ApplyPrintFont(item);
-    Target().CurrentX = AlignedX(item);
     Target().CurrentY -= numLineHeight;
-    PrintValue(item.Value);
+    PlaceText(item, {.furniture = true});
 }
 
 bool PrintItemIfFits(const PrintItem& item, int16_t limitY)
@@ -692,7 +965,7 @@ bool PrintItemIfFits(const PrintItem& item, int16_t limitY)
     if (Target().CurrentY + numLineHeight > limitY) {
         return false;
     }
-    PrintValue(item.Value);
+    PlaceText(item, {.atCursor = true});
     Target().CurrentY += numLineHeight;
     return true;
 }
@@ -808,10 +1081,37 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
         }
     }
     int16_t available = AvailableWidth(mode != 0);
+    // The room of a line from the wrap column at y.
+    const auto roomAt = [&](double y) {
+        const double h = numLineHeight;
+        return Round16(mode != 0 ? numRightX - numRightX / 3 - wrapX : LineLimitAt(wrapX, y, h) - wrapX);
+    };
+    const auto moveTo = [&](double y) {
+        target.CurrentY = y;
+        target.CurrentX = wrapX;
+        available = AvailableWidth(mode != 0);
+    };
+    bool first = true;
+    // Words wider than the room left after the label start on the next line when they fit there, and
+    // beside a picture below it when there is more room there.
+    const auto roomier = [&](double width) {
+        if (first && width <= roomAt(target.CurrentY + numLineHeight)) {
+            first = false;
+            moveTo(target.CurrentY + numLineHeight);
+            return true;
+        }
+        const double below = numPictureTop + numPictureHeight + static_cast<double>(numGapX);
+        if (mode == 0 && TextBesidePicture() && roomAt(below) > available) {
+            moveTo(below);
+            return true;
+        }
+        return false;
+    };
 
     WrapLines(
         text, 0, [&] { return static_cast<double>(available); },
         [&](const QString& line, qsizetype, bool last) {
+            first = false;
             element.Value = line;
             PrintItemAligned(element);
             PrintNewLine();
@@ -820,7 +1120,8 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
                 available = AvailableWidth(mode != 0);
             }
             return true;
-        });
+        },
+        roomier);
     if (extraLine) {
         PrintNewLine();
     }
@@ -875,49 +1176,43 @@ int16_t PrintColumnTitle(const QString& text)
 
 namespace {
 
-// The lines of a column's text, wrapped a blank short of the column's end, each printed on its line below
-// the cursor when asked; the cursor's y comes back to the first line. Answers the number of lines.
-int16_t WrapInColumn(const PrintItem& font, const QString& text, int16_t width, bool print)
+PrintItem ColumnElement(const PrintItem& font, const QString& text)
 {
     PrintItem element = font;
     element.Align = 3;
-    const QString trimmed = LeftTrimmed(text);
-    element.Value = trimmed;
-    ApplyPrintFont(element);
-    const double lineHeight = numLineHeight;
-    const double available = width - BlankWidth();
-    PrintSurface& target = Target();
-    const double top = target.CurrentY;
-    int lines = 0;
-    WrapLines(
-        trimmed, 0, [&] { return available; },
-        [&](const QString& line, qsizetype, bool) {
-            if (print) {
-                element.Value = line;
-                ApplyPrintFont(element);
-                target.CurrentX = numColumnX;
-                target.CurrentY = top + lines * lineHeight;
-                PrintValue(line);
-            }
-            ++lines;
-            return true;
-        });
-    target.CurrentY = top;
-    return static_cast<int16_t>(std::min(lines, static_cast<int>(std::numeric_limits<int16_t>::max())));
+    element.Value = LeftTrimmed(text);
+    return element;
 }
 
 } // namespace
 
 int16_t PrintInColumn(const PrintItem& font, const QString& text, int16_t width)
 {
-    const int16_t lines = WrapInColumn(font, text, width, true);
+    const PrintItem element = ColumnElement(font, text);
+    ApplyPrintFont(element);
+    const double room = width - BlankWidth();
+    const auto [top, lines] = PlaceText(element, {.columnX = static_cast<double>(numColumnX), .columnWidth = room});
+    Target().CurrentY = top;
     numColumnX = static_cast<int16_t>(numColumnX + width);
-    return lines;
+    return static_cast<int16_t>(std::min(lines, static_cast<int>(std::numeric_limits<int16_t>::max())));
 }
 
 int16_t ColumnLines(const PrintItem& font, const QString& text, int16_t width)
 {
-    return WrapInColumn(font, text, width, false);
+    const PrintItem element = ColumnElement(font, text);
+    ApplyPrintFont(element);
+    const double room = width - BlankWidth();
+    if (numTextWidth <= room + kTouching && !HasLineBreak(element.Value)) {
+        return 1;
+    }
+    int lines = 0;
+    WrapLines(
+        element.Value, 0, [&] { return room; },
+        [&](const QString&, qsizetype, bool) {
+            ++lines;
+            return true;
+        });
+    return static_cast<int16_t>(std::clamp(lines, 1, static_cast<int>(std::numeric_limits<int16_t>::max())));
 }
 
 int16_t PrintListCell(const QString& text, int16_t width)
@@ -979,7 +1274,9 @@ bool PrintComponentValue(float value)
     if (IsSet(appraisaldb::curJewelry.numJobGrandTotalOnly) || !(value > 0)) {
         return false;
     }
+    closingBlock = true; // the line goes to the page of the block it closes
     PrintMoneyLine(value, true, appraisaldb::curJewelry.numGrand_Total_Value);
+    closingBlock = false;
     return true;
 }
 
@@ -996,12 +1293,74 @@ int16_t CountValuationLines()
     return static_cast<int16_t>(count);
 }
 
+// ---- Blocks and lines kept together ----
+
+ValueBlock::ValueBlock()
+{
+    ++valueBlocks;
+}
+
+ValueBlock::~ValueBlock()
+{
+    if (--valueBlocks == 0) {
+        DrawHeldLine();
+    }
+}
+
+void KeepLinesTogether(const std::function<void()>& lines)
+{
+    if (dryRun || breaksUnderway > 0) {
+        return;
+    }
+    PrintSurface& target = Target();
+    const double x = target.CurrentX;
+    const double y = target.CurrentY;
+    const FontSpec font = target.Font();
+    const int32_t colour = target.ForeColor();
+    const float lineHeight = numLineHeight;
+    const float textWidth = numTextWidth;
+    const int16_t columnX = numColumnX;
+    const int16_t valueX = numValueX;
+    const PrintItem label = settings::lyoLabel;
+    const PrintItem text = settings::lyoText;
+    const std::vector<TextBox> boxes = PageBoxes();
+
+    dryRun = true;
+    dryRunBreaks = false;
+    lines();
+    const bool breaks = dryRunBreaks;
+    const double height = target.CurrentY - y;
+    dryRun = false;
+    dryRunBreaks = false;
+
+    PageBoxes() = boxes;
+    settings::lyoLabel = label;
+    settings::lyoText = text;
+    numValueX = valueX;
+    numColumnX = columnX;
+    numTextWidth = textWidth;
+    numLineHeight = lineHeight;
+    SetSurfaceFont(target, font);
+    target.SetForeColor(colour);
+    target.CurrentX = x;
+    target.CurrentY = y;
+    // Lines taller than a page's body could not be kept together on any page.
+    if (breaks && height < numBottomY - numFooterHeight - numTopY) {
+        BreakPage();
+    }
+}
+
 // ---- Pictures beside text ----
 
 bool TextBesidePicture()
 {
     return numPictureHeight > 0 && numPicturePage == numPageNumber &&
            Target().CurrentY < numPictureTop + numPictureHeight;
+}
+
+double EndOfLineTexts()
+{
+    return EndOfTextsBefore(std::numeric_limits<double>::max(), Target().CurrentY, numLineHeight);
 }
 
 void MoveBelowPicture()
@@ -1075,12 +1434,13 @@ void RecordPicture(int16_t x, int16_t y, int16_t h)
 } // namespace
 
 void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& topY, int16_t size,
-                         const PrintItem& fontElement, int16_t frameStyle, bool logo)
+                         const PrintItem& fontElement, int16_t frameStyle, bool logo, double scale)
 {
     if (!holder.HasPicture()) {
         return; // a picture that could not be loaded paints nothing
     }
-    const QSize onPaper = PictureSizeOnPaper(holder, mode, size, fontElement);
+    DrawHeldLine(); // what was printed before the picture is drawn before it
+    const QSize onPaper = PictureSizeOnPaper(holder, mode, size, fontElement, scale);
     const auto w = static_cast<int16_t>(onPaper.width());
     const auto h = static_cast<int16_t>(onPaper.height());
 
@@ -1097,13 +1457,17 @@ void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& top
     DrawFrameStyle(frameStyle, 0, x, topY, static_cast<int16_t>(x + w), static_cast<int16_t>(topY + h));
 }
 
-QSize PictureSizeOnPaper(const PictureHolder& holder, int16_t mode, int16_t size, const PrintItem& fontElement)
+QSize PictureSizeOnPaper(const PictureHolder& holder, int16_t mode, int16_t size, const PrintItem& fontElement,
+                         double scale)
 {
     // Always scaled, up or down, to the height; the width in proportion.
     double targetHeight = size;
     if (mode != 5) {
         ApplyPrintFont(fontElement);
         targetHeight = Round16(size * static_cast<double>(numLineHeight));
+    }
+    if (scale < 1) {
+        targetHeight = Round16(targetHeight * std::max(scale, 0.0));
     }
     const double scaleHeight = holder.ScaleHeight();
     const double factor = targetHeight == scaleHeight ? 1.0 : targetHeight / scaleHeight;
@@ -1177,8 +1541,10 @@ void PrintRuleLine(int16_t width)
         return;
     }
     PrintSurface& target = Target();
-    target.SetDrawWidth(width);
-    target.Line(numLeftX, target.CurrentY, numRightX, target.CurrentY, BlackColor());
+    if (!dryRun) {
+        target.SetDrawWidth(width);
+        target.Line(numLeftX, target.CurrentY, numRightX, target.CurrentY, BlackColor());
+    }
     SkipLineFraction(2);
 }
 
@@ -1214,7 +1580,7 @@ void MoveToFooter()
 
 void EndPrintPage()
 {
-    ForgetPageTexts();
+    DrawHeldLine();
     if (TargetIsPrinter()) {
         PrinterObject().NewPage();
     } else {
@@ -1258,6 +1624,8 @@ void BreakPage()
         }
         PrintCertNoAfterBreak();
     }
+    bodyTopPage = target.PageSerial();
+    bodyTop = target.CurrentY;
     target.CurrentX = x;
     --breaksUnderway;
 }
@@ -1298,7 +1666,7 @@ void ComputePageLayout()
     settings::lyoText.Value = QStringLiteral("x");
     ApplyPrintFont(settings::lyoText);
     numGapX = static_cast<int16_t>(Round16(numTextWidth) / 2);
-    if (setup.Frame_All_Around > 0) {
+    if (setup.Frame_All_Around > 0 && numPrintComponent != 5) { // a list draws no frame: its columns keep the room
         const int16_t inset = Round16(numTextWidth);
         numLeftX = static_cast<int16_t>(numLeftX + inset);
         numTopY = static_cast<int16_t>(numTopY + inset);
@@ -1309,7 +1677,6 @@ void ComputePageLayout()
         numBorderInset = inset;
     }
     numLineHeight = 0;
-    ForgetPageTexts(); // a rendering starts on a new page
 }
 
 int16_t SetPrinterCopies(int16_t copies)
@@ -1350,7 +1717,14 @@ void ResetPageEngine()
     pic2BPrinted = {};
     picLogo = {};
     picSignature = {};
-    ForgetPageTexts();
+    pageTexts = PageTexts{};
+    heldLine = HeldLine{};
+    valueBlocks = 0;
+    closingBlock = false;
+    bodyTopPage = 0;
+    bodyTop = 0;
+    dryRun = false;
+    dryRunBreaks = false;
     breaksUnderway = 0;
     ResetPageFrame();
 }

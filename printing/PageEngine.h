@@ -122,13 +122,28 @@ void ApplyPrintFont(const settings::PrintItem& item);
 
 // ---- Printing elements ----
 
-// Prints the element's value at its alignment. It keeps clear of the texts already on its line: an element
-// that would meet one goes down a line, and a value too long for the room up to the right limit (or the
-// next text on the line, less a blank) wraps at blanks, its lines going on in its column or each at its
-// alignment; the cursor stays after the last line.
+// Every text of a page goes onto it one way. The page breaks first when the text's line would run into
+// the footer; the text keeps clear of the texts already on its line (the page's own: a page that begins
+// has none), going down a line when it would meet one; a value too long for the room up to the right
+// limit, a picture beside it or the next text on the line (less a blank) wraps at blanks, its lines
+// going on in its column or each at its alignment. A line never ends between a number and its unit nor
+// before a separator; words that do not fit where the value starts go to the next line, and beside a
+// picture below it, when there is more room there; only a word longer than its room is broken, after a
+// hyphen or slash when one fits. The cursor stays after the last line.
+
+// Prints the element's value at its alignment.
 void PrintItemAligned(const settings::PrintItem& item);
-// Prints the element's value at the cursor as it stands, its place kept so later texts keep clear of it
-// (the frame's texts at fixed places).
+// Where the texts that the last element printed stand: from the left of the leftmost of its lines to the
+// right of the rightmost (left greater than right when it printed nothing).
+struct TextSpan {
+    double left = 0;
+    double right = -1;
+};
+TextSpan LastPrintedSpan();
+// Prints the element's value from the cursor's x as PrintItemAligned prints it at its alignment.
+void PrintItemAtCursor(const settings::PrintItem& item);
+// Prints the element's value at the cursor as the page's furniture at its fixed place (the foot, the
+// disclaimer): it neither breaks the page nor goes down a line; later texts keep clear of it.
 void PrintValueAtCursor(const settings::PrintItem& item);
 // Whether the element's value at its alignment on the cursor's line would meet a text already there.
 bool ItemMeetsTextOnLine(const settings::PrintItem& item);
@@ -143,8 +158,9 @@ void PrintPhotoDescription(int16_t width, int16_t limitY);
 QString TruncateToWidth(const QString& text, int16_t width);
 int16_t PrintColumnTitle(const QString& text);
 // A text in a column from numColumnX, width wide, in the element's font: its lines wrap a blank short of
-// the column's end (a word longer than that at the end) and go on in the column, so nothing is cut. The
-// cursor's y comes back to the first line and numColumnX advances by the width. Answers the lines printed.
+// the column's end (a word longer than that is broken there) and go on in the column, so nothing is cut.
+// The cursor's y comes back to the first line and numColumnX advances by the width. Answers the lines
+// printed.
 int16_t PrintInColumn(const settings::PrintItem& font, const QString& text, int16_t width);
 // The lines PrintInColumn would print, nothing printed.
 int16_t ColumnLines(const settings::PrintItem& font, const QString& text, int16_t width);
@@ -157,21 +173,44 @@ void PrintMoneyLine(float value, bool printLabel, float reference);
 bool PrintComponentValue(float value);
 int16_t CountValuationLines();
 
+// ---- Blocks and lines kept together ----
+
+// A component's lines, closed by its value line (PrintComponentValue): while it is open the block's last
+// line is held back from the page, so that when the value line must go onto the next page the line goes
+// with it and the value never stands apart from what it values. The held line is drawn when the next line
+// begins, the page ends or the block closes.
+class ValueBlock {
+public:
+    ValueBlock();
+    ~ValueBlock();
+    ValueBlock(const ValueBlock&) = delete;
+    ValueBlock& operator=(const ValueBlock&) = delete;
+};
+
+// Breaks the page first when the lines (texts and rules only) would not all fit on what is left of it:
+// they are printed once without drawing to find out, and the cursor, fonts and texts of the page are put
+// back.
+void KeepLinesTogether(const std::function<void()>& lines);
+
 // ---- Pictures beside text ----
 
 bool TextBesidePicture();
+// Where the texts standing on the cursor's line end (-1 when none stands there): a picture beside them
+// keeps clear of them.
+double EndOfLineTexts();
 void MoveBelowPicture();
 void ClearLeftPicture();
 
 // ---- Pictures and frames ----
 
+// The picture shrinks by the scale (at most 1) where a row of them must fit the room it has.
 void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& topY, int16_t size,
-                         const settings::PrintItem& fontElement, int16_t frameStyle, bool logo);
+                         const settings::PrintItem& fontElement, int16_t frameStyle, bool logo, double scale = 1);
 // What PaintPictureAligned works out before it paints: the picture's size on paper (size lines of the
-// font element's font high, or size twips for mode 5) and its x by the mode, which moves the running x
-// of a row (numColumnX) as the mode says.
+// font element's font high, or size twips for mode 5, times the scale) and its x by the mode, which moves
+// the running x of a row (numColumnX) as the mode says.
 QSize PictureSizeOnPaper(const PictureHolder& holder, int16_t mode, int16_t size,
-                         const settings::PrintItem& fontElement);
+                         const settings::PrintItem& fontElement, double scale = 1);
 int16_t PictureXByMode(int16_t mode, int16_t width);
 void DrawFrameStyle(int16_t style, int16_t inset, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void PaintPictureAt(const PictureHolder& holder, int16_t mode, int16_t y, int16_t width, int16_t height);
@@ -184,9 +223,6 @@ void PrintFooterRule(int16_t width);
 bool PrintItemSeparator();
 void MoveToFooter();
 void EndPrintPage();
-// The texts printed on the page so far no longer count: what follows may stand where they stood (a page
-// drawn anew; the page end and the page layout forget them too).
-void ForgetPageTexts();
 void BreakPage();
 void PrintCertNoAfterBreak();
 

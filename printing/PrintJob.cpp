@@ -24,6 +24,7 @@
 #include "settings/LayoutSets.h"
 #include "settings/values/SettingsValues.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -430,6 +431,7 @@ bool RunComponentSections(float divisor)
                      {PrintOtherItemsSection, 5},
                      {[] {
                           PrintNewLine();
+                          KeepValuationTogether();
                           PrintValuationTotals();
                       },
                       3},
@@ -499,6 +501,8 @@ void PrintSingleCertificate()
                                      MoveBelowPicture();
                                      if (IsSet(settings::numPrtSignatureAtBottom)) {
                                          PlaceSignatureAtBottom();
+                                     } else {
+                                         KeepSignatureTogether();
                                      }
                                      PrintSignatureImage();
                                      PrintSignatureBlock();
@@ -610,6 +614,8 @@ void PrintMultiItemTotalsPage()
     PrintTodaysPrices();
     if (IsSet(settings::numPrtSignatureAtBottom)) {
         PlaceSignatureAtBottom();
+    } else {
+        KeepSignatureTogether();
     }
     PrintSignatureImage();
     PrintSignatureBlock();
@@ -705,6 +711,7 @@ bool PrepareJobPrinter()
     if (!ChoosePrinterOutput(ProposedPdfName())) {
         return false;
     }
+    PrinterObject().SetDocumentName(JobName());
     const int16_t error = CheckPrinter();
     if (error != 0) {
         // The job ends; the program goes on (the customization program keeps its unsaved settings).
@@ -783,6 +790,19 @@ QString ProposedPdfName()
         }
     }
     return name + QStringLiteral(".pdf");
+}
+
+QString JobName()
+{
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty()) {
+        program = QStringLiteral("Velor");
+    }
+    if (numPrintComponent == 5) {
+        return program + QStringLiteral(" - List of appraisals");
+    }
+    const QString number = curJewelry.txtCertNo.trimmed();
+    return program + QStringLiteral(" - Certificate") + (number.isEmpty() ? QString() : u' ' + number);
 }
 
 void ResetPrintJob()

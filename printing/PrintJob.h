@@ -72,7 +72,8 @@ enum class PrintResult { Printed, Cancelled, NotPrinted };
 // The copies the printer makes itself, else the job is repeated: sets and returns numRepeatCount.
 int16_t RepeatCountForCopies();
 // Before anything goes to the printer: the PDF file to write when the printer writes one (false when the
-// user cancelled), then the printer's check ("Prn1" with the error number when it cannot be used).
+// user cancelled), the job's name, then the printer's check ("Prn1" with the error number when it cannot
+// be used).
 bool PrepareJobPrinter();
 // Draft print of every preview page, numRepeatCount times; "Prn2" when done.
 PrintResult PrintDraftPages();
@@ -84,6 +85,8 @@ PrintResult PrintQualityPages();
 // The PDF file a job proposes: the certificate number (or "Velor"), characters a file name cannot hold
 // replaced by "-", and ".pdf".
 QString ProposedPdfName();
+// The job's name as the printer queue lists it: the program and the certificate number, or the list.
+QString JobName();
 
 // Back to the state of a fresh program (tests).
 void ResetPrintJob();

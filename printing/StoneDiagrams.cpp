@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace printing {
 
@@ -164,11 +165,34 @@ const QString& PlotPicture(int entry)
     return curGem.arrGemPhotos[static_cast<size_t>(entry)].txtPicture;
 }
 
-void PaintDiagram(int16_t mode)
+void PaintDiagram(int16_t mode, double scale)
 {
     int16_t y = Whole(Target().CurrentY);
     PaintPictureAligned(pic2BPrinted, mode, y, settings::CurrentPlotLimits.Min_Diagram_Plot, settings::lyoLabel, 0,
-                        false);
+                        false, scale);
+}
+
+// How far the row of the diagrams in the files shrinks to fit between the margins, right of the texts on
+// its line (1: not at all). Files that would not load take no room.
+double DiagramScale(const std::vector<QString>& files)
+{
+    ApplyPrintFont(settings::lyoLabel);
+    const double texts = EndOfLineTexts();
+    const double left = texts < 0 ? numLeftX : std::max<double>(numLeftX, texts + 2.0 * numGapX);
+    double widths = 0;
+    int count = 0;
+    for (const QString& file : files) {
+        if (!WouldLoad(file)) {
+            continue;
+        }
+        PictureHolder holder;
+        holder.Picture = KeptJobPicture(file);
+        widths += PictureSizeOnPaper(holder, 1, settings::CurrentPlotLimits.Min_Diagram_Plot, settings::lyoLabel).width();
+        ++count;
+    }
+    // A twip a picture for the rounding of its size.
+    const double room = numRightX - left - std::max(0, count - 1) * static_cast<double>(numGapX) - count;
+    return widths > room && widths > 0 ? std::max(room, 0.0) / widths : 1.0;
 }
 
 QString Percent(int16_t value)
@@ -205,32 +229,44 @@ int16_t PrintStoneDiagrams()
     }
     numColumnX = -1;
 
+    // The row shrinks to the room between the margins.
+    std::vector<QString> files;
+    if (curGem.numPrint == kPrintChart) {
+        files = {StoneChartFile(kChartBottom), StoneChartFile(kChartTop)};
+    } else if (curGem.numPrint == kPrintPlot) {
+        files = {PlotPicture(0), PlotPicture(1)};
+    }
+    if (curGem.numPrint_Cut_Chart == kProfileYes) {
+        files.push_back(StoneChartFile(kProfile));
+    }
+    const double scale = anyAsked ? DiagramScale(files) : 1.0;
+
     int16_t count = 0;
     if (curGem.numPrint == kPrintChart) {
         if (!bottomChart.isNull()) {
             pic2BPrinted.Picture = bottomChart;
             PrintPlotSymbols(kChartBottom);
-            PaintDiagram(1);
+            PaintDiagram(1, scale);
             count = 1;
         }
         if (LoadIntoHolder(StoneChartFile(kChartTop))) {
             PrintPlotSymbols(kChartTop);
-            PaintDiagram(4);
+            PaintDiagram(4, scale);
             ++count;
         }
     } else if (curGem.numPrint == kPrintPlot) {
         if (!PlotPicture(0).isEmpty() && LoadIntoHolder(PlotPicture(0))) {
-            PaintDiagram(1);
+            PaintDiagram(1, scale);
             count = 1;
         }
         if (!PlotPicture(1).isEmpty() && LoadIntoHolder(PlotPicture(1))) {
-            PaintDiagram(4);
+            PaintDiagram(4, scale);
             ++count;
         }
     }
     if (curGem.numPrint_Cut_Chart == kProfileYes && LoadIntoHolder(StoneChartFile(kProfile))) {
         PrintProportionDiagramLabels();
-        PaintDiagram(4);
+        PaintDiagram(4, scale);
         ++count;
     }
     return count;

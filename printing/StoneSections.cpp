@@ -71,7 +71,10 @@ void PrintStoneSection(const std::vector<GemRecord>& stones, int16_t count, int 
     PrintItemAligned(settings::lyoLabel); // the first stone's first line goes on beside it
     for (int16_t i = 1; i <= count; ++i) {
         curGem = stones[static_cast<size_t>(i)];
-        printStone(count, i);
+        {
+            const ValueBlock block;
+            printStone(count, i);
+        }
         PrintNewLine();
     }
 }

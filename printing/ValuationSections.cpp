@@ -128,6 +128,14 @@ void PrintGrandTotal()
     SkipLines(2);
 }
 
+void KeepValuationTogether()
+{
+    KeepLinesTogether([] {
+        PrintValuationTotals();
+        PrintGrandTotal();
+    });
+}
+
 void PrintMultiItemTotals(int16_t itemCount)
 {
     PrintRuleLine(settings::numLineBeforeTotal);

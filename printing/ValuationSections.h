@@ -13,6 +13,9 @@ namespace printing {
 
 void PrintValuationTotals();
 void PrintGrandTotal();
+// Keeps the valuation block and the grand total it adds up to on one page: the page breaks before them
+// when they would not all fit on what is left of it.
+void KeepValuationTogether();
 void PrintMultiItemTotals(int16_t itemCount);
 void PrintInstrumentsUsed();
 void PrintSoldByLine();

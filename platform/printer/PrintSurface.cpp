@@ -8,7 +8,20 @@
 
 namespace platform::printer {
 
-PrintSurface::PrintSurface(TextMetrics* metrics, PrintTarget* target) : metrics_(metrics), target_(target) {}
+namespace {
+
+std::uint64_t NextPageSerial()
+{
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+} // namespace
+
+PrintSurface::PrintSurface(TextMetrics* metrics, PrintTarget* target)
+    : metrics_(metrics), target_(target), pageSerial_(NextPageSerial())
+{
+}
 
 bool PrintSurface::SetFontName(const QString& name)
 {
@@ -108,6 +121,7 @@ void PrintSurface::NewPage()
     ++pendingBreaks_;
     pageDrawn_ = false;
     ++page_;
+    pageSerial_ = NextPageSerial();
     CurrentX = 0;
     CurrentY = 0;
 }
@@ -139,6 +153,7 @@ void PrintSurface::ResetDocument()
     pendingBreaks_ = 0;
     page_ = 1;
     pagesBegun_ = 0;
+    pageSerial_ = NextPageSerial();
     CurrentX = 0;
     CurrentY = 0;
 }

@@ -75,6 +75,9 @@ public:
     bool DocumentStarted() const { return started_; }
     bool PageDrawn() const { return pageDrawn_; }
     int PagesDrawn() const { return pagesBegun_; } // pages begun in this document
+    // The page being drawn, told apart from every other page of any surface: it changes at NewPage and when
+    // a document ends or is given up, so what stands on a page can be known to belong to it.
+    std::uint64_t PageSerial() const { return pageSerial_; }
 
     TextMetrics& Metrics() const { return *metrics_; }
     void SetMetrics(TextMetrics* metrics) { metrics_ = metrics; }
@@ -101,6 +104,7 @@ private:
     int pendingBreaks_ = 0;
     int page_ = 1;
     int pagesBegun_ = 0;
+    std::uint64_t pageSerial_;
 };
 
 } // namespace platform::printer

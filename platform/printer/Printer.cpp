@@ -196,6 +196,17 @@ void Printer::SetPdfFile(const QString& path)
     }
 }
 
+void Printer::SetDocumentName(const QString& name)
+{
+    documentName_ = name;
+    qprinter_->setDocName(name);
+}
+
+QString Printer::DocumentName() const
+{
+    return documentName_;
+}
+
 QString Printer::DeviceName() const
 {
     if (recording_) {

@@ -47,6 +47,10 @@ public:
     QString PdfFile() const;
     void SetPdfFile(const QString& path);
     QString DeviceName() const;
+    // The name of the documents printed from now on, as a printer queue lists the job (and a PDF file's
+    // title); it takes effect with the next document.
+    void SetDocumentName(const QString& name);
+    QString DocumentName() const;
 
     int Width() const;           // twips
     int Height() const;          // twips
@@ -72,6 +76,7 @@ private:
     bool recordingMakesCopies_ = true;
     int recordingCopies_ = 1;
     int orientation_ = kPortrait;
+    QString documentName_;
 };
 
 // Paper of a Qt printer in the given orientation.

@@ -262,7 +262,7 @@ TEST_F(ItemSectionsTest, AWatchWithItsListsAndItsShortForms)
     plain.numBuckle = -1;
     SetItems(arrWatches, numWatchCount, {plain});
     recording.Clear();
-    ForgetPageTexts();
+    NewSheet();
     printer.CurrentY = numTopY;
     PrintWatchesSection();
     EXPECT_EQ(Texts(), (QStringList{"Watch(es): Quantity: 2", "Type: Wrist watch", "Size/Gender: Ladies'",
@@ -285,7 +285,7 @@ TEST_F(ItemSectionsTest, OtherItemsAlwaysShowTheirQuantityAndBreakThePageWithout
     // Three lines an item; the body holds 54 lines, so the 19th item starts page 2.
     SetItems(arrMiscs, numMiscCount, std::vector<MiscRecord>(20, box));
     recording.Clear();
-    ForgetPageTexts();
+    NewSheet();
     printer.CurrentY = numTopY;
     PrintOtherItemsSection();
     const QStringList second = Texts(2);
@@ -296,6 +296,31 @@ TEST_F(ItemSectionsTest, OtherItemsAlwaysShowTheirQuantityAndBreakThePageWithout
                   second.filter(QStringLiteral("Quantity: 1")).size(),
               20);
     EXPECT_EQ(called, (QStringList{"logo", "header", "date and page", "certificate number"}));
+}
+
+// An item's value line that would open a page goes there with the item's last line: a value never
+// stands apart from what it values.
+TEST_F(ItemSectionsTest, AValueLineGoesToThePageOfTheBlockItCloses)
+{
+    MiscRecord box;
+    box.numQuantity = 1;
+    box.txtDesc = QStringLiteral("Original presentation box");
+    box.numRetail_Price = 25;
+    curJewelry.numGrand_Total_Value = 25;
+    // Three lines an item from the body's second line: the 18th item's value line would be the 55th line,
+    // one past the 54 of the body.
+    SetItems(arrMiscs, numMiscCount, std::vector<MiscRecord>(20, box));
+    printer.CurrentY = numTopY + 240;
+    PrintOtherItemsSection();
+    const QStringList first = Lines(1);
+    const QStringList second = Texts(2);
+    ASSERT_GE(second.size(), 2);
+    EXPECT_EQ(first.last(), QStringLiteral("13920 Quantity: 1"));
+    EXPECT_EQ(second[0], QStringLiteral("Description: Original presentation box"));
+    EXPECT_EQ(second[1], QStringLiteral("Value: $25"));
+    const QStringList all = Texts(1) + second;
+    EXPECT_EQ(all.filter(QStringLiteral("Original presentation box")).size(), 20);
+    EXPECT_EQ(all.filter(QStringLiteral("$25")).size(), 20);
 }
 
 } // namespace

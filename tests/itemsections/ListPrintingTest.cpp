@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 using namespace printing;
@@ -60,6 +61,11 @@ protected:
         numActiveDb = 0;
         dbAppraise = platform::jet::Database::Open(path);
         txtReportScopeMark = QStringLiteral("Selected");
+        // Dates as the users' short dates write them, without blanks.
+        QFile ini(home.filePath(QStringLiteral("appraise.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Intl]\nsShortDate=MM/dd/yyyy\n");
+        ini.close();
     }
     void TearDown() override
     {
@@ -71,7 +77,7 @@ protected:
         SectionsTest::TearDown();
     }
 
-    void Fill(const std::vector<ReportRow>& rows)
+    void Fill(const std::vector<ReportRow>& rows, const char* street = "12 Harbour Street")
     {
         platform::jet::Recordset reports = dbAppraise.OpenRecordset(QStringLiteral("5Reports"));
         int id = 0;
@@ -81,7 +87,7 @@ protected:
             reports.SetField(QStringLiteral("numJewelry_Id"), Value(int32_t(100 + id)));
             reports.SetField(QStringLiteral("txtFirst"), Value(row.first));
             reports.SetField(QStringLiteral("txtLast"), Value(row.last));
-            reports.SetField(QStringLiteral("txtStreet"), Value("12 Harbour Street"));
+            reports.SetField(QStringLiteral("txtStreet"), Value(street));
             reports.SetField(QStringLiteral("txtCity"), Value("Portland"));
             reports.SetField(QStringLiteral("txtTelephone"), Value(row.phone));
             reports.SetField(QStringLiteral("txtJewelry"), Value(row.jewelry));
@@ -124,9 +130,13 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
     settings::lyoLabel = printingtest::Element(7); // titles of 70 twips a character
     PrintListing({{}, [&progress](int value) { progress.push_back(value); }});
 
-    // Titles of widths 5, 3, 1.5, 1.2, 3 and 3 times their own: name 1400, phone 1050, jewelry 735,
-    // certificate number 1260, value 1050, update 2520; cells are cut to them in the Text font.
-    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{1400, 1050, 735, 1260, 1050, 2520}));
+    // The columns by what they hold (titles of 70 twips a character and a blank of 70, values of 120 and a
+    // blank of 120). Least (longest word) and wish (longest value): name "Montgomery-Smythe" 2160 and
+    // "Alexandra Montgomery-Smythe" 3360, phone and jewelry 1080, certificate number "Certificate" 840 and
+    // "Certificate No." 1120, value 960, the last update 1200 with no blank after the last column. The
+    // wishes (8800) pass the 8640 of the text, the leasts (7320) do not: each column gets its least and the
+    // 1320 left over in proportion to what it still wishes (name 1200, certificate number 280).
+    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{3230, 1080, 1080, 1089, 960, 1201}));
     const QStringList body = Body();
     ASSERT_FALSE(body.isEmpty());
     const double top = body.first().section(u' ', 0, 0).toDouble();
@@ -135,27 +145,24 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
         relative.append(QString::number(line.section(u' ', 0, 0).toDouble() - top) + u' ' + line.section(u' ', 1));
     }
     // Leading blanks are dropped; a text longer than its column, less a blank, goes on in the column on
-    // the next lines (a word longer than that breaks at its end), so the entry grows taller and nothing is
-    // lost. The unmarked row is left out, and the total counts the printed rows. The rows start two title
-    // lines of 140 below.
+    // the next lines at a blank, so the entry grows taller and no word breaks; a title of two words takes
+    // two lines. The unmarked row is left out, and the total counts the printed rows. The rows start two
+    // title lines of 140 below the titles' last line.
     const QString march3 = platform::profile::FormatShortDate(QDate(2026, 3, 3));
     const QString march1 = platform::profile::FormatShortDate(QDate(2026, 3, 1));
     EXPECT_EQ(relative, (QStringList{
-                            "0 NamePhoneJewelryCertificate No.ValueLast Updated",
-                            "280 Alexandra 555-012BraceA-12$98,000" + march3,
-                            "520 Montgomery3let",
-                            "760 -Smythe",
-                            "1000 12 Harbour Street, Insurance",
-                            "1240 Portland,",
-                            "1720 Carla 555-010RingA-7$1,250" + march1,
-                            "1960 Young1",
-                            "2200 12 Harbour Street, Insurance",
-                            "2440 Portland,",
-                            "2920 Total:  2",
+                            "0 NamePhoneJewelryCertificate ValueLast Updated",
+                            "140 No.",
+                            "420 Alexandra 555-0123BraceletA-12$98,000" + march3,
+                            "660 Montgomery-Smythe",
+                            "900 12 Harbour Street, Portland,Insurance",
+                            "1380 Carla Young555-0101RingA-7$1,250" + march1,
+                            "1620 12 Harbour Street, Portland,Insurance",
+                            "2100 Total:  2",
                         }));
     const auto* type = recording.FindText(QStringLiteral("Insurance"));
     ASSERT_NE(type, nullptr);
-    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 1400 + 1050) << "the type starts where the jewelry column does";
+    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 3230 + 1080) << "the type starts where the jewelry column does";
     EXPECT_EQ(progress, (std::vector<int>{25, 50, 75}));
     EXPECT_EQ(recording.PageCount(), 1);
     EXPECT_EQ(curJewelry.txtExecutor, QStringLiteral("Selected")) << "the records hold the last row read";
@@ -192,6 +199,22 @@ TEST_F(ListTest, AnEmptyListAndAListOverTwoPages)
     }
 }
 
+// When the last entry fills the page's last slot the total goes onto the next page, under its head.
+TEST_F(ListTest, TheTotalAfterAFullPageStartsTheNextOne)
+{
+    Fill({});
+    SetListHeadingFields();
+    PrintListPageHeader();
+    PrintListColumnTitles();
+    printer.CurrentY = numBottomY - numFooterHeight; // where the line after a full page would stand
+    PrintListTotal(33);
+    ASSERT_EQ(recording.PageCount(), 2);
+    EXPECT_EQ(Texts(2), (QStringList{"Velor Jewellers", "December 14, 2026", "2 of 0", "Total:  33"}));
+    for (const auto& d : recording.Of(printingtest::Kind::Text)) {
+        EXPECT_LE(d.from.y() + 240, 14400) << d.text.toStdString();
+    }
+}
+
 TEST_F(ListTest, AnEntryIsNeverSplitAcrossTwoPages)
 {
     // The 17th entry's first line would end exactly at the footer, its second below it: the whole entry
@@ -207,35 +230,58 @@ TEST_F(ListTest, AnEntryIsNeverSplitAcrossTwoPages)
     EXPECT_EQ(Texts(1).filter(QStringLiteral("Dana Reed")).size(), 16);
 }
 
-TEST_F(ListTest, ColumnsFollowTheLabelFontUpToTheTextWidthAndTheTotalIsNeverCut)
+// Least, wished and title-word widths of the six columns (name, phone, jewelry, certificate number, value,
+// last update) and the widths they get in a room.
+TEST(ListColumns, SizedAsATableLaysOut)
 {
-    settings::lyoLabel = printingtest::Element(3.5);
-    Fill({});
-    PrintListing();
-    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{700, 525, 367, 630, 525, 1260}));
+    const auto need = [](double least, double wished, double title) { return ListColumnNeed{least, wished, title}; };
+    const ListColumnNeeds needs = {need(1000, 3000, 500), need(800, 1000, 600), need(700, 900, 700),
+                                   need(2600, 2600, 1000), need(1000, 1000, 500), need(900, 1000, 800)};
+    const struct Case {
+        const char* name;
+        double room;
+        std::array<double, 6> widths;
+    } cases[] = {
+        // The wishes (9500) fit: the rest of the room in proportion to them.
+        {"every wish", 11400, {3600, 1200, 1080, 3120, 1200, 1200}},
+        // The leasts (7000) fit, the wishes do not: the 1000 left over in proportion to what each still
+        // wishes (2000, 200, 200, 0, 0, 100).
+        {"the leasts and a share", 8000, {1800, 880, 780, 2600, 1000, 940}},
+        // Words break: the certificate number first, down to its title's longest word...
+        {"the identifier breaks", 6000, {1000, 800, 700, 1600, 1000, 900}},
+        // ... then the longest words of the names, phones and jewelry: the widest column comes down to the
+        // next, then both together, never below their titles' words...
+        {"then the longest words", 5000, {700, 700, 700, 1000, 1000, 900}},
+        {"down to the titles", 4800, {600, 600, 700, 1000, 1000, 900}},
+        // ... and only past them the amounts and dates.
+        {"then the amounts and dates", 4500, {500, 600, 700, 1000, 850, 850}},
+    };
+    for (const Case& c : cases) {
+        const std::array<double, 6> widths = SizeListColumns(needs, c.room);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            EXPECT_NEAR(widths[i], c.widths[i], 0.01) << c.name << ", column " << i + 1;
+        }
+    }
+}
 
-    // Twelve-point titles would make the columns 13740 twips together, more than the 8640 of the text:
-    // the certificate number, value and date give up their spare width down to their title or widest
-    // value and a blank (1920, 840; the last column, with no column after it, 1440 without one), and the
-    // name, phone and jewelry share the rest in proportion, so every title stays whole and apart and the
-    // last column ends within the right limit.
-    SetUp();
+// Wide titles and a narrow value: the titles' words stay whole and apart and nothing passes the right
+// limit. With a left margin narrower than the total's text the whole total still prints.
+TEST_F(ListTest, TitlesStayWholeAndTheTotalIsNeverCut)
+{
     Fill({{"Carla", "Young", "555-0101", "Ring", "A-7", 1250, "Insurance", "Selected"}});
     PrintListing();
-    const double narrowed = (8640.0 - 1920 - 840 - 1440) / (2400 + 1800 + 1260);
-    const auto scaled = [narrowed](double width) { return static_cast<int16_t>(std::floor(width * narrowed)); };
-    EXPECT_EQ(arrListColumnWidths,
-              (std::array<int16_t, 6>{scaled(2400), scaled(1800), scaled(1260), 1920, 840, 1440}));
     int sum = 0;
     for (const int16_t width : arrListColumnWidths) {
         sum += width;
     }
-    EXPECT_LE(sum, 8640);
+    EXPECT_EQ(sum, 8640);
+    for (const char* title : {"Name", "Phone", "Jewelry", "Value"}) {
+        EXPECT_NE(recording.FindText(QString::fromLatin1(title)), nullptr) << title;
+    }
     for (const auto& d : recording.Of(printingtest::Kind::Text)) {
         EXPECT_LE(d.from.x() + stub.LineWidth(d.font, d.text), numRightX) << d.text.toStdString();
     }
 
-    // With a left margin narrower than the total's text the whole total still prints.
     SetUp();
     settings::CurrentPageSetup.Left_Margin = 0.1F;
     ComputePageLayout();
@@ -247,7 +293,7 @@ TEST_F(ListTest, ColumnsFollowTheLabelFontUpToTheTextWidthAndTheTotalIsNeverCut)
     EXPECT_DOUBLE_EQ(recording.FindText(QStringLiteral("Total:  3"))->from.x(), 144);
 }
 
-TEST_F(ListTest, AmountsDatesAndNumbersPrintWholeAtEveryLeftMargin)
+TEST_F(ListTest, AmountsAndDatesPrintWholeAtEveryLeftMargin)
 {
     // The shipped list fonts measured by the fonts themselves, values in cents, the shipped right margin.
     platform::printer::QtTextMetrics fonts;
@@ -272,7 +318,7 @@ TEST_F(ListTest, AmountsDatesAndNumbersPrintWholeAtEveryLeftMargin)
         PrintListing();
 
         const QStringList texts = Texts();
-        for (const char* whole : {"$13,466.86", "$5,021.50", "$243.50", "2026-000417"}) {
+        for (const char* whole : {"$13,466.86", "$5,021.50", "$243.50"}) {
             EXPECT_EQ(texts.filter(QString::fromLatin1(whole)).size(), 1) << whole;
         }
         for (int day = 1; day <= 3; ++day) {
@@ -296,26 +342,45 @@ TEST_F(ListTest, AmountsDatesAndNumbersPrintWholeAtEveryLeftMargin)
     }
 }
 
-// The report list on a PDF page with the real fonts, at each left margin: long names, phones and jewelry
-// types go on in their columns, so every word of every field is on the page, no two texts overlap and
-// nothing passes the right limit. VELOR_KEEP_TEST_PAGE names where to keep the pages.
-TEST_F(ListTest, LongFieldsWrapInTheirColumnsAtEveryLeftMargin)
+// The list of a walk on PDF pages with the real fonts, at each left margin: the columns are sized by what
+// they hold, so no word of a name, phone or jewelry type breaks at 0.75", none of up to 20 letters at 1.5",
+// every title stays whole, and the wide margin takes at most half again the pages; at every margin every
+// word of every field is on the page, no two texts overlap and nothing passes the right limit.
+// VELOR_KEEP_TEST_PAGE names where to keep the pages.
+TEST_F(ListTest, ColumnsAreSizedByWhatTheyHoldAtEveryLeftMargin)
 {
     if (!testsupport::HavePdfToText()) {
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     }
     const std::vector<ReportRow> rows = {
-        {"Maximiliana Theodora", "Fitzgerald-Worthington", "+44 (0)20 7946 0958 ext. 1234",
-         "Art Deco platinum and sapphire cocktail ring", "2026-000417", 1234568.0F, "Insurance Replacement",
+        {"Bartholomew", "Featherstonehaugh-Cholmondeley", "+44 20 7946 0958", "Pendant", "APR-2026-000417-ESTATE-RVW",
+         18865.0F, "Insurance Replacement", "Selected"},
+        {"Hans-Joachim", "Müller-Lüdenscheidt", "(555) 010-4477", "Earrings (pair)", "A-7", 5021.5F, "Estate",
          "Selected"},
-        {"Marguerite", "Delacroix-Beaumont", "(555) 010-4477 evenings only", "Three-stone engagement ring", "A-7",
-         5021.5F, "Estate", "Selected"},
-        {"Declan", "O'Sullivan", "555-0199", "Brooch", "A-9", 243.5F, "Insurance", "Selected"},
+        {"Eleanor", "Whitcombe", "555-0101", "Jewelry", "2026-0417", 38099.84F, "Insurance", "Selected"},
+        {"Declan", "O'Sullivan", "555-0199", "Jewelry", "A-9", 243.5F, "Insurance", "Selected"},
+        {"Marguerite", "Delacroix", "(555) 010-2211", "Pendant", "2026-0388", 12400.0F, "Insurance",
+         "Selected"},
+        {"Wilhelmina", "Vanderbilt", "555-0142", "Pendant", "2026-0391", 3150.0F, "Estate", "Selected"},
+        {"Ignatius", "Montgomery", "555-0177", "Earrings (pair)", "2026-0402", 860.0F, "Insurance",
+         "Selected"},
+        {"Anastasia", "Papadopoulou", "+30 210 555 0134", "Jewelry", "2026-0405", 7420.0F, "Insurance",
+         "Selected"},
+        {"Rosalind", "Ashworth", "555-0163", "Pendant", "2026-0409", 1990.0F, "Estate", "Selected"},
+        {"Thaddeus", "Kowalczyk", "555-0120", "Earrings (pair)", "2026-0411", 2475.0F, "Insurance", "Selected"},
+        {"Genevieve", "Beauchamp", "555-0188", "Jewelry", "2026-0413", 640.0F, "Insurance", "Selected"},
+        {"Cornelius", "Fitzwilliam", "555-0131", "Pendant", "2026-0415", 1125.0F, "Estate", "Selected"},
+    };
+    const auto letters = [](const QString& word) {
+        return std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
     };
     const struct Margin {
         double inches;
         const char* name;
-    } margins[] = {{0.75, "075"}, {1.5, "150"}, {2.0, "200"}};
+        int longestWhole; // letters of the longest name, phone or jewelry word that stays whole (0: every one)
+        bool titlesWhole;
+    } margins[] = {{0.75, "075", 0, true}, {1.5, "150", 20, true}, {2.0, "200", -1, false}};
+    std::map<double, int> pages;
     for (const Margin& margin : margins) {
         SCOPED_TRACE(margin.inches);
         SetUp();
@@ -333,27 +398,43 @@ TEST_F(ListTest, LongFieldsWrapInTheirColumnsAtEveryLeftMargin)
         settings::lyoText = printingtest::Element(10);
         settings::CurrentPageSetup.Left_Margin = static_cast<float>(margin.inches);
         settings::CurrentPageSetup.Right_Margin = 0.75F;
+        settings::CurrentPageSetup.Frame_All_Around = 1; // a certificate's frame, which a list does not draw
         ComputePageLayout();
-        Fill(rows);
+        Fill(rows, "118 Larkspur Avenue, Apartment 4B");
         PrintListing();
         ASSERT_TRUE(paper.EndDoc());
         if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
-            QFile::remove(QString::fromLocal8Bit(keep) + QStringLiteral("-list-") + margin.name + QStringLiteral(".pdf"));
-            QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("-list-") + margin.name + QStringLiteral(".pdf"));
+            const QString kept = QString::fromLocal8Bit(keep) + QStringLiteral("-list-") + margin.name + QStringLiteral(".pdf");
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
         }
 
         const std::vector<testsupport::PdfWord> words = testsupport::ReadPdfWords(pdf);
         ASSERT_FALSE(words.empty());
+        pages[margin.inches] = words.back().page;
+        const auto whole = [&words](const QString& word) {
+            return std::any_of(words.begin(), words.end(), [&](const testsupport::PdfWord& w) { return w.text == word; });
+        };
         QStringList fields = {QStringLiteral("Name Phone Jewelry Certificate No. Value Last Updated")};
+        for (const QString& title : fields.first().split(u' ')) {
+            if (margin.titlesWhole) {
+                EXPECT_TRUE(whole(title)) << "title " << title.toStdString();
+            }
+        }
         for (const ReportRow& row : rows) {
-            fields << QString::fromUtf8(row.first) + u' ' + QString::fromUtf8(row.last) << QString::fromUtf8(row.phone)
-                   << QString::fromUtf8(row.jewelry) << QString::fromUtf8(row.certNo)
-                   << QString::fromUtf8(row.type) << QStringLiteral("12 Harbour Street, Portland,");
+            for (const QString& field : {QString::fromUtf8(row.first) + u' ' + QString::fromUtf8(row.last),
+                                         QString::fromUtf8(row.phone), QString::fromUtf8(row.jewelry)}) {
+                for (const QString& word : field.split(u' ', Qt::SkipEmptyParts)) {
+                    if (margin.longestWhole == 0 || (margin.longestWhole > 0 && letters(word) <= margin.longestWhole)) {
+                        EXPECT_TRUE(whole(word)) << word.toStdString();
+                    }
+                }
+                fields << field;
+            }
+            fields << QString::fromUtf8(row.certNo) << QString::fromUtf8(row.type)
+                   << QStringLiteral("118 Larkspur Avenue, Apartment 4B, Portland,");
         }
-        fields << QStringLiteral("$1,234,568.00 $5,021.50 $243.50 Total: 3");
-        for (int day = 1; day <= 3; ++day) {
-            fields << platform::profile::FormatShortDate(QDate(2026, 3, day));
-        }
+        fields << QStringLiteral("Total: 12");
         for (const QString& field : fields) {
             for (const QString& word : field.split(u' ', Qt::SkipEmptyParts)) {
                 EXPECT_TRUE(testsupport::HasWord(words, word)) << word.toStdString();
@@ -367,6 +448,7 @@ TEST_F(ListTest, LongFieldsWrapInTheirColumnsAtEveryLeftMargin)
         UsePrinterObject(&printer);
         objPrintTarget = &printer;
     }
+    EXPECT_LE(pages[1.5], 1.5 * pages[0.75]) << pages[0.75] << " pages at 0.75\"";
 }
 
 TEST_F(ListTest, ACancelledListStopsWithoutItsTotal)

@@ -6,6 +6,7 @@
 #include "platform/printer/Printer.h"
 #include "printing/ItemSections.h"
 #include "printing/ValuationSections.h"
+#include "tests/support/AppraisalItems.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,19 +29,9 @@ settings::PrintItem Font(const char* name, double size, int16_t align, bool bold
 
 void LoadAppraisal()
 {
-    WatchRecord watch;
-    watch.numQuantity = 1;
-    watch.txtType = QStringLiteral("Wrist watch");
-    watch.numWithCover = -1;
-    watch.txtBrand = QStringLiteral("Omega");
-    watch.txtModel = QStringLiteral("Seamaster");
-    watch.txtSerial = QStringLiteral("81234567");
-    watch.txtSizeGender = QStringLiteral("Men's");
-    watch.txtDiameter = QStringLiteral("41");
+    WatchRecord watch = testsupport::WristWatch();
     watch.txtCrystal = QStringLiteral("Sapphire");
     watch.txtDialColor = QStringLiteral("Blue");
-    watch.txtMechanism = QStringLiteral("Automatic");
-    watch.numJewels = 25;
     watch.numBuckle = -1;
     watch.arrWatchDisplays[0] = Ticked("Analog");
     watch.arrWatchBands[1] = Ticked("Bracelet");
@@ -50,35 +41,10 @@ void LoadAppraisal()
     arrWatches = {WatchRecord{}, watch};
     numWatchCount = 1;
 
-    PearlRecord strand;
-    strand.numQuantity = 62;
-    strand.txtStyle = QStringLiteral("Single strand necklace");
-    strand.txtNature = QStringLiteral("Cultured saltwater");
-    strand.txtSize = QStringLiteral("6.5");
-    strand.txtMax_Size = QStringLiteral("7");
-    strand.txtLength = QStringLiteral("18");
-    strand.txtLength_Units = QStringLiteral("inches");
-    strand.txtComposition = QStringLiteral("Uniform");
-    strand.txtShape = QStringLiteral("Round");
-    strand.txtColor = QStringLiteral("White with rose overtone");
-    strand.txtLuster = QStringLiteral("Excellent");
-    strand.numRetail_Price = 2750;
-    arrPearls = {PearlRecord{}, strand};
+    arrPearls = {PearlRecord{}, testsupport::PearlStrand()};
     numPearlCount = 1;
 
-    MetalRecord metal;
-    metal.arrPreciousMetals[0] = Ticked("Gold");
-    metal.numPrimary_Metal = 0;
-    metal.txtTested_Stamped = QStringLiteral("tested and stamped");
-    metal.txtPurity = QStringLiteral("18 karat");
-    metal.txtColor = QStringLiteral("Yellow");
-    metal.txtFinish = QStringLiteral("High polish");
-    metal.txtGiven_Weight = QStringLiteral("6.2");
-    metal.numTotal_Weight = 6.2F;
-    metal.txtWeight_Units = QStringLiteral("grams");
-    metal.txtStyle = QStringLiteral("Comfort-fit wedding band");
-    metal.numFinger_Size = 6.5F;
-    metal.numRetail_Price = 980;
+    const MetalRecord metal = testsupport::GoldBand();
     arrMetals = {MetalRecord{}, metal};
     numMetalCount = 1;
 

@@ -120,6 +120,31 @@ TEST_F(ValuationTest, TheValuationBlockAndTheGrandTotal)
     }
 }
 
+// The sub total, the taxes and the total they add up to stand on one page: when the total would not fit
+// under them, they all start the next page; when it does, they print where they stand, once.
+TEST_F(ValuationTest, TheTotalStaysWithTheLinesItSums)
+{
+    const auto withTax = [] {
+        curJewelry.numType_Of_Tax = 1;
+        curJewelry.txtTax_Percent = QStringLiteral("7");
+        curJewelry.numTax = 35;
+        curJewelry.numGrand_Total_Value = 535;
+    };
+    // From y the block's lines take 1560 twips (sub total to total), the total's line ending the body at
+    // 14400 from 12840.
+    for (const double y : {12840.0, 13080.0}) {
+        SetUp();
+        withTax();
+        printer.CurrentY = y;
+        KeepValuationTogether();
+        PrintValuation();
+        const int page = y == 12840 ? 1 : 2;
+        EXPECT_EQ(Texts(page), (QStringList{"Sub Total: $500", "Tax  (7%):$35", "Total: $535"})) << y;
+        EXPECT_EQ(recording.PageCount(), page) << y;
+        EXPECT_EQ(recording.Of(printingtest::Kind::Line).size(), 1u) << y;
+    }
+}
+
 TEST_F(ValuationTest, TheTotalsInvertBoldAndUnderlineForTheirValueOnly)
 {
     numMiscCount = 1;

@@ -258,7 +258,7 @@ TEST_F(MailMergeTest, LetterPrintsTheSignatureAtItsToken)
     // First thing of the letter: a blank line, the picture, then the name and the rest; two tokens print
     // the picture twice, each just before the name.
     recording.Clear();
-    ForgetPageTexts();
+    NewSheet();
     printer.CurrentY = numTopY;
     numPictureHeight = 0;
     PrintLetter(QStringLiteral("<<Appraiser Name>>, appraiser, and <<Appraiser Name>>"));
@@ -269,7 +269,7 @@ TEST_F(MailMergeTest, LetterPrintsTheSignatureAtItsToken)
     // No picture (or the signature not printed): the letter still breaks at the token.
     for (const bool noPicture : {true, false}) {
         recording.Clear();
-        ForgetPageTexts();
+        NewSheet();
         printer.CurrentY = numTopY;
         numPictureHeight = 0;
         appraisaldb::curLogin.numPicture = noPicture ? 0 : 1;

@@ -87,7 +87,7 @@ TEST_F(FrameTest, CertificateHeaderDrawsFooterFrameAndHeadBeforeTheBody)
 
     // An address at the current x: the line still starts under the address, not after it.
     recording.Clear();
-    ForgetPageTexts();
+    NewSheet();
     settings::lyoAddress.Align = 3;
     PrintPageHeader();
     EXPECT_EQ(recording.Of(Kind::Line).back().from.x(), At("1 Main St").from.x());
@@ -165,6 +165,7 @@ TEST_F(FrameTest, FrameAndLineUnderHeaderFollowTheLayoutOptions)
     for (const auto& [component, style, underHeader, framed, width] : cases) {
         SCOPED_TRACE(testing::Message() << "component " << component << " style " << style);
         recording.Clear();
+        NewSheet();
         numPrintComponent = component;
         settings::CurrentPageSetup.Frame_All_Around = style;
         settings::CurrentPageSetup.Line_Under_Header = underHeader;
@@ -225,7 +226,7 @@ TEST_F(FrameTest, AddressLinesByPrintStyle)
     for (const auto& [street, city, state, zip, spacious, texts] : cases) {
         SCOPED_TRACE(street + QString(city).toStdString());
         recording.Clear();
-        ForgetPageTexts();
+        NewSheet();
         appraisaldb::curClient.txtStreet = street;
         appraisaldb::curClient.txtCity = city;
         appraisaldb::curClient.txtState = state;
@@ -273,7 +274,7 @@ TEST_F(FrameTest, TitleAndCertificateNumber)
                                                        {4, "Mini-Certificate  A-17"}};
     for (const auto& [component, title] : titles) {
         recording.Clear();
-        ForgetPageTexts();
+        NewSheet();
         numPrintComponent = component;
         PrintTitle();
         EXPECT_EQ(recording.Texts(), QStringList{title});
@@ -281,7 +282,7 @@ TEST_F(FrameTest, TitleAndCertificateNumber)
     // Without the CertNo area one empty line follows the title.
     numPrintComponent = 3;
     settings::lyoCertNo.Printme = 0;
-    ForgetPageTexts();
+    NewSheet();
     printer.CurrentY = 2000;
     PrintTitle();
     EXPECT_EQ(printer.CurrentY, 2480);
@@ -351,6 +352,7 @@ TEST_F(FrameTest, SignatureBlockOrders)
 
     // Business name above, line to the right at the top of the name's line, up to the right margin.
     recording.Clear();
+    NewSheet();
     setup.Business_Position = 1;
     setup.Signature_Line = 2;
     printer.CurrentY = 2000;

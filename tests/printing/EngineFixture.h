@@ -104,6 +104,9 @@ protected:
         appshell::txtCurrencySymbol.clear();
     }
 
+    // The next case on a sheet of its own: the texts that stood on the last one no longer count.
+    void NewSheet() { printer.KillDoc(); }
+
     std::vector<Placed> Placements() const
     {
         std::vector<Placed> result;

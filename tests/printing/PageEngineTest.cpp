@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include <functional>
+
 using namespace printing;
 
 namespace printingtest {
@@ -63,7 +65,7 @@ TEST_F(EngineTest, ElementsAtTheirAlignmentAndTheCursorAfterThem)
     const std::pair<int16_t, double> aligned[] = {{0, 1440}, {1, 9720}, {2, 5580}, {3, 2000}};
     for (const auto& [align, x] : aligned) {
         settings::lyoText.Align = align;
-        ForgetPageTexts(); // each alignment on a line of its own
+        NewSheet(); // each alignment on a sheet of its own
         printer.CurrentX = 2000;
         printer.CurrentY = 3000;
         PrintItemAligned(settings::lyoText);
@@ -132,7 +134,7 @@ TEST_F(EngineTest, WrappedValuesBreakAtBlanksAndLineBreaks)
     };
     for (const Case& c : cases) {
         recording.Clear();
-        ForgetPageTexts();
+        NewSheet();
         printer.CurrentY = 1440;
         PrintLabelValue(QStringLiteral("Desc: "), c.text);
         QStringList lines = recording.Texts();
@@ -171,6 +173,89 @@ TEST_F(EngineTest, WrappedValuesBreakAtBlanksAndLineBreaks)
     ASSERT_EQ(text.size(), 2u);
     EXPECT_EQ(text[0], (Placed{QStringLiteral("abc"), 5580, 1440, 1}));
     EXPECT_EQ(text[1], (Placed{QStringLiteral("defg"), 5520, 1680, 1}));
+}
+
+TEST_F(EngineTest, LinesBreakWhereAReaderWouldBreakThem)
+{
+    // 120 twips a character; a value after its label at the value column (3600) has the room up to 10080,
+    // and its next lines go on at the value column.
+    const QString dimensions = QStringLiteral("Length- 8.10 mm ; Width- 6.05 mm ; Depth- 3.75 mm");
+    const struct Case {
+        const char* name;
+        QString label;
+        QString text;
+        std::vector<Placed> lines; // after the label
+    } cases[] = {
+        {"a number keeps its unit (48 characters of room)", QStringLiteral("Dims: "), dimensions,
+         {{QStringLiteral("Length- 8.10 mm ; Width- 6.05 mm ; Depth- "), 4320, 1440, 1},
+          {QStringLiteral("3.75 mm"), 3600, 1680, 1}}},
+        {"a separator stays with the word before it (33 characters)", QStringLiteral("Dimensions of stone: "),
+         dimensions,
+         {{QStringLiteral("Length- 8.10 mm ; Width- "), 6120, 1440, 1},
+          {QStringLiteral("6.05 mm ; Depth- 3.75 mm"), 3600, 1680, 1}}},
+        {"a word that fits the next line goes there whole (2 characters left after the label)",
+         QStringLiteral("Trademarks/Engraving/Identification Marks of maker: "), QStringLiteral("750"),
+         {{QStringLiteral("750"), 3600, 1680, 1}}},
+    };
+    for (const Case& c : cases) {
+        recording.Clear();
+        NewSheet();
+        printer.CurrentY = 1440;
+        PrintLabelValue(c.label, c.text);
+        std::vector<Placed> lines = Placements();
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.front(), (Placed{c.label, 3600, 1440, 1})) << c.name;
+        lines.erase(lines.begin());
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+
+    // Only a word longer than its room breaks, after a hyphen when one fits: 19 characters of room.
+    recording.Clear();
+    NewSheet();
+    printer.CurrentY = 1440;
+    numColumnX = 1440;
+    EXPECT_EQ(PrintInColumn(settings::lyoText, QStringLiteral("Featherstonehaugh-Cholmondeley"), 2400), 2);
+    EXPECT_EQ(recording.Texts(), (QStringList{"Featherstonehaugh-", "Cholmondeley"}));
+}
+
+// Whichever way a text went onto the page, a later one keeps clear of it; what stood on an earlier page
+// no longer counts.
+TEST_F(EngineTest, TextsKeepClearOfWhatStandsOnTheirPageWhicheverWayItWasPrinted)
+{
+    settings::lyoText.Value = QStringLiteral("abcdefghij"); // 1200 wide from 1440
+    const std::pair<const char*, std::function<void()>> first[] = {
+        {"in a column",
+         [] {
+             numColumnX = 1440;
+             PrintInColumn(settings::lyoText, settings::lyoText.Value, 2400);
+         }},
+        {"at the cursor as the page's furniture",
+         [this] {
+             printer.CurrentX = 1440;
+             PrintValueAtCursor(settings::lyoText);
+         }},
+        {"at its alignment", [] { PrintItemAligned(settings::lyoText); }},
+    };
+    settings::lyoText.Align = 0;
+    for (const auto& [name, print] : first) {
+        recording.Clear();
+        NewSheet();
+        printer.CurrentY = 3000;
+        print();
+        settings::PrintItem later = settings::lyoText;
+        later.Value = QStringLiteral("klm");
+        later.Align = 3;
+        printer.CurrentX = 2040;
+        printer.CurrentY = 3000;
+        PrintItemAligned(later);
+        EXPECT_EQ(Placements().back(), (Placed{QStringLiteral("klm"), 2040, 3240, 1})) << name;
+
+        EndPrintPage();
+        printer.CurrentX = 2040;
+        printer.CurrentY = 3000;
+        PrintItemAligned(later);
+        EXPECT_EQ(Placements().back(), (Placed{QStringLiteral("klm"), 2040, 3000, 2})) << name;
+    }
 }
 
 TEST_F(EngineTest, WrappingMeasuresEachWordOnceNotEveryGrowingLine)
@@ -224,6 +309,7 @@ TEST_F(EngineTest, AWrappedLineIsAsWideAsItIsMeasuredWhole)
     for (const auto& c : cases) {
         kerned.blankKerning = c.kerning;
         recording.Clear();
+        NewSheet();
         appraisaldb::curPhoto.txtDesc = c.text;
         appraisaldb::curPhoto.numCaptionDone = 0;
         printer.CurrentX = 1440;
@@ -310,7 +396,7 @@ TEST_F(EngineTest, MoneyLinesEndInOneColumn)
 
     // The appraisal type's value label; a type outside the list takes printed label 9.
     recording.Clear();
-    ForgetPageTexts();
+    NewSheet();
     settings::arrPurposeLabel[1] = QStringLiteral("Insurance value: ");
     appraisaldb::curJewelry.numAppraisal_Type = 1;
     PrintMoneyLine(5, true, 5);

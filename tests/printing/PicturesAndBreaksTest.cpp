@@ -130,7 +130,7 @@ TEST_F(EngineTest, ALabelledLineBesideAPictureStopsShortOfIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label + std::string(c.wrapped ? " wrapped" : ""));
         recording.Clear();
-        ForgetPageTexts();
+        NewSheet();
         printer.CurrentY = 2000;
         int16_t y = 2000;
         PaintPictureAligned(Picture(200, 40), 1, y, 3, settings::lyoLabel, 0, false);
@@ -311,6 +311,7 @@ TEST_F(EngineTest, PhotoDescriptionsGoOnWhereTheyStopped)
     EXPECT_EQ(appraisaldb::curPhoto.numCaptionTop, 1920);
 
     recording.Clear();
+    NewSheet(); // the rest goes onto the next page
     printer.CurrentY = 1440;
     PrintPhotoDescription(720, 14400);
     EXPECT_EQ(recording.Texts(), (QStringList{QStringLiteral("gamma "), QStringLiteral("delta")}));
@@ -318,6 +319,7 @@ TEST_F(EngineTest, PhotoDescriptionsGoOnWhereTheyStopped)
 
     // A line break counts with the line it ends.
     recording.Clear();
+    NewSheet();
     appraisaldb::curPhoto.txtDesc = QStringLiteral("ab\r\ncd\nef");
     appraisaldb::curPhoto.numCaptionDone = 0;
     printer.CurrentY = 1440;

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -420,6 +421,30 @@ TEST_F(PdfPrintingTest, LongClientLinesStreetsAndDescriptionsKeepToTheFrameAtEve
             EXPECT_LE(word.xMax, right + 0.5) << word.text.toStdString() << " page " << word.page;
         }
     }
+}
+
+// A job is named as its user knows it, for the printer queue and as the PDF file's title: the program and
+// the certificate number, or the list.
+TEST_F(PdfPrintingTest, TheJobIsNamedForItsUser)
+{
+    const QString program = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Velor"));
+    Choose({3});
+    RenderPreview();
+    ui->dialogs.answerPath(file);
+    ui->messages.pressEnter();
+    ASSERT_EQ(PrintQualityPages(), PrintResult::Printed);
+    EXPECT_EQ(pdf.QtPrinter()->docName(), QStringLiteral("Velor - Certificate 2026-0417"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    if (info.waitForFinished(30000) && info.exitCode() == 0) {
+        const QString title = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(title.contains(QStringLiteral("Velor - Certificate 2026-0417"))) << title.toStdString();
+    }
+    numPrintComponent = 5;
+    QCoreApplication::setApplicationName(QStringLiteral("Reports"));
+    EXPECT_EQ(JobName(), QStringLiteral("Reports - List of appraisals"));
+    QCoreApplication::setApplicationName(program);
 }
 
 TEST_F(PdfPrintingTest, ACancelledPdfLeavesNoFile)
