@@ -343,7 +343,7 @@ void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult
 {
     const QChar lineBreak(13);
     const QString list = RecordListPath(result.damagedCopy);
-    const QByteArray text = (appshell::GetMessageText(QStringLiteral("DB84")) + QStringLiteral("\n\n") + path +
+    const QByteArray text = (appshell::GetLabelText(QStringLiteral("Rep1")) + QStringLiteral("\n\n") + path +
                              QLatin1Char('\n') + result.damagedCopy + QStringLiteral("\n\n") + tables.join('\n') +
                              QStringLiteral("\n\n") + records.join('\n') + QLatin1Char('\n'))
                                 .toUtf8();
@@ -356,7 +356,8 @@ void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult
     }
     extra += lineBreak + tables.join(lineBreak) + lineBreak + records.mid(0, shown).join(lineBreak);
     if (records.size() > shown) {
-        extra += lineBreak + QStringLiteral("... (%1 more)").arg(records.size() - shown);
+        extra += lineBreak + appshell::GetLabelText(listed ? QStringLiteral("Rep2") : QStringLiteral("Rep3"))
+                                       .arg(records.size() - shown);
     }
     appshell::ShowWarning(QStringLiteral("DB84"), extra);
 }

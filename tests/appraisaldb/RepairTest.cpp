@@ -141,7 +141,7 @@ TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
         const QStringList listed = lines.filter(QStringLiteral(" - certificate P-"));
         EXPECT_GT(listed.size(), 1);
         EXPECT_TRUE(box.contains(listed.front()));
-        EXPECT_TRUE(lines.front().startsWith(appshell::GetMessageText(QStringLiteral("DB84"))));
+        EXPECT_TRUE(lines.front().startsWith(appshell::GetLabelText(QStringLiteral("Rep1"))));
 
         // Once repaired, the file is sound.
         messages.clear();
