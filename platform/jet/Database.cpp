@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace platform::jet {
@@ -157,11 +158,40 @@ bool SameFieldSet(const QStringList& a, const QStringList& b)
 
 // ---- text indexes ----
 
+// The size of a text index's leaves: as large as a page of the file keeps whole in one row. FTS5's own
+// size (4050 bytes) fills a page of 4096 without a reserve; the checksum's reserve takes its bytes off every
+// page, and a leaf of that size would then spill into an overflow page, two reads for one. A file still
+// without checksums is sized as one with them (it gets them at its next Compact).
+int TextIndexLeafSize(sqlite3* db)
+{
+    constexpr int kFtsLeaf = 4050;
+    constexpr int kFtsPage = 4096;
+    int pageSize = kFtsPage;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_size", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        pageSize = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+    int reserve = -1; // asks for the reserve the file has, or gets at its next rewrite
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+    reserve = std::max(reserve, int(kChecksumBytes));
+    return std::min(kFtsLeaf, pageSize - reserve - (kFtsPage - kFtsLeaf));
+}
+
+// The statements that fill a text index anew from its table's rows, its leaf size set first (kept in the
+// index, for every later write to it too).
+QString RefillTextIndexSql(sqlite3* db, const QString& index)
+{
+    return QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('pgsz', %2); INSERT INTO %1 (%1) VALUES ('rebuild')")
+        .arg(QuoteIdentifier(index), QString::number(TextIndexLeafSize(db)));
+}
+
 // A trigram index (FTS5, folding case, with the column and place of each piece) over fields of a table, holding
 // no text of its own: it reads the table's rows, and triggers keep it as rows come, change and go.
 void RebuildTextIndex(Connection& c, const QString& index)
 {
-    c.Exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(index)));
+    c.Exec(RefillTextIndexSql(c.db(), index));
 }
 
 void DropTextIndex(Connection& c, const QString& table)
@@ -1220,8 +1250,7 @@ bool RebuildTextIndexes(sqlite3* db, const QString& path)
              sqlite3_exec(db, current.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     for (const QString& index : indexes) {
-        const QByteArray sql =
-            QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(index)).toUtf8();
+        const QByteArray sql = RefillTextIndexSql(db, index).toUtf8();
         ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -1289,8 +1318,7 @@ bool RemakeTextIndexes(const QString& file)
     ok = ok && sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
     ok = ok && exec(db, QStringLiteral("BEGIN"));
     for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
-        ok = exec(db, definitions[i]) &&
-             exec(db, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(indexes[i])));
+        ok = exec(db, definitions[i]) && exec(db, RefillTextIndexSql(db, indexes[i]));
     }
     ok = ok && exec(db, QStringLiteral("COMMIT"));
     sqlite3_close_v2(db);
@@ -1856,7 +1884,7 @@ RepairResult RepairDatabase(const QString& path)
     }
     for (const Entry& e : schema) {
         if (e.type == "table" && textIndex(e)) {
-            ok = ok && run(out, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(e.name)));
+            ok = ok && run(out, RefillTextIndexSql(out, e.name));
         }
     }
     for (const Entry& e : schema) {

@@ -507,5 +507,75 @@ TEST_F(TextIndexTest, RowsTheIndexNamesButTheTableLosesAreDamage)
     OpenRaw(path);
 }
 
+// The pages of the index's leaves of a closed or open file (dbstat), by kind: "leaf", "overflow".
+int IndexPages(sqlite3* db, const char* kind)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM dbstat WHERE name = '_jet_text_1Notes_data' AND pagetype = ?1", -1,
+                           &s, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+        return -1;
+    }
+    sqlite3_bind_text(s, 1, kind, -1, SQLITE_STATIC);
+    const int pages = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    return pages;
+}
+
+// Leaves filled to the brim (many rows of text unlike each other) each stay in one page of a file with
+// checksums: in a new index, in one Compact or Repair makes anew from an index whose leaves were sized for
+// a whole page (made before the checksums), and as the triggers add to it later.
+TEST_F(TextIndexTest, LeavesFitAPageWithItsChecksum)
+{
+    {
+        sqlite3_stmt* probe = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT 1 FROM dbstat", -1, &probe, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(probe);
+            GTEST_SKIP() << "this SQLite has no dbstat";
+        }
+        sqlite3_finalize(probe);
+    }
+    const char* const addRows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800) "
+                                "INSERT INTO \"1Notes\" (txtDesc, txtCode) SELECT 'ring ' || hex(randomblob(120)), "
+                                "hex(randomblob(20)) FROM n";
+    Raw(addRows);
+    const auto expectWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_GT(IndexPages(raw, "leaf"), 100);
+        EXPECT_EQ(IndexPages(raw, "overflow"), 0);
+    };
+    const auto reopened = [&](const std::function<void()>& work) {
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        db.Close();
+        work();
+        db = Database::Open(path);
+        OpenRaw(path);
+    };
+    // As a file of the checksums' first version had it: leaves of a whole page, which spill.
+    const auto leavesOfAWholePage = [&] {
+        Raw("INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\", rank) VALUES ('pgsz', 4050)");
+        Raw("INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\") VALUES ('rebuild')");
+        EXPECT_GT(IndexPages(raw, "overflow"), 50);
+    };
+    db.CreateTextIndex("1Notes", {"txtDesc", "txtCode"});
+    expectWhole("new index");
+    leavesOfAWholePage();
+    reopened([&] { CompactDatabaseInPlace(path); });
+    expectWhole("compacted");
+    leavesOfAWholePage();
+    reopened([&] { EXPECT_FALSE(RepairDatabase(path).wasDamaged); });
+    expectWhole("repaired");
+    leavesOfAWholePage();
+    reopened([&] {
+        DamageRootPage(path, "_jet_text_1Notes_data");
+        EXPECT_TRUE(RepairDatabase(path).wasDamaged);
+    });
+    expectWhole("rebuilt by a repair");
+    // Rows added by another program's connection: new segments and their merges keep the size.
+    Raw(addRows);
+    expectWhole("grown");
+}
+
 } // namespace
 } // namespace jettest
