@@ -119,6 +119,17 @@ protected:
         Raw("PRAGMA foreign_keys=ON");
     }
 
+    // Runs work on the closed file, then opens it again on both connections.
+    void Reopened(const std::function<void()>& work)
+    {
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        db.Close();
+        work();
+        db = Database::Open(path);
+        OpenRaw(path);
+    }
+
     void Raw(const char* sql)
     {
         ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
@@ -182,21 +193,13 @@ TEST_F(TextIndexTest, AnIndexWithoutPlacesFindsTheSameRowsUntilItIsMadeAnew)
         EXPECT_FALSE(db.TextIndexKeepsPlaces("1Notes"));
         ExpectSameRows();
     };
-    const auto reopened = [&](const std::function<void()>& work) {
-        sqlite3_close_v2(raw);
-        raw = nullptr;
-        db.Close();
-        work();
-        db = Database::Open(path);
-        OpenRaw(path);
-    };
     for (const char* how : {"compact", "repair", "new index"}) {
         SCOPED_TRACE(how);
         makeOld();
         if (how == std::string("new index")) {
             db.CreateTextIndex("1Notes", db.TextIndexFields("1Notes"));
         } else {
-            reopened([&] {
+            Reopened([&] {
                 if (how == std::string("compact")) {
                     CompactDatabaseInPlace(path);
                 } else {
@@ -544,14 +547,6 @@ TEST_F(TextIndexTest, LeavesFitAPageWithItsChecksum)
         EXPECT_GT(IndexPages(raw, "leaf"), 100);
         EXPECT_EQ(IndexPages(raw, "overflow"), 0);
     };
-    const auto reopened = [&](const std::function<void()>& work) {
-        sqlite3_close_v2(raw);
-        raw = nullptr;
-        db.Close();
-        work();
-        db = Database::Open(path);
-        OpenRaw(path);
-    };
     // As a file of the checksums' first version had it: leaves of a whole page, which spill.
     const auto leavesOfAWholePage = [&] {
         Raw("INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\", rank) VALUES ('pgsz', 4050)");
@@ -561,13 +556,13 @@ TEST_F(TextIndexTest, LeavesFitAPageWithItsChecksum)
     db.CreateTextIndex("1Notes", {"txtDesc", "txtCode"});
     expectWhole("new index");
     leavesOfAWholePage();
-    reopened([&] { CompactDatabaseInPlace(path); });
+    Reopened([&] { CompactDatabaseInPlace(path); });
     expectWhole("compacted");
     leavesOfAWholePage();
-    reopened([&] { EXPECT_FALSE(RepairDatabase(path).wasDamaged); });
+    Reopened([&] { EXPECT_FALSE(RepairDatabase(path).wasDamaged); });
     expectWhole("repaired");
     leavesOfAWholePage();
-    reopened([&] {
+    Reopened([&] {
         DamageRootPage(path, "_jet_text_1Notes_data");
         EXPECT_TRUE(RepairDatabase(path).wasDamaged);
     });
