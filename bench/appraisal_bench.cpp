@@ -12,7 +12,8 @@
 // deletions in the same folder (the files the rows name, then one plain read of the folder's names for
 // the rest of the appraisal's prefix); 200 deletes in one command (one read of the folder between them)
 // beside the same deletes without pictures and one read alone; and a save that begins while the read
-// for the version the save before replaced runs; and Compact of the store's file. Every case takes out
+// for the version the save before replaced runs (beside the same save once that read is done); and
+// Compact of the store's file. Every case takes out
 // again what it added.
 
 #include "appraisaldb/AppraisalRows.h"
@@ -618,8 +619,9 @@ void StoreDeleteMany(benchmark::State& state, const StoreFolder& store, const QS
 }
 
 // A save that begins while the read of the folder for the version the save before replaced has begun
-// on its thread (not timed: the wait for it), against Store/Save: the same saves with no read meanwhile.
-void StoreSaveDuringRead(benchmark::State& state, const StoreFolder& store, int stones, int photos)
+// on its thread (not timed: the wait for it); with readFirst, the same save once that read is done (the
+// same pause before it, no read meanwhile).
+void StoreSaveDuringRead(benchmark::State& state, const StoreFolder& store, int stones, int photos, bool readFirst)
 {
     OpenStore(store, stones, photos);
     std::mutex mutex;
@@ -648,6 +650,9 @@ void StoreSaveDuringRead(benchmark::State& state, const StoreFolder& store, int 
                 break;
             }
             reading = false;
+        }
+        if (readFirst) {
+            WaitForPictureCleanup();
         }
         state.ResumeTiming();
         if (!SaveAppraisal(previous)) {
@@ -719,11 +724,16 @@ void RegisterStoreBenchmarks(const QString& data)
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
-            benchmark::RegisterBenchmark(
-                ("Store/SaveDuringRead/" + suffix).c_str(),
-                [=](benchmark::State& state) { StoreSaveDuringRead(state, store, shape.stones, shape.photos); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(20);
+            for (const bool readFirst : {false, true}) {
+                const std::string name = readFirst ? "Store/SaveAfterRead/" : "Store/SaveDuringRead/";
+                benchmark::RegisterBenchmark((name + suffix).c_str(),
+                                             [=](benchmark::State& state) {
+                                                 StoreSaveDuringRead(state, store, shape.stones, shape.photos,
+                                                                     readFirst);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(20);
+            }
         }
     }
     // Compact of the store's file in place, as the maintenance window compacts it (the rows stay as they

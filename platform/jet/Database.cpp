@@ -1714,6 +1714,49 @@ void ReplaceDatabaseFile(const QString& replacement, const QString& target)
     QFile::remove(LockFilePath(replacement));
 }
 
+namespace {
+
+int64_t PragmaNumber(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    int64_t number = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        number = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return number;
+}
+
+// A text index made anew smaller than the one copied (its leaves sized anew, its deleted entries gone)
+// leaves the pages it gave up free in the compacted copy: when they are a hundredth of it or more, the
+// copy is copied once more without them. A second copy that fails leaves the first as it is.
+void TakeOutFreePages(const QString& fresh)
+{
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, CheckedVfs()) != SQLITE_OK) {
+        sqlite3_close_v2(copy);
+        return;
+    }
+    const int64_t free = PragmaNumber(copy, "PRAGMA freelist_count");
+    if (free == 0 || free * 100 < PragmaNumber(copy, "PRAGMA page_count")) {
+        sqlite3_close_v2(copy);
+        return;
+    }
+    const QString again = fresh + QStringLiteral(".again");
+    QFile::remove(again);
+    try {
+        VacuumInto(copy, again);
+        sqlite3_close_v2(copy);
+        copy = nullptr;
+        SwapIn(again, fresh);
+    } catch (const JetError&) {
+        sqlite3_close_v2(copy);
+        QFile::remove(again);
+    }
+}
+
+} // namespace
+
 void CompactDatabase(const QString& source, const QString& destination)
 {
     if (QFileInfo::exists(destination)) {
@@ -1763,6 +1806,7 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh)
         throw JetError(err::NotADatabase,
                        QStringLiteral("\"%1\" is damaged: its text index cannot be read to be compacted").arg(path));
     }
+    TakeOutFreePages(fresh);
     SwapIn(fresh, path);
 }
 

@@ -527,7 +527,8 @@ int IndexPages(sqlite3* db, const char* kind)
 
 // Leaves filled to the brim (many rows of text unlike each other) each stay in one page of a file with
 // checksums: in a new index, in one Compact or Repair makes anew from an index whose leaves were sized for
-// a whole page (made before the checksums), and as the triggers add to it later.
+// a whole page (made before the checksums), and as the triggers add to it later. The compacted file keeps
+// no page free.
 TEST_F(TextIndexTest, LeavesFitAPageWithItsChecksum)
 {
     {
@@ -558,6 +559,12 @@ TEST_F(TextIndexTest, LeavesFitAPageWithItsChecksum)
     leavesOfAWholePage();
     Reopened([&] { CompactDatabaseInPlace(path); });
     expectWhole("compacted");
+    // Nor does the index made smaller leave the pages it gave up in the compacted file.
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA freelist_count", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+    sqlite3_finalize(s);
     leavesOfAWholePage();
     Reopened([&] { EXPECT_FALSE(RepairDatabase(path).wasDamaged); });
     expectWhole("repaired");
