@@ -25,12 +25,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace appraisaldb {
+
+// The reads of the folders that the deletes of one command share, each made by the first that needs it.
+struct SharedFolderRead::Names {
+    std::map<QString, std::unique_ptr<platform::system::FolderNames>> byFolder;
+};
 
 namespace {
 
@@ -151,13 +157,26 @@ void CarryOut(const QString& folder, const QString& stagingFolder, const std::ve
     DeleteNamedFiles(folder, deletions);
 }
 
-// The rest of the deleted items' files, with one read of the folder's names.
-void RemoveByPrefix(const QString& folder, const platform::system::NameMatch& match)
+SharedFolderRead::Names* sharedNames = nullptr;
+
+// The rest of the deleted items' files, with one read of the folder's names: its own, or on the thread
+// of the commands (shared) the one the running command shares. pause: as RemoveFilesByName's.
+void RemoveByPrefix(const QString& folder, const platform::system::NameMatch& match, bool shared = false,
+                    const std::function<void()>& pause = {})
 {
-    if (!match.isEmpty()) {
-        CallHook(PictureSaveStage::BeforeFolderRead);
-        platform::system::RemoveFilesByName(folder, match);
+    if (match.isEmpty()) {
+        return;
     }
+    CallHook(PictureSaveStage::BeforeFolderRead);
+    if (shared && sharedNames != nullptr) {
+        std::unique_ptr<platform::system::FolderNames>& names = sharedNames->byFolder[folder];
+        if (!names) {
+            names = std::make_unique<platform::system::FolderNames>(folder);
+        }
+        names->Remove(match);
+        return;
+    }
+    platform::system::RemoveFilesByName(folder, match, pause);
 }
 
 // The staging folder goes when nothing is left in it (a running save's lock keeps it).
@@ -404,8 +423,9 @@ namespace {
 
 // The prefix reads of saves, after the save has returned: one thread takes every read waiting and reads
 // each folder once for all of them, once no save has come for a moment (saves in a row then never
-// compete with it). A save's plan and lock stay until its read is done, so a program that ends first
-// leaves it to the next open.
+// compete with it), and waits in the middle of its read while a save runs (one that comes meanwhile
+// takes what it takes alone). A save's plan and lock stay until its read is done, so a program that ends
+// first leaves it to the next open.
 class PrefixReads {
 public:
     struct Job {
@@ -430,6 +450,20 @@ public:
         }
         running_ = true;
         thread_ = std::thread([this] { Run(); });
+    }
+
+    // A save (or a delete) of this program begins or ends: the read waits while any runs.
+    void SaveBegins()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        ++saving_;
+    }
+    void SaveEnds()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (--saving_ == 0) {
+            wake_.notify_all();
+        }
     }
 
     // Reads at once what is waiting and returns when it is done.
@@ -471,12 +505,18 @@ private:
                 match.stems += job.match.stems;
             }
             for (const auto& [folder, match] : byFolder) {
-                RemoveByPrefix(folder, match);
+                RemoveByPrefix(folder, match, false, [this] { WhileSaving(); });
             }
             for (const Job& job : jobs) {
                 job.done();
             }
         }
+    }
+
+    void WhileSaving()
+    {
+        std::unique_lock<std::mutex> guard(mutex_);
+        wake_.wait(guard, [this] { return hurry_ || saving_ == 0; });
     }
 
     std::mutex mutex_;
@@ -486,6 +526,7 @@ private:
     std::chrono::steady_clock::time_point quietFrom_;
     bool running_ = false;
     bool hurry_ = false;
+    int saving_ = 0;
     std::thread thread_;
 };
 
@@ -595,12 +636,14 @@ bool CopyPictureFile(const QString& source, const QString& target)
 PictureSave::PictureSave(const QString& photosFolder) : folder_(WithSlash(photosFolder)), outer_(runningSave)
 {
     runningSave = this;
+    BackgroundReads().SaveBegins();
 }
 
 PictureSave::~PictureSave()
 {
     Abandon();
     runningSave = outer_;
+    BackgroundReads().SaveEnds();
 }
 
 PictureSave::Staging& PictureSave::staging()
@@ -745,7 +788,7 @@ void PictureSave::Finish(platform::jet::Workspace& workspace, FolderRead read)
             BackgroundReads().Post({folder, staging->byPrefix, close});
             return;
         }
-        RemoveByPrefix(folder, staging->byPrefix);
+        RemoveByPrefix(folder, staging->byPrefix, true);
         close();
     });
 }
@@ -761,6 +804,21 @@ void PictureSave::Abandon()
 void WaitForPictureCleanup()
 {
     BackgroundReads().Wait();
+}
+
+SharedFolderRead::SharedFolderRead()
+{
+    if (sharedNames == nullptr) {
+        own_ = std::make_unique<Names>();
+        sharedNames = own_.get();
+    }
+}
+
+SharedFolderRead::~SharedFolderRead()
+{
+    if (own_) {
+        sharedNames = nullptr;
+    }
 }
 
 void PictureSave::ReportMissing() const

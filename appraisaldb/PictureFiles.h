@@ -12,7 +12,8 @@
 // out): RecoverPictureSaves does that at the next open of the database. Inside a caller's transaction
 // the pictures wait for its outermost commit. A delete removes at once the files its rows name, and the
 // rest of its items' files (every name with the item's prefix) with one read of the folder's names after
-// the commit; the prefixes are in the plan, so a delete cut off there is finished at the next open.
+// the commit (the deletes of one command share one, SharedFolderRead); the prefixes are in the plan, so a
+// delete cut off there is finished at the next open.
 //
 // The staging folder is used only while it is a folder of its own inside PHOTOS: where "~saving" is a
 // link or a file, nothing there is touched, a save that has pictures to copy stops as a failed copy
@@ -157,6 +158,24 @@ private:
     std::shared_ptr<Staging> staging_;
     QStringList missing_;
     PictureSave* outer_ = nullptr;
+};
+
+// While one lives (a command that deletes many appraisals or clients, each in a transaction of its own),
+// the deletes made meanwhile share one read of their PHOTOS folder: the first that needs it reads the
+// folder's names, and each removes the rest of its items' files by the names that read found. A file
+// made under a deleted item's prefix after that read (by another program) is left. One made while
+// another lives is none of its own.
+class SharedFolderRead {
+public:
+    SharedFolderRead();
+    ~SharedFolderRead();
+    SharedFolderRead(const SharedFolderRead&) = delete;
+    SharedFolderRead& operator=(const SharedFolderRead&) = delete;
+
+    struct Names;
+
+private:
+    std::unique_ptr<Names> own_;
 };
 
 // Makes the prefix reads that saves left waiting at once, and returns when they are done (tests, and

@@ -10,7 +10,11 @@
 // over 500 MB, 300,000 files in PHOTOS) and in a small one (FOLDER/small: 100 appraisals, 10 files),
 // and the delete of a saved appraisal, against raw prepared SQLite with the same file copies and
 // deletions in the same folder (the files the rows name, then one plain read of the folder's names for
-// the rest of the appraisal's prefix). Every case takes out again what it added.
+// the rest of the appraisal's prefix); 200 deletes in one command (one read of the folder between them)
+// beside the same deletes without pictures and one read alone; and a save that begins while the read
+// for the version the save before replaced runs (beside the same save once that read is done); and
+// Compact of the store's file. Every case takes out
+// again what it added.
 
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
@@ -35,11 +39,15 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace appraisaldb;
 
@@ -574,6 +582,90 @@ void StoreDelete(benchmark::State& state, const StoreFolder& store, int stones, 
     }
 }
 
+constexpr int kDeletesInACommand = 200;
+
+// Saves that many new appraisals (not timed) and deletes them again in one command, as Reports deletes a
+// marked list: each delete a transaction of its own, the folder read once between them. photos: the
+// folder the appraisals' pictures go to (an empty one for the same deletes without pictures).
+void StoreDeleteMany(benchmark::State& state, const StoreFolder& store, const QString& photos, int stones, int pictures)
+{
+    OpenStore(store, stones, pictures);
+    appshell::txtPhotosPath = photos;
+    QDir().mkpath(photos);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<int32_t> saved;
+        for (int i = 0; i < kDeletesInACommand; ++i) {
+            BuildAppraisal(stones, pictures);
+            if (!SaveAppraisal()) {
+                break;
+            }
+            saved.push_back(curJewelry.numJewelry_ID);
+        }
+        state.ResumeTiming();
+        bool deleted = saved.size() == std::size_t(kDeletesInACommand);
+        {
+            const SharedFolderRead read;
+            for (const int32_t id : saved) {
+                deleted = DeleteAppraisal(id) && deleted;
+            }
+        }
+        if (!deleted) {
+            state.SkipWithError("save or delete failed");
+            break;
+        }
+    }
+    state.SetLabel(std::to_string(kDeletesInACommand) + " deletes");
+}
+
+// A save that begins while the read of the folder for the version the save before replaced has begun
+// on its thread (not timed: the wait for it); with readFirst, the same save once that read is done (the
+// same pause before it, no read meanwhile).
+void StoreSaveDuringRead(benchmark::State& state, const StoreFolder& store, int stones, int photos, bool readFirst)
+{
+    OpenStore(store, stones, photos);
+    std::mutex mutex;
+    std::condition_variable begun;
+    bool reading = false;
+    SetPictureSaveHook([&](PictureSaveStage stage) {
+        if (stage == PictureSaveStage::BeforeFolderRead) {
+            const std::lock_guard<std::mutex> guard(mutex);
+            reading = true;
+            begun.notify_all();
+        }
+    });
+    int32_t previous = -1;
+    for (int i = 0; i < 2; ++i) { // the second replaces the first: its read comes
+        if (SaveAppraisal(previous)) {
+            previous = curJewelry.numJewelry_ID;
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildAppraisal(stones, photos);
+        {
+            std::unique_lock<std::mutex> guard(mutex);
+            if (!begun.wait_for(guard, std::chrono::seconds(10), [&] { return reading; })) {
+                state.SkipWithError("no read began");
+                break;
+            }
+            reading = false;
+        }
+        if (readFirst) {
+            WaitForPictureCleanup();
+        }
+        state.ResumeTiming();
+        if (!SaveAppraisal(previous)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+        previous = curJewelry.numJewelry_ID;
+    }
+    WaitForPictureCleanup();
+    SetPictureSaveHook({});
+    RemoveFromStore(store, previous);
+}
+
 void RegisterStoreBenchmarks(const QString& data)
 {
     struct Shape {
@@ -619,7 +711,57 @@ void RegisterStoreBenchmarks(const QString& data)
                     raw.DeleteLikeTheSystem(jewelry, shape.photos);
                 }
             })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Store/DeleteMany/" + suffix).c_str(),
+                                         [=](benchmark::State& state) {
+                                             StoreDeleteMany(state, store, store.photos, shape.stones, shape.photos);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+            benchmark::RegisterBenchmark(("Store/DeleteManyWithoutPictures/" + suffix).c_str(),
+                                         [=](benchmark::State& state) {
+                                             StoreDeleteMany(state, store, Folder().filePath("NOPHOTOS/"), shape.stones,
+                                                             0);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+            for (const bool readFirst : {false, true}) {
+                const std::string name = readFirst ? "Store/SaveAfterRead/" : "Store/SaveDuringRead/";
+                benchmark::RegisterBenchmark((name + suffix).c_str(),
+                                             [=](benchmark::State& state) {
+                                                 StoreSaveDuringRead(state, store, shape.stones, shape.photos,
+                                                                     readFirst);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(20);
+            }
         }
+    }
+    // Compact of the store's file in place, as the maintenance window compacts it (the rows stay as they
+    // are; the text index is made anew). Its size after it, in bytes.
+    for (const char* size : {"small", "big"}) {
+        const StoreFolder store = StoreAt(data, QString::fromLatin1(size));
+        benchmark::RegisterBenchmark((std::string("Store/Compact/") + size).c_str(),
+                                     [store](benchmark::State& state) {
+                                         dbAppraise.Close();
+                                         for (auto _ : state) {
+                                             platform::jet::CompactDatabaseInPlace(store.database);
+                                         }
+                                         state.counters["bytes"] = double(QFileInfo(store.database).size());
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    // One plain read of the folder's names, what a delete's read of its prefix takes.
+    for (const char* size : {"small", "big"}) {
+        const StoreFolder store = StoreAt(data, QString::fromLatin1(size));
+        const auto read = [store](benchmark::State& state) {
+            RawDb raw(store.database, store.photos);
+            for (auto _ : state) {
+                raw.RemovePrefix("no such prefix_");
+            }
+        };
+        benchmark::RegisterBenchmark((std::string("Store/FolderRead/") + size).c_str(), read)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/Lists.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
@@ -180,6 +181,7 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
     std::optional<platform::jet::JetError> stopped; // about the file: no further row is tried
     ToFirstRow();
     appraisaldb::ReportListReader reader; // what every row needs, taken once
+    const appraisaldb::SharedFolderRead photosRead; // the deletes read PHOTOS once between them
     for (int32_t i = 1; i <= numReportRows && !rsReportList.IsEOF(); ++i) {
         reader.ReadRow();
         if (curJewelry.txtExecutor == txtReportScopeMark && !stopped) {

@@ -255,7 +255,7 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
     appshell::ShowTopForm();
 }
 
-void ContinueJewelrys(platform::ui::Form* form, int16_t code)
+void ContinueJewelrys(platform::ui::Form* /*form*/, int16_t code)
 {
     if (code != kCopyCurrentItem && code != kCopyAllItems) {
         return;

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -165,11 +166,40 @@ bool SameFieldSet(const QStringList& a, const QStringList& b)
 
 // ---- text indexes ----
 
+// The size of a text index's leaves: as large as a page of the file keeps whole in one row. FTS5's own
+// size (4050 bytes) fills a page of 4096 without a reserve; the checksum's reserve takes its bytes off every
+// page, and a leaf of that size would then spill into an overflow page, two reads for one. A file still
+// without checksums is sized as one with them (it gets them at its next Compact).
+int TextIndexLeafSize(sqlite3* db)
+{
+    constexpr int kFtsLeaf = 4050;
+    constexpr int kFtsPage = 4096;
+    int pageSize = kFtsPage;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_size", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        pageSize = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+    int reserve = -1; // asks for the reserve the file has, or gets at its next rewrite
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+    reserve = std::max(reserve, int(kChecksumBytes));
+    return std::min(kFtsLeaf, pageSize - reserve - (kFtsPage - kFtsLeaf));
+}
+
+// The statements that fill a text index anew from its table's rows, its leaf size set first (kept in the
+// index, for every later write to it too).
+QString RefillTextIndexSql(sqlite3* db, const QString& index)
+{
+    return QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('pgsz', %2); INSERT INTO %1 (%1) VALUES ('rebuild')")
+        .arg(QuoteIdentifier(index), QString::number(TextIndexLeafSize(db)));
+}
+
 // A trigram index (FTS5, folding case, with the column and place of each piece) over fields of a table, holding
 // no text of its own: it reads the table's rows, and triggers keep it as rows come, change and go.
 void RebuildTextIndex(Connection& c, const QString& index)
 {
-    c.Exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(index)));
+    c.Exec(RefillTextIndexSql(c.db(), index));
 }
 
 void DropTextIndex(Connection& c, const QString& table)
@@ -1315,8 +1345,7 @@ bool RebuildTextIndexes(sqlite3* db, const QString& path)
              sqlite3_exec(db, current.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     for (const QString& index : indexes) {
-        const QByteArray sql =
-            QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(index)).toUtf8();
+        const QByteArray sql = RefillTextIndexSql(db, index).toUtf8();
         ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -1384,8 +1413,7 @@ bool RemakeTextIndexes(const QString& file)
     ok = ok && sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
     ok = ok && exec(db, QStringLiteral("BEGIN"));
     for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
-        ok = exec(db, definitions[i]) &&
-             exec(db, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(indexes[i])));
+        ok = exec(db, definitions[i]) && exec(db, RefillTextIndexSql(db, indexes[i]));
     }
     ok = ok && exec(db, QStringLiteral("COMMIT"));
     sqlite3_close_v2(db);
@@ -1831,6 +1859,49 @@ void ReplaceDatabaseFile(const QString& replacement, const QString& target)
     QFile::remove(LockFilePath(replacement));
 }
 
+namespace {
+
+int64_t PragmaNumber(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    int64_t number = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        number = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return number;
+}
+
+// A text index made anew smaller than the one copied (its leaves sized anew, its deleted entries gone)
+// leaves the pages it gave up free in the compacted copy: when they are a hundredth of it or more, the
+// copy is copied once more without them. A second copy that fails leaves the first as it is.
+void TakeOutFreePages(const QString& fresh)
+{
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, CheckedVfs()) != SQLITE_OK) {
+        sqlite3_close_v2(copy);
+        return;
+    }
+    const int64_t free = PragmaNumber(copy, "PRAGMA freelist_count");
+    if (free == 0 || free * 100 < PragmaNumber(copy, "PRAGMA page_count")) {
+        sqlite3_close_v2(copy);
+        return;
+    }
+    const QString again = fresh + QStringLiteral(".again");
+    QFile::remove(again);
+    try {
+        VacuumInto(copy, again);
+        sqlite3_close_v2(copy);
+        copy = nullptr;
+        SwapIn(again, fresh);
+    } catch (const JetError&) {
+        sqlite3_close_v2(copy);
+        QFile::remove(again);
+    }
+}
+
+} // namespace
+
 void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
 {
     if (QFileInfo::exists(destination)) {
@@ -1885,6 +1956,7 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
         throw JetError(err::NotADatabase,
                        QStringLiteral("\"%1\" is damaged: its text index cannot be read to be compacted").arg(path));
     }
+    TakeOutFreePages(fresh);
     SwapIn(fresh, path);
     parts.Tell(100);
 }
@@ -1990,7 +2062,7 @@ QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, cons
     }
     for (const SchemaEntry& e : schema) {
         if (TextIndexTable(e)) {
-            ok = ok && Run(out, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QuoteIdentifier(e.name)));
+            ok = ok && Run(out, RefillTextIndexSql(out, e.name));
         }
     }
     for (const SchemaEntry& e : schema) {

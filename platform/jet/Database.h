@@ -216,8 +216,8 @@ using CheckProgress = std::function<void(int percent)>;
 // err::DatabaseExists). Refused with err::FileLocked while any program has source open.
 void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress = {});
 // Compacts the file in place: a fresh copy beside it, swapped in by rename, its text indexes made anew
-// from the rows (an index too damaged for that throws err::NotADatabase, the file as it was). Refused
-// while open.
+// from the rows (an index too damaged for that throws err::NotADatabase, the file as it was; one made
+// anew that leaves a hundredth of the copy free has it copied once more). Refused while open.
 void CompactDatabaseInPlace(const QString& path);
 // The same with the fresh copy under the name given (a file there is replaced); the lock on the file is
 // held until the copy has been renamed over it.

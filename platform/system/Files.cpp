@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -391,40 +393,85 @@ bool StartsWithIgnoringCase(const char* name, std::size_t length, const QByteArr
     return true;
 }
 
+// What a name shares with every prefix and stem that takes it: its part before the first "_" or "." (the
+// names the program gives are "5_12_1.jpg", "5.jpg"), ASCII letters in lower case. hasSeparator: the text
+// has one (a prefix without one takes names of other keys too).
+std::string KeyOf(const char* text, std::size_t length, bool* hasSeparator = nullptr)
+{
+    std::size_t end = 0;
+    while (end < length && text[end] != '_' && text[end] != '.') {
+        ++end;
+    }
+    if (hasSeparator != nullptr) {
+        *hasSeparator = end < length;
+    }
+    std::string key(text, end);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return key;
+}
+
+// How many entries a long read lists between two calls of its pause.
+constexpr int kEntriesBetweenPauses = 256;
+
 struct EncodedMatch {
-    std::vector<QByteArray> prefixes;
-    std::vector<QByteArray> stems;
+    struct Part {
+        QByteArray text;
+        bool stem;
+        bool Takes(const char* name, std::size_t length) const
+        {
+            return StartsWithIgnoringCase(name, length, text) &&
+                   (!stem || length == std::size_t(text.size()) || name[text.size()] == '.');
+        }
+    };
+    std::vector<Part> unkeyed; // prefixes without a separator, tried on every name
+    std::unordered_map<std::string, std::vector<Part>> keyed;
+    std::vector<Part> all; // few parts are tried in turn: no key is worth making then
 
     explicit EncodedMatch(const NameMatch& match)
     {
-        for (const QString& prefix : match.prefixes) {
-            if (!prefix.isEmpty()) {
-                prefixes.push_back(QFile::encodeName(prefix));
+        const auto add = [&](const QString& text, bool stem) {
+            if (text.isEmpty()) {
+                return;
             }
+            Part part{QFile::encodeName(text), stem};
+            bool separated = false;
+            const std::string key = KeyOf(part.text.constData(), std::size_t(part.text.size()), &separated);
+            if (stem || separated) {
+                keyed[key].push_back(part);
+            } else {
+                unkeyed.push_back(part);
+            }
+            all.push_back(part);
+        };
+        for (const QString& prefix : match.prefixes) {
+            add(prefix, false);
         }
         for (const QString& stem : match.stems) {
-            if (!stem.isEmpty()) {
-                stems.push_back(QFile::encodeName(stem));
-            }
+            add(stem, true);
         }
     }
 
     bool Takes(const char* name) const
     {
         const std::size_t length = std::strlen(name);
-        for (const QByteArray& prefix : prefixes) {
-            if (StartsWithIgnoringCase(name, length, prefix)) {
+        if (all.size() <= kTriedInTurn) {
+            return std::any_of(all.begin(), all.end(), [&](const Part& part) { return part.Takes(name, length); });
+        }
+        for (const Part& part : unkeyed) {
+            if (part.Takes(name, length)) {
                 return true;
             }
         }
-        for (const QByteArray& stem : stems) {
-            if (StartsWithIgnoringCase(name, length, stem) &&
-                (length == std::size_t(stem.size()) || name[stem.size()] == '.')) {
-                return true;
-            }
-        }
-        return false;
+        const auto found = keyed.find(KeyOf(name, length));
+        return found != keyed.end() && std::any_of(found->second.begin(), found->second.end(),
+                                                   [&](const Part& part) { return part.Takes(name, length); });
     }
+
+    static constexpr std::size_t kTriedInTurn = 8;
 };
 
 } // namespace
@@ -476,15 +523,22 @@ bool RemoveName(const QString& path)
 #endif
 }
 
-int RemoveFilesByName(const QString& folder, const NameMatch& match)
+int RemoveFilesByName(const QString& folder, const NameMatch& match, const std::function<void()>& pause)
 {
     if (match.isEmpty()) {
         return 0;
     }
     const EncodedMatch names(match);
     int removed = 0;
+    int listed = 0;
+    const auto paced = [&] {
+        if (pause && ++listed % kEntriesBetweenPauses == 0) {
+            pause();
+        }
+    };
 #if defined(Q_OS_WIN)
     for (const FolderEntry& entry : ListFolder(folder)) {
+        paced();
         if (entry.kind == EntryKind::File && names.Takes(QFile::encodeName(entry.name).constData()) &&
             QFile::remove(QDir(folder).filePath(entry.name))) {
             ++removed;
@@ -493,6 +547,7 @@ int RemoveFilesByName(const QString& folder, const NameMatch& match)
     return removed;
 #else
     const bool read = ReadFolder(folder, [&](int fd, const struct dirent* entry) {
+        paced();
         if (names.Takes(entry->d_name) && KindOf(fd, entry) == EntryKind::File &&
             ::unlinkat(fd, entry->d_name, 0) == 0) {
             ++removed;
@@ -628,6 +683,77 @@ std::optional<QByteArray> ReadPlainFile(const QString& path)
         return std::nullopt;
     }
     return bytes;
+}
+
+FolderNames::FolderNames(const QString& folder) : folder_(folder), base_(QFile::encodeName(folder))
+{
+    if (!base_.isEmpty() && !base_.endsWith('/')) {
+        base_ += '/';
+    }
+#if defined(Q_OS_WIN)
+    read_ = QFileInfo(folder).isDir();
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        if (entry.kind == EntryKind::File) {
+            Keep(QFile::encodeName(entry.name).toStdString());
+        }
+    }
+#else
+    read_ = ReadFolder(folder, [&](int, const struct dirent* entry) {
+        // A kind the listing tells is taken from it; any other is looked at when a match takes the name.
+        if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
+            Keep(entry->d_name);
+        }
+    });
+#endif
+}
+
+void FolderNames::Keep(std::string name)
+{
+    byKey_[KeyOf(name.data(), name.size())].push_back(std::move(name));
+}
+
+int FolderNames::Remove(const NameMatch& match)
+{
+    const EncodedMatch names(match);
+    int removed = 0;
+    const auto removeTaken = [&](std::vector<std::string>& bucket) {
+        for (std::size_t i = 0; i < bucket.size();) {
+            if (!names.Takes(bucket[i].c_str())) {
+                ++i;
+                continue;
+            }
+#if defined(Q_OS_WIN)
+            const QString path = QDir(folder_).filePath(QFile::decodeName(bucket[i].c_str()));
+            const QFileInfo info(path);
+            const bool gone = info.isFile() && !info.isSymLink() && QFile::remove(path);
+#else
+            // Only a regular file goes, as in a read of the folder now; unlink never follows a link.
+            const QByteArray path = base_ + bucket[i].c_str();
+            struct stat st {};
+            const bool gone =
+                ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0;
+#endif
+            if (gone) {
+                ++removed;
+            }
+            // Gone or not a file: either way no later match of this command takes it.
+            bucket[i] = std::move(bucket.back());
+            bucket.pop_back();
+        }
+    };
+    if (!names.unkeyed.empty()) {
+        for (auto& [key, bucket] : byKey_) {
+            removeTaken(bucket);
+        }
+        return removed;
+    }
+    for (const auto& [key, parts] : names.keyed) {
+        const auto bucket = byKey_.find(key);
+        if (bucket != byKey_.end()) {
+            removeTaken(bucket->second);
+        }
+    }
+    return removed;
 }
 
 } // namespace platform::system

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::system {
@@ -112,7 +114,30 @@ struct NameMatch {
 // Removes the regular files directly in the folder whose names the match takes, with one plain read of
 // the folder's names (no sort; only an entry whose name matches and whose kind the listing does not
 // tell is looked at). A link or a folder of such a name stays. Returns the number removed; -1 when the
-// folder cannot be read.
-int RemoveFilesByName(const QString& folder, const NameMatch& match);
+// folder cannot be read. Given pause, calls it now and then between entries (the read waits while it
+// does); the time a match takes does not grow with its number of prefixes and stems.
+int RemoveFilesByName(const QString& folder, const NameMatch& match, const std::function<void()>& pause = {});
+
+// The names of the regular files of a folder, from one plain read of it, for the matches of a command
+// that removes the files of many items: each Remove takes the files of the names read that its match
+// takes, without reading the folder again (looking at only those), as RemoveFilesByName would then. A
+// file made after the read is not seen; one gone since is no error.
+class FolderNames {
+public:
+    explicit FolderNames(const QString& folder);
+    // False when the folder could not be read (no name is kept).
+    bool isRead() const { return read_; }
+    // The number removed.
+    int Remove(const NameMatch& match);
+
+private:
+    void Keep(std::string name);
+    QString folder_;
+    QByteArray base_; // the folder's path with a final "/", as the system takes it
+    bool read_ = false;
+    // By the part of a name before its first "_" or "." (in lower case): the names a prefix or stem of
+    // the program's takes all share its own.
+    std::unordered_map<std::string, std::vector<std::string>> byKey_;
+};
 
 } // namespace platform::system

@@ -373,9 +373,8 @@ protected:
                             "5e1f-1.tmp"};
 };
 
-
 // Names and contents of the files of a folder.
-std::map<QString, QByteArray> Snapshot(const QString& folder)
+[[maybe_unused]] std::map<QString, QByteArray> Snapshot(const QString& folder)
 {
     std::map<QString, QByteArray> files;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {

@@ -17,7 +17,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -498,20 +501,64 @@ TEST_F(PictureSaveTest, AfterASaveFailedOnTheDiskTheNextOnePlacesItsPicturesAtOn
 
 // Every file whose name begins with the item's prefix goes, of any extension and number, whether a row
 // names it or not; no file of another item does (client 57 beside 5, appraisal 12 beside 1).
+// The same through the read that the deletes of one command share.
 TEST_F(PictureDeleteTest, EveryDeleteRemovesExactlyTheFilesOfItsItemsPrefix)
 {
-    for (const PrefixCase& c : PrefixCases()) {
-        Lay(c);
-        if (HasFatalFailure()) {
-            return;
+    for (const bool shared : {false, true}) {
+        for (const PrefixCase& c : PrefixCases()) {
+            const std::string where = std::string(c.what) + (shared ? " in a command of many" : "");
+            Lay(c);
+            if (HasFatalFailure()) {
+                return;
+            }
+            std::optional<SharedFolderRead> command;
+            if (shared) {
+                command.emplace();
+            }
+            QStringList saved = Delete(c.kind);
+            command.reset();
+            WaitForPictureCleanup(); // the save reads the folder after it has returned
+            ExpectOnlyTheCasesFilesGone(c, saved, where);
+            // Clear the folder for the next case.
+            QDir(photos).removeRecursively();
+            QDir().mkpath(photos);
         }
-        QStringList saved = Delete(c.kind);
-        WaitForPictureCleanup(); // the save reads the folder after it has returned
-        ExpectOnlyTheCasesFilesGone(c, saved, c.what);
-        // Clear the folder for the next case.
-        QDir(photos).removeRecursively();
-        QDir().mkpath(photos);
     }
+}
+
+// Deletes of one command read the folder once, at the first: each takes its items' files from that read
+// (a file made since under a deleted item's prefix is not seen), and none takes another item's.
+TEST_F(PictureDeleteTest, TheDeletesOfOneCommandReadTheFolderOnce)
+{
+    const int32_t client = StoreClient(QStringLiteral("Many"));
+    std::vector<int32_t> appraisals;
+    for (int i = 0; i < 3; ++i) {
+        StoreAppraisal();
+        appraisals.push_back(curJewelry.numJewelry_ID);
+    }
+    const auto prefixed = [&](int32_t jewelry) {
+        return PhotoFiles().filter(QRegularExpression(QStringLiteral("^%1_%2_").arg(client).arg(jewelry)));
+    };
+    for (const int32_t jewelry : appraisals) {
+        Touch(photos + QStringLiteral("%1_%2_9.jpg").arg(client).arg(jewelry)); // named by no row
+        ASSERT_EQ(prefixed(jewelry).size(), 4) << jewelry;
+    }
+    const QStringList kept = prefixed(appraisals[2]);
+    {
+        const SharedFolderRead command;
+        EXPECT_TRUE(DeleteAppraisal(appraisals[0]));
+        const QString late = photos + QStringLiteral("%1_%2_late.jpg").arg(client).arg(appraisals[1]);
+        Touch(late);
+        EXPECT_TRUE(DeleteAppraisal(appraisals[1]));
+        EXPECT_EQ(prefixed(appraisals[0]), QStringList());
+        EXPECT_EQ(prefixed(appraisals[1]), QStringList{QFileInfo(late).fileName()});
+        EXPECT_EQ(prefixed(appraisals[2]), kept);
+    }
+    // A delete after the command reads the folder anew.
+    Touch(photos + QStringLiteral("%1_%2_late.jpg").arg(client).arg(appraisals[2]));
+    EXPECT_TRUE(DeleteAppraisal(appraisals[2]));
+    EXPECT_EQ(prefixed(appraisals[2]), QStringList());
+    EXPECT_FALSE(StagingFolderExists());
 }
 
 // A save returns before the folder is read for the rest of the replaced version's files.
@@ -537,6 +584,49 @@ TEST_F(PictureDeleteTest, ASaveDoesNotWaitForTheReadOfTheFolder)
     SetPictureSaveHook({});
     EXPECT_NE(readBy, std::this_thread::get_id());
     ExpectOnlyTheCasesFilesGone(c, saved, c.what);
+}
+
+// The read for the version a save replaced waits, once begun, while another save of the program runs
+// (that save takes what it takes alone), and goes on when it ends.
+TEST_F(PictureDeleteTest, TheReadAfterASaveWaitsWhileTheNextSaveRuns)
+{
+    const PrefixCase c = PrefixCases().at(1);
+    Lay(c);
+    const QString prefix = Named(QStringLiteral("{c}_{j}_"));
+    constexpr int kMore = 3000; // many times what the read lists before it first looks at the saves
+    for (int i = 0; i < kMore; ++i) {
+        Touch(photos + prefix + QStringLiteral("more%1.jpg").arg(i));
+    }
+    std::mutex mutex;
+    std::condition_variable begun;
+    bool reading = false;
+    SetPictureSaveHook([&](PictureSaveStage stage) {
+        if (stage == PictureSaveStage::BeforeFolderRead) {
+            const std::lock_guard<std::mutex> guard(mutex);
+            reading = true;
+            begun.notify_all();
+        }
+    });
+    const auto left = [&] { return QDir(photos).entryList({prefix + QStringLiteral("more*")}, QDir::Files).size(); };
+    {
+        EXPECT_TRUE(SaveAppraisal(jewelry_));
+        const PictureSave next(photos);
+        {
+            std::unique_lock<std::mutex> guard(mutex);
+            ASSERT_TRUE(begun.wait_for(guard, std::chrono::seconds(20), [&] { return reading; }));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_GT(left(), kMore / 2) << "the read went on while a save ran";
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (left() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(left(), 0);
+    WaitForPictureCleanup();
+    SetPictureSaveHook({});
+    const QString saved = QStringLiteral("^%1_%2_").arg(client_).arg(curJewelry.numJewelry_ID);
+    ExpectOnlyTheCasesFilesGone(c, PhotoFiles().filter(QRegularExpression(saved)), c.what);
 }
 
 // Nothing there changes across an open, client saves, appraisal saves and deletes; the user is told

@@ -119,6 +119,17 @@ protected:
         Raw("PRAGMA foreign_keys=ON");
     }
 
+    // Runs work on the closed file, then opens it again on both connections.
+    void Reopened(const std::function<void()>& work)
+    {
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        db.Close();
+        work();
+        db = Database::Open(path);
+        OpenRaw(path);
+    }
+
     void Raw(const char* sql)
     {
         ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
@@ -182,21 +193,13 @@ TEST_F(TextIndexTest, AnIndexWithoutPlacesFindsTheSameRowsUntilItIsMadeAnew)
         EXPECT_FALSE(db.TextIndexKeepsPlaces("1Notes"));
         ExpectSameRows();
     };
-    const auto reopened = [&](const std::function<void()>& work) {
-        sqlite3_close_v2(raw);
-        raw = nullptr;
-        db.Close();
-        work();
-        db = Database::Open(path);
-        OpenRaw(path);
-    };
     for (const char* how : {"compact", "repair", "new index"}) {
         SCOPED_TRACE(how);
         makeOld();
         if (how == std::string("new index")) {
             db.CreateTextIndex("1Notes", db.TextIndexFields("1Notes"));
         } else {
-            reopened([&] {
+            Reopened([&] {
                 if (how == std::string("compact")) {
                     CompactDatabaseInPlace(path);
                 } else {
@@ -505,6 +508,75 @@ TEST_F(TextIndexTest, RowsTheIndexNamesButTheTableLosesAreDamage)
         EXPECT_JET_ERROR(LayerIds(condition), err::NotADatabase);
     }
     OpenRaw(path);
+}
+
+// The pages of the index's leaves of a closed or open file (dbstat), by kind: "leaf", "overflow".
+int IndexPages(sqlite3* db, const char* kind)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM dbstat WHERE name = '_jet_text_1Notes_data' AND pagetype = ?1", -1,
+                           &s, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+        return -1;
+    }
+    sqlite3_bind_text(s, 1, kind, -1, SQLITE_STATIC);
+    const int pages = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    return pages;
+}
+
+// Leaves filled to the brim (many rows of text unlike each other) each stay in one page of a file with
+// checksums: in a new index, in one Compact or Repair makes anew from an index whose leaves were sized for
+// a whole page (made before the checksums), and as the triggers add to it later. The compacted file keeps
+// no page free.
+TEST_F(TextIndexTest, LeavesFitAPageWithItsChecksum)
+{
+    {
+        sqlite3_stmt* probe = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT 1 FROM dbstat", -1, &probe, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(probe);
+            GTEST_SKIP() << "this SQLite has no dbstat";
+        }
+        sqlite3_finalize(probe);
+    }
+    const char* const addRows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800) "
+                                "INSERT INTO \"1Notes\" (txtDesc, txtCode) SELECT 'ring ' || hex(randomblob(120)), "
+                                "hex(randomblob(20)) FROM n";
+    Raw(addRows);
+    const auto expectWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_GT(IndexPages(raw, "leaf"), 100);
+        EXPECT_EQ(IndexPages(raw, "overflow"), 0);
+    };
+    // As a file of the checksums' first version had it: leaves of a whole page, which spill.
+    const auto leavesOfAWholePage = [&] {
+        Raw("INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\", rank) VALUES ('pgsz', 4050)");
+        Raw("INSERT INTO \"_jet_text_1Notes\" (\"_jet_text_1Notes\") VALUES ('rebuild')");
+        EXPECT_GT(IndexPages(raw, "overflow"), 50);
+    };
+    db.CreateTextIndex("1Notes", {"txtDesc", "txtCode"});
+    expectWhole("new index");
+    leavesOfAWholePage();
+    Reopened([&] { CompactDatabaseInPlace(path); });
+    expectWhole("compacted");
+    // Nor does the index made smaller leave the pages it gave up in the compacted file.
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA freelist_count", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+    sqlite3_finalize(s);
+    leavesOfAWholePage();
+    Reopened([&] { EXPECT_FALSE(RepairDatabase(path).wasDamaged); });
+    expectWhole("repaired");
+    leavesOfAWholePage();
+    Reopened([&] {
+        DamageRootPage(path, "_jet_text_1Notes_data");
+        EXPECT_TRUE(RepairDatabase(path).wasDamaged);
+    });
+    expectWhole("rebuilt by a repair");
+    // Rows added by another program's connection: new segments and their merges keep the size.
+    Raw(addRows);
+    expectWhole("grown");
 }
 
 } // namespace

@@ -370,3 +370,60 @@ TEST_F(SystemTest, AFileReadByNameIsNeverWaitedOn)
     Put(home.filePath("plain.ini"), "[A]\n");
     EXPECT_EQ(ReadPlainFile(home.filePath("plain.ini")), QByteArray("[A]\n"));
 }
+
+// A match takes the names that begin with a prefix ("5_12_" not "5_120_") or are a stem with any extension
+// or none, ASCII letters without regard to case; a link or a folder of such a name stays. A read now and
+// one made before take alike, few parts or many (tried by the part of a name before its first "_" or ".").
+TEST_F(SystemTest, FilesAreTakenByPrefixOrStemFromAReadNowOrOneMadeBefore)
+{
+    const QStringList taken{"5_12_1.jpg", "5_12_2.JPG", "5_12_",   "5_12_x.y.z", "5.jpg",     "5",
+                            "5.a.b",      "7_1_1.jpg",  "A_1.jpg", "ab",         "abc_1.jpg", "AB.x"};
+    const QStringList kept{"5_120_1.jpg", "5_1_2.jpg", "5x.jpg",  "50.jpg", "x5.jpg", "55",
+                           "5_",          "8_1_1.jpg", "b_1.jpg", "a.jpg",  "_5.jpg", ".5"};
+    NameMatch few{{"5_12_", "7_", "a_", "ab"}, {"5"}};
+    NameMatch many = few;
+    for (int i = 0; i < 20; ++i) {
+        many.prefixes << QStringLiteral("9%1_1_").arg(i);
+        many.stems << QStringLiteral("9%1").arg(i);
+    }
+    const QString folder = home.filePath("photos");
+    const QString outside = home.filePath("outside.jpg");
+    for (const bool before : {false, true}) {
+        for (const NameMatch* match : {&few, &many}) {
+            const std::string where =
+                std::string(before ? "read before, " : "read now, ") + (match == &few ? "few parts" : "many parts");
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder + "/5_12_folder"));
+            for (const QString& name : taken + kept + QStringList{outside}) {
+                QFile file(name == outside ? name : folder + '/' + name);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+            }
+            ASSERT_EQ(symlink(outside.toLocal8Bit().constData(), (folder + "/5_12_link").toLocal8Bit().constData()), 0);
+            int removed = 0;
+            if (before) {
+                FolderNames names(folder);
+                ASSERT_TRUE(names.isRead());
+                QFile late(folder + "/5_12_late.jpg");
+                ASSERT_TRUE(late.open(QIODevice::WriteOnly));
+                QFile::remove(folder + "/5_12_1.jpg"); // gone since the read: no error
+                removed = names.Remove(*match) + 1;
+                EXPECT_EQ(names.Remove(*match), 0) << where;
+            } else {
+                removed = RemoveFilesByName(folder, *match);
+            }
+            EXPECT_EQ(removed, taken.size()) << where;
+            QStringList expected = kept + QStringList{"5_12_link"};
+            if (before) {
+                expected << "5_12_late.jpg";
+            }
+            expected.sort();
+            QStringList listed = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort);
+            listed.sort();
+            EXPECT_EQ(listed, expected) << where;
+            EXPECT_TRUE(QFileInfo(folder + "/5_12_folder").isDir()) << where;
+            EXPECT_TRUE(QFileInfo::exists(outside)) << where;
+        }
+    }
+    EXPECT_FALSE(FolderNames(home.filePath("none")).isRead());
+    EXPECT_EQ(RemoveFilesByName(home.filePath("none"), few), -1);
+}
