@@ -1316,12 +1316,30 @@ QString CurrentTextIndexDefinition(const QString& stored)
     return TextIndexDefinition(index.mid(prefix.size()), fields);
 }
 
-// Makes every text index of the file again from its table's rows, in one transaction. The engine's check
-// of the file does not read inside an index's pages, and the index's own check does not compare it with
-// the rows, so a damaged or stale index is only ever mended by building it anew. False, and the file as
-// it was, when an index cannot be rebuilt (its own pages are too damaged to be opened); another program
-// writing the file throws err::RecordLocked.
-bool RebuildTextIndexes(sqlite3* db, const QString& path)
+// The leaf size a text index keeps (FTS5's own when it keeps none); 0 when it cannot be read.
+int StoredLeafSize(sqlite3* db, const QString& index)
+{
+    constexpr int kFtsLeaf = 4050;
+    const QByteArray sql = QStringLiteral("SELECT v FROM %1 WHERE k = 'pgsz'")
+                               .arg(QuoteIdentifier(index + QStringLiteral("_config")))
+                               .toUtf8();
+    sqlite3_stmt* s = nullptr;
+    int size = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_step(s);
+        size = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : rc == SQLITE_DONE ? kFtsLeaf : 0;
+    }
+    sqlite3_finalize(s);
+    return size;
+}
+
+// Makes text indexes of the file again from their tables' rows, in one transaction: every one (all), or
+// only those an earlier version made (another definition or leaf size). The engine's check of the file
+// does not read inside an index's pages, and the index's own check does not compare it with the rows, so
+// in a file without page checksums a damaged or stale index is only ever mended by building it anew.
+// False, and the file as it was, when an index cannot be rebuilt (its own pages are too damaged to be
+// opened); another program writing the file throws err::RecordLocked.
+bool RebuildTextIndexes(sqlite3* db, const QString& path, bool all)
 {
     QStringList definitions;
     const QStringList indexes = TextIndexTables(db, &definitions);
@@ -1334,19 +1352,22 @@ bool RebuildTextIndexes(sqlite3* db, const QString& path)
                                               .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     }
     bool ok = begun == SQLITE_OK;
+    const int leafSize = TextIndexLeafSize(db);
     // An index made before places were kept is made with them (its triggers name it and stay).
     for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
         const QString current = CurrentTextIndexDefinition(definitions[i]);
-        if (current == definitions[i]) {
-            continue;
+        bool refill = all;
+        if (current != definitions[i]) {
+            const QByteArray drop = QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(indexes[i])).toUtf8();
+            ok = sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(db, current.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            refill = true;
         }
-        const QByteArray drop = QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(indexes[i])).toUtf8();
-        ok = sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-             sqlite3_exec(db, current.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    for (const QString& index : indexes) {
-        const QByteArray sql = RefillTextIndexSql(db, index).toUtf8();
-        ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        refill = refill || StoredLeafSize(db, indexes[i]) != leafSize;
+        if (ok && refill) {
+            const QByteArray sql = RefillTextIndexSql(db, indexes[i]).toUtf8();
+            ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
     }
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok && sqlite3_get_autocommit(db) == 0) {
@@ -1935,6 +1956,9 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
     QFile::remove(fresh);
     sqlite3* db = OpenForMaintenance(path);
     WorkProgress parts(progress);
+    // Pages of a file with the current checksums are each checked as the copy reads them, its text
+    // indexes' too; an index of such a file is copied as it is unless an earlier version made it.
+    const bool checked = ChecksumKindOf(db) == ChecksumKind::Current;
     try {
         CheckWholeFile(db, path, parts, 0, 50);
         VacuumInto(db, fresh, parts, 50, 95);
@@ -1944,10 +1968,11 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
         throw;
     }
     sqlite3_close_v2(db);
-    // The copy takes the text indexes' pages as they are: they are made anew in it, damaged or not.
+    // The copy takes the text indexes' pages as they are: an index whose pages nothing checked is made
+    // anew in it, damaged or not.
     sqlite3* copy = nullptr;
     bool rebuilt = sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
-    rebuilt = rebuilt && RebuildTextIndexes(copy, fresh);
+    rebuilt = rebuilt && RebuildTextIndexes(copy, fresh, !checked);
     sqlite3_close_v2(copy);
     rebuilt = rebuilt || RemakeTextIndexes(fresh);
     if (!rebuilt) {
@@ -2477,7 +2502,8 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
     // compacted to get them). One that cannot be is rebuilt with the whole file below. A page that failed
     // its checksum makes the file damaged, whatever the engine's check says.
     const QString fresh = path + QStringLiteral(".repair");
-    if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && RebuildTextIndexes(db, path)) {
+    if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 &&
+        RebuildTextIndexes(db, path, true)) {
         if (!HasPageChecksums(db)) {
             QFile::remove(fresh);
             try {

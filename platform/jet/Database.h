@@ -215,9 +215,11 @@ using CheckProgress = std::function<void(int percent)>;
 // Writes a compacted copy of the database at source to destination (which must not exist:
 // err::DatabaseExists). Refused with err::FileLocked while any program has source open.
 void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress = {});
-// Compacts the file in place: a fresh copy beside it, swapped in by rename, its text indexes made anew
-// from the rows (an index too damaged for that throws err::NotADatabase, the file as it was; one made
-// anew that leaves a hundredth of the copy free has it copied once more). Refused while open.
+// Compacts the file in place: a fresh copy beside it, swapped in by rename. Its text indexes are copied
+// as they are where the file has the current page checksums (each page checked as it is read) and made
+// anew from the rows where it has not, or where an earlier version made them (another definition or leaf
+// size); an index too damaged for that throws err::NotADatabase, the file as it was, and one made anew
+// that leaves a hundredth of the copy free has it copied once more. Refused while open.
 void CompactDatabaseInPlace(const QString& path);
 // The same with the fresh copy under the name given (a file there is replaced); the lock on the file is
 // held until the copy has been renamed over it.

@@ -579,5 +579,41 @@ TEST_F(TextIndexTest, LeavesFitAPageWithItsChecksum)
     expectWhole("grown");
 }
 
+// The index's records, as its table holds them.
+QByteArray IndexRecords(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    QByteArray records;
+    if (sqlite3_prepare_v2(db, "SELECT id, block FROM \"_jet_text_1Notes_data\" ORDER BY id", -1, &s, nullptr) !=
+        SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+        return records;
+    }
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        records += QByteArray::number(sqlite3_column_int64(s, 0)) + ':';
+        records += QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 1)), sqlite3_column_bytes(s, 1));
+    }
+    sqlite3_finalize(s);
+    return records;
+}
+
+// Compact copies the index of a file with the current checksums as it is (its pages were each checked
+// as they were read), and makes it anew in a file without them; either way it finds what a scan finds.
+TEST_F(TextIndexTest, CompactKeepsACheckedIndexAndMakesAnUncheckedOneAnew)
+{
+    // Records a rebuild would write otherwise: the rows' entries spread over segments of their own.
+    for (int i = 0; i < 40; ++i) {
+        Raw("INSERT INTO \"1Notes\" (txtDesc) VALUES ('pear ' || hex(randomblob(16)))");
+    }
+    const QByteArray before = IndexRecords(raw);
+    Reopened([&] { CompactDatabaseInPlace(path); });
+    EXPECT_EQ(IndexRecords(raw), before) << "checked: copied as it was";
+    ExpectSameRows();
+    Reopened([&] { testsupport::RemoveChecksums(path); });
+    Reopened([&] { CompactDatabaseInPlace(path); });
+    EXPECT_NE(IndexRecords(raw), before) << "unchecked: made anew";
+    ExpectSameRows();
+}
+
 } // namespace
 } // namespace jettest
