@@ -12,10 +12,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
-#include <tuple>
 #include <vector>
 
 namespace printing {
@@ -429,16 +427,30 @@ void KeepSignatureTogether()
     platform::printer::PrintSurface& target = Target();
     const double x = target.CurrentX;
     const double y = target.CurrentY;
-    const std::array<int16_t, 4> picture = {numPictureX, numPictureTop, numPictureHeight, numPicturePage};
+    const int16_t pictureX = numPictureX;
+    const int16_t pictureTop = numPictureTop;
+    const int16_t pictureHeight = numPictureHeight;
+    const int16_t picturePage = numPicturePage;
     MeasureSignatureImage();
     MeasureSignatureBlock();
     const bool fits = target.CurrentY <= BodyBottom();
-    std::tie(numPictureX, numPictureTop, numPictureHeight, numPicturePage) =
-        std::tuple(picture[0], picture[1], picture[2], picture[3]);
+    numPictureX = pictureX;
+    numPictureTop = pictureTop;
+    numPictureHeight = pictureHeight;
+    numPicturePage = picturePage;
     target.CurrentX = x;
     target.CurrentY = y;
     if (!fits) {
         BreakPage();
+    }
+}
+
+void PlaceSignature()
+{
+    if (settings::numPrtSignatureAtBottom != 0) {
+        PlaceSignatureAtBottom();
+    } else {
+        KeepSignatureTogether();
     }
 }
 

@@ -47,6 +47,8 @@ void PlaceSignatureAtBottom();
 // The signature picture and block printed next stay together: the page breaks first when they would not
 // fit on what is left of it.
 void KeepSignatureTogether();
+// The one of the two the settings ask for (the signature at the page's bottom, or kept together).
+void PlaceSignature();
 
 // Dry runs of the signature picture and block: they move the cursor (and record the picture) as the
 // real ones would, but draw nothing and never break the page.

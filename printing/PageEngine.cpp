@@ -1354,8 +1354,7 @@ void KeepLinesTogether(const std::function<void()>& lines)
 
 bool TextBesidePicture()
 {
-    return numPictureHeight > 0 && numPicturePage == numPageNumber &&
-           Target().CurrentY < numPictureTop + numPictureHeight;
+    return BesidePictureAt(Target().CurrentY);
 }
 
 double EndOfLineTexts()

@@ -499,11 +499,7 @@ void PrintSingleCertificate()
                                      }
                                      ClearLeftPicture();
                                      MoveBelowPicture();
-                                     if (IsSet(settings::numPrtSignatureAtBottom)) {
-                                         PlaceSignatureAtBottom();
-                                     } else {
-                                         KeepSignatureTogether();
-                                     }
+                                     PlaceSignature();
                                      PrintSignatureImage();
                                      PrintSignatureBlock();
                                  },
@@ -612,11 +608,7 @@ void PrintMultiItemTotalsPage()
     curJewelry = JobRecord();
     PrintMultiItemTotals(ItemCount());
     PrintTodaysPrices();
-    if (IsSet(settings::numPrtSignatureAtBottom)) {
-        PlaceSignatureAtBottom();
-    } else {
-        KeepSignatureTogether();
-    }
+    PlaceSignature();
     PrintSignatureImage();
     PrintSignatureBlock();
     numSkipCertNoOnBreak = kFlagFalse;

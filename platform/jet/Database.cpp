@@ -187,19 +187,19 @@ int TextIndexLeafSize(sqlite3* db)
     return std::min(kFtsLeaf, pageSize - reserve - (kFtsPage - kFtsLeaf));
 }
 
-// The statements that fill a text index anew from its table's rows, its leaf size set first (kept in the
-// index, for every later write to it too).
-QString RefillTextIndexSql(sqlite3* db, const QString& index)
+// The statements that fill a text index anew from its table's rows, its leaf size (TextIndexLeafSize of
+// its file) set first, kept in the index for every later write to it too.
+QString RefillTextIndexSql(const QString& index, int leafSize)
 {
     return QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('pgsz', %2); INSERT INTO %1 (%1) VALUES ('rebuild')")
-        .arg(QuoteIdentifier(index), QString::number(TextIndexLeafSize(db)));
+        .arg(QuoteIdentifier(index), QString::number(leafSize));
 }
 
 // A trigram index (FTS5, folding case, with the column and place of each piece) over fields of a table, holding
 // no text of its own: it reads the table's rows, and triggers keep it as rows come, change and go.
 void RebuildTextIndex(Connection& c, const QString& index)
 {
-    c.Exec(RefillTextIndexSql(c.db(), index));
+    c.Exec(RefillTextIndexSql(index, TextIndexLeafSize(c.db())));
 }
 
 void DropTextIndex(Connection& c, const QString& table)
@@ -1097,16 +1097,21 @@ sqlite3* OpenForMaintenance(const QString& path, const char* vfs = CheckedVfs())
     return db;
 }
 
-int64_t PageCount(sqlite3* db)
+// The number a pragma gives (0 when it cannot be read).
+int64_t PragmaNumber(sqlite3* db, const char* sql)
 {
-    int64_t pages = 0;
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA main.page_count", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW) {
-        pages = sqlite3_column_int64(s, 0);
+    int64_t number = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        number = sqlite3_column_int64(s, 0);
     }
     sqlite3_finalize(s);
-    return pages;
+    return number;
+}
+
+int64_t PageCount(sqlite3* db)
+{
+    return PragmaNumber(db, "PRAGMA main.page_count");
 }
 
 // The progress of work in parts, each told as its share of the whole. The engine's steps that take long
@@ -1365,7 +1370,7 @@ bool RebuildTextIndexes(sqlite3* db, const QString& path, bool all)
         }
         refill = refill || StoredLeafSize(db, indexes[i]) != leafSize;
         if (ok && refill) {
-            const QByteArray sql = RefillTextIndexSql(db, indexes[i]).toUtf8();
+            const QByteArray sql = RefillTextIndexSql(indexes[i], leafSize).toUtf8();
             ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         }
     }
@@ -1433,8 +1438,9 @@ bool RemakeTextIndexes(const QString& file)
     // A new connection reads the schema without the old entries.
     ok = ok && sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
     ok = ok && exec(db, QStringLiteral("BEGIN"));
+    const int leafSize = ok ? TextIndexLeafSize(db) : 0;
     for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
-        ok = exec(db, definitions[i]) && exec(db, RefillTextIndexSql(db, indexes[i]));
+        ok = exec(db, definitions[i]) && exec(db, RefillTextIndexSql(indexes[i], leafSize));
     }
     ok = ok && exec(db, QStringLiteral("COMMIT"));
     sqlite3_close_v2(db);
@@ -1882,17 +1888,6 @@ void ReplaceDatabaseFile(const QString& replacement, const QString& target)
 
 namespace {
 
-int64_t PragmaNumber(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* s = nullptr;
-    int64_t number = 0;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-        number = sqlite3_column_int64(s, 0);
-    }
-    sqlite3_finalize(s);
-    return number;
-}
-
 // A text index made anew smaller than the one copied (its leaves sized anew, its deleted entries gone)
 // leaves the pages it gave up free in the compacted copy: when they are a hundredth of it or more, the
 // copy is copied once more without them. A second copy that fails leaves the first as it is.
@@ -1904,7 +1899,7 @@ void TakeOutFreePages(const QString& fresh)
         return;
     }
     const int64_t free = PragmaNumber(copy, "PRAGMA freelist_count");
-    if (free == 0 || free * 100 < PragmaNumber(copy, "PRAGMA page_count")) {
+    if (free == 0 || free * 100 < PageCount(copy)) {
         sqlite3_close_v2(copy);
         return;
     }
@@ -2085,9 +2080,10 @@ QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, cons
             losses[e.name].unreadable = unreadable;
         }
     }
+    const int leafSize = TextIndexLeafSize(out);
     for (const SchemaEntry& e : schema) {
         if (TextIndexTable(e)) {
-            ok = ok && Run(out, RefillTextIndexSql(out, e.name));
+            ok = ok && Run(out, RefillTextIndexSql(e.name, leafSize));
         }
     }
     for (const SchemaEntry& e : schema) {
