@@ -1,7 +1,9 @@
 #include "WalkFixture.h"
 
+#include "platform/system/Clock.h"
 #include "printing/PageEngine.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTextStream>
 
@@ -64,6 +66,11 @@ TEST_F(CertificateLayoutTest, AnOrdinaryCertificateDrawsAsRecorded)
     if (!HaveLayoutFonts()) {
         GTEST_SKIP() << "the Liberation fonts are not installed";
     }
+    // The recordings print the day they were made on (the cover letter's date).
+    platform::system::SetFixedNow(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    struct RealClockAgain {
+        ~RealClockAgain() { platform::system::ClearFixedNow(); }
+    } realClockAgain;
     const struct Case {
         std::initializer_list<int> components;
         const char* file;
