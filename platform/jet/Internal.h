@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -400,6 +401,12 @@ struct SortKey {
 SqlPart ParseCondition(const TableInfo& table, const QString& text, bool throughTextIndex = true);
 // The text index of a table: its virtual table's name.
 QString TextIndexName(const QString& table);
+// The index's virtual table over the fields, as the layer makes it now.
+QString TextIndexDefinition(const QString& table, const QStringList& fields);
+// The size of a text index's leaves in the file: as large as a page keeps whole beside its checksum.
+int TextIndexLeafSize(sqlite3* db);
+// The statements that fill a text index anew from its table's rows, its leaf size set first.
+QString RefillTextIndexSql(const QString& index, int leafSize);
 // The options of the text indexes the layer makes. Files made before positions were kept say
 // detail='column': they still narrow, and jet_like decides each row.
 inline constexpr char kTextIndexOptions[] = "tokenize='trigram case_sensitive 0', detail='full'";

@@ -1,0 +1,645 @@
+#include "platform/jet/Maintenance.h"
+
+#include "platform/jet/Internal.h"
+#include "platform/jet/PageChecksums.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace platform::jet {
+
+using namespace detail;
+
+namespace detail {
+
+bool IsBusy(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// vfs: the checked name, or the salvage one for a repair reading past pages that fail their check.
+sqlite3* OpenForMaintenance(const QString& path, const char* vfs)
+{
+    if (!QFileInfo(path).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(path));
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, vfs);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        ThrowSqlite(nullptr, rc, path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, LockWaitMilliseconds());
+    const int read = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (read != SQLITE_OK) {
+        const QString message = EngineMessage(db);
+        sqlite3_close_v2(db);
+        // Another program's lock past the wait is no sign of damage.
+        if (IsBusy(read)) {
+            throw JetError(err::RecordLocked,
+                           QStringLiteral("\"%1\" is in use by another program (%2)").arg(path, message));
+        }
+        throw JetError(err::NotADatabase,
+                       QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path, message));
+    }
+    return db;
+}
+
+// The number a pragma gives (0 when it cannot be read).
+int64_t PragmaNumber(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    int64_t number = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        number = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return number;
+}
+
+int64_t PageCount(sqlite3* db)
+{
+    return PragmaNumber(db, "PRAGMA main.page_count");
+}
+
+
+// The engine's check of the whole file, every page read through its checksum. A page put back from an
+// older copy (a lost write) keeps a valid checksum of its own, yet its rows disagree with the file's
+// indexes and other pages: anything but "ok" is damage (err::NotADatabase). Told as the part from..to of
+// the progress.
+void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to)
+{
+    // The pages of an index are read again for every row of its table: kept in memory, as the layer's
+    // connections keep them.
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // The engine reads every page once walking the trees and the tables' pages again checking their
+    // rows: about twice the file.
+    const PagesReadWatch watch = progress.Part(db, from, to, 2 * PageCount(db));
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr);
+    QString found;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) {
+        ThrowSqlite(db, rc, QStringLiteral("check of \"%1\"").arg(path));
+    }
+    if (found != QLatin1String("ok")) {
+        throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: %2").arg(path, found));
+    }
+    progress.Tell(to);
+}
+
+
+EngineExclusiveLock::EngineExclusiveLock(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, CheckedVfs()) != SQLITE_OK) {
+        release();
+        return;
+    }
+    sqlite3_busy_timeout(db_, LockWaitMilliseconds());
+    const int rc = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (IsBusy(rc)) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        release();
+        throw JetError(err::RecordLocked,
+                       QStringLiteral("\"%1\" is in use by another program (%2)").arg(path, message));
+    }
+    if (rc != SQLITE_OK) {
+        release();
+    }
+}
+
+void ExclusiveOrThrow(FileLock& lock, const QString& path)
+{
+    if (!lock.Acquire(path, true)) {
+        throw JetError(err::FileLocked, QStringLiteral("\"%1\" is open in a program; close it first").arg(path));
+    }
+}
+
+// The copy has checksums in every page, whether the source has them or not. Told as the part from..to
+// of the progress: the source's pages read once.
+void VacuumInto(sqlite3* db, const QString& destination, WorkProgress& progress, int from, int to)
+{
+    const ChecksummedTarget target(db, destination);
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray target = destination.toUtf8();
+        sqlite3_bind_text(s, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        const PagesReadWatch watch = progress.Part(db, from, to, PageCount(db));
+        rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        ThrowSqlite(db, rc, QStringLiteral("compact into \"%1\"").arg(destination));
+    }
+    progress.Tell(to);
+}
+
+void VacuumInto(sqlite3* db, const QString& destination)
+{
+    WorkProgress quiet{CheckProgress()};
+    VacuumInto(db, destination, quiet, 0, 100);
+}
+
+void SwapIn(const QString& fresh, const QString& path)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(fresh.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                            ec);
+    if (ec) {
+        QFile::remove(fresh);
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not replace \"%1\": %2").arg(path, QString::fromStdString(ec.message())));
+    }
+}
+
+// ---- text indexes at compact and repair ----
+
+// The text indexes of the file: their virtual tables (the tables beside them hold their pages), and
+// with definitions given, each one's CREATE statement.
+QStringList TextIndexTables(sqlite3* db, QStringList* definitions)
+{
+    QStringList names;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND substr(name, 1, 10) = "
+                           "'_jet_text_' AND sql LIKE 'CREATE VIRTUAL TABLE%'",
+                           -1, &s, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            if (definitions) {
+                *definitions << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            }
+        }
+    }
+    sqlite3_finalize(s);
+    return names;
+}
+
+// The definition of a text index as the layer makes it now, from the stored one: one made before the index
+// kept places gets them when it is made again. Its name (which names its table) and its fields are read by
+// SQLite in a database of its own, where the index's pages, perhaps damaged, are never read. A definition
+// that makes no such index is kept as it is.
+QString CurrentTextIndexDefinition(const QString& stored)
+{
+    sqlite3* scratch = nullptr;
+    QString index;
+    QStringList fields;
+    if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const QByteArray utf8 = stored.toUtf8();
+        sqlite3_stmt* s = nullptr;
+        const bool made = sqlite3_prepare_v2(scratch, utf8.constData(), int(utf8.size()), &s, nullptr) == SQLITE_OK &&
+                          sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_finalize(s);
+        s = nullptr;
+        const char* virtualTable = "SELECT name FROM pragma_table_list WHERE type = 'virtual'";
+        if (made && sqlite3_prepare_v2(scratch, virtualTable, -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (!index.isEmpty() &&
+            sqlite3_prepare_v2(scratch, "SELECT name FROM pragma_table_info(?1)", -1, &s, nullptr) == SQLITE_OK) {
+            const QByteArray name = index.toUtf8();
+            sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(scratch);
+    const QString prefix = TextIndexName(QString());
+    if (fields.isEmpty() || !index.startsWith(prefix)) {
+        return stored;
+    }
+    return TextIndexDefinition(index.mid(prefix.size()), fields);
+}
+
+// The leaf size a text index keeps (FTS5's own when it keeps none); 0 when it cannot be read.
+int StoredLeafSize(sqlite3* db, const QString& index)
+{
+    constexpr int kFtsLeaf = 4050;
+    const QByteArray sql = QStringLiteral("SELECT v FROM %1 WHERE k = 'pgsz'")
+                               .arg(QuoteIdentifier(index + QStringLiteral("_config")))
+                               .toUtf8();
+    sqlite3_stmt* s = nullptr;
+    int size = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_step(s);
+        size = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : rc == SQLITE_DONE ? kFtsLeaf : 0;
+    }
+    sqlite3_finalize(s);
+    return size;
+}
+
+// Makes text indexes of the file again from their tables' rows, in one transaction: every one (all), or
+// only those an earlier version made (another definition or leaf size). The engine's check of the file
+// does not read inside an index's pages, and the index's own check does not compare it with the rows, so
+// in a file without page checksums a damaged or stale index is only ever mended by building it anew.
+// False, and the file as it was, when an index cannot be rebuilt (its own pages are too damaged to be
+// opened); another program writing the file throws err::RecordLocked.
+bool RebuildTextIndexes(sqlite3* db, const QString& path, bool all)
+{
+    QStringList definitions;
+    const QStringList indexes = TextIndexTables(db, &definitions);
+    if (indexes.isEmpty()) {
+        return true;
+    }
+    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (IsBusy(begun)) {
+        throw JetError(err::RecordLocked, QStringLiteral("\"%1\" is in use by another program (%2)")
+                                              .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    bool ok = begun == SQLITE_OK;
+    const int leafSize = TextIndexLeafSize(db);
+    // An index made before places were kept is made with them (its triggers name it and stay).
+    for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
+        const QString current = CurrentTextIndexDefinition(definitions[i]);
+        bool refill = all;
+        if (current != definitions[i]) {
+            const QByteArray drop = QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(indexes[i])).toUtf8();
+            ok = sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(db, current.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            refill = true;
+        }
+        refill = refill || StoredLeafSize(db, indexes[i]) != leafSize;
+        if (ok && refill) {
+            const QByteArray sql = RefillTextIndexSql(indexes[i], leafSize).toUtf8();
+            ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok && sqlite3_get_autocommit(db) == 0) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
+}
+
+// Makes the text indexes of a file no program has open (a fresh copy) again from nothing, for indexes
+// whose own pages are too damaged to be rebuilt in place: their tables dropped, their entry taken out
+// of the schema, and each created anew from its definition and filled from the rows.
+bool RemakeTextIndexes(const QString& file)
+{
+    const auto exec = [](sqlite3* db, const QString& sql) {
+        return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
+    QStringList definitions;
+    QStringList indexes = ok ? TextIndexTables(db) : QStringList();
+    ok = ok && exec(db, QStringLiteral("BEGIN"));
+    for (const QString& index : indexes) {
+        sqlite3_stmt* s = nullptr;
+        ok = ok && sqlite3_prepare_v2(db,
+                                      "SELECT type, name, sql FROM sqlite_schema WHERE name = ?1 OR (type = 'table' "
+                                      "AND name IN (?1 || '_data', ?1 || '_idx', ?1 || '_docsize', ?1 || '_config', "
+                                      "?1 || '_content'))",
+                                      -1, &s, nullptr) == SQLITE_OK;
+        QStringList parts;
+        if (ok) {
+            const QByteArray name = index.toUtf8();
+            sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const QString entry = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+                if (entry == index) {
+                    definitions << CurrentTextIndexDefinition(
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2))));
+                } else {
+                    parts << entry;
+                }
+            }
+        }
+        sqlite3_finalize(s);
+        for (const QString& part : parts) {
+            ok = ok && exec(db, QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(part)));
+        }
+        // The index's own entry holds no pages: taking it out of the schema leaves nothing behind.
+        ok = ok && exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
+        sqlite3_stmt* remove = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "DELETE FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &remove,
+                                      nullptr) == SQLITE_OK;
+        if (ok) {
+            const QByteArray name = index.toUtf8();
+            sqlite3_bind_text(remove, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(remove) == SQLITE_DONE;
+        }
+        sqlite3_finalize(remove);
+        exec(db, QStringLiteral("PRAGMA writable_schema = OFF"));
+    }
+    ok = ok && definitions.size() == indexes.size() && exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close_v2(db);
+    db = nullptr;
+    // A new connection reads the schema without the old entries.
+    ok = ok && sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
+    ok = ok && exec(db, QStringLiteral("BEGIN"));
+    const int leafSize = ok ? TextIndexLeafSize(db) : 0;
+    for (qsizetype i = 0; ok && i < indexes.size(); ++i) {
+        ok = exec(db, definitions[i]) && exec(db, RefillTextIndexSql(indexes[i], leafSize));
+    }
+    ok = ok && exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+} // namespace detail
+
+namespace {
+
+void CopyDatabaseChecking(const QString& source, const QString& destination, const CheckProgress* check)
+{
+    if (QFileInfo::exists(destination)) {
+        throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
+    }
+    if (!QFileInfo(source).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(source));
+    }
+    // A copy cut off by a kill leaves only this name, which the next copy clears.
+    const QString partial = destination + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile::remove(partial + QStringLiteral("-journal"));
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    struct Closer {
+        sqlite3*& a;
+        sqlite3*& b;
+        ~Closer()
+        {
+            sqlite3_close_v2(a);
+            sqlite3_close_v2(b);
+        }
+    } closer{from, to};
+    int rc = sqlite3_open_v2(source.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, CheckedVfs());
+    if (rc != SQLITE_OK) {
+        ThrowSqlite(nullptr, rc, source);
+    }
+    sqlite3_extended_result_codes(from, 1);
+    sqlite3_busy_timeout(from, LockWaitMilliseconds());
+    if (sqlite3_exec(from, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ThrowSqlite(from, sqlite3_errcode(from), QStringLiteral("copy of \"%1\"").arg(source));
+    }
+    rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CheckedVfs());
+    if (rc != SQLITE_OK) {
+        QFile::remove(partial);
+        throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(partial));
+    }
+    sqlite3_extended_result_codes(to, 1);
+    // The pages are copied with their reserve: a copy of a file with checksums keeps them.
+    if (ChecksumKindOf(from) != ChecksumKind::None) {
+        StampFromNow(to);
+    }
+    // The copy's commit syncs it to the disk before it gets its name.
+    sqlite3_exec(to, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(to));
+        sqlite3_close_v2(to);
+        to = nullptr;
+        QFile::remove(partial);
+        throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+    }
+    // All pages in one step: the copy is one state of the source. A writer's commit in progress is waited for.
+    WorkProgress progress(check ? *check : CheckProgress());
+    {
+        const PagesReadWatch watch = progress.Part(from, 0, check ? 40 : 100, PageCount(from));
+        for (int waited = 0;; waited += 50) {
+            rc = sqlite3_backup_step(backup, -1);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
+                break;
+            }
+            QThread::msleep(50);
+        }
+    }
+    sqlite3_backup_finish(backup);
+    const int finished = sqlite3_errcode(to);
+    const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(to);
+    to = nullptr;
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+        }
+        if (rc == SQLITE_IOERR_DATA) {
+            throw JetError(err::NotADatabase, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+        }
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
+    }
+    // The copy holds the source's pages as they are: its check is the source's, and holds no lock of it.
+    if (check) {
+        const auto dropCopy = [&] {
+            sqlite3_close_v2(to);
+            to = nullptr;
+            QFile::remove(partial);
+        };
+        try {
+            rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READONLY, CheckedVfs());
+            if (rc != SQLITE_OK) {
+                ThrowSqlite(to, rc, partial);
+            }
+            sqlite3_extended_result_codes(to, 1);
+            CheckWholeFile(to, source, progress, 40, 100);
+        } catch (const JetError& error) {
+            dropCopy();
+            if (error.number() != err::NotADatabase) {
+                throw;
+            }
+            // A copy that fails where its source passes was spoilt on its way to the disk.
+            WorkProgress quiet{CheckProgress()};
+            CheckWholeFile(from, source, quiet, 0, 100);
+            throw JetError(
+                err::DiskIo,
+                QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination));
+        } catch (...) {
+            dropCopy();
+            throw;
+        }
+        sqlite3_close_v2(to);
+        to = nullptr;
+    }
+    SwapIn(partial, destination);
+}
+
+} // namespace
+
+void CopyDatabase(const QString& source, const QString& destination)
+{
+    CopyDatabaseChecking(source, destination, nullptr);
+}
+
+void CopyCheckedDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
+{
+    CopyDatabaseChecking(source, destination, &progress);
+}
+
+void RemoveDatabaseFile(const QString& path)
+{
+    FileLock lock;
+    ExclusiveOrThrow(lock, path);
+    for (const QString& file : {path, path + QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            throw JetError(err::DiskIo, QStringLiteral("Could not remove \"%1\"").arg(file));
+        }
+    }
+    QFile::remove(LockFilePath(path));
+}
+
+void MoveDatabaseFile(const QString& from, const QString& to)
+{
+    if (!QFileInfo(from).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(from));
+    }
+    FileLock lock;
+    ExclusiveOrThrow(lock, from);
+    if (QFileInfo::exists(to)) {
+        RemoveDatabaseFile(to);
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            ec);
+    if (ec) {
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not rename \"%1\": %2").arg(from, QString::fromStdString(ec.message())));
+    }
+    QFile::remove(LockFilePath(from));
+}
+
+void ReplaceDatabaseFile(const QString& replacement, const QString& target)
+{
+    if (!QFileInfo(replacement).isFile()) {
+        throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(replacement));
+    }
+    FileLock targetLock;
+    ExclusiveOrThrow(targetLock, target);
+    FileLock lock;
+    ExclusiveOrThrow(lock, replacement);
+    // A program that does not take the lock file (any other SQLite client) still takes the engine's lock:
+    // while it holds it, nothing of the target is removed or renamed, and once it is ours nobody writes a
+    // journal beside it until the replacement is in place.
+    EngineExclusiveLock engineLock(target);
+    const QString journal = target + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
+        throw JetError(err::DiskIo, QStringLiteral("Could not remove \"%1\"").arg(journal));
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(replacement.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), ec);
+    if (ec) {
+        throw JetError(
+            err::DiskIo,
+            QStringLiteral("Could not replace \"%1\": %2").arg(target, QString::fromStdString(ec.message())));
+    }
+    lock.Release();
+    QFile::remove(LockFilePath(replacement));
+}
+
+namespace {
+
+// A text index made anew smaller than the one copied (its leaves sized anew, its deleted entries gone)
+// leaves the pages it gave up free in the compacted copy: when they are a hundredth of it or more, the
+// copy is copied once more without them. A second copy that fails leaves the first as it is.
+void TakeOutFreePages(const QString& fresh)
+{
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, CheckedVfs()) != SQLITE_OK) {
+        sqlite3_close_v2(copy);
+        return;
+    }
+    const int64_t free = PragmaNumber(copy, "PRAGMA freelist_count");
+    if (free == 0 || free * 100 < PageCount(copy)) {
+        sqlite3_close_v2(copy);
+        return;
+    }
+    const QString again = fresh + QStringLiteral(".again");
+    QFile::remove(again);
+    try {
+        VacuumInto(copy, again);
+        sqlite3_close_v2(copy);
+        copy = nullptr;
+        SwapIn(again, fresh);
+    } catch (const JetError&) {
+        sqlite3_close_v2(copy);
+        QFile::remove(again);
+    }
+}
+
+} // namespace
+
+void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
+{
+    if (QFileInfo::exists(destination)) {
+        throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
+    }
+    FileLock lock;
+    ExclusiveOrThrow(lock, source);
+    sqlite3* db = OpenForMaintenance(source);
+    try {
+        // A copy rebuilds the indexes from the rows: a damaged file would be copied on as a sound one.
+        WorkProgress parts(progress);
+        CheckWholeFile(db, source, parts, 0, 50);
+        VacuumInto(db, destination, parts, 50, 100);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(destination);
+        throw;
+    }
+    sqlite3_close_v2(db);
+}
+
+void CompactDatabaseInPlace(const QString& path)
+{
+    CompactDatabaseInPlace(path, path + QStringLiteral(".compact"));
+}
+
+void CompactDatabaseInPlace(const QString& path, const QString& fresh, const CheckProgress& progress)
+{
+    FileLock lock;
+    ExclusiveOrThrow(lock, path);
+    QFile::remove(fresh);
+    sqlite3* db = OpenForMaintenance(path);
+    WorkProgress parts(progress);
+    // Pages of a file with the current checksums are each checked as the copy reads them, its text
+    // indexes' too; an index of such a file is copied as it is unless an earlier version made it.
+    const bool checked = ChecksumKindOf(db) == ChecksumKind::Current;
+    try {
+        CheckWholeFile(db, path, parts, 0, 50);
+        VacuumInto(db, fresh, parts, 50, 95);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(fresh);
+        throw;
+    }
+    sqlite3_close_v2(db);
+    // The copy takes the text indexes' pages as they are: an index whose pages nothing checked is made
+    // anew in it, damaged or not.
+    sqlite3* copy = nullptr;
+    bool rebuilt = sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
+    rebuilt = rebuilt && RebuildTextIndexes(copy, fresh, !checked);
+    sqlite3_close_v2(copy);
+    rebuilt = rebuilt || RemakeTextIndexes(fresh);
+    if (!rebuilt) {
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
+        throw JetError(err::NotADatabase,
+                       QStringLiteral("\"%1\" is damaged: its text index cannot be read to be compacted").arg(path));
+    }
+    TakeOutFreePages(fresh);
+    SwapIn(fresh, path);
+    parts.Tell(100);
+}
+
+} // namespace platform::jet

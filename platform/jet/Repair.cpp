@@ -1,0 +1,835 @@
+#include "platform/jet/Database.h"
+
+#include "platform/jet/Internal.h"
+#include "platform/jet/Maintenance.h"
+#include "platform/jet/PageChecksums.h"
+#include "platform/jet/Salvage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace platform::jet {
+
+using namespace detail;
+
+namespace {
+
+// ---- repair ----
+
+// The damaged file as it was, beside it, before anything is rebuilt: a byte copy (no program has the file
+// open, and a page copy through SQLite would stop at the damage), complete before it gets its name.
+QString KeepDamagedCopy(const QString& path)
+{
+    QString copy = path + QStringLiteral(".damaged.bak");
+    for (int n = 2; QFileInfo::exists(copy); ++n) {
+        copy = path + QStringLiteral(".damaged-%1.bak").arg(n);
+    }
+    const QString partial = copy + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(path, partial)) {
+        QFile::remove(partial);
+        throw JetError(err::DiskIo, QStringLiteral("Could not keep a copy of \"%1\" before repairing it").arg(path));
+    }
+    SwapIn(partial, copy);
+    return copy;
+}
+
+// Every row id an intact index of the table holds: the rows the table had, read around its own pages.
+// Empty when no index can be read whole.
+std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
+{
+    std::vector<int64_t> best;
+    Statement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1");
+    if (!names.ok()) {
+        return best;
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(names.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(names.get()) == SQLITE_ROW) {
+        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)));
+        Statement scan(db, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2")
+                               .arg(QuoteIdentifier(table), QuoteIdentifier(index))
+                               .toUtf8());
+        if (!scan.ok()) {
+            continue;
+        }
+        std::vector<int64_t> ids;
+        int rc;
+        while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(scan.get(), 0));
+        }
+        if (rc == SQLITE_DONE && ids.size() > best.size()) {
+            best = std::move(ids);
+        }
+    }
+    std::sort(best.begin(), best.end());
+    best.erase(std::unique(best.begin(), best.end()), best.end());
+    return best;
+}
+
+// Copies every row of the table that can be read into the rebuilt file, in row id order, reading past
+// damaged pages; returns how many rows could not be kept.
+int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok)
+{
+    QStringList columns;
+    {
+        Statement s(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+        if (s.ok()) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s.get()) == SQLITE_ROW) {
+                columns << QuoteIdentifier(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
+            }
+        }
+    }
+    if (columns.isEmpty()) {
+        return 0;
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) {
+        marks << QStringLiteral("?%1").arg(i + 2);
+    }
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(columns.join(", "), QuoteIdentifier(table));
+    Statement reader(db, (select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid")).toUtf8());
+    Statement single(db, (select + QStringLiteral("WHERE rowid = ?1")).toUtf8());
+    Statement writer(out, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
+                              .arg(QuoteIdentifier(table), columns.join(", "), marks.join(", "))
+                              .toUtf8());
+    if (!reader.ok() || !single.ok() || !writer.ok()) {
+        *ok = false;
+        return 0;
+    }
+    std::vector<int64_t> kept;
+    auto copy = [&](sqlite3_stmt* from) {
+        sqlite3_reset(writer.get());
+        for (int i = 0; i <= columns.size(); ++i) {
+            sqlite3_bind_value(writer.get(), i + 1, sqlite3_column_value(from, i));
+        }
+        if (sqlite3_step(writer.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
+            kept.push_back(sqlite3_column_int64(from, 0));
+        }
+    };
+    // Whether a read starting at id gets past the damage (a row or the end).
+    auto readable = [&](int64_t id) {
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, id);
+        const int rc = sqlite3_step(reader.get());
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    int64_t from = std::numeric_limits<int64_t>::min();
+    int stretches = 0;
+    int64_t estimated = 0; // rows between the ids read on either side of each damaged stretch
+    for (int guard = 0; guard < 100000; ++guard) {
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, from);
+        int rc;
+        bool atEnd = false;
+        while ((rc = sqlite3_step(reader.get())) == SQLITE_ROW) {
+            copy(reader.get());
+            const int64_t id = sqlite3_column_int64(reader.get(), 0);
+            if (id == kMax) {
+                atEnd = true;
+                break;
+            }
+            from = id + 1;
+        }
+        if (rc == SQLITE_DONE || atEnd) {
+            break;
+        }
+        // Damage at from: find the first id past it where reading works again, by doubling steps, then
+        // by halving back to the edge of the readable part.
+        ++stretches;
+        const int64_t before = kept.empty() ? 0 : kept.back();
+        const uint64_t remaining = uint64_t(kMax) - uint64_t(from);
+        uint64_t step = 1;
+        int64_t failed = from;
+        int64_t good = from;
+        bool found = false;
+        for (;;) {
+            const int64_t probe = step >= remaining ? kMax : int64_t(uint64_t(from) + step);
+            if (readable(probe)) {
+                good = probe;
+                found = true;
+                break;
+            }
+            failed = probe;
+            if (probe == kMax) {
+                break;
+            }
+            step = step > remaining / 2 ? remaining : step * 2;
+        }
+        if (!found) {
+            ++estimated;
+            break;
+        }
+        while (uint64_t(good) - uint64_t(failed) > 1) {
+            const int64_t middle = int64_t(uint64_t(failed) + (uint64_t(good) - uint64_t(failed)) / 2);
+            if (readable(middle)) {
+                good = middle;
+            } else {
+                failed = middle;
+            }
+        }
+        from = good;
+        sqlite3_reset(reader.get());
+        sqlite3_bind_int64(reader.get(), 1, from);
+        if (sqlite3_step(reader.get()) == SQLITE_ROW) {
+            const int64_t after = sqlite3_column_int64(reader.get(), 0);
+            estimated += std::max<int64_t>(1, after > before ? after - before - 1 : 1);
+        } else {
+            ++estimated;
+        }
+    }
+    // Rows an index knows of that the scan did not reach: each is tried on its own, and those on damaged
+    // pages are counted exactly.
+    const std::vector<int64_t> known = RowIdsFromIndexes(db, table);
+    std::sort(kept.begin(), kept.end());
+    int missing = 0;
+    for (const int64_t id : known) {
+        if (std::binary_search(kept.begin(), kept.end(), id)) {
+            continue;
+        }
+        sqlite3_reset(single.get());
+        sqlite3_bind_int64(single.get(), 1, id);
+        if (sqlite3_step(single.get()) == SQLITE_ROW) {
+            const size_t before = kept.size();
+            copy(single.get());
+            if (kept.size() > before) {
+                continue;
+            }
+        }
+        ++missing;
+    }
+    if (!known.empty() || stretches == 0) {
+        return missing;
+    }
+    return int(std::min<int64_t>(estimated, std::numeric_limits<int>::max()));
+}
+
+// Removes the rows whose related row did not survive (and then theirs), so that every relation holds.
+void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
+{
+    for (int round = 0; round < 32; ++round) {
+        std::vector<std::pair<QString, int64_t>> orphans;
+        {
+            Statement check(out, "PRAGMA foreign_key_check");
+            if (!check.ok()) {
+                return;
+            }
+            while (sqlite3_step(check.get()) == SQLITE_ROW) {
+                if (sqlite3_column_type(check.get(), 1) == SQLITE_NULL) {
+                    continue;
+                }
+                orphans.emplace_back(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))),
+                    sqlite3_column_int64(check.get(), 1));
+            }
+        }
+        if (orphans.empty()) {
+            return;
+        }
+        for (const auto& [table, rowid] : orphans) {
+            Statement remove(out,
+                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
+            sqlite3_bind_int64(remove.get(), 1, rowid);
+            if (remove.ok() && sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
+                TableLoss& loss = (*losses)[table];
+                loss.table = table;
+                ++loss.orphans;
+            }
+        }
+    }
+}
+
+// A row of the schema a rebuilt file is made from (sql empty for the engine's own indexes).
+struct SchemaEntry {
+    QString type, name, tableName, sql;
+    int64_t root = 0;
+};
+
+// The schema of db in the order it was made; false when it cannot be read.
+bool ReadSchema(sqlite3* db, std::vector<SchemaEntry>* schema)
+{
+    Statement s(db, "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_schema ORDER BY rowid");
+    if (!s.ok()) {
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        auto text = [&](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), i)));
+        };
+        schema->push_back({text(0), text(1), text(2), text(3), sqlite3_column_int64(s.get(), 4)});
+    }
+    return rc == SQLITE_DONE;
+}
+
+// A text index is made again from the rows: its virtual table, not the tables that hold it.
+bool TextIndexPart(const QString& name)
+{
+    return name.startsWith(QLatin1String("_jet_text_"), Qt::CaseInsensitive);
+}
+
+bool TextIndexTable(const SchemaEntry& e)
+{
+    return TextIndexPart(e.name) && e.sql.startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive);
+}
+
+// The table whose text index a table of the index's pages belongs to.
+QString TextIndexOwner(const QString& part)
+{
+    QString owner = part.mid(10);
+    for (const char* suffix : {"_data", "_idx", "_docsize", "_config", "_content"}) {
+        if (owner.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) {
+            return owner.left(owner.size() - qsizetype(std::strlen(suffix)));
+        }
+    }
+    return owner;
+}
+
+bool Run(sqlite3* handle, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    return sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The rows of each table of the rebuilt file: copied from the damaged one through the engine, or taken
+// from its pages; how many of the table's rows could not be kept.
+using RowCopier = std::function<int(sqlite3* out, const QString& table, bool* ok)>;
+
+// Builds fresh from schema and the rows copier gives each table, the text indexes made anew, the rows
+// whose related row was lost removed, the autonumbers counting on from counters (name, last number);
+// its losses by table. ready runs on the rebuilt file before it is committed. Throws, fresh removed,
+// when it cannot be made.
+QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, const std::vector<SchemaEntry>& schema,
+                                 const RowCopier& copier, const std::vector<std::pair<QString, int64_t>>& counters,
+                                 const std::function<void(sqlite3* out)>& ready)
+{
+    QFile::remove(fresh);
+    QFile::remove(fresh + QStringLiteral("-journal"));
+    sqlite3* out = nullptr;
+    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CheckedVfs()) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(out);
+        throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(fresh));
+    }
+    StampFromNow(out);
+    struct OutCloser {
+        sqlite3*& db;
+        ~OutCloser() { sqlite3_close_v2(db); }
+    } outCloser{out};
+    bool ok = Run(out, QStringLiteral("PRAGMA foreign_keys=OFF; BEGIN"));
+    const auto ownTable = [](const SchemaEntry& e) {
+        return e.type == "table" && !e.sql.isEmpty() && !e.name.startsWith(QLatin1String("sqlite_"));
+    };
+    for (const SchemaEntry& e : schema) {
+        if (ownTable(e) && (!TextIndexPart(e.name) || TextIndexTable(e))) {
+            ok = ok && Run(out, TextIndexTable(e) ? CurrentTextIndexDefinition(e.sql) : e.sql);
+        }
+    }
+    QMap<QString, TableLoss> losses;
+    for (const SchemaEntry& e : schema) {
+        if (!ownTable(e) || TextIndexPart(e.name)) {
+            continue;
+        }
+        const int unreadable = copier(out, e.name, &ok);
+        if (unreadable > 0) {
+            losses[e.name].table = e.name;
+            losses[e.name].unreadable = unreadable;
+        }
+    }
+    const int leafSize = TextIndexLeafSize(out);
+    for (const SchemaEntry& e : schema) {
+        if (TextIndexTable(e)) {
+            ok = ok && Run(out, RefillTextIndexSql(e.name, leafSize));
+        }
+    }
+    for (const SchemaEntry& e : schema) {
+        if (!e.sql.isEmpty() && (e.type == "index" || e.type == "trigger" || e.type == "view")) {
+            Run(out, e.sql); // an index the surviving rows violate is left out
+        }
+    }
+    RemoveOrphans(out, &losses);
+    // Autonumbers keep counting from where they were.
+    {
+        Statement w(out, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
+        for (const auto& [name, seq] : counters) {
+            if (!w.ok()) {
+                break;
+            }
+            sqlite3_reset(w.get());
+            const QByteArray utf8 = name.toUtf8();
+            sqlite3_bind_text(w.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(w.get(), 2, seq);
+            sqlite3_step(w.get());
+        }
+    }
+    if (ok && ready) {
+        ready(out);
+    }
+    ok = ok && Run(out, QStringLiteral("COMMIT"));
+    sqlite3_close_v2(out);
+    out = nullptr;
+    if (!ok) {
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
+        throw JetError(err::NotADatabase, QStringLiteral("\"%1\" could not be rebuilt").arg(path));
+    }
+    return losses;
+}
+
+void AddLosses(const QMap<QString, TableLoss>& losses, RepairResult* result)
+{
+    for (const TableLoss& loss : losses) {
+        result->losses.append(loss);
+        result->rowsLost += loss.unreadable + loss.orphans;
+    }
+}
+
+// What a page holds, by the tree it belongs to (a table's or, with index, one of its indexes).
+struct PageOwner {
+    QString tree;
+    bool index = false;
+    std::vector<int64_t> rowIds;
+};
+
+Value PlainValue(sqlite3_stmt* s, int column)
+{
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER: {
+        const int64_t n = sqlite3_column_int64(s, column);
+        return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()
+                   ? Value(int32_t(n))
+                   : Value(double(n));
+    }
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(s, column));
+    case SQLITE_TEXT:
+        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                       sqlite3_column_bytes(s, column)));
+    case SQLITE_BLOB:
+        return Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)),
+                                sqlite3_column_bytes(s, column)));
+    default:
+        return Value();
+    }
+}
+
+// The pages that failed their check, with what they held and the rows of the rebuilt file read from
+// them. catalogueRows: the layer's catalogue in out has the damaged file's rows (their row ids), so a
+// page of it is told by the tables it defines.
+void DescribeFailedPages(const std::vector<int64_t>& failed, const std::map<int64_t, PageOwner>& owners, sqlite3* out,
+                         bool catalogueRows, RepairResult* result)
+{
+    std::vector<int64_t> pages = failed;
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    std::set<std::pair<QString, int64_t>> listed;
+    for (const int64_t n : pages) {
+        FailedPage page;
+        page.page = n;
+        const auto owner = owners.find(n);
+        if (owner == owners.end()) {
+            result->failedPages.append(page);
+            continue;
+        }
+        const QString& tree = owner->second.tree;
+        page.table = tree;
+        const bool catalogue = tree.compare(QLatin1String("_jet_fields"), Qt::CaseInsensitive) == 0 ||
+                               tree.compare(QLatin1String("_jet_relations"), Qt::CaseInsensitive) == 0;
+        if (TextIndexPart(tree)) {
+            page.holds = FailedPage::Holds::TextIndex;
+            page.table = TextIndexOwner(tree);
+        } else if (catalogue && catalogueRows && !owner->second.index) {
+            // One entry for each table whose field definitions stood on the page.
+            Statement read(out, QStringLiteral("SELECT tbl FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(tree)).toUtf8());
+            QStringList tables;
+            for (const int64_t id : owner->second.rowIds) {
+                sqlite3_reset(read.get());
+                sqlite3_bind_int64(read.get(), 1, id);
+                if (read.ok() && sqlite3_step(read.get()) == SQLITE_ROW) {
+                    const QString table =
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0)));
+                    if (!tables.contains(table, Qt::CaseInsensitive)) {
+                        tables << table;
+                    }
+                }
+            }
+            if (tables.isEmpty()) {
+                tables << QString();
+            }
+            for (const QString& table : tables) {
+                page.holds = FailedPage::Holds::Definitions;
+                page.table = table;
+                result->failedPages.append(page);
+            }
+            continue;
+        } else if (catalogue || tree.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+            page.holds = FailedPage::Holds::Definitions;
+            page.table.clear();
+        } else if (owner->second.index) {
+            page.holds = FailedPage::Holds::Index;
+        } else {
+            page.holds = FailedPage::Holds::Rows;
+            Statement read(out, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(tree)).toUtf8());
+            for (const int64_t id : owner->second.rowIds) {
+                page.rowIds.append(id);
+                if (!read.ok() || !listed.insert({tree.toLower(), id}).second) {
+                    continue;
+                }
+                sqlite3_reset(read.get());
+                sqlite3_bind_int64(read.get(), 1, id);
+                if (sqlite3_step(read.get()) != SQLITE_ROW) {
+                    continue; // not kept: counted with the losses
+                }
+                RowToCheck row;
+                row.table = tree;
+                row.rowId = id;
+                for (int c = 0; c < sqlite3_column_count(read.get()); ++c) {
+                    row.fields << QString::fromUtf8(sqlite3_column_name(read.get(), c));
+                    row.values << PlainValue(read.get(), c);
+                }
+                result->rowsToCheck.append(row);
+            }
+        }
+        result->failedPages.append(page);
+    }
+}
+
+// What every page of the file's b-trees holds, by the schema's first pages (and the schema's own at 1).
+std::map<int64_t, PageOwner> OwnersBySchema(FilePages& file, const std::vector<SchemaEntry>& schema)
+{
+    std::map<int64_t, PageOwner> owners;
+    std::vector<std::pair<int64_t, PageOwner>> trees{{1, {QStringLiteral("sqlite_schema"), false, {}}}};
+    for (const SchemaEntry& e : schema) {
+        if (e.root > 1 && (e.type == "table" || e.type == "index")) {
+            trees.push_back({e.root, {e.type == "index" ? e.tableName : e.name, e.type == "index", {}}});
+        }
+    }
+    for (const auto& [root, tree] : trees) {
+        for (const TreePage& page : file.Tree(root)) {
+            owners.emplace(page.page, PageOwner{tree.tree, tree.index, page.rowIds});
+        }
+    }
+    return owners;
+}
+
+void RemoveOwnDatabaseFile(const QString& file)
+{
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+    QFile::remove(LockFilePath(file));
+}
+
+// Puts the rows found in the file's pages into the table of out: each value in its column, the row id
+// column left to the row id. Returns how many could not be kept.
+int InsertStoredRows(FilePages& file, const std::vector<int64_t>& leaves, sqlite3* out, const QString& table,
+                     int rowIdColumn, bool* ok)
+{
+    QStringList columns;
+    {
+        Statement s(out, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) {
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        }
+    }
+    QStringList names{QStringLiteral("rowid")};
+    QStringList marks{QStringLiteral("?1")};
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i != rowIdColumn) {
+            names << QuoteIdentifier(columns[i]);
+            marks << QStringLiteral("?%1").arg(i + 2);
+        }
+    }
+    Statement insert(out, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                              .arg(QuoteIdentifier(table), names.join(", "), marks.join(", "))
+                              .toUtf8());
+    if (!insert.ok()) {
+        *ok = false;
+        return 0;
+    }
+    int lost = 0;
+    for (const int64_t leaf : leaves) {
+        for (const StoredRow& row : file.LeafRows(leaf)) {
+            if (!row.whole) {
+                ++lost;
+                continue;
+            }
+            sqlite3_stmt* s = insert.get();
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            sqlite3_bind_int64(s, 1, row.rowId);
+            for (size_t i = 0; i < row.values.size() && int(i) < columns.size(); ++i) {
+                if (int(i) == rowIdColumn) {
+                    continue;
+                }
+                const StoredValue& v = row.values[i];
+                const int at = int(i) + 2;
+                switch (v.type) {
+                case SQLITE_INTEGER:
+                    sqlite3_bind_int64(s, at, v.integer);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_bind_double(s, at, v.real);
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_bind_text(s, at, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_bind_blob(s, at, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (sqlite3_step(s) != SQLITE_DONE) {
+                ++lost;
+            }
+        }
+    }
+    return lost;
+}
+
+// The file's own schema cannot be read: the program's tables, with the rows found in the file's pages.
+RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSchema, const QString& why)
+{
+    std::optional<FilePages> pages(std::in_place, path);
+    FilePages& file = *pages;
+    if (!file.IsOpen()) {
+        throw JetError(err::NotADatabase,
+                       QStringLiteral("\"%1\" cannot be repaired: its schema is unreadable (%2)").arg(path, why));
+    }
+    const QString model = path + QStringLiteral(".schema");
+    RemoveOwnDatabaseFile(model);
+    struct ModelFile {
+        const QString& path;
+        sqlite3* db = nullptr;
+        ~ModelFile()
+        {
+            sqlite3_close_v2(db);
+            RemoveOwnDatabaseFile(path);
+        }
+    } made{model};
+    programSchema(model);
+    std::vector<SchemaEntry> schema;
+    if (sqlite3_open_v2(model.toUtf8().constData(), &made.db, SQLITE_OPEN_READONLY, CheckedVfs()) != SQLITE_OK ||
+        !ReadSchema(made.db, &schema)) {
+        throw JetError(err::NotADatabase, QStringLiteral("The program's schema for \"%1\" cannot be read").arg(path));
+    }
+    std::vector<SalvageTable> tables;
+    for (const SchemaEntry& e : schema) {
+        if (e.type != "table" || e.root <= 0 || e.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)) {
+            continue;
+        }
+        SalvageTable table;
+        table.name = e.name;
+        table.kept = !TextIndexPart(e.name) && !e.name.startsWith(QLatin1String("_jet_")) &&
+                     !e.name.startsWith(QLatin1String("sqlite_"));
+        Statement columns(made.db, "SELECT type, pk FROM pragma_table_info(?1) ORDER BY cid");
+        const QByteArray name = e.name.toUtf8();
+        sqlite3_bind_text(columns.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        int keys = 0;
+        int key = -1;
+        for (int cid = 0; columns.ok() && sqlite3_step(columns.get()) == SQLITE_ROW; ++cid) {
+            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)));
+            table.affinities += Affinity(type);
+            if (sqlite3_column_int(columns.get(), 1) > 0) {
+                ++keys;
+                key = type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ? cid : -1;
+            }
+        }
+        table.rowIdColumn = keys == 1 ? key : -1;
+        // The engine's table of autonumbers declares no types: a name and a number.
+        if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+            table.affinities = QStringLiteral("TI");
+        }
+        tables.push_back(table);
+    }
+    const FoundTables found = FindTables(file, tables);
+
+    RepairResult result;
+    result.wasDamaged = true;
+    result.schemaFromProgram = true;
+    result.damagedCopy = KeepDamagedCopy(path);
+    std::vector<std::pair<QString, int64_t>> counters;
+    if (const auto sequence = found.leaves.find(QStringLiteral("sqlite_sequence")); sequence != found.leaves.end()) {
+        for (const int64_t leaf : sequence->second) {
+            for (const StoredRow& row : file.LeafRows(leaf)) {
+                if (row.whole && row.values.size() == 2 && row.values[0].type == SQLITE_TEXT &&
+                    row.values[1].type == SQLITE_INTEGER) {
+                    counters.emplace_back(QString::fromUtf8(row.values[0].bytes), row.values[1].integer);
+                }
+            }
+        }
+    }
+    const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
+        if (table.startsWith(QLatin1String("_jet_"))) {
+            return CopyReadableRows(made.db, out, table, ok); // the catalogue of the program's tables
+        }
+        const auto leaves = found.leaves.find(table);
+        const auto t = std::find_if(tables.begin(), tables.end(), [&](const SalvageTable& s) { return s.name == table; });
+        if (leaves == found.leaves.end() || t == tables.end()) {
+            return 0;
+        }
+        return InsertStoredRows(file, leaves->second, out, table, t->rowIdColumn, ok);
+    };
+    const auto report = [&](sqlite3* out) {
+        std::map<int64_t, PageOwner> owners;
+        for (const auto& [page, table] : found.pageTable) {
+            const auto rows = found.pageRows.find(page);
+            owners[page] = {table, false, rows == found.pageRows.end() ? std::vector<int64_t>() : rows->second};
+        }
+        for (const int64_t page : found.definitionPages) {
+            owners[page] = {QStringLiteral("sqlite_schema"), false, {}};
+        }
+        DescribeFailedPages(file.FailedPages(), owners, out, false, &result);
+    };
+    const QString fresh = path + QStringLiteral(".repair");
+    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
+    if (found.untoldRows > 0) {
+        losses[QString()].unreadable += int(std::min<int64_t>(found.untoldRows, std::numeric_limits<int>::max()));
+    }
+    pages.reset();
+    QFile::remove(path + QStringLiteral("-journal"));
+    SwapIn(fresh, path);
+    AddLosses(losses, &result);
+    return result;
+}
+
+} // namespace
+
+Value RowToCheck::Field(const QString& name) const
+{
+    for (int i = 0; i < fields.size() && i < values.size(); ++i) {
+        if (fields[i].compare(name, Qt::CaseInsensitive) == 0) {
+            return values[i];
+        }
+    }
+    return Value();
+}
+
+bool IsDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema)
+{
+    FileLock lock;
+    ExclusiveOrThrow(lock, path);
+    // Read as it is, pages that fail their checksum too (counted): the rows are salvaged from them.
+    sqlite3* db = nullptr;
+    try {
+        db = OpenForMaintenance(path, SalvageVfs());
+    } catch (const JetError& error) {
+        if (error.number() != err::NotADatabase || !programSchema || !IsDatabaseFile(path)) {
+            throw;
+        }
+        return RepairFromPages(path, programSchema, error.text());
+    }
+    RepairResult result;
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+
+    QStringList problems;
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
+            throw JetError(err::NotADatabase,
+                           QStringLiteral("\"%1\" cannot be checked: %2").arg(path, sqlite3_errmsg(db)));
+        }
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) {
+            problems << QString::fromUtf8(sqlite3_errmsg(db));
+        }
+    }
+    // A sound file keeps its pages; only its text indexes are made anew (and a file without checksums is
+    // compacted to get them). One that cannot be is rebuilt with the whole file below. A page that failed
+    // its checksum makes the file damaged, whatever the engine's check says.
+    const QString fresh = path + QStringLiteral(".repair");
+    if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 &&
+        RebuildTextIndexes(db, path, true)) {
+        if (!HasPageChecksums(db)) {
+            QFile::remove(fresh);
+            try {
+                VacuumInto(db, fresh);
+            } catch (...) {
+                QFile::remove(fresh);
+                throw;
+            }
+            sqlite3_close_v2(db);
+            closer.db = nullptr;
+            SwapIn(fresh, path);
+        }
+        return result;
+    }
+    result.wasDamaged = true;
+
+    // Read the schema; without it nothing can be rebuilt but from the program's.
+    std::vector<SchemaEntry> schema;
+    if (!ReadSchema(db, &schema)) {
+        const QString why = EngineMessage(db);
+        if (!programSchema) {
+            throw JetError(err::NotADatabase,
+                           QStringLiteral("\"%1\" cannot be repaired: its schema is unreadable (%2)").arg(path, why));
+        }
+        sqlite3_close_v2(db);
+        closer.db = nullptr;
+        return RepairFromPages(path, programSchema, why);
+    }
+    result.damagedCopy = KeepDamagedCopy(path);
+
+    // Autonumbers keep counting from where they were.
+    std::vector<std::pair<QString, int64_t>> counters;
+    {
+        Statement s(db, "SELECT name, seq FROM sqlite_sequence");
+        while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) {
+            counters.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))),
+                                  sqlite3_column_int64(s.get(), 1));
+        }
+    }
+    const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
+        return CopyReadableRows(db, out, table, ok);
+    };
+    // The pages that failed their check, by what they held: read page by page where any did.
+    const auto report = [&](sqlite3* out) {
+        std::vector<int64_t> failed = FailedPages(db);
+        if (failed.empty()) {
+            return;
+        }
+        FilePages file(path);
+        const std::map<int64_t, PageOwner> owners = OwnersBySchema(file, schema);
+        const std::vector<int64_t> more = file.FailedPages();
+        failed.insert(failed.end(), more.begin(), more.end());
+        DescribeFailedPages(failed, owners, out, true, &result);
+    };
+    const QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
+    sqlite3_close_v2(db);
+    closer.db = nullptr;
+    QFile::remove(path + QStringLiteral("-journal"));
+    SwapIn(fresh, path);
+    AddLosses(losses, &result);
+    return result;
+}
+
+} // namespace platform::jet
