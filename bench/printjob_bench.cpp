@@ -9,6 +9,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/printer/RecordingTarget.h"
 #include "platform/printer/TextMetrics.h"
+#include "platform/profile/Locale.h"
 #include "printing/CertificateFrame.h"
 #include "printing/PageEngine.h"
 #include "printing/PreviewPages.h"
@@ -156,6 +157,8 @@ void SetUpAppraisal()
 platform::printer::Printer& PdfPrinter()
 {
     static std::unique_ptr<platform::printer::Printer> printer = [] {
+        // Letter paper whatever the machine's locale, so figures of two runs compare.
+        platform::profile::PinMeasurementLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         auto made = std::make_unique<platform::printer::Printer>();
         made->UsePdfPrinter();
         made->SetPdfFile(Folder().filePath(QStringLiteral("job.pdf")));

@@ -2,6 +2,7 @@
 
 #include "platform/printer/PainterTarget.h"
 #include "platform/printer/TextMetrics.h"
+#include "platform/profile/Locale.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QPrinterInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace platform::printer {
 
@@ -71,7 +73,38 @@ int ToTwips(double points)
     return static_cast<int>(std::lround(points * kTwipsPerPoint));
 }
 
+std::optional<InstalledPrinter> SystemDefaultPrinter()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull() || QPrinterInfo::availablePrinterNames().isEmpty()) {
+        return std::nullopt;
+    }
+    return InstalledPrinter{info.printerName(), info.defaultPageSize()};
+}
+
+DefaultPrinterFinder& Finder()
+{
+    static DefaultPrinterFinder finder;
+    return finder;
+}
+
+std::optional<InstalledPrinter> DefaultPrinter()
+{
+    return Finder() ? Finder()() : SystemDefaultPrinter();
+}
+
 } // namespace
+
+DefaultPrinterFinder SetDefaultPrinterFinder(DefaultPrinterFinder finder)
+{
+    return std::exchange(Finder(), std::move(finder));
+}
+
+QPageSize LocalePaper()
+{
+    return QPageSize(platform::profile::MeasurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                         : QPageSize::A4);
+}
 
 PaperGeometry PaperOf(const QPrinter& printer, int orientation)
 {
@@ -128,6 +161,18 @@ Printer& Printer::Program()
     return *programPrinter;
 }
 
+void Printer::ResetProgram()
+{
+    if (!programPrinter) {
+        return;
+    }
+    programPrinter->SetCopies(1);
+    programPrinter->SetDocumentName(QString());
+    programPrinter->SetPdfFile(QString());
+    programPrinter->UsePdfPrinter();
+    programPrinter->UseInstalledPrinter();
+}
+
 void Printer::UseQtPrinter()
 {
     if (DocumentStarted()) {
@@ -140,14 +185,19 @@ void Printer::UseQtPrinter()
 
 void Printer::UseInstalledPrinter()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull() || QPrinterInfo::availablePrinterNames().isEmpty()) {
+    const std::optional<InstalledPrinter> installed = DefaultPrinter();
+    if (!installed) {
         UsePdfPrinter();
         return;
     }
     qprinter_->setOutputFileName(QString());
-    qprinter_->setPrinterName(info.printerName());
+    qprinter_->setPrinterName(installed->name);
     qprinter_->setOutputFormat(QPrinter::NativeFormat);
+    // Qt keeps the paper the Qt printer had (the PDF's) when it changes printers; a job is laid out and
+    // sent on the paper the printer's own set-up gives, with the margins it can print in.
+    if (installed->paper.isValid()) {
+        qprinter_->setPageSize(installed->paper);
+    }
     UseQtPrinter();
 }
 
@@ -155,7 +205,7 @@ void Printer::UsePdfPrinter()
 {
     qprinter_->setOutputFormat(QPrinter::PdfFormat);
     const double margin = static_cast<double>(kPdfMarginTwips) / kTwipsPerPoint;
-    qprinter_->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+    qprinter_->setPageLayout(QPageLayout(LocalePaper(), QPageLayout::Portrait,
                                          QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
     UseQtPrinter();
 }

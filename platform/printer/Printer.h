@@ -9,9 +9,12 @@
 
 #include "platform/printer/PrintSurface.h"
 
+#include <QPageSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -20,21 +23,39 @@ namespace platform::printer {
 class QtPrinterTarget;
 class QtTextMetrics;
 
-// With no printer installed the program prints into a PDF file on Letter paper whose printable area
-// lies this far in from every edge.
+// With no printer installed the program prints into a PDF file on the paper of the user's locale, whose
+// printable area lies this far in from every edge.
 inline constexpr int kPdfMarginTwips = 360; // a quarter inch
+
+// A printer installed on the system, as the platform's printer set-up gives it.
+struct InstalledPrinter {
+    QString name;
+    QPageSize paper; // its default paper
+};
+// Finds the system's default printer; nothing when no printer is installed.
+using DefaultPrinterFinder = std::function<std::optional<InstalledPrinter>()>;
+// Tests put in printers of their own; an empty finder goes back to the system's (QPrinterInfo).
+// Returns the finder it replaces.
+DefaultPrinterFinder SetDefaultPrinterFinder(DefaultPrinterFinder finder);
+
+// The paper of the user's locale: Letter where the measurement system is the US one, A4 elsewhere.
+QPageSize LocalePaper();
 
 class Printer : public PrintSurface {
 public:
-    Printer(); // a PDF printer on Letter paper
+    Printer(); // a PDF printer on the locale's paper
     ~Printer() override;
 
     // The one printer object of the program (created on first use, released with the Qt application).
     static Printer& Program();
+    // Tests: the program's printer as a program that has printed nothing finds it again (the default
+    // printer on its own paper, portrait, one copy, no file named).
+    static void ResetProgram();
 
-    // The system's default printer; a PDF printer on Letter paper when none is installed.
+    // The system's default printer on its default paper; a PDF printer on the locale's paper when none
+    // is installed.
     void UseInstalledPrinter();
-    // A PDF file on Letter paper with the fixed margins; the file is named with SetPdfFile.
+    // A PDF file on the locale's paper with the fixed margins; the file is named with SetPdfFile.
     void UsePdfPrinter();
     // Tests: draw onto target (not owned) on paper given in portrait; makesCopies tells whether the
     // device makes copies itself (else Copies reads back 1).

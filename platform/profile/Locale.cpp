@@ -120,7 +120,22 @@ QString Pick(const QString& pinned, const QString& fromLocale, const QString& fa
     return fromLocale.isEmpty() ? fallback : fromLocale;
 }
 
+std::mutex measurementMutex;
+std::optional<QLocale> measurementLocale;
+
 } // namespace
+
+QLocale::MeasurementSystem MeasurementSystem()
+{
+    std::lock_guard lock(measurementMutex);
+    return measurementLocale ? measurementLocale->measurementSystem() : QLocale::system().measurementSystem();
+}
+
+void PinMeasurementLocale(const std::optional<QLocale>& locale)
+{
+    std::lock_guard lock(measurementMutex);
+    measurementLocale = locale;
+}
 
 void SetIniCheckInterval(std::chrono::milliseconds interval)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace platform::profile {
 
@@ -33,6 +34,11 @@ private:
 };
 // An invalid QDate when the text does not match the short-date format.
 QDate ParseShortDate(const QString& text);
+
+// The measurement system of the user's locale (the system locale's), which chooses the paper of a PDF
+// printed with no printer. Tests pin a locale of their own; nullopt goes back to the system's.
+QLocale::MeasurementSystem MeasurementSystem();
+void PinMeasurementLocale(const std::optional<QLocale>& locale);
 
 // How long a looked-at appraise.ini is trusted; zero looks on every call.
 void SetIniCheckInterval(std::chrono::milliseconds interval);

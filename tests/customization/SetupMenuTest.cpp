@@ -18,6 +18,7 @@
 #include "tests/customization/CustomizationFixture.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/MachinePrinters.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/WindowReady.h"
 
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -475,6 +477,43 @@ TEST_F(SampleCertificateTest, EveryPageOfTheSampleCertificateHasItsHeadAndNumber
         EXPECT_TRUE(texts.contains(settings::arrPrtLabels[31] + QString::number(page))) << page;
     }
     EXPECT_EQ(appshell::TopForm(), menu);
+}
+
+// The sample certificate on the program's own printer, as the program just started on the machine finds it:
+// on the default printer's paper, or with no printer on the paper of the user's locale, quality and draft,
+// with no printer set-up opened.
+TEST_F(SampleCertificateTest, ThePrintGoesOutOnThePaperOfThePrinterOrOfTheLocale)
+{
+    if (!testsupport::HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    frmMain* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    QTemporaryDir folder;
+    testsupport::OnEveryMachine([&](const testsupport::PaperCase& machine, int run) {
+        auto* options = OpenOptions(menu);
+        ASSERT_NE(options, nullptr);
+        for (int i = 0; i < 5; ++i)
+            options->chkPrintedComponent[i]->setChecked(i == 3); // the certificate alone
+        const QString quality = folder.filePath(QStringLiteral("quality-%1.pdf").arg(run));
+        const QString draft = folder.filePath(QStringLiteral("draft-%1.pdf").arg(run));
+        QSizeF previewed;
+        Preview(options, [&](printing::frmPrtStatus* preview) {
+            previewed = testsupport::PaperPoints(printing::PreviewPicture().Paper());
+            ui.dialogs.answerPath(quality);
+            ui.messages.pressEnter(); // "Prn2"
+            preview->cmdPrintHQ->click();
+            ui.dialogs.answerPath(draft);
+            ui.messages.pressEnter();
+            preview->cmdPrintAll->click();
+        });
+        EXPECT_TRUE(testsupport::SamePaper(previewed, machine.paper));
+        EXPECT_EQ(testsupport::PagesNotOn(quality, machine.paper), QStringList{});
+        EXPECT_EQ(testsupport::PagesNotOn(draft, machine.paper), QStringList{});
+        ASSERT_EQ(appshell::TopForm(), menu);
+    });
+    for (const auto& asked : ui.dialogs.asked())
+        EXPECT_EQ(asked.kind, platform::ui::DialogKind::SaveFile);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/printer/RecordingTarget.h"
 #include "platform/printer/TextMetrics.h"
+#include "platform/profile/Locale.h"
 #include "tests/support/PdfWords.h"
 
 #include <QFile>
@@ -46,6 +47,37 @@ TEST(PdfPrinterTest, WithoutAnInstalledPrinterThePdfPrinterServes)
     Printer& program = Printer::Program();
     EXPECT_EQ(&program, &Printer::Program());
     EXPECT_TRUE(program.PrintsToPdf());
+}
+
+// A printer's job is on the printer's own default paper, whatever the locale; with no printer the PDF is on
+// the locale's paper: Letter where the measurement system is the US one, A4 elsewhere.
+TEST(PdfPrinterTest, ThePaperIsThePrintersDefaultOrTheLocales)
+{
+    const PaperGeometry letter{12240, 15840, kPdfMarginTwips, kPdfMarginTwips, kPortrait};
+    const PaperGeometry a4{11900, 16840, kPdfMarginTwips, kPdfMarginTwips, kPortrait}; // 595 x 842 points
+    const struct {
+        std::optional<InstalledPrinter> printer;
+        const char* locale;
+        PaperGeometry paper;
+    } cases[] = {{std::nullopt, "en_US", letter},
+                 {std::nullopt, "de_DE", a4},
+                 {std::nullopt, "en_GB", a4},
+                 {InstalledPrinter{QStringLiteral("Office A4"), QPageSize(QPageSize::A4)}, "en_US", a4},
+                 {InstalledPrinter{QStringLiteral("Office Letter"), QPageSize(QPageSize::Letter)}, "de_DE", letter}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const DefaultPrinterFinder previous = SetDefaultPrinterFinder([&c] { return c.printer; });
+        platform::profile::PinMeasurementLocale(QLocale(QString::fromLatin1(c.locale)));
+        Printer printer;
+        printer.UseInstalledPrinter();
+        EXPECT_EQ(printer.Width(), c.paper.width);
+        EXPECT_EQ(printer.Height(), c.paper.height);
+        if (!c.printer) {
+            EXPECT_EQ(printer.Paper(), c.paper);
+        }
+        SetDefaultPrinterFinder(previous);
+    }
+    platform::profile::PinMeasurementLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(QtTextMetricsTest, RealFontsAndTheirSubstitutes)

@@ -1,5 +1,7 @@
 #include "JobFixture.h"
 
+#include "../support/MachinePrinters.h"
+#include "../support/PdfWords.h"
 #include "../support/TextFit.h"
 #include "../support/WindowReady.h"
 #include "appshell/FormTable.h"
@@ -21,7 +23,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <QToolButton>
@@ -297,6 +301,48 @@ TEST_F(PrintOptionsTest, ThePreviewOpensModallyShowsTheJobAndFinishReturnsToTheM
     EXPECT_EQ(status, "3"); // limiting conditions, certificate, one mini certificate
     EXPECT_EQ(appshell::TopForm(), menu);
     EXPECT_EQ(numPreviewPageCount, 3);
+}
+
+// The program's own printer, as a program just started on the machine finds it: a job goes out on the
+// default printer's paper, or with no printer on the paper of the user's locale, in the preview, the
+// quality print and the draft print alike, and the printer set-up would show that paper; no set-up opened.
+TEST_F(PrintOptionsTest, AJobGoesOutOnThePaperOfThePrinterOrOfTheLocale)
+{
+    if (!testsupport::HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    UsePrinterObject(nullptr);
+    SetPrinterCheck({}); // the real check
+    QTemporaryDir folder;
+    testsupport::OnEveryMachine([&](const testsupport::PaperCase& machine, int run) {
+        const platform::printer::Printer& printer = PrinterObject();
+        ASSERT_EQ(&printer, &platform::printer::Printer::Program());
+        // The Qt printer the printer set-up opens on.
+        EXPECT_TRUE(testsupport::SamePaper(printer.QtPrinter()->pageLayout().fullRectPoints().size(), machine.paper));
+
+        const QString quality = folder.filePath(QStringLiteral("quality-%1.pdf").arg(run));
+        const QString draft = folder.filePath(QStringLiteral("draft-%1.pdf").arg(run));
+        frmPrint* form = Open();
+        ASSERT_NE(form, nullptr);
+        QSizeF previewed;
+        WithPreview([&](frmPrtStatus* preview) {
+            previewed = testsupport::PaperPoints(PreviewPicture().Paper());
+            ui->dialogs.answerPath(quality);
+            ui->messages.pressEnter(); // "Prn2"
+            preview->cmdPrintHQ->click();
+            ui->dialogs.answerPath(draft);
+            ui->messages.pressEnter();
+            preview->cmdPrintAll->click();
+            preview->cmdCancel->click();
+        });
+        form->cmdOk->click();
+        EXPECT_TRUE(testsupport::SamePaper(previewed, machine.paper));
+        EXPECT_EQ(testsupport::PagesNotOn(quality, machine.paper), QStringList{});
+        EXPECT_EQ(testsupport::PagesNotOn(draft, machine.paper), QStringList{});
+    });
+    for (const auto& asked : ui->dialogs.asked()) {
+        EXPECT_EQ(asked.kind, platform::ui::DialogKind::SaveFile);
+    }
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 #include "platform/profile/Profile.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -134,4 +138,39 @@ TEST_F(LocaleTest, SettledFileIsTrustedUntilTheNextLook)
         testsupport::TempProgramFolder other;
         EXPECT_EQ(Currency(), "$");
     }
+}
+
+// Unpinned, the measurement system is the system locale's, as the environment of the program gives it
+// (asked of a copy of this test run in that environment).
+TEST(MeasurementSystemTest, IsTheSystemLocalesUnlessPinned)
+{
+    if (qEnvironmentVariableIsSet("VELOR_MEASUREMENT_CHILD")) {
+        PinMeasurementLocale(std::nullopt);
+        std::printf("measurement=%d\n", static_cast<int>(MeasurementSystem()));
+        return;
+    }
+    const struct {
+        const char* locale;
+        QLocale::MeasurementSystem system;
+    } cases[] = {{"en_US.UTF-8", QLocale::ImperialUSSystem},
+                 {"de_DE.UTF-8", QLocale::MetricSystem},
+                 {"en_GB.UTF-8", QLocale::ImperialUKSystem}};
+    for (const auto& c : cases) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
+        environment.insert(QStringLiteral("VELOR_MEASUREMENT_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MeasurementSystemTest.IsTheSystemLocalesUnlessPinned")});
+        ASSERT_TRUE(child.waitForFinished(120000)) << c.locale;
+        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        EXPECT_TRUE(output.contains(QStringLiteral("measurement=%1").arg(static_cast<int>(c.system))))
+            << c.locale << ": " << output.toStdString();
+    }
+
+    PinMeasurementLocale(QLocale(QStringLiteral("de_DE")));
+    EXPECT_EQ(MeasurementSystem(), QLocale::MetricSystem);
+    PinMeasurementLocale(QLocale(QLocale::English, QLocale::UnitedStates)); // the tests' own
+    EXPECT_EQ(MeasurementSystem(), QLocale::ImperialUSSystem);
 }

@@ -45,6 +45,16 @@ bool Continues(const std::vector<PdfWord>& words, const PdfWord& above, const QS
     return Continues(words, *next, rest.mid(next->text.size()), depth + 1);
 }
 
+// What pdftotext -bbox makes of the file: its pages and words with their boxes; empty when it cannot be read.
+QString BoxesOf(const QString& pdf)
+{
+    QTemporaryDir dir;
+    const QString html = dir.filePath(QStringLiteral("boxes.html"));
+    QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, html});
+    QFile file(html);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
 bool HavePdfToText()
@@ -55,17 +65,10 @@ bool HavePdfToText()
 std::vector<PdfWord> ReadPdfWords(const QString& pdf)
 {
     std::vector<PdfWord> words;
-    QTemporaryDir dir;
-    const QString html = dir.filePath(QStringLiteral("words.html"));
-    QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, html});
-    QFile file(html);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return words;
-    }
     static const QRegularExpression token(QStringLiteral(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     int page = 0;
-    for (auto it = token.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
+    for (auto it = token.globalMatch(BoxesOf(pdf)); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(0).startsWith(QStringLiteral("<page"))) {
             ++page;
@@ -75,6 +78,17 @@ std::vector<PdfWord> ReadPdfWords(const QString& pdf)
                          m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
     return words;
+}
+
+std::vector<QSizeF> ReadPdfPageSizes(const QString& pdf)
+{
+    std::vector<QSizeF> pages;
+    static const QRegularExpression page(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
+    for (auto it = page.globalMatch(BoxesOf(pdf)); it.hasNext();) {
+        const auto m = it.next();
+        pages.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return pages;
 }
 
 QStringList OverlappingWords(const std::vector<PdfWord>& words, double tolerance)

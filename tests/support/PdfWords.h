@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ struct PdfWord {
 bool HavePdfToText();
 // The words of every page of the file, in reading order; none when the file cannot be read.
 std::vector<PdfWord> ReadPdfWords(const QString& pdf);
+
+// The paper of every page of the file in points; none when the file cannot be read.
+std::vector<QSizeF> ReadPdfPageSizes(const QString& pdf);
 
 // Every two words of one page whose boxes overlap by more than tolerance points both ways, one line each.
 QStringList OverlappingWords(const std::vector<PdfWord>& words, double tolerance = 0.1);

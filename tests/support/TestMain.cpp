@@ -1,5 +1,7 @@
 // Test entry point: offscreen Qt, the C locale, and a temporary program folder
 // for tests that do not make their own.
+#include "platform/profile/Locale.h"
+
 #include <QTemporaryDir>
 #include <clocale>
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     std::setlocale(LC_ALL, "C");
+    // A PDF printed with no printer is on Letter, as the recorded jobs are; the C locale would give A4.
+    platform::profile::PinMeasurementLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     QTemporaryDir home;
     qputenv("VELOR_HOME", home.path().toUtf8());
     TestApplication app(argc, argv);
