@@ -771,7 +771,8 @@ PrintResult PrintQualityPages()
 
 QString ProposedPdfName()
 {
-    QString name = curJewelry.txtCertNo.trimmed();
+    // A list under a certificate's number would take the place of that certificate's PDF.
+    QString name = numPrintComponent == 5 ? JobName() : curJewelry.txtCertNo.trimmed();
     if (name.isEmpty()) {
         name = QStringLiteral("Velor");
     }

@@ -82,8 +82,8 @@ PrintResult PrintDraftPage(int16_t page);
 // Quality print: the job rendered onto the printer, numRepeatCount times; "Prn2" when done.
 PrintResult PrintQualityPages();
 
-// The PDF file a job proposes: the certificate number (or "Velor"), characters a file name cannot hold
-// replaced by "-", and ".pdf".
+// The PDF file a job proposes: the certificate number (or "Velor"), for a list the job's name, characters a
+// file name cannot hold replaced by "-", and ".pdf".
 QString ProposedPdfName();
 // The job's name as the printer queue lists it: the program and the certificate number, or the list.
 QString JobName();

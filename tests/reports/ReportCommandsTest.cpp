@@ -11,8 +11,11 @@
 #include "reportprogram/ReportCommands.h"
 #include "settings/PrintSetup.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/MachinePrinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -73,6 +76,15 @@ protected:
         // The selection form below the list, as the program has it.
         table.add(QStringLiteral("frmClient"), [] { return new StandInForm(QStringLiteral("frmClient")); });
         appshell::GoToForm(QStringLiteral("frmClient"), -1);
+    }
+    // The settings the start menu loads from the shipped settings database, and the program's own preview.
+    void UseShippedSettingsAndPreview()
+    {
+        ASSERT_TRUE(QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")),
+                                home.filePath(QStringLiteral("marvane.MDB"))));
+        QFile::setPermissions(home.filePath(QStringLiteral("marvane.MDB")), QFile::ReadOwner | QFile::WriteOwner);
+        settings::LoadPrintSetup();
+        table.add(QStringLiteral("frmPrtStatus"), [] { return new printing::frmPrtStatus; });
     }
     frmListSearch* OpenList()
     {
@@ -399,11 +411,7 @@ TEST_F(ReportCommandsTest, PrintListOpensThePreviewForTheRowsInScope)
 // its head, and Finish back to the list, whose commands then close it at once.
 TEST_F(ReportCommandsTest, APrintedListHasItsHeadOnEveryPageAndFinishReturnsToTheList)
 {
-    ASSERT_TRUE(
-        QFile::copy(testsupport::GeneratedFile(QStringLiteral("marvane.MDB")), home.filePath(QStringLiteral("marvane.MDB"))));
-    QFile::setPermissions(home.filePath(QStringLiteral("marvane.MDB")), QFile::ReadOwner | QFile::WriteOwner);
-    settings::LoadPrintSetup();
-    table.add(QStringLiteral("frmPrtStatus"), [] { return new printing::frmPrtStatus; });
+    ASSERT_NO_FATAL_FAILURE(UseShippedSettingsAndPreview());
     AddClientsWithOneItem(30);
     frmListSearch* list = OpenList();
     ASSERT_NE(list, nullptr);
@@ -437,6 +445,44 @@ TEST_F(ReportCommandsTest, APrintedListHasItsHeadOnEveryPageAndFinishReturnsToTh
     list->cmdUpdate_Click(0);
     EXPECT_EQ(topName(), QStringLiteral("frmClient"));
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 0);
+}
+
+// The list on the program's own printer, as the program just started on the machine finds it: on the
+// default printer's paper, or with no printer on the paper of the user's locale, with no printer set-up
+// opened; its PDF is proposed under the list's own name, never under a certificate's.
+TEST_F(ReportCommandsTest, APrintedListGoesOutOnThePaperOfThePrinterOrOfTheLocaleUnderItsOwnName)
+{
+    if (!testsupport::HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    ASSERT_NO_FATAL_FAILURE(UseShippedSettingsAndPreview());
+    AddClientsWithOneItem(3);
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Reports")); // as its main names it
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    QTemporaryDir folder;
+    testsupport::OnEveryMachine([&](const testsupport::PaperCase& machine, int run) {
+        const QString file = folder.filePath(QStringLiteral("list-%1.pdf").arg(run));
+        list->btnScope->choose(1); // every row
+        list->cmdPrint_Click();
+        auto* preview = top<printing::frmPrtStatus>();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(
+            testsupport::SamePaper(testsupport::PaperPoints(printing::PreviewPicture().Paper()), machine.paper));
+        ui->dialogs.answerPath(file);
+        ui->messages.pressEnter(); // "Prn2"
+        preview->cmdPrintHQ->click();
+        ASSERT_EQ(ui->dialogs.last().kind, platform::ui::DialogKind::SaveFile);
+        EXPECT_EQ(ui->dialogs.last().request.fileName, QStringLiteral("Reports - List of appraisals.pdf"));
+        EXPECT_EQ(testsupport::PagesNotOn(file, machine.paper), QStringList{});
+        preview->cmdCancel->click();
+        ASSERT_EQ(topName(), QStringLiteral("frmListSearch"));
+    });
+    QCoreApplication::setApplicationName(testName);
+    for (const auto& asked : ui->dialogs.asked()) {
+        EXPECT_EQ(asked.kind, platform::ui::DialogKind::SaveFile);
+    }
 }
 
 } // namespace
