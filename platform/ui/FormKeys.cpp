@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -122,6 +123,21 @@ QWidget* MnemonicScope(QWidget* widget)
         }
     }
     return nullptr;
+}
+
+bool IsArrowKey(const QKeyEvent* event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) &&
+           !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
+// A button Qt moves the focus from by an arrow as by Tab, in its own chain: one of no group of options.
+bool ArrowLeavesLikeTab(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    return button && !button->group() && !button->autoExclusive() &&
+           !(button->parentWidget() && qobject_cast<QAbstractItemView*>(button->parentWidget()->parentWidget()));
 }
 
 bool IsTabKey(const QKeyEvent* event)
@@ -298,6 +314,16 @@ protected:
             }
             return false;
         }
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A click on a button that Tab stops at takes the focus with it, so Space and Enter act on the
+            // button clicked last; Qt's tool buttons take the focus only by Tab.
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button && button->isEnabled() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                (button->focusPolicy() & Qt::TabFocus) && !(button->focusPolicy() & Qt::ClickFocus)) {
+                button->setFocus(Qt::MouseFocusReason);
+            }
+            return false;
+        }
         if (event->type() == QEvent::Polish) {
             // Tab leaves a multi-line box as it leaves every other control.
             if (auto* box = qobject_cast<QPlainTextEdit*>(watched)) {
@@ -331,6 +357,19 @@ protected:
                 return true;
             }
             return false;
+        }
+        if (IsArrowKey(key) && ArrowLeavesLikeTab(widget)) {
+            // The arrows go where Tab and Shift+Tab go, so they enter a group of options at its chosen
+            // option, never at one that Space would then choose unasked.
+            QWidget* form = EnclosingOf<Form>(widget);
+            const bool forward = key->key() == Qt::Key_Right || key->key() == Qt::Key_Down;
+            if (!form) {
+                return false;
+            }
+            if (QWidget* next = NextTabStop(form, widget, forward)) {
+                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            }
+            return true;
         }
         if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
             // Ctrl+F4 closes the window inside the main window, as its close box does.

@@ -24,8 +24,10 @@ void SuspendDefaultWhileFocused(QWidget* form, QWidget* control);
 // does nothing (the box does not type the letter). A tab shown by its letter (of two with one letter, the
 // next after the shown one) puts the focus on the first control of its page in Tab order, and a page
 // hidden with the focus in it hands the focus to the shown tab's first control. Tab and Shift+Tab visit a
-// form's controls in the order they stand on the screen and leave a multi-line box too; Ctrl+F4
-// closes a window inside the main window as its close box does.
+// form's controls in the order they stand on the screen and leave a multi-line box too, and the arrow keys
+// on a button of no group of options go where Tab (Right, Down) and Shift+Tab (Left, Up) go, so they enter a
+// group at its chosen option; a click on a button takes the focus; Ctrl+F4 closes a window inside the main
+// window as its close box does.
 void InstallKeyboardRules();
 
 } // namespace platform::ui

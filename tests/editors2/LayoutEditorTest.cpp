@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace editorstest {
 namespace {
@@ -413,6 +414,32 @@ TEST_F(LayoutEditorTest, ATabShownByItsLetterTakesTheFocusOntoItsPage)
     QKeyEvent title(QEvent::KeyPress, Qt::Key_T, Qt::AltModifier, QStringLiteral("t"));
     QApplication::sendEvent(form->txtAddress, &title);
     EXPECT_EQ(form->window()->focusWidget(), form->chkPrintThisArea); // the Title tab's one control
+}
+
+// An arrow from "Print this area" goes where Tab goes: into the Position group at its chosen option, also
+// when the choice came with the tab shown and another option had the focus last, so Space there keeps
+// the choice and chooses no other unasked.
+TEST_F(LayoutEditorTest, AnArrowFromPrintThisAreaEntersThePositionAtItsChosenOption)
+{
+    frmFonts* form = openLayout();
+    form->activateWindow();
+    showTab(form, Tab::Title); // "Print this area" is the page's one control: the Position comes next
+    QApplication::processEvents();
+    QTest::mouseClick(form->btnAlign->option(1), Qt::LeftButton); // the title "Right"
+    showTab(form, Tab::Address);
+    QTest::mouseClick(form->btnAlign->option(0), Qt::LeftButton); // the address "Left"
+    for (const Qt::Key arrow : {Qt::Key_Right, Qt::Key_Down}) {
+        SCOPED_TRACE(arrow == Qt::Key_Right ? "Right" : "Down");
+        showTab(form, Tab::Title);
+        ASSERT_EQ(form->btnAlign->chosen(), 1);
+        form->chkPrintThisArea->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(form->window()->focusWidget(), arrow);
+        EXPECT_EQ(form->window()->focusWidget(), form->btnAlign->option(1))
+            << form->window()->focusWidget()->objectName().toStdString();
+        QTest::keyClick(form->window()->focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(form->btnAlign->chosen(), 1);
+    }
 }
 
 TEST_F(LayoutEditorTest, MiniCertificateEditsItsOwnSetButSharesPrefixAndFooter)

@@ -23,6 +23,7 @@
 
 #include "platform/ui/OptionGroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <memory>
 
@@ -502,6 +504,36 @@ TEST_F(StoneFormsTest, GrabTheHubAndTheKindPicker)
     ASSERT_TRUE(appshell::TopForm()->grab().save(folder + QStringLiteral("/frmEnhance.png")));
     appshell::GoToForm(QStringLiteral("frmInstruments"), 0);
     ASSERT_TRUE(appshell::TopForm()->grab().save(folder + QStringLiteral("/frmInstruments.png")));
+}
+
+// A click on a shape takes the focus with the choice, so Space or Enter then acts on the shape clicked,
+// never on the one chosen before.
+TEST_F(StoneFormsTest, AClickedShapeTakesTheFocusSoSpaceAndEnterKeepItChosen)
+{
+    existingDiamond(0); // Round Brilliant cut
+    appshell::GoToForm(QStringLiteral("frmGemStone"), 0);
+    ASSERT_NE(top<stones::frmGemStone>(), nullptr);
+    click("cmdShape");
+    auto* picker = top<stones::frmShapeDiamond>();
+    ASSERT_NE(picker, nullptr);
+    picker->activateWindow();
+    QApplication::processEvents();
+    auto* round = control<QToolButton>("cmdShape_0");
+    auto* oval = control<QToolButton>("cmdShape_12");
+    ASSERT_EQ(picker->focusWidget(), round);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Enter");
+        QTest::mouseClick(oval, Qt::LeftButton);
+        EXPECT_EQ(picker->numShapeOption, 12);
+        ASSERT_EQ(picker->focusWidget(), oval);
+        QTest::keyClick(picker->focusWidget(), key);
+        EXPECT_EQ(picker->numShapeOption, 12);
+        EXPECT_TRUE(oval->font().bold());
+        EXPECT_FALSE(round->font().bold());
+        QTest::mouseClick(round, Qt::LeftButton);
+        EXPECT_EQ(picker->focusWidget(), round);
+    }
+    appshell::CloseFormCancel();
 }
 
 } // namespace
