@@ -6,7 +6,6 @@
 #include "tests/support/PdfWords.h"
 
 #include <QFile>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -34,9 +33,6 @@ TEST(PdfPrinterTest, LetterPaperWithFixedMargins)
 
 TEST(PdfPrinterTest, WithoutAnInstalledPrinterThePdfPrinterServes)
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
-        GTEST_SKIP() << "a printer is installed here";
-    }
     Printer printer;
     printer.UseInstalledPrinter();
     EXPECT_TRUE(printer.PrintsToPdf());

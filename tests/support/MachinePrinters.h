@@ -3,7 +3,7 @@
 // The machine a program prints on: the default printer the platform's printer set-up gives (none: no
 // printer installed) and the user's locale. While one stands, the printer object finds that printer, and
 // the program's printer starts afresh as in a program just started there; at its end the tests' own
-// (the system's printers, a US locale) are back.
+// (no printer, a US locale) are back.
 
 #include "platform/printer/Printer.h"
 #include "platform/profile/Locale.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #ifdef VELOR_TEST_GUI
+#include "platform/printer/Printer.h"
 #include "platform/ui/ApplicationLook.h"
 
 #include <QApplication>
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
 #ifdef VELOR_TEST_GUI
     // The windows are measured with the programs' own font and keys.
     platform::ui::InstallApplicationLook();
+    // The suite prints the same on every machine: the machine's own printers are not seen (a test that
+    // wants one puts it in).
+    platform::printer::SetDefaultPrinterFinder([] { return std::optional<platform::printer::InstalledPrinter>(); });
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
