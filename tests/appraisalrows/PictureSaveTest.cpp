@@ -602,18 +602,19 @@ TEST_F(PictureDeleteTest, TheReadAfterASaveWaitsWhileTheNextSaveRuns)
     for (int i = 0; i < kMore; ++i) {
         Touch(photos + prefix + QStringLiteral("more%1.jpg").arg(i));
     }
-    // The read begins once the next save runs, and says when it stops for it.
+    // The read begins once the next save runs, and says when it stops for it: once, as it stays stopped
+    // until the save ends.
     const std::thread::id user = std::this_thread::get_id();
     std::mutex mutex;
     std::condition_variable changed;
     bool nextRuns = false;
-    bool waits = false;
+    int waits = 0;
     SetPictureSaveHook([&](PictureSaveStage stage) {
         std::unique_lock<std::mutex> guard(mutex);
         if (stage == PictureSaveStage::BeforeFolderRead && std::this_thread::get_id() != user) {
             changed.wait(guard, [&] { return nextRuns; });
         } else if (stage == PictureSaveStage::ReadWaits) {
-            waits = true;
+            ++waits;
             changed.notify_all();
         }
     });
@@ -625,7 +626,7 @@ TEST_F(PictureDeleteTest, TheReadAfterASaveWaitsWhileTheNextSaveRuns)
             std::unique_lock<std::mutex> guard(mutex);
             nextRuns = true;
             changed.notify_all();
-            ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(60), [&] { return waits; }))
+            ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(60), [&] { return waits > 0; }))
                 << "the read never stopped for the save";
         }
         EXPECT_GT(left(), kMore / 2) << "the read went on while a save ran";
@@ -638,6 +639,7 @@ TEST_F(PictureDeleteTest, TheReadAfterASaveWaitsWhileTheNextSaveRuns)
     EXPECT_EQ(left(), 0);
     WaitForPictureCleanup();
     SetPictureSaveHook({});
+    EXPECT_EQ(waits, 1) << "the read went on while a save ran";
     const QString saved = QStringLiteral("^%1_%2_").arg(client_).arg(curJewelry.numJewelry_ID);
     ExpectOnlyTheCasesFilesGone(c, PhotoFiles().filter(QRegularExpression(saved)), c.what);
 }
