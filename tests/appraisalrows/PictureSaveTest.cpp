@@ -628,6 +628,10 @@ TEST_F(PictureDeleteTest, TheReadAfterASaveWaitsWhileTheNextSaveRuns)
             changed.notify_all();
             ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(60), [&] { return waits > 0; }))
                 << "the read never stopped for the save";
+            // A read that went on would stop again at its next pause, a stopped one never does: the window
+            // only gives a read that goes on its chance to show it, a stopped read passes whatever its length.
+            changed.wait_for(guard, std::chrono::seconds(2), [&] { return waits > 1; });
+            EXPECT_EQ(waits, 1) << "the read went on while a save ran";
         }
         EXPECT_GT(left(), kMore / 2) << "the read went on while a save ran";
     }
