@@ -516,6 +516,11 @@ private:
     void WhileSaving()
     {
         std::unique_lock<std::mutex> guard(mutex_);
+        if (!hurry_ && saving_ != 0) {
+            guard.unlock();
+            CallHook(PictureSaveStage::ReadWaits);
+            guard.lock();
+        }
         wake_.wait(guard, [this] { return hurry_ || saving_ == 0; });
     }
 

@@ -96,6 +96,7 @@ enum class PictureSaveStage {
     BeforeCommit, // the pictures are copied, the rows written and the plan stands; nothing is committed
     AfterCommit,  // the rows are committed; no picture is in place yet
     BeforeFolderRead, // the named files are placed and deleted; the read for the items' prefixes is next
+    ReadWaits,        // the read after a save stops in its middle while another save runs
 };
 // Called at each of those moments (tests only; empty by default).
 void SetPictureSaveHook(std::function<void(PictureSaveStage)> hook);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The fixtures of the picture tests: a stored appraisal with its pictures, children killed at chosen or
-// random moments, the files around an item that its deletes take or leave, and a staging folder that is
-// a link.
+// The fixtures of the picture tests: a stored appraisal with its pictures, children killed at chosen
+// moments or before random steps to the disk, the files around an item that its deletes take or leave,
+// and a staging folder that is a link.
 
 #include "RowsFixture.h"
 
@@ -11,6 +11,7 @@
 #include "appraisaldb/PictureFiles.h"
 #include "appshell/CommonDialogs.h"
 #include "platform/jet/Database.h"
+#include "tests/support/KillPoints.h"
 
 #include <QRegularExpression>
 
@@ -122,35 +123,39 @@ protected:
         RunChild(atStage, work, 4 /* the work ran past the moment */, [](pid_t child) { kill(child, SIGKILL); });
     }
 
-    // Kills the child the delay after its open (a child done by then just ends; a negative delay lets it
-    // end); how long it ran.
-    std::chrono::microseconds RunKilledAfter(std::chrono::microseconds delay, const std::function<void()>& work)
+    // Kills the child just before its nth step to the disk from its open (kill points: the database's
+    // and the picture files' steps, and the save's moments); n 0 lets it end. The steps it took.
+    int64_t RunKilledAtStep(int64_t n, const std::function<void()>& work)
     {
-        std::chrono::microseconds ran{0};
-        RunChild([](int) { return true; }, work, 0, [&](pid_t child) {
-            const auto started = std::chrono::steady_clock::now();
-            if (delay.count() >= 0) {
-                std::this_thread::sleep_for(delay);
-                kill(child, SIGKILL);
+        testsupport::KillPointsWithDiskSteps points;
+        int64_t took = 0;
+        auto countFromHere = [&](int) {
+            SetPictureSaveHook([](PictureSaveStage) { testsupport::KillPoints::Step(); });
+            if (n == 0) {
+                points.Restart();
             } else {
-                siginfo_t info{};
-                waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT); // left for RunChild to reap
+                points.KillAt(n);
             }
-            ran = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+            return true;
+        };
+        RunChild(countFromHere, work, 0, [&](pid_t child) {
+            siginfo_t info{};
+            waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT); // left for RunChild to reap
+            took = points.Steps();
         });
-        return ran;
+        return took;
     }
 
-    // Kills the child at a random moment within the time its first run took; attempt 0 is that run,
-    // which is not killed.
-    void RunKilledAtRandom(int attempt, std::mt19937& random, std::chrono::microseconds& whole,
-                           const std::function<void()>& work)
+    // Kills the child before a random one of the steps its first run took, or lets it end (as a save
+    // without its first run's steps may): the step is drawn from 1.3 times as many. Attempt 0 is that first
+    // run, which is not killed.
+    void RunKilledAtRandom(int attempt, std::mt19937& random, int64_t& steps, const std::function<void()>& work)
     {
-        const std::chrono::microseconds delay(
-            attempt == 0 ? -1 : std::uniform_int_distribution<int64_t>(0, whole.count() * 13 / 10)(random));
-        const std::chrono::microseconds ran = RunKilledAfter(delay, work);
+        const int64_t at = attempt == 0 ? 0 : std::uniform_int_distribution<int64_t>(1, steps * 13 / 10)(random);
+        const int64_t took = RunKilledAtStep(at, work);
         if (attempt == 0) {
-            whole = ran;
+            steps = took;
+            ASSERT_GT(steps, 0);
         }
     }
 

@@ -1,5 +1,5 @@
-// Saves and deletes of pictures in a child process killed again and again, at chosen and at random
-// moments: after the next open nothing is lost, and nothing outside PHOTOS changes.
+// Saves and deletes of pictures in a child process killed again and again, at chosen moments and before
+// random steps to the disk: after the next open nothing is lost, and nothing outside PHOTOS changes.
 
 #include "PictureFixture.h"
 
@@ -118,9 +118,9 @@ TEST_F(PictureDeleteTest, ADeleteKilledAfterItsCommitIsFinishedAtTheNextOpen)
 }
 
 
-// Deletes of an appraisal and then of its client, each killed at a random moment (32 times): after
-// the next open every item is either there with all its files or gone with all of them, and no other
-// file in PHOTOS or outside it changes.
+// Deletes of an appraisal and then of its client, each killed before a random step to the disk (32
+// times): after the next open every item is either there with all its files or gone with all of them,
+// and no other file in PHOTOS or outside it changes.
 TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
 {
     for (int i = 0; i < 300; ++i) {
@@ -129,7 +129,7 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
     const auto others = Snapshot(photos);
     const QString elsewhere = home.filePath(QStringLiteral("pictures/"));
     std::mt19937 random(54);
-    std::chrono::microseconds whole{0};
+    int64_t steps = 0;
     constexpr int kKills = 32;
     int killedBetween = 0;
     for (int attempt = 0; attempt <= kKills; ++attempt) {
@@ -152,7 +152,7 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
         const QStringList firstFiles = filesOf(QStringLiteral("%1_%2_").arg(client).arg(first));
         const QStringList secondFiles = filesOf(QStringLiteral("%1_%2_").arg(client).arg(second));
         const QStringList clientFiles = Named(kOtherFilesOfTheClient + QStringList{"{c}.jpg"});
-        RunKilledAtRandom(attempt, random, whole, [&] {
+        RunKilledAtRandom(attempt, random, steps, [&] {
             DeleteAppraisal(first);
             DeleteClient();
         });
@@ -192,14 +192,14 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
         }
         QDir(Named(photos + "{c}_{j}_9.jpg")).removeRecursively();
     }
-    std::printf("[          ] a delete took %lld us; %d of %d kills fell between the two deletes\n",
-                static_cast<long long>(whole.count()), killedBetween, kKills);
+    std::printf("[          ] a delete took %lld steps; %d of %d kills fell between the two deletes\n",
+                static_cast<long long>(steps), killedBetween, kKills);
 }
 
-// Client saves killed at random moments (32 times), with "~saving" a link to a folder of files named
-// like a save's, half of them with a new picture (which stops them) and half without: the folder it
-// points to never changes, the stored row is that of the last committed save, and its picture is the
-// one stored before the link was planted.
+// Client saves killed before random steps to the disk (32 times), with "~saving" a link to a folder of
+// files named like a save's, half of them with a new picture (which stops them) and half without: the
+// folder it points to never changes, the stored row is that of the last committed save, and its picture
+// is the one stored before the link was planted.
 TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomentsLoseNothing)
 {
     const int32_t id = StoreClientWithFirstPicture(QStringLiteral("Linked"));
@@ -211,7 +211,7 @@ TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomen
     PlantLink();
     ui->messages.pressEnter(); // "Pic6" at the first open, once
     std::mt19937 random(56);
-    std::chrono::microseconds whole{0};
+    int64_t steps = 0;
     int committed = 0;
     int committedSaves = 0;
     constexpr int kKills = 32;
@@ -220,7 +220,7 @@ TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomen
         curClient.txtZip = QString::number(attempt + 1);
         curClient.txtPicture =
             withPicture ? MakePicture(QStringLiteral("v%1.jpg").arg(attempt + 1), "another version") : stored;
-        RunKilledAtRandom(attempt, random, whole, [&] {
+        RunKilledAtRandom(attempt, random, steps, [&] {
             if (withPicture) {
                 ui->messages.pressEnter(); // "Pic2"
             }
@@ -242,8 +242,8 @@ TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomen
         EXPECT_EQ(PhotoFiles(), QStringList{name}) << where;
         ExpectElsewhereUnchanged(where);
     }
-    std::printf("[          ] a client save took %lld us; %d of %d runs committed\n",
-                static_cast<long long>(whole.count()), committedSaves, kKills + 1);
+    std::printf("[          ] a client save took %lld steps; %d of %d runs committed\n",
+                static_cast<long long>(steps), committedSaves, kKills + 1);
 }
 
 

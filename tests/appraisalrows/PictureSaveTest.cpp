@@ -567,19 +567,24 @@ TEST_F(PictureDeleteTest, ASaveDoesNotWaitForTheReadOfTheFolder)
     const PrefixCase c = PrefixCases().at(1);
     Lay(c);
     const std::thread::id user = std::this_thread::get_id();
-    std::atomic<bool> returned{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
     std::thread::id readBy = user;
     SetPictureSaveHook([&](PictureSaveStage stage) {
         if (stage == PictureSaveStage::BeforeFolderRead) {
+            std::unique_lock<std::mutex> guard(mutex);
             readBy = std::this_thread::get_id();
-            while (readBy != user && !returned) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            changed.wait(guard, [&] { return readBy == user || returned; });
         }
     });
     const QStringList saved = Delete(c.kind);
     EXPECT_TRUE(StagingFolderExists()) << "the save's plan stays until the read is done";
-    returned = true;
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        returned = true;
+    }
+    changed.notify_all();
     WaitForPictureCleanup();
     SetPictureSaveHook({});
     EXPECT_NE(readBy, std::this_thread::get_id());
@@ -597,14 +602,20 @@ TEST_F(PictureDeleteTest, TheReadAfterASaveWaitsWhileTheNextSaveRuns)
     for (int i = 0; i < kMore; ++i) {
         Touch(photos + prefix + QStringLiteral("more%1.jpg").arg(i));
     }
+    // The read begins once the next save runs, and says when it stops for it: once, as it stays stopped
+    // until the save ends.
+    const std::thread::id user = std::this_thread::get_id();
     std::mutex mutex;
-    std::condition_variable begun;
-    bool reading = false;
+    std::condition_variable changed;
+    bool nextRuns = false;
+    int waits = 0;
     SetPictureSaveHook([&](PictureSaveStage stage) {
-        if (stage == PictureSaveStage::BeforeFolderRead) {
-            const std::lock_guard<std::mutex> guard(mutex);
-            reading = true;
-            begun.notify_all();
+        std::unique_lock<std::mutex> guard(mutex);
+        if (stage == PictureSaveStage::BeforeFolderRead && std::this_thread::get_id() != user) {
+            changed.wait(guard, [&] { return nextRuns; });
+        } else if (stage == PictureSaveStage::ReadWaits) {
+            ++waits;
+            changed.notify_all();
         }
     });
     const auto left = [&] { return QDir(photos).entryList({prefix + QStringLiteral("more*")}, QDir::Files).size(); };
@@ -613,18 +624,26 @@ TEST_F(PictureDeleteTest, TheReadAfterASaveWaitsWhileTheNextSaveRuns)
         const PictureSave next(photos);
         {
             std::unique_lock<std::mutex> guard(mutex);
-            ASSERT_TRUE(begun.wait_for(guard, std::chrono::seconds(20), [&] { return reading; }));
+            nextRuns = true;
+            changed.notify_all();
+            ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(60), [&] { return waits > 0; }))
+                << "the read never stopped for the save";
+            // A read that went on would stop again at its next pause, a stopped one never does: the window
+            // only gives a read that goes on its chance to show it, a stopped read passes whatever its length.
+            changed.wait_for(guard, std::chrono::seconds(2), [&] { return waits > 1; });
+            EXPECT_EQ(waits, 1) << "the read went on while a save ran";
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_GT(left(), kMore / 2) << "the read went on while a save ran";
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // It goes on by itself once the save is over.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (left() > 0 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(left(), 0);
     WaitForPictureCleanup();
     SetPictureSaveHook({});
+    EXPECT_EQ(waits, 1) << "the read went on while a save ran";
     const QString saved = QStringLiteral("^%1_%2_").arg(client_).arg(curJewelry.numJewelry_ID);
     ExpectOnlyTheCasesFilesGone(c, PhotoFiles().filter(QRegularExpression(saved)), c.what);
 }

@@ -1,5 +1,6 @@
 #include "JetFixture.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/KillPoints.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,8 @@ TEST_F(MaintenanceTest, CopyOfAnOpenFileIsItsCommittedState)
     EXPECT_EQ(kept.GetTableDef("2Jewelry").Fields().size(), 7);
 }
 
-// A copy killed at any moment leaves either no file under the copy's name or the whole copy.
+// A copy killed before any of its steps to the disk leaves no file under the copy's name; one that is
+// not killed, the whole copy.
 TEST_F(MaintenanceTest, AKilledCopyNeverLeavesAPartFileUnderItsName)
 {
     DefaultWorkspace().BeginTrans();
@@ -135,12 +137,24 @@ TEST_F(MaintenanceTest, AKilledCopyNeverLeavesAPartFileUnderItsName)
         AddJewelry(1, QString(40, QChar('a' + i % 26)));
     }
     DefaultWorkspace().CommitTrans();
-    bool sawMissing = false;
-    for (int delayMicroseconds : {0, 500, 2000, 5000, 10000, 20000, 60000}) {
-        const QString copy = dir.filePath(QString("copy-%1.bak").arg(delayMicroseconds));
+    testsupport::KillPoints points;
+    const QString whole = dir.filePath("copy-whole.bak");
+    points.Restart();
+    CopyDatabase(path, whole);
+    const int64_t steps = points.Steps();
+    ASSERT_GT(steps, 6);
+    {
+        Database kept = Database::Open(whole);
+        EXPECT_EQ(kept.OpenRecordset("2Jewelry", QString(), QString()).RecordCount(), 4300);
+        kept.Close();
+    }
+    for (int k = 0; k <= 6; ++k) {
+        const int64_t at = 1 + (steps - 1) * k / 6;
+        const QString copy = dir.filePath(QString("copy-%1.bak").arg(at));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            points.KillAt(at);
             try {
                 CopyDatabase(path, copy);
             } catch (...) {
@@ -148,19 +162,11 @@ TEST_F(MaintenanceTest, AKilledCopyNeverLeavesAPartFileUnderItsName)
             }
             _exit(0);
         }
-        usleep(useconds_t(delayMicroseconds));
-        kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        if (!QFile::exists(copy)) {
-            sawMissing = true;
-            continue;
-        }
-        Database kept = Database::Open(copy);
-        EXPECT_EQ(kept.OpenRecordset("2Jewelry", QString(), QString()).RecordCount(), 4300) << delayMicroseconds;
-        kept.Close();
+        EXPECT_TRUE(WIFSIGNALED(status)) << at << " of " << steps;
+        EXPECT_FALSE(QFile::exists(copy)) << at << " of " << steps;
     }
-    EXPECT_TRUE(sawMissing);
 }
 
 TEST_F(MaintenanceTest, RepairOfASoundFileChangesNothing)

@@ -2,15 +2,16 @@
 
 #include "tests/support/ChecksumFiles.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/KillPoints.h"
 #include "tests/support/UncheckedFile.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <sqlite3.h>
 #include <xxhash.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <sys/wait.h>
@@ -449,10 +450,10 @@ TEST_F(PageChecksumTest, OlderFilesWorkAndGetTheCurrentChecksumsAtCompactRepairA
     }
 }
 
-// Kills at random moments of saves (on a file of the current checksums and on one of the earlier), of
-// compactions and checksums given in place to a file without them or with the earlier ones, and of a
-// repair of one with the earlier ones: every file opens checked afterwards, with its committed rows and
-// nothing else, and a conversion leaves it as it was or converted.
+// Kills before random steps to the disk of saves (on a file of the current checksums and on one of the
+// earlier), of compactions and checksums given in place to a file without them or with the earlier ones,
+// and of a repair of one with the earlier ones: every file opens checked afterwards, with its committed
+// rows and nothing else, and a conversion leaves it as it was or converted.
 TEST_F(PageChecksumTest, KillsDuringSavesAndWhileChecksumsAreGivenLoseNothing)
 {
     db.Close();
@@ -504,22 +505,25 @@ TEST_F(PageChecksumTest, KillsDuringSavesAndWhileChecksumsAreGivenLoseNothing)
     };
     int kills = 0;
     int killedConversions = 0;
+    testsupport::KillPoints points;
     for (const Work& work : works) {
         SCOPED_TRACE(work.what);
         const detail::ChecksumKind startKind = testsupport::ChecksumKindOnDisk(work.start);
-        // How long the work takes, to kill it anywhere along it.
+        // How many steps the work takes to the disk, to kill it before any one of them.
         ASSERT_NO_FATAL_FAILURE(Restore(work.start));
-        QElapsedTimer timer;
-        timer.start();
+        points.Restart();
         work.run();
-        const qint64 took = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+        const int64_t steps = points.Steps();
+        ASSERT_GT(steps, 0);
         for (int round = 0; round < work.rounds; ++round) {
             QFile::remove(path + ".compact");
             QFile::remove(path + ".repair");
             ASSERT_NO_FATAL_FAILURE(Restore(work.start));
+            const int64_t at = std::uniform_int_distribution<int64_t>(1, steps)(random);
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
+                points.KillAt(at);
                 try {
                     work.run();
                 } catch (...) {
@@ -527,11 +531,10 @@ TEST_F(PageChecksumTest, KillsDuringSavesAndWhileChecksumsAreGivenLoseNothing)
                 }
                 _exit(0);
             }
-            usleep(useconds_t(std::uniform_int_distribution<qint64>(0, took * 11 / 10)(random)));
-            kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
             const bool killed = WIFSIGNALED(status);
+            EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
             kills += killed ? 1 : 0;
             killedConversions += killed && work.converts && startKind == detail::ChecksumKind::Earlier ? 1 : 0;
 
@@ -553,6 +556,8 @@ TEST_F(PageChecksumTest, KillsDuringSavesAndWhileChecksumsAreGivenLoseNothing)
             EXPECT_EQ(IntegrityCheck(path), "ok");
         }
     }
+    std::printf("[          ] %d kills, %d of them inside conversions of the earlier checksums\n", kills,
+                killedConversions);
     EXPECT_GE(kills, 60);
     EXPECT_GE(killedConversions, 30);
 }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,7 +112,9 @@ TEST_F(SystemTest, StartProgramWithoutShell)
 {
     const QString marker = home.filePath("ran; rm -rf nothing");
     ASSERT_TRUE(StartProgram("/bin/touch", {marker}));
-    for (int i = 0; i < 200 && !QFile::exists(marker); ++i) {
+    // The program runs on its own; it has made the file within a bound only a program that never ran reaches.
+    const QDeadlineTimer bound(std::chrono::seconds(60));
+    while (!QFile::exists(marker) && !bound.hasExpired()) {
         QThread::msleep(10);
     }
     EXPECT_TRUE(QFile::exists(marker)); // the argument arrived as one word

@@ -8,9 +8,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,14 +38,24 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const 
     QApplication::sendEvent(target, &event);
 }
 
-// A button pressed through the shortcut map clicks after its short press animation.
+// A button pressed through the shortcut map is held down for its short press animation and clicks as it
+// comes up: waits until no button is down, within a bound only a button that never comes up reaches.
 void WaitForAnimatedClicks()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300) {
+    const auto anyDown = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            const auto* button = qobject_cast<QAbstractButton*>(widget);
+            if (button && button->isDown()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const QDeadlineTimer bound(std::chrono::seconds(30));
+    while (anyDown() && !bound.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    EXPECT_FALSE(anyDown()) << "a button pressed by its shortcut never came up";
 }
 
 class KeysForm : public ::testing::Test {
