@@ -14,6 +14,7 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/PageChecksums.h"
 #include "platform/jet/Recordset.h"
+#include "platform/system/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/ChecksumFiles.h"
@@ -500,6 +501,101 @@ TEST_F(MaintenanceTest, CompactReplacesTheFileByItsCopyAndLeavesNoTemporaryFile)
               (QStringList{appshell::MessageBoxText(QStringLiteral("DB7"), dbPath),
                            appshell::MessageBoxText(QStringLiteral("DB7"), appshell::txtSettingsDbFile)}));
     EXPECT_EQ(maintenance::CompactTemporaryFile(dbPath), data.path() + QStringLiteral("/appraise.tmp"));
+}
+
+namespace diskorder {
+std::vector<QString> seen;
+const platform::system::DiskSteps kRecording{
+    [](int descriptor) { return platform::system::SystemDiskSteps().flushFile(descriptor); },
+    [](const QString& from, const QString& to) {
+        seen.push_back(QStringLiteral("rename to ") + QFileInfo(to).fileName());
+        return platform::system::SystemDiskSteps().rename(from, to);
+    },
+    [](const QString& folder) {
+        seen.push_back(QStringLiteral("flush folder ") + QDir(folder).dirName());
+        return platform::system::SystemDiskSteps().flushFolder(folder);
+    },
+    [](int descriptor) { return platform::system::SystemDiskSteps().flushFileSystem(descriptor); },
+};
+} // namespace diskorder
+
+// Compact, Repair and Backup put their finished copy in place by a rename, and the folder's names reach
+// the disk after it (the backup's own folder and the one holding it too): a power cut after the box says
+// done brings back neither the old file nor no file.
+TEST_F(MaintenanceTest, CompactRepairAndBackupWriteTheFolderToTheDiskAfterTheirRename)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}});
+    const QString dataFolder = QStringLiteral("flush folder ") + QDir(data.path()).dirName();
+    const QString target = elsewherePath(QStringLiteral("copy"));
+    const struct {
+        const char* name;
+        std::function<void()> work;
+        QStringList after; // each flush after the rename of the copy
+    } cases[] = {
+        {"compact", [] { EXPECT_TRUE(maintenance::CompactDatabaseFile(appshell::txtAppraiseDbFile)); }, {dataFolder}},
+        {"repair",
+         [] {
+             testsupport::DamageTable(appshell::txtAppraiseDbFile, "2Jewelry");
+             EXPECT_TRUE(appraisaldb::RepairDatabaseFile(appshell::txtAppraiseDbFile));
+         },
+         {dataFolder}},
+        {"backup", [&] { maintenance::CopyDataFolder(data.path(), target); },
+         {QStringLiteral("flush folder copy"), QStringLiteral("flush folder ") + QDir(elsewhere.path()).dirName()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        diskorder::seen.clear();
+        platform::system::SetDiskSteps(&diskorder::kRecording);
+        c.work();
+        platform::system::SetDiskSteps(nullptr);
+        const QString trace = QStringList(diskorder::seen.begin(), diskorder::seen.end()).join(QStringLiteral(", "));
+        const auto renamed = std::find(diskorder::seen.begin(), diskorder::seen.end(), QStringLiteral("rename to APPRAISE.MDB"));
+        ASSERT_NE(renamed, diskorder::seen.end()) << trace.toStdString();
+        for (const QString& flush : c.after)
+            EXPECT_NE(std::find(renamed, diskorder::seen.end(), flush), diskorder::seen.end())
+                << flush.toStdString() << ": " << trace.toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("1Clients"), target + QStringLiteral("/APPRAISE.MDB")), 1);
+}
+
+// A data folder that cannot be written (here a read-only bind mount, which binds root too) makes Compact and
+// Repair say so ("DB63"), never that another program uses the data, which trying again would not mend; the
+// file stays as it was. The mount is made in a child process of its own mount namespace; without the right
+// to make it the test is skipped.
+TEST_F(MaintenanceTest, CompactAndRepairInAFolderThatCannotBeWrittenSaySoNotThatTheDataAreInUse)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 1}});
+    const QByteArray before = Bytes(dbPath);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const QByteArray folder = QFile::encodeName(data.path());
+        const int namespaces = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        if (unshare(namespaces) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            _exit(77);
+        const auto saidOnly = [&](const char* key) {
+            return messages.count() == 1 && messages.last().request.text.startsWith(QLatin1String(key) + QChar(13));
+        };
+        if (maintenance::CompactDatabaseFile(dbPath))
+            _exit(1);
+        if (!saidOnly("DB63"))
+            _exit(2);
+        messages.clear();
+        if (appraisaldb::RepairDatabaseFile(dbPath))
+            _exit(3);
+        if (!saidOnly("DB63"))
+            _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace could be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1, 2: Compact; 3, 4: Repair (said, or what was said)";
+    EXPECT_EQ(Bytes(dbPath), before);
 }
 
 TEST_F(MaintenanceTest, CompactWhileAnotherProgramHasTheFileOpenIsRefusedAndTheFileStays)
