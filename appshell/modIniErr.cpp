@@ -117,12 +117,17 @@ QString GetLabelText(const QString& label)
 
 QString ReadIniString(const QString& section, const QString& key)
 {
-    return ReadLimited(FileOrDefault(txtIniFile, "appraise.ini"), section, key);
+    return ReadLimited(IniFilePath(), section, key);
 }
 
-void WriteIniString(const QString& section, const QString& key, const QString& value)
+bool WriteIniString(const QString& section, const QString& key, const QString& value)
 {
-    platform::profile::WriteProfileString(FileOrDefault(txtIniFile, "appraise.ini"), section, key, value);
+    return platform::profile::WriteProfileString(IniFilePath(), section, key, value);
+}
+
+QString IniFilePath()
+{
+    return FileOrDefault(txtIniFile, "appraise.ini");
 }
 
 bool IniHoldsValue(const QString& value)
