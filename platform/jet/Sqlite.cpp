@@ -41,6 +41,20 @@ QString EngineMessage(sqlite3* db, int rc)
         .arg(page);
 }
 
+namespace {
+
+// A damaged file is named, so that the program can say which of its files it is.
+QString NamingTheFile(sqlite3* db, const QString& text)
+{
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!file || !*file || text.contains(QString::fromUtf8(file))) {
+        return text;
+    }
+    return text + QStringLiteral(" (file \"%1\")").arg(QString::fromUtf8(file));
+}
+
+} // namespace
+
 void ThrowSqlite(sqlite3* db, int rc, const QString& what)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -59,7 +73,7 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
     case SQLITE_CONSTRAINT_NOTNULL:
         throw JetError(err::RequiredNull, text);
     case SQLITE_IOERR_DATA: // a page whose checksum does not match: the file is damaged
-        throw JetError(err::NotADatabase, text);
+        throw JetError(err::NotADatabase, NamingTheFile(db, text));
     default:
         break;
     }
@@ -70,7 +84,7 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-        throw JetError(err::NotADatabase, text);
+        throw JetError(err::NotADatabase, NamingTheFile(db, text));
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
         throw JetError(err::CannotOpen, text);
