@@ -604,6 +604,10 @@ void CompactDatabase(const QString& source, const QString& destination, const Ch
     if (QFileInfo::exists(destination)) {
         throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
     }
+    // The engine would make the copy where a dangling link points.
+    if (QFileInfo(destination).isSymLink()) {
+        throw NotAPlainFileError(destination);
+    }
     FileLock lock;
     ExclusiveOrThrow(lock, source);
     sqlite3* db = OpenForMaintenance(source);

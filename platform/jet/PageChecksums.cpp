@@ -51,6 +51,10 @@ PosixOpen realOpen = nullptr;
 // a folder (SQLite opens the folder to sync it).
 int OpenNeverWaiting(const char* name, int flags, int mode)
 {
+    // SQLite fills the three standard descriptors with it when they are closed.
+    if (std::strcmp(name, "/dev/null") == 0) {
+        return realOpen(name, flags, mode);
+    }
     const int fd = realOpen(name, flags | O_NONBLOCK, mode);
     if (fd < 0) {
         return fd;

@@ -156,6 +156,12 @@ TEST_F(MaintenanceTest, ANameBesideTheFileThatIsNoPlainFileIsSaidNeverWaitedOnNo
             ASSERT_TRUE(QFile::remove(name) || QDir().rmdir(name));
         }
     }
+    // A compacted copy asked for at a dangling link is made nowhere, the link left as it is.
+    const QString link = dir.filePath("compacted.MDB");
+    ASSERT_TRUE(QFile::link(elsewhere + "/made-by-the-copy", link));
+    EXPECT_JET_ERROR(CompactDatabase(path, link), err::NotAPlainFile);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "/made-by-the-copy"));
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("not a journal"));

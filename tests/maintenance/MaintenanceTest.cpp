@@ -161,6 +161,27 @@ protected:
     // A folder outside the data folder, where backups may go.
     QString elsewherePath(const QString& name) const { return elsewhere.path() + QLatin1Char('/') + name; }
 
+    // Runs work in a child process of its own mount namespace, once mounts has made its mounts there; the
+    // child's exit code, or kNoMounts when the namespace or a mount could not be made.
+    static constexpr int kNoMounts = 77;
+    static int InMountNamespace(const std::function<bool()>& mounts, const std::function<int()>& work)
+    {
+        const pid_t child = fork();
+        if (child < 0)
+            return -1;
+        if (child == 0) {
+            const int namespaces = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+            if (unshare(namespaces) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                !mounts())
+                _exit(kNoMounts);
+            _exit(work());
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
     QString picture;
     QTemporaryDir elsewhere;
 };
@@ -368,35 +389,27 @@ TEST_F(MaintenanceTest, ABindMountOfTheDataFolderOrItsPhotosIsKnownAsTheData)
         {"data", elsewherePath(QStringLiteral("lead")), false, true}, // its PHOTOS is the data folder
         {"data", elsewherePath(QStringLiteral("fine")), true, false},
     };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int namespaces = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
-        const auto bind = [](const QString& from, const QString& at) {
-            return mount(QFile::encodeName(from).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND,
-                         nullptr) == 0;
-        };
-        if (unshare(namespaces) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            !bind(data.path(), elsewherePath(QStringLiteral("bound"))) ||
-            !bind(photos, elsewherePath(QStringLiteral("bound-photos"))) ||
-            !bind(data.path(), elsewherePath(QStringLiteral("lead/PHOTOS"))))
-            _exit(77);
-        int failed = 0;
-        for (const auto& c : cases) {
-            ++failed;
-            if (maintenance::CopyLeadsIntoData(data.path(), c.target, c.wholeFolder) != c.leads)
-                _exit(failed);
-        }
-        if (!maintenance::IsSameFolder(elsewherePath(QStringLiteral("bound")), data.path()))
-            _exit(100);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+    const auto bind = [](const QString& from, const QString& at) {
+        return mount(QFile::encodeName(from).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND,
+                     nullptr) == 0;
+    };
+    const int code = InMountNamespace(
+        [&] {
+            return bind(data.path(), elsewherePath(QStringLiteral("bound"))) &&
+                   bind(photos, elsewherePath(QStringLiteral("bound-photos"))) &&
+                   bind(data.path(), elsewherePath(QStringLiteral("lead/PHOTOS")));
+        },
+        [&] {
+            int failed = 0;
+            for (const auto& c : cases) {
+                ++failed;
+                if (maintenance::CopyLeadsIntoData(data.path(), c.target, c.wholeFolder) != c.leads)
+                    return failed;
+            }
+            return maintenance::IsSameFolder(elsewherePath(QStringLiteral("bound")), data.path()) ? 0 : 100;
+        });
+    if (code == kNoMounts)
         GTEST_SKIP() << "no mount namespace could be made here";
-    const int code = WEXITSTATUS(status);
     EXPECT_EQ(code, 0) << (code >= 1 && code <= int(std::size(cases)) ? cases[code - 1].target.toStdString()
                                                                        : std::string("the same folder"));
 }
@@ -566,35 +579,29 @@ TEST_F(MaintenanceTest, CompactAndRepairInAFolderThatCannotBeWrittenSaySoNotThat
 {
     fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 1}});
     const QByteArray before = Bytes(dbPath);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const QByteArray folder = QFile::encodeName(data.path());
-        const int namespaces = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
-        if (unshare(namespaces) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            _exit(77);
-        const auto saidOnly = [&](const char* key) {
-            return messages.count() == 1 && messages.last().request.text.startsWith(QLatin1String(key) + QChar(13));
-        };
-        if (maintenance::CompactDatabaseFile(dbPath))
-            _exit(1);
-        if (!saidOnly("DB63"))
-            _exit(2);
-        messages.clear();
-        if (appraisaldb::RepairDatabaseFile(dbPath))
-            _exit(3);
-        if (!saidOnly("DB63"))
-            _exit(4);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+    const QByteArray folder = QFile::encodeName(data.path());
+    const int code = InMountNamespace(
+        [&] {
+            return mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                   mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        },
+        [&] {
+            const auto saidOnly = [&](const char* key) {
+                return messages.count() == 1 &&
+                       messages.last().request.text.startsWith(QLatin1String(key) + QChar(13));
+            };
+            if (maintenance::CompactDatabaseFile(dbPath))
+                return 1;
+            if (!saidOnly("DB63"))
+                return 2;
+            messages.clear();
+            if (appraisaldb::RepairDatabaseFile(dbPath))
+                return 3;
+            return saidOnly("DB63") ? 0 : 4;
+        });
+    if (code == kNoMounts)
         GTEST_SKIP() << "no mount namespace could be made here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1, 2: Compact; 3, 4: Repair (said, or what was said)";
+    EXPECT_EQ(code, 0) << "1, 2: Compact; 3, 4: Repair (said, or what was said)";
     EXPECT_EQ(Bytes(dbPath), before);
 }
 

@@ -276,9 +276,10 @@ TEST_F(StartMenuTest, AppraiseWithNoPlainFileAtAJournalsNameSaysSoAndKeepsTheSta
             ui.messages.answer(MsgResult::OK);
             appshell::RunReportingEngineErrors([&] { intro->cmdAppraise->click(); });
             EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB65")});
-            if (!ui.messages.shown().empty())
+            if (!ui.messages.shown().empty()) {
                 EXPECT_TRUE(ui.messages.last().request.text.contains(journal))
                     << ui.messages.last().request.text.toStdString();
+            }
             EXPECT_EQ(topName(), QStringLiteral("frmIntro"));
             EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
             EXPECT_FALSE(settings::dbSettings.IsOpen());
