@@ -79,6 +79,7 @@ TEST_F(DatabaseLocationTest, AReadOnlySettingsFileKeepsTheDataFolderAndIsSaid)
     file.close();
     ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QString folder = DataFolderWithDatabases(QStringLiteral("shop"));
+    ui.messages.answer(MsgResult::OK);
     EXPECT_FALSE(MoveDataFolder(folder + QStringLiteral("/APPRAISE.MDB")));
     QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_EQ(ui.messages.count(), 1u);
