@@ -235,7 +235,10 @@ void OpenAppraisalDatabase(const QString& path)
                                                {QFileInfo(UpgradeCopyNote(path)).fileName()});
         version = ReadDatabaseVersion();
     } catch (const JetError& error) {
-        if (appshell::IsDataInUse(error)) {
+        // A name beside the file taken by a link, a folder or a FIFO is said as a file in use is: the user
+        // stays where they were.
+        if (appshell::IsDataInUse(error) ||
+            appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::NameTaken) {
             GiveUpBusy(error);
         }
         // Damage (a page that fails its check, another program's write among it) is the repair's, offered
@@ -370,9 +373,11 @@ bool RepairDatabaseFile(const QString& path)
     try {
         result = platform::jet::RepairDatabase(path, ProgramSchemaFor(path));
     } catch (const JetError& error) {
-        if (appshell::IsDataInUse(error) ||
-            appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::NameTaken) {
-            appshell::ReportEngineError(error);
+        // What the file's folder or disk prevents is said as for any write that failed; only a failure of
+        // the repair itself ends the program.
+        const appshell::EngineErrorKind kind = appshell::ClassifyEngineError(error.number());
+        if (kind != appshell::EngineErrorKind::Damaged && kind != appshell::EngineErrorKind::Other) {
+            appshell::ReportFailedSave(error);
             return false;
         }
         appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);

@@ -7,6 +7,9 @@
 #include "platform/jet/JetError.h"
 #include "platform/ui/FatalExit.h"
 
+#include <QFileInfo>
+#include <QStringList>
+
 namespace appshell {
 
 namespace err = platform::jet::err;
@@ -81,9 +84,25 @@ namespace {
     FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()), error.text());
 }
 
+// The one of the two database files that the error names, or nothing.
+QString DamagedDatabaseFile(const platform::jet::JetError& error)
+{
+    QStringList named;
+    for (const QString& file : {txtAppraiseDbFile, txtSettingsDbFile}) {
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (!file.isEmpty() && (error.text().contains(file) || (!canonical.isEmpty() && error.text().contains(canonical))))
+            named << file;
+    }
+    return named.size() == 1 ? named.first() : QString();
+}
+
 void OfferRepair(const platform::jet::JetError& error)
 {
-    const bool repair = ConfirmYesNo(GetLabelText(QStringLiteral("DB61")) + QStringLiteral("\r\n\r\n") + error.text());
+    // Both files are repaired whichever is damaged; the user is told which one it is.
+    const QLatin1String twoBreaks("\r\n\r\n");
+    const QString damaged = DamagedDatabaseFile(error);
+    const QString which = damaged.isEmpty() ? QString() : GetLabelText(QStringLiteral("DB66")) + QLatin1Char(' ') + damaged + twoBreaks;
+    const bool repair = ConfirmYesNo(GetLabelText(QStringLiteral("DB61")) + twoBreaks + which + error.text());
     // Whatever the answer, nothing more is read from the damaged file: the program ends. The repair
     // needs every database closed, and its reports must be seen before the program has gone.
     EndProgram(repair ? std::function<void()>(RepairDatabaseFiles) : std::function<void()>());

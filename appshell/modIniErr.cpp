@@ -107,7 +107,14 @@ bool ConfirmCancelChanges()
 
 QString GetMessageText(const QString& key)
 {
-    return ReadLimited(FileOrDefault(txtMessagesFile, "APPRAISE.CMG"), QStringLiteral("Messages"), key);
+    const QString text = ReadLimited(FileOrDefault(txtMessagesFile, "APPRAISE.CMG"), QStringLiteral("Messages"), key);
+    // The message file itself may be what is refused: why the program ends is said all the same.
+    if (text.isEmpty() && key == QLatin1String("Err3")) {
+        return QStringLiteral("This file of the program is not a plain file (it is a folder, a pipe or a device), so "
+                              "it cannot be read and the program will close. Remove it or rename it, then start the "
+                              "program again. File:");
+    }
+    return text;
 }
 
 QString GetLabelText(const QString& label)
@@ -117,12 +124,17 @@ QString GetLabelText(const QString& label)
 
 QString ReadIniString(const QString& section, const QString& key)
 {
-    return ReadLimited(FileOrDefault(txtIniFile, "appraise.ini"), section, key);
+    return ReadLimited(IniFilePath(), section, key);
 }
 
-void WriteIniString(const QString& section, const QString& key, const QString& value)
+bool WriteIniString(const QString& section, const QString& key, const QString& value)
 {
-    platform::profile::WriteProfileString(FileOrDefault(txtIniFile, "appraise.ini"), section, key, value);
+    return platform::profile::WriteProfileString(IniFilePath(), section, key, value);
+}
+
+QString IniFilePath()
+{
+    return FileOrDefault(txtIniFile, "appraise.ini");
 }
 
 bool IniHoldsValue(const QString& value)

@@ -42,7 +42,10 @@ inline const QString kConfirmCaption = QStringLiteral("Velor - Confirm Operation
 QString GetMessageText(const QString& key);  // [Messages] of APPRAISE.CMG
 QString GetLabelText(const QString& label);  // [Labels] of APPRAISE.CMG
 QString ReadIniString(const QString& section, const QString& key); // appraise.ini
-void WriteIniString(const QString& section, const QString& key, const QString& value);
+// False when appraise.ini could not be written (a read-only file is left as it is).
+bool WriteIniString(const QString& section, const QString& key, const QString& value);
+// The appraise.ini that ReadIniString and WriteIniString use.
+QString IniFilePath();
 // Whether appraise.ini gives the value back as written: within the length read back, no control
 // character, no blanks around it.
 bool IniHoldsValue(const QString& value);

@@ -139,7 +139,11 @@ bool MoveDataFolder(const QString& chosenPath)
         appshell::ShowCritical(QStringLiteral("Mrv4"), folder);
         return false;
     }
-    appshell::WriteIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"), folder);
+    // A settings file made read-only keeps the location it holds; the programs go on with it.
+    if (!appshell::WriteIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"), folder)) {
+        appshell::ShowWarning(QStringLiteral("Mrv6"), appshell::IniFilePath());
+        return false;
+    }
     SetDatabasePaths(folder);
     return true;
 }

@@ -227,6 +227,9 @@ BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFo
     }
     for (int step = 1; step <= 3; ++step)
         CopyPhotoFiles(sourceFolder, targetFolder, step, result);
+    // The backup's folder and its PHOTOS may be new names themselves: on the disk before it is said done.
+    platform::system::FlushFolderToDisk(targetFolder);
+    platform::system::FlushFolderToDisk(QFileInfo(targetFolder).absolutePath());
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
     if (result.complete()) {
         appshell::ShowInfo(QStringLiteral("DB27"), targetFolder);

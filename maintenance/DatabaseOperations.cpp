@@ -210,11 +210,11 @@ bool CompactDatabaseFile(const QString& path)
         appshell::HideProgressBar();
         if (appshell::ReportIfDataInUse(error))
             return false;
-        // A damaged file is the repair's: offered as wherever else the damage is met. A lock name taken by
-        // something else is said, naming it.
-        const appshell::EngineErrorKind kind = appshell::ClassifyEngineError(error.number());
-        if (kind == appshell::EngineErrorKind::Damaged || kind == appshell::EngineErrorKind::NameTaken) {
-            appshell::ReportEngineError(error);
+        // A damaged file is the repair's: offered as wherever else the damage is met. A name beside the file
+        // taken by something else is said, naming it; a folder that cannot be written, a full or failing
+        // disk as for any write that failed.
+        if (appshell::ClassifyEngineError(error.number()) != appshell::EngineErrorKind::Other) {
+            appshell::ReportFailedSave(error);
             return false;
         }
         appshell::FatalError(QStringLiteral("DB9"), ErrorNumber(error.number()), path);

@@ -94,8 +94,10 @@ void OpenSettingsDb(const QString& path)
     try {
         dbSettings = jet::Database::Open(path);
     } catch (const jet::JetError& error) {
-        // Held by another program, or damaged (the repair's, offered by the handler): thrown on.
-        if (appshell::IsDataInUse(error) || appshell::IsRepairableDamage(error, path))
+        // Held by another program, a name beside it taken by something else (said, naming it), or damaged
+        // (the repair's, offered by the handler): thrown on.
+        if (appshell::IsDataInUse(error) || appshell::IsRepairableDamage(error, path) ||
+            appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::NameTaken)
             throw;
         appshell::FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()), path);
     }

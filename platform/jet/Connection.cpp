@@ -126,6 +126,7 @@ void Connection::Open(bool create)
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close_v2(db);
         lock_.Release();
+        ThrowIfNameRefused();
         try {
             ThrowSqlite(nullptr, rc, path_);
         } catch (const JetError& e) {
@@ -139,6 +140,7 @@ void Connection::Open(bool create)
         const int extended = sqlite3_extended_errcode(db);
         sqlite3_close_v2(db);
         lock_.Release();
+        ThrowIfNameRefused();
         if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
             throw JetError(err::RecordLocked, path_ + QStringLiteral(": ") + message);
         }

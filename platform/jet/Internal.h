@@ -194,7 +194,9 @@ public:
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    // Shared: every open. Exclusive: compact and repair. False when another holder prevents it. The lock
+    // Shared: every open. Exclusive: compact and repair. False when another holder prevents it; an
+    // exclusive hold whose lock cannot be made throws err::ReadOnly (the folder cannot be written),
+    // err::DiskFull or err::DiskIo (the disk failed). The lock
     // file is never opened through a link; where its name is no plain file a shared hold goes on without
     // it and an exclusive one throws err::NotAPlainFile, naming it.
     bool Acquire(const QString& databasePath, bool exclusive);

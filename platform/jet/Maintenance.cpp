@@ -2,13 +2,16 @@
 
 #include "platform/jet/Internal.h"
 #include "platform/jet/PageChecksums.h"
+#include "platform/system/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace platform::jet {
 
@@ -39,6 +42,7 @@ sqlite3* OpenForMaintenance(const QString& path, const char* vfs)
     if (read != SQLITE_OK) {
         const QString message = EngineMessage(db);
         sqlite3_close_v2(db);
+        ThrowIfNameRefused();
         // Another program's lock past the wait is no sign of damage.
         if (IsBusy(read)) {
             throw JetError(err::RecordLocked,
@@ -152,16 +156,41 @@ void VacuumInto(sqlite3* db, const QString& destination)
     VacuumInto(db, destination, quiet, 0, 100);
 }
 
+namespace {
+
+// Renames from over to, then writes the names of the folders through to the disk: a power cut after the
+// work has said it is done brings back neither the old file nor no file. The reason when it failed.
+std::optional<QString> RenameReachingDisk(const QString& from, const QString& to)
+{
+    errno = 0;
+    if (!platform::system::ReplaceFile(from, to)) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    const QString folder = QFileInfo(to).absolutePath();
+    platform::system::FlushFolderToDisk(folder);
+    if (QFileInfo(from).absolutePath() != folder) {
+        platform::system::FlushFolderToDisk(QFileInfo(from).absolutePath());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void SwapIn(const QString& fresh, const QString& path)
 {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(fresh.toStdU16String()), std::filesystem::path(path.toStdU16String()),
-                            ec);
-    if (ec) {
+    if (const std::optional<QString> why = RenameReachingDisk(fresh, path)) {
         QFile::remove(fresh);
-        throw JetError(err::DiskIo,
-                       QStringLiteral("Could not replace \"%1\": %2").arg(path, QString::fromStdString(ec.message())));
+        throw JetError(err::DiskIo, QStringLiteral("Could not replace \"%1\": %2").arg(path, *why));
     }
+}
+
+void RemoveLeftover(const QString& name)
+{
+    const QFileInfo there(name);
+    if (there.isSymLink() || (there.exists() && !there.isFile())) {
+        throw NotAPlainFileError(name);
+    }
+    QFile::remove(name);
 }
 
 // ---- text indexes at compact and repair ----
@@ -368,8 +397,8 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
     }
     // A copy cut off by a kill leaves only this name, which the next copy clears.
     const QString partial = destination + QStringLiteral(".partial");
-    QFile::remove(partial);
-    QFile::remove(partial + QStringLiteral("-journal"));
+    RemoveLeftover(partial);
+    RemoveLeftover(partial + QStringLiteral("-journal"));
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     struct Closer {
@@ -508,12 +537,8 @@ void MoveDatabaseFile(const QString& from, const QString& to)
     if (QFileInfo::exists(to)) {
         RemoveDatabaseFile(to);
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            ec);
-    if (ec) {
-        throw JetError(err::DiskIo,
-                       QStringLiteral("Could not rename \"%1\": %2").arg(from, QString::fromStdString(ec.message())));
+    if (const std::optional<QString> why = RenameReachingDisk(from, to)) {
+        throw JetError(err::DiskIo, QStringLiteral("Could not rename \"%1\": %2").arg(from, *why));
     }
     QFile::remove(LockFilePath(from));
 }
@@ -535,13 +560,8 @@ void ReplaceDatabaseFile(const QString& replacement, const QString& target)
     if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
         throw JetError(err::DiskIo, QStringLiteral("Could not remove \"%1\"").arg(journal));
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(replacement.toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), ec);
-    if (ec) {
-        throw JetError(
-            err::DiskIo,
-            QStringLiteral("Could not replace \"%1\": %2").arg(target, QString::fromStdString(ec.message())));
+    if (const std::optional<QString> why = RenameReachingDisk(replacement, target)) {
+        throw JetError(err::DiskIo, QStringLiteral("Could not replace \"%1\": %2").arg(target, *why));
     }
     lock.Release();
     QFile::remove(LockFilePath(replacement));
@@ -584,6 +604,10 @@ void CompactDatabase(const QString& source, const QString& destination, const Ch
     if (QFileInfo::exists(destination)) {
         throw JetError(err::DatabaseExists, QStringLiteral("Database \"%1\" already exists").arg(destination));
     }
+    // The engine would make the copy where a dangling link points.
+    if (QFileInfo(destination).isSymLink()) {
+        throw NotAPlainFileError(destination);
+    }
     FileLock lock;
     ExclusiveOrThrow(lock, source);
     sqlite3* db = OpenForMaintenance(source);
@@ -594,7 +618,10 @@ void CompactDatabase(const QString& source, const QString& destination, const Ch
         VacuumInto(db, destination, parts, 50, 100);
     } catch (...) {
         sqlite3_close_v2(db);
-        QFile::remove(destination);
+        // Only the copy's own file: never a link or anything else found at the name.
+        if (QFileInfo(destination).isFile() && !QFileInfo(destination).isSymLink()) {
+            QFile::remove(destination);
+        }
         throw;
     }
     sqlite3_close_v2(db);
@@ -609,7 +636,8 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
 {
     FileLock lock;
     ExclusiveOrThrow(lock, path);
-    QFile::remove(fresh);
+    RemoveLeftover(fresh);
+    RemoveLeftover(fresh + QStringLiteral("-journal"));
     sqlite3* db = OpenForMaintenance(path);
     WorkProgress parts(progress);
     // Pages of a file with the current checksums are each checked as the copy reads them, its text

@@ -81,6 +81,9 @@ void ExclusiveOrThrow(FileLock& lock, const QString& path);
 void VacuumInto(sqlite3* db, const QString& destination, WorkProgress& progress, int from, int to);
 void VacuumInto(sqlite3* db, const QString& destination);
 void SwapIn(const QString& fresh, const QString& path);
+// Clears a name of the maintenance's own making (a copy cut off part-way) before it is made again; a
+// link, a folder or anything but a plain file there is left as it is and throws err::NotAPlainFile.
+void RemoveLeftover(const QString& name);
 
 // The text indexes of the file: their virtual tables, and with definitions given, each one's CREATE statement.
 QStringList TextIndexTables(sqlite3* db, QStringList* definitions = nullptr);

@@ -16,9 +16,73 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace platform::jet::detail {
 
 namespace {
+
+// The last name this thread's opens refused as no plain file, for the error that follows to name it.
+thread_local std::string refusedName;
+
+// Something other than a plain file stands at the name (nothing there is no such thing: it is made).
+bool NoPlainFileAt(const char* name)
+{
+#ifndef _WIN32
+    struct stat there {};
+    return ::lstat(name, &there) == 0 && !S_ISREG(there.st_mode);
+#else
+    (void)name;
+    return false;
+#endif
+}
+
+#ifndef _WIN32
+using PosixOpen = int (*)(const char*, int, int);
+PosixOpen realOpen = nullptr;
+
+// SQLite's own open of every file it uses (it adds O_NOFOLLOW itself), made never to wait: a FIFO put at a
+// name after the shim looked at it is not waited on, and is refused with anything else but a plain file or
+// a folder (SQLite opens the folder to sync it).
+int OpenNeverWaiting(const char* name, int flags, int mode)
+{
+    // SQLite fills the three standard descriptors with it when they are closed.
+    if (std::strcmp(name, "/dev/null") == 0) {
+        return realOpen(name, flags, mode);
+    }
+    const int fd = realOpen(name, flags | O_NONBLOCK, mode);
+    if (fd < 0) {
+        return fd;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !(S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode))) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK)) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+void NeverWaitOnOpen()
+{
+    sqlite3_vfs* posix = sqlite3_vfs_find("unix");
+    if (!posix || posix->iVersion < 3 || !posix->xSetSystemCall || !posix->xGetSystemCall) {
+        return;
+    }
+    realOpen = reinterpret_cast<PosixOpen>(posix->xGetSystemCall(posix, "open"));
+    if (realOpen) {
+        posix->xSetSystemCall(posix, "open", reinterpret_cast<sqlite3_syscall_ptr>(OpenNeverWaiting));
+    }
+}
+#endif
 
 // File controls of the layer's own, answered by a main database file opened through the shim.
 constexpr int kChecksumState = 0x4A657443; // reads a ChecksumState
@@ -404,6 +468,13 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
 {
     const Flavour* flavour = static_cast<Flavour*>(vfs->pAppData);
     sqlite3_vfs* real = flavour->real;
+    // A journal at a link, a folder or a FIFO would be taken for a hot one and read as damage, or
+    // waited on.
+    if (name && NoPlainFileAt(name)) {
+        refusedName = name;
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     // Journals and temporary files are the default file system's own, in the same memory.
     if (!(flags & SQLITE_OPEN_MAIN_DB)) {
         return real->xOpen(real, name, file, flags, outFlags);
@@ -539,6 +610,9 @@ Registered& Register()
     static Registered* registered = [] {
         sqlite3_initialize();
         sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+#ifndef _WIN32
+        NeverWaitOnOpen();
+#endif
         auto* r = new Registered{{real, true}, {real, false}, {}, {}};
         r->checkedVfs = Shim(real, "jet-checked", &r->checked);
         r->salvageVfs = Shim(real, "jet-salvage", &r->salvage);
@@ -564,6 +638,27 @@ ChecksumState StateOf(sqlite3* db)
 }
 
 } // namespace
+
+void ThrowIfNameRefused()
+{
+    if (refusedName.empty()) {
+        return;
+    }
+    const std::string name = std::move(refusedName);
+    refusedName.clear();
+    if (!NoPlainFileAt(name.c_str())) {
+        return;
+    }
+    throw NotAPlainFileError(QString::fromUtf8(name.c_str()));
+}
+
+JetError NotAPlainFileError(const QString& name)
+{
+    return JetError(err::NotAPlainFile,
+                    QStringLiteral("\"%1\" is not a plain file (it is a link, a folder or another kind of file), so "
+                                   "the database beside it cannot be used; remove it or rename it, then try again")
+                        .arg(name));
+}
 
 uint64_t PageChecksum(const unsigned char* bytes, size_t size, uint32_t page)
 {

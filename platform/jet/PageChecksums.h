@@ -10,6 +10,8 @@
 // they are rewritten; files without the reserve are read and written as they are. Only the layer's own
 // connections go through this; any other SQLite client still opens the files unchecked.
 
+#include "platform/jet/JetError.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -43,6 +45,14 @@ const char* SalvageVfs();
 // under it; a file opened before the change keeps the one it was opened with.
 sqlite3_vfs* FileSystemUnderneath();
 void SetFileSystemUnderneath(sqlite3_vfs* real);
+
+// Every name the engine opens (the file, its journals, a copy's target) must be a plain file or nothing:
+// a link, a folder, a FIFO or a device there is refused at once, never followed nor waited on. Throws
+// err::NotAPlainFile naming the last such name refused on this thread, if it still is one; the record is
+// taken either way. Called before an engine failure is said as anything else.
+void ThrowIfNameRefused();
+// The error that says a name beside a database is no plain file.
+JetError NotAPlainFileError(const QString& name);
 
 // Asks for the reserve on the connection's main file: a file with no page yet is made with it, an
 // existing one gets it at its next VACUUM (into itself or into a copy).

@@ -7,7 +7,9 @@
 #include <QTime>
 #include <QFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -39,9 +41,26 @@ QString EngineMessage(sqlite3* db, int rc)
         .arg(page);
 }
 
+namespace {
+
+// A damaged file is named, so that the program can say which of its files it is.
+QString NamingTheFile(sqlite3* db, const QString& text)
+{
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!file || !*file || text.contains(QString::fromUtf8(file))) {
+        return text;
+    }
+    return text + QStringLiteral(" (file \"%1\")").arg(QString::fromUtf8(file));
+}
+
+} // namespace
+
 void ThrowSqlite(sqlite3* db, int rc, const QString& what)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    if ((rc & 0xff) != SQLITE_CONSTRAINT) {
+        ThrowIfNameRefused();
+    }
     const QString message = EngineMessage(db, rc);
     const QString text = what.isEmpty() ? message : what + QStringLiteral(": ") + message;
     switch (extended) {
@@ -54,7 +73,7 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
     case SQLITE_CONSTRAINT_NOTNULL:
         throw JetError(err::RequiredNull, text);
     case SQLITE_IOERR_DATA: // a page whose checksum does not match: the file is damaged
-        throw JetError(err::NotADatabase, text);
+        throw JetError(err::NotADatabase, NamingTheFile(db, text));
     default:
         break;
     }
@@ -65,7 +84,7 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-        throw JetError(err::NotADatabase, text);
+        throw JetError(err::NotADatabase, NamingTheFile(db, text));
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
         throw JetError(err::CannotOpen, text);
@@ -420,6 +439,24 @@ bool NotAPlainLock(const QString& databasePath, bool exclusive)
                        .arg(LockFilePath(databasePath), databasePath));
 }
 
+// The lock file could not be made or opened for a reason of the folder or the disk, which trying again
+// does not mend: said as what it is, never as the file being in use.
+JetError LockNotMade(const QString& databasePath, bool cannotWrite, bool full, const QString& why)
+{
+    const QString lock = LockFilePath(databasePath);
+    if (cannotWrite) {
+        return JetError(err::ReadOnly, QStringLiteral("The folder of \"%1\" cannot be written, so its lock \"%2\" "
+                                                      "cannot be made (%3)")
+                                           .arg(databasePath, lock, why));
+    }
+    if (full) {
+        return JetError(err::DiskFull,
+                        QStringLiteral("The disk is full, so the lock \"%1\" cannot be made (%2)").arg(lock, why));
+    }
+    return JetError(err::DiskIo,
+                    QStringLiteral("The disk failed as the lock \"%1\" was made or taken (%2)").arg(lock, why));
+}
+
 } // namespace
 
 #ifdef _WIN32
@@ -435,7 +472,13 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
     HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return !exclusive; // a folder we cannot write: opening goes on unregistered
+        const DWORD failure = GetLastError();
+        if (!exclusive) {
+            return true; // a folder we cannot write: opening goes on unregistered
+        }
+        throw LockNotMade(databasePath, failure == ERROR_ACCESS_DENIED || failure == ERROR_WRITE_PROTECT,
+                          failure == ERROR_DISK_FULL || failure == ERROR_HANDLE_DISK_FULL,
+                          QStringLiteral("error %1").arg(failure));
     }
     OVERLAPPED o{};
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
@@ -468,11 +511,16 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
         // on a FIFO.
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd < 0) {
+            const int failure = errno;
             struct stat there {};
             if (::lstat(name.constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
                 return NotAPlainLock(databasePath, exclusive);
             }
-            return !exclusive; // a folder we cannot write: opening goes on unregistered
+            if (!exclusive) {
+                return true; // a folder we cannot write: opening goes on unregistered
+            }
+            throw LockNotMade(databasePath, failure == EACCES || failure == EPERM || failure == EROFS,
+                              failure == ENOSPC || failure == EDQUOT, QString::fromLocal8Bit(std::strerror(failure)));
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -480,7 +528,12 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
             return NotAPlainLock(databasePath, exclusive);
         }
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            const int failure = errno;
             ::close(fd);
+            // Only another holder's lock is a file in use.
+            if (exclusive && failure != EWOULDBLOCK && failure != EINTR) {
+                throw LockNotMade(databasePath, false, false, QString::fromLocal8Bit(std::strerror(failure)));
+            }
             return false;
         }
         struct stat held {};

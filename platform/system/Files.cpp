@@ -198,6 +198,30 @@ std::optional<unsigned> ModeOfPlainFile(const QString& path)
 #endif
 }
 
+// A plain file at path (never through a link) that its mode does not let this user write: a file made
+// read-only is left so, even by root, whom the system itself would let write it.
+bool ReadOnlyFile(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() && !info.isWritable();
+#else
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const uid_t user = ::geteuid();
+    if (st.st_uid == user) {
+        return (st.st_mode & S_IWUSR) == 0;
+    }
+    if (user == 0) {
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    }
+    return ::access(name.constData(), W_OK) != 0;
+#endif
+}
+
 QString FolderOf(const QString& path)
 {
     return QFileInfo(path).absolutePath();
@@ -273,6 +297,9 @@ bool WriteFileOver(const QString& target, const QString& temporary, const std::f
 
 bool WriteFileOver(const QString& target, const std::function<bool(QFileDevice&)>& write)
 {
+    if (ReadOnlyFile(target)) {
+        return false;
+    }
     const QString temporary = target + QStringLiteral(".~%1.tmp").arg(QRandomGenerator::global()->generate64(), 16,
                                                                        16, QLatin1Char('0'));
     return WriteFileOver(target, temporary, write);

@@ -47,7 +47,9 @@ bool CopyFileData(const QString& source, QFileDevice& out);
 // as it was.
 bool WriteFileOver(const QString& target, const QString& temporary,
                    const std::function<bool(QFileDevice&)>& write);
-// The same, with a temporary name of its own beside target ("<target>.~<16 hex digits>.tmp").
+// The same, with a temporary name of its own beside target ("<target>.~<16 hex digits>.tmp"), and a plain
+// file at target that the user may not write (by its mode, for root too: a file made read-only to keep it
+// as it is) is refused: false, with nothing written.
 bool WriteFileOver(const QString& target, const std::function<bool(QFileDevice&)>& write);
 
 // Removes what writes over the named files of the folder left when they were cut off before their rename:

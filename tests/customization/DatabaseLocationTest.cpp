@@ -66,6 +66,30 @@ TEST_F(DatabaseLocationTest, AnExistingDatabaseElsewhereBecomesTheDataFolderWith
     EXPECT_EQ(IniDataPath(), folder);
 }
 
+// An appraise.ini made read-only to keep the settings as they are is not written over (by root either):
+// the move says so ("Mrv6", naming the file), and the programs stay with the data folder it names.
+TEST_F(DatabaseLocationTest, AReadOnlySettingsFileKeepsTheDataFolderAndIsSaid)
+{
+    const QString before = CurrentDataFolder();
+    const QString ini = appshell::IniFilePath();
+    ASSERT_TRUE(appshell::WriteIniString(QStringLiteral("FileId"), QStringLiteral("DB_Path"), before));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString folder = DataFolderWithDatabases(QStringLiteral("shop"));
+    ui.messages.answer(MsgResult::OK);
+    EXPECT_FALSE(MoveDataFolder(folder + QStringLiteral("/APPRAISE.MDB")));
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(ui.messages.count(), 1u);
+    EXPECT_EQ(QuestionText(0), appshell::MessageBoxText(QStringLiteral("Mrv6"), ini));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kept);
+    EXPECT_EQ(CurrentDataFolder(), before);
+    EXPECT_EQ(IniDataPath(), before);
+}
+
 TEST_F(DatabaseLocationTest, AnEmptyFolderIsAskedForAndFilledFromTheProgramFolder)
 {
     QDir().mkpath(home.filePath(QStringLiteral("PHOTOS")));

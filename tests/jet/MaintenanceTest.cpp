@@ -1,4 +1,5 @@
 #include "JetFixture.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/KillPoints.h"
 
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,6 +105,69 @@ TEST_F(MaintenanceTest, ALockNameThatIsNoPlainFileIsSaidAndNeverFollowed)
     CompactDatabaseInPlace(path); // a plain name again
     EXPECT_FALSE(QFileInfo(lock).exists());
     db = Database::Open(path);
+}
+
+// A name the engine or the maintenance opens beside the file (its journal, the compaction's copy) that is
+// a FIFO, a link or a folder is refused at once, naming it: never waited on, never followed, never taken
+// for damage (a journal there would be read as a hot one), and left as it is.
+TEST_F(MaintenanceTest, ANameBesideTheFileThatIsNoPlainFileIsSaidNeverWaitedOnNorTakenForDamage)
+{
+    db.Close();
+    const QString elsewhere = dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString target = elsewhere + "/a-file";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a journal");
+    }
+    for (const QString& name : {path + "-journal", path + ".compact"}) {
+        for (const char* kind : {"fifo", "link", "folder"}) {
+            SCOPED_TRACE(name.toStdString() + " " + kind);
+            std::unique_ptr<testsupport::FifoGuard> fifo;
+            if (std::string(kind) == "fifo") {
+                fifo = std::make_unique<testsupport::FifoGuard>(name);
+                ASSERT_TRUE(fifo->made());
+            } else if (std::string(kind) == "link") {
+                ASSERT_TRUE(QFile::link(target, name));
+            } else {
+                ASSERT_TRUE(QDir().mkdir(name));
+            }
+            const auto expectSaid = [&](const std::function<void()>& work) {
+                try {
+                    work();
+                    ADD_FAILURE() << "went on";
+                } catch (const JetError& e) {
+                    EXPECT_EQ(e.number(), err::NotAPlainFile) << e.text().toStdString();
+                    EXPECT_TRUE(e.text().contains(name)) << e.text().toStdString();
+                }
+            };
+            if (name.endsWith("-journal")) {
+                expectSaid([&] { Database::Open(path).OpenRecordset("2Jewelry").RecordCount(); });
+                expectSaid([&] { RepairDatabase(path); });
+            }
+            expectSaid([&] { CompactDatabaseInPlace(path); });
+            if (fifo) {
+                EXPECT_FALSE(fifo->hung());
+                EXPECT_TRUE(fifo->there());
+                fifo.reset();
+            }
+            EXPECT_TRUE(QFileInfo(name).isSymLink() || QFileInfo(name).isDir() || std::string(kind) == "fifo");
+            EXPECT_FALSE(QFileInfo::exists(path + ".damaged.bak"));
+            ASSERT_TRUE(QFile::remove(name) || QDir().rmdir(name));
+        }
+    }
+    // A compacted copy asked for at a dangling link is made nowhere, the link left as it is.
+    const QString link = dir.filePath("compacted.MDB");
+    ASSERT_TRUE(QFile::link(elsewhere + "/made-by-the-copy", link));
+    EXPECT_JET_ERROR(CompactDatabase(path, link), err::NotAPlainFile);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "/made-by-the-copy"));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a journal"));
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry"), 300);
 }
 
 // The upgrades keep their copy of a file that is open, here and in another program, mid-write.

@@ -14,6 +14,7 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/PageChecksums.h"
 #include "platform/jet/Recordset.h"
+#include "platform/system/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/ChecksumFiles.h"
@@ -159,6 +160,27 @@ protected:
 
     // A folder outside the data folder, where backups may go.
     QString elsewherePath(const QString& name) const { return elsewhere.path() + QLatin1Char('/') + name; }
+
+    // Runs work in a child process of its own mount namespace, once mounts has made its mounts there; the
+    // child's exit code, or kNoMounts when the namespace or a mount could not be made.
+    static constexpr int kNoMounts = 77;
+    static int InMountNamespace(const std::function<bool()>& mounts, const std::function<int()>& work)
+    {
+        const pid_t child = fork();
+        if (child < 0)
+            return -1;
+        if (child == 0) {
+            const int namespaces = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+            if (unshare(namespaces) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                !mounts())
+                _exit(kNoMounts);
+            _exit(work());
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
 
     QString picture;
     QTemporaryDir elsewhere;
@@ -367,35 +389,27 @@ TEST_F(MaintenanceTest, ABindMountOfTheDataFolderOrItsPhotosIsKnownAsTheData)
         {"data", elsewherePath(QStringLiteral("lead")), false, true}, // its PHOTOS is the data folder
         {"data", elsewherePath(QStringLiteral("fine")), true, false},
     };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int namespaces = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
-        const auto bind = [](const QString& from, const QString& at) {
-            return mount(QFile::encodeName(from).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND,
-                         nullptr) == 0;
-        };
-        if (unshare(namespaces) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            !bind(data.path(), elsewherePath(QStringLiteral("bound"))) ||
-            !bind(photos, elsewherePath(QStringLiteral("bound-photos"))) ||
-            !bind(data.path(), elsewherePath(QStringLiteral("lead/PHOTOS"))))
-            _exit(77);
-        int failed = 0;
-        for (const auto& c : cases) {
-            ++failed;
-            if (maintenance::CopyLeadsIntoData(data.path(), c.target, c.wholeFolder) != c.leads)
-                _exit(failed);
-        }
-        if (!maintenance::IsSameFolder(elsewherePath(QStringLiteral("bound")), data.path()))
-            _exit(100);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+    const auto bind = [](const QString& from, const QString& at) {
+        return mount(QFile::encodeName(from).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND,
+                     nullptr) == 0;
+    };
+    const int code = InMountNamespace(
+        [&] {
+            return bind(data.path(), elsewherePath(QStringLiteral("bound"))) &&
+                   bind(photos, elsewherePath(QStringLiteral("bound-photos"))) &&
+                   bind(data.path(), elsewherePath(QStringLiteral("lead/PHOTOS")));
+        },
+        [&] {
+            int failed = 0;
+            for (const auto& c : cases) {
+                ++failed;
+                if (maintenance::CopyLeadsIntoData(data.path(), c.target, c.wholeFolder) != c.leads)
+                    return failed;
+            }
+            return maintenance::IsSameFolder(elsewherePath(QStringLiteral("bound")), data.path()) ? 0 : 100;
+        });
+    if (code == kNoMounts)
         GTEST_SKIP() << "no mount namespace could be made here";
-    const int code = WEXITSTATUS(status);
     EXPECT_EQ(code, 0) << (code >= 1 && code <= int(std::size(cases)) ? cases[code - 1].target.toStdString()
                                                                        : std::string("the same folder"));
 }
@@ -500,6 +514,95 @@ TEST_F(MaintenanceTest, CompactReplacesTheFileByItsCopyAndLeavesNoTemporaryFile)
               (QStringList{appshell::MessageBoxText(QStringLiteral("DB7"), dbPath),
                            appshell::MessageBoxText(QStringLiteral("DB7"), appshell::txtSettingsDbFile)}));
     EXPECT_EQ(maintenance::CompactTemporaryFile(dbPath), data.path() + QStringLiteral("/appraise.tmp"));
+}
+
+namespace diskorder {
+std::vector<QString> seen;
+const platform::system::DiskSteps kRecording{
+    [](int descriptor) { return platform::system::SystemDiskSteps().flushFile(descriptor); },
+    [](const QString& from, const QString& to) {
+        seen.push_back(QStringLiteral("rename to ") + QFileInfo(to).fileName());
+        return platform::system::SystemDiskSteps().rename(from, to);
+    },
+    [](const QString& folder) {
+        seen.push_back(QStringLiteral("flush folder ") + QDir(folder).dirName());
+        return platform::system::SystemDiskSteps().flushFolder(folder);
+    },
+    [](int descriptor) { return platform::system::SystemDiskSteps().flushFileSystem(descriptor); },
+};
+} // namespace diskorder
+
+// Compact, Repair and Backup put their finished copy in place by a rename, and the folder's names reach
+// the disk after it (the backup's own folder and the one holding it too): a power cut after the box says
+// done brings back neither the old file nor no file.
+TEST_F(MaintenanceTest, CompactRepairAndBackupWriteTheFolderToTheDiskAfterTheirRename)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}});
+    const QString dataFolder = QStringLiteral("flush folder ") + QDir(data.path()).dirName();
+    const QString target = elsewherePath(QStringLiteral("copy"));
+    const struct {
+        const char* name;
+        std::function<void()> work;
+        QStringList after; // each flush after the rename of the copy
+    } cases[] = {
+        {"compact", [] { EXPECT_TRUE(maintenance::CompactDatabaseFile(appshell::txtAppraiseDbFile)); }, {dataFolder}},
+        {"repair",
+         [] {
+             testsupport::DamageTable(appshell::txtAppraiseDbFile, "2Jewelry");
+             EXPECT_TRUE(appraisaldb::RepairDatabaseFile(appshell::txtAppraiseDbFile));
+         },
+         {dataFolder}},
+        {"backup", [&] { maintenance::CopyDataFolder(data.path(), target); },
+         {QStringLiteral("flush folder copy"), QStringLiteral("flush folder ") + QDir(elsewhere.path()).dirName()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        diskorder::seen.clear();
+        platform::system::SetDiskSteps(&diskorder::kRecording);
+        c.work();
+        platform::system::SetDiskSteps(nullptr);
+        const QString trace = QStringList(diskorder::seen.begin(), diskorder::seen.end()).join(QStringLiteral(", "));
+        const auto renamed = std::find(diskorder::seen.begin(), diskorder::seen.end(), QStringLiteral("rename to APPRAISE.MDB"));
+        ASSERT_NE(renamed, diskorder::seen.end()) << trace.toStdString();
+        for (const QString& flush : c.after)
+            EXPECT_NE(std::find(renamed, diskorder::seen.end(), flush), diskorder::seen.end())
+                << flush.toStdString() << ": " << trace.toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("1Clients"), target + QStringLiteral("/APPRAISE.MDB")), 1);
+}
+
+// A data folder that cannot be written (here a read-only bind mount, which binds root too) makes Compact and
+// Repair say so ("DB63"), never that another program uses the data, which trying again would not mend; the
+// file stays as it was. The mount is made in a child process of its own mount namespace; without the right
+// to make it the test is skipped.
+TEST_F(MaintenanceTest, CompactAndRepairInAFolderThatCannotBeWrittenSaySoNotThatTheDataAreInUse)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 1}});
+    const QByteArray before = Bytes(dbPath);
+    const QByteArray folder = QFile::encodeName(data.path());
+    const int code = InMountNamespace(
+        [&] {
+            return mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                   mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        },
+        [&] {
+            const auto saidOnly = [&](const char* key) {
+                return messages.count() == 1 &&
+                       messages.last().request.text.startsWith(QLatin1String(key) + QChar(13));
+            };
+            if (maintenance::CompactDatabaseFile(dbPath))
+                return 1;
+            if (!saidOnly("DB63"))
+                return 2;
+            messages.clear();
+            if (appraisaldb::RepairDatabaseFile(dbPath))
+                return 3;
+            return saidOnly("DB63") ? 0 : 4;
+        });
+    if (code == kNoMounts)
+        GTEST_SKIP() << "no mount namespace could be made here";
+    EXPECT_EQ(code, 0) << "1, 2: Compact; 3, 4: Repair (said, or what was said)";
+    EXPECT_EQ(Bytes(dbPath), before);
 }
 
 TEST_F(MaintenanceTest, CompactWhileAnotherProgramHasTheFileOpenIsRefusedAndTheFileStays)

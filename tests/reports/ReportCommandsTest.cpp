@@ -164,6 +164,21 @@ TEST_F(ReportCommandsTest, TheTextFileReadsBackAsTwentyThreeFieldsARecord)
     ui->messages.answer(MsgResult::OK);
     list->cmdSave_Click();
     EXPECT_EQ(shownKeys().last(), QStringLiteral("Rpt4"));
+
+    // Nor is a file made read-only written over (by root either): it stays as it was.
+    const QString frozen = home.filePath(QStringLiteral("frozen.txt"));
+    {
+        QFile file(frozen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    ASSERT_TRUE(QFile::setPermissions(frozen, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ui->dialogs.answerPath(frozen);
+    ui->messages.answer(MsgResult::OK);
+    list->cmdSave_Click();
+    EXPECT_EQ(shownKeys().last(), QStringLiteral("Rpt4"));
+    EXPECT_EQ(lastExtra(), frozen);
+    EXPECT_EQ(ReadFile(frozen), QByteArray("kept"));
 }
 
 TEST_F(ReportCommandsTest, TheIdExportHoldsTheHeadingAndOneLineARowInScope)

@@ -109,6 +109,11 @@ TEST_F(SettingsRepairTest, ADamagedFileIsOfferedTheRepairAndLoadsAgainAfterIt)
     EXPECT_EQ(ShownKeys().mid(1), (QStringList{QStringLiteral("DB8"), QStringLiteral("DB81"), QStringLiteral("DB85"),
                                                QStringLiteral("DB82")}));
     EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+    // Both files are checked and rebuilt, as the question says, and it tells which one is damaged.
+    EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB66")) +
+                                                          QLatin1Char(' ') + appshell::txtSettingsDbFile))
+        << messages.shown()[0].request.text.toStdString();
+    EXPECT_FALSE(messages.shown()[0].request.text.contains(appshell::txtAppraiseDbFile));
     EXPECT_TRUE(messages.last().request.text.contains(QStringLiteral("3Layout: ")));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(shownAtEnd, messages.count());

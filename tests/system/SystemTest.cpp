@@ -312,6 +312,37 @@ TEST_F(SystemTest, AWriteOverReachesTheDiskBeforeItsRenameAndKeepsTheMode)
     EXPECT_EQ(QDir(home.filePath("settings")).entryList(QDir::Files | QDir::Hidden), QStringList{"appraise.ini"});
 }
 
+// A file made read-only (to keep settings or an export as they are) is not written over, by root either,
+// whose system would let it: the write is refused with the file as it was and nothing left beside it. A
+// link at the name is still replaced, never followed.
+TEST_F(SystemTest, AWriteOverAReadOnlyFileIsRefusedAndTheFileStays)
+{
+    QDir(home.path()).mkdir("frozen");
+    const QString target = home.filePath("frozen/appraise.ini");
+    for (const unsigned mode : {0444u, 0400u, 0555u}) {
+        SCOPED_TRACE(mode);
+        Put(target, "kept");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        bool wrote = false;
+        EXPECT_FALSE(WriteFileOver(target, [&](QFileDevice& file) {
+            wrote = true;
+            return file.write("changed") == 7;
+        }));
+        EXPECT_FALSE(wrote);
+        EXPECT_EQ(Bytes(target), QByteArray("kept"));
+        EXPECT_EQ(ModeOf(target), mode);
+        EXPECT_EQ(QDir(home.filePath("frozen")).entryList(QDir::Files | QDir::Hidden), QStringList{"appraise.ini"});
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    }
+    const QString linked = home.filePath("frozen/export.txt");
+    ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(linked).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    EXPECT_TRUE(WriteFileOver(linked, [](QFileDevice& file) { return file.write("export") == 6; }));
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(Bytes(linked), QByteArray("export"));
+    EXPECT_EQ(Bytes(target), QByteArray("kept"));
+}
+
 // What a write cut off before its rename leaves is removed by its exact form only: a plain file of our
 // name and 16 lower-case hex digits, old enough not to be another program's write under way.
 TEST_F(SystemTest, LeftoversOfWritesCutOffAreRemovedByTheirExactNameOnly)

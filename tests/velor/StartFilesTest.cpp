@@ -133,6 +133,9 @@ TEST_F(StartFilesTest, AFifoOrAFolderAtTheSettingsOrMessageFileIsSaidAndEndsTheS
                 ASSERT_TRUE(QDir().rmdir(path));
             }
             ASSERT_TRUE(QFile::rename(kept, path));
+            // Why the program ends is said, the message file's own text or, where that file is what is
+            // refused, the same text built in.
+            EXPECT_EQ(text, appshell::MessageBoxText(QStringLiteral("Err3"), path));
             appshell::InitFormStack();
         }
     }

@@ -16,17 +16,21 @@
 #include "stones/StoneCatalogue.h"
 #include "stones/WeightEstimate.h"
 #include "stones/frmGemPic.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextStream>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -238,6 +242,57 @@ TEST_F(StartMenuTest, AppraiseWithAFileHeldByAnotherProgramKeepsTheStartMenu)
         EXPECT_FALSE(settings::dbSettings.IsOpen());
     }
     platform::jet::SetLockWaitMilliseconds(2000);
+    intro->cmdAppraise->click();
+    EXPECT_EQ(topName(), QStringLiteral("frmMain"));
+}
+
+// A FIFO, a link or a folder at the journal's name beside either sound database: Appraise never waits on
+// it nor takes the file for damaged (no repair is offered); it says so, naming it ("DB65"), and the start
+// menu stays.
+TEST_F(StartMenuTest, AppraiseWithNoPlainFileAtAJournalsNameSaysSoAndKeepsTheStartMenu)
+{
+    velor::frmIntro* intro = openIntro();
+    ASSERT_NE(intro, nullptr);
+    const QString target = home.filePath(QStringLiteral("a-file"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a journal");
+    }
+    for (const char* file : {"APPRAISE.MDB", "marvane.MDB"}) {
+        const QString journal = home.filePath(QString::fromLatin1(file)) + QStringLiteral("-journal");
+        for (const char* kind : {"fifo", "link", "folder"}) {
+            SCOPED_TRACE(std::string(file) + " " + kind);
+            std::unique_ptr<testsupport::FifoGuard> fifo;
+            if (std::string(kind) == "fifo") {
+                fifo = std::make_unique<testsupport::FifoGuard>(journal);
+                ASSERT_TRUE(fifo->made());
+            } else if (std::string(kind) == "link") {
+                ASSERT_TRUE(QFile::link(target, journal));
+            } else {
+                ASSERT_TRUE(QDir().mkdir(journal));
+            }
+            ui.messages.clear();
+            ui.messages.answer(MsgResult::OK);
+            appshell::RunReportingEngineErrors([&] { intro->cmdAppraise->click(); });
+            EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB65")});
+            if (!ui.messages.shown().empty()) {
+                EXPECT_TRUE(ui.messages.last().request.text.contains(journal))
+                    << ui.messages.last().request.text.toStdString();
+            }
+            EXPECT_EQ(topName(), QStringLiteral("frmIntro"));
+            EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+            EXPECT_FALSE(settings::dbSettings.IsOpen());
+            if (fifo) {
+                EXPECT_FALSE(fifo->hung());
+                fifo.reset();
+            }
+            ASSERT_TRUE(QFile::remove(journal) || QDir().rmdir(journal));
+        }
+    }
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a journal"));
     intro->cmdAppraise->click();
     EXPECT_EQ(topName(), QStringLiteral("frmMain"));
 }
