@@ -408,7 +408,9 @@ bool RepairDatabaseFile(const QString& path)
         if (!records.isEmpty()) {
             ReportRecordsToCheck(path, result, records, tables);
         } else {
-            appshell::ShowWarning(QStringLiteral("DB85"), kept + lineBreak + tables.join(lineBreak));
+            // The settings are checked in the customization program; the appraisal database has no such place.
+            appshell::ShowWarning(path == appshell::txtAppraiseDbFile ? QStringLiteral("DB89") : QStringLiteral("DB85"),
+                                  kept + lineBreak + tables.join(lineBreak));
         }
         said = true;
     }

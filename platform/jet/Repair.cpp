@@ -1134,6 +1134,20 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             }
         }
     }
+    // Of what the pages hold, only the pages that failed their check are told: the rest goes before the
+    // rows are copied.
+    {
+        std::vector<int64_t> failed = FailedPages(db);
+        const std::vector<int64_t> also = file->FailedPages();
+        failed.insert(failed.end(), also.begin(), also.end());
+        std::map<int64_t, PageOwner> told;
+        for (const int64_t page : failed) {
+            if (const auto owner = owners.find(page); owner != owners.end()) {
+                told.emplace(page, std::move(owner->second));
+            }
+        }
+        owners.swap(told);
+    }
     const MoreRows more = [&](sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added) {
         const auto leaves = strays.find(table);
         const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == table; });

@@ -243,7 +243,8 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
     if (cell.broken) {
         return false;
     }
-    payload->resize(qsizetype(cell.payloadSize));
+    // Sized by the pages read, not by the size the cell says: a spoilt size is no reason to ask for memory.
+    payload->resize(qsizetype(cell.local));
     std::memcpy(payload->data(), bytes.data() + cell.offset, size_t(cell.local));
     int64_t have = cell.local;
     int64_t next = cell.firstOverflow;
@@ -255,7 +256,7 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
         }
         overflow->push_back(next);
         const int64_t take = std::min<int64_t>(cell.payloadSize - have, usable_ - 4);
-        std::memcpy(payload->data() + have, page.data() + 4, size_t(take));
+        payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
         have += take;
         next = U32(page.data());
     }

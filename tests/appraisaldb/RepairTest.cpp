@@ -283,7 +283,7 @@ TEST_F(RepairTest, ARepairOfUnreadableDefinitionsKeepsEveryAppraisal)
     sqlite3_close_v2(raw);
 
     EXPECT_TRUE(RepairDatabaseFile(dbPath));
-    ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB86"), QStringLiteral("DB85")}));
+    ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB86"), QStringLiteral("DB89")}));
     EXPECT_TRUE(messages.shown()[0].request.text.contains(dbPath + QStringLiteral(".damaged.bak")));
     EXPECT_TRUE(messages.shown()[1].request.text.contains(QStringLiteral("the file's table definitions")));
     EXPECT_EQ(RawRows(), rowsBefore);
