@@ -22,7 +22,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-
 #include <array>
 #include <exception>
 #include <utility>
@@ -386,6 +385,10 @@ bool RepairDatabaseFile(const QString& path)
         appshell::ShowInfo(QStringLiteral("DB8"), path);
         return true;
     }
+    if (result.markMended) {
+        appshell::ShowInfo(QStringLiteral("DB87"), path);
+        return true;
+    }
     const QChar lineBreak(13);
     const QString kept = path + lineBreak + result.damagedCopy;
     bool said = false;
@@ -410,12 +413,20 @@ bool RepairDatabaseFile(const QString& path)
         if (!records.isEmpty()) {
             ReportRecordsToCheck(path, result, records, tables);
         } else {
-            appshell::ShowWarning(QStringLiteral("DB85"), kept + lineBreak + tables.join(lineBreak));
+            // The settings are checked in the customization program; the appraisal database has no such place.
+            appshell::ShowWarning(path == appshell::txtAppraiseDbFile ? QStringLiteral("DB89") : QStringLiteral("DB85"),
+                                  kept + lineBreak + tables.join(lineBreak));
         }
         said = true;
     }
     if (!said) {
-        appshell::ShowInfo(QStringLiteral("DB83"), kept);
+        // Only pages in no use failed: the free pages are made anew with the file, and nothing is lost.
+        const bool onlyFree =
+            !result.failedPages.isEmpty() &&
+            std::all_of(result.failedPages.begin(), result.failedPages.end(), [](const platform::jet::FailedPage& p) {
+                return p.holds == platform::jet::FailedPage::Holds::Nothing;
+            });
+        appshell::ShowInfo(onlyFree ? QStringLiteral("DB88") : QStringLiteral("DB83"), kept);
     }
     if (result.rowsLost > 0 && Restorer()) {
         const QStringList restored = Restorer()(path, result);

@@ -117,6 +117,17 @@ QString Appraisal(jet::Database* db, int32_t jewelry)
     return text;
 }
 
+// A field an index disagrees with: the figure kept, and the one the index held.
+QString FigureAtOdds(const jet::IndexedFigure& figure)
+{
+    const QString kept = figure.kept.IsNull() ? QStringLiteral("empty") : Plain(figure.kept);
+    if (!figure.inIndex) {
+        return QStringLiteral("%1 %2 (not in its index)").arg(figure.field, kept);
+    }
+    const QString indexed = figure.indexed.IsNull() ? QStringLiteral("empty") : Plain(figure.indexed);
+    return QStringLiteral("%1 %2 kept, %3 in its index").arg(figure.field, kept, indexed);
+}
+
 } // namespace
 
 QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
@@ -135,6 +146,7 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
         int32_t client = 0;
         int32_t jewelry = 0;
         QStringList parts;
+        QStringList figures; // the figures an index disagrees with
     };
     std::vector<Record> records;
     for (const jet::RowToCheck& row : result.rowsToCheck) {
@@ -154,6 +166,12 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
         if (!into.parts.contains(part)) {
             into.parts << part;
         }
+        for (const jet::IndexedFigure& figure : row.disagreements) {
+            const QString text = FigureAtOdds(figure);
+            if (!into.figures.contains(text)) {
+                into.figures << text;
+            }
+        }
     }
     QStringList lines;
     jet::Database* open = db ? &*db : nullptr;
@@ -162,7 +180,11 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
         if (record.jewelry) {
             line += QStringLiteral(" - ") + Appraisal(open, record.jewelry);
         }
-        lines << line + QStringLiteral(" (") + record.parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        line += QStringLiteral(" (") + record.parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (!record.figures.isEmpty()) {
+            line += QStringLiteral(": ") + record.figures.join(QStringLiteral("; "));
+        }
+        lines << line;
     }
     return lines;
 }
@@ -198,6 +220,19 @@ QStringList TablesToCheck(const jet::RepairResult& result)
             tables << page.table;
         }
         QStringList& parts = held[page.table];
+        if (!parts.contains(what)) {
+            parts << what;
+        }
+    }
+    for (const jet::RowToCheck& row : result.rowsToCheck) {
+        if (row.disagreements.isEmpty()) {
+            continue;
+        }
+        if (!held.count(row.table)) {
+            tables << row.table;
+        }
+        QStringList& parts = held[row.table];
+        const QString what = QStringLiteral("rows its indexes disagree with");
         if (!parts.contains(what)) {
             parts << what;
         }

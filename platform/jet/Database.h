@@ -263,12 +263,22 @@ struct FailedPage {
     QString table;
     QList<int64_t> rowIds;
 };
-// A row kept from a page that failed its check, as the repaired file holds it.
+// A field of a row to check that an index of its table disagrees with: the figure kept (the table's) and
+// the one the index held (none: the index held no entry of the row as it stands).
+struct IndexedFigure {
+    QString field;
+    Value kept;
+    Value indexed;
+    bool inIndex = false;
+};
+// A row kept from a page that failed its check, or whose fields disagree with an index of its table, as
+// the repaired file holds it.
 struct RowToCheck {
     QString table;
     int64_t rowId = 0;
     QStringList fields;
     QList<Value> values;
+    QList<IndexedFigure> disagreements; // where an index disagrees with the row
     Value Field(const QString& name) const; // Null when the row has no such field (any case)
 };
 struct RepairResult {
@@ -277,8 +287,11 @@ struct RepairResult {
     QString damagedCopy;     // the damaged file as it was, kept beside it
     QList<TableLoss> losses; // the tables that lost rows, by name (empty: rows no table could be told for)
     bool schemaFromProgram = false; // the file's own table definitions could not be read: the program's served
+    bool markMended = false; // only the header's mark of the current checksums was spoilt (every page checked
+                             // under them): it has been put back in place, and nothing else changed
     QList<FailedPage> failedPages;  // the pages read that failed their check, in page order
-    QList<RowToCheck> rowsToCheck;  // the rows kept from them, in the order of failedPages
+    QList<RowToCheck> rowsToCheck;  // the rows kept from them, in the order of failedPages, then the rows an
+                                    // index disagrees with
 };
 // The program's own tables for a file whose own definitions cannot be read: makes an empty database with
 // them at the path given (a name beside the file, removed when the repair is done).

@@ -158,6 +158,7 @@ struct CheckedFile {
     uint32_t pageSize;  // from the header, 0 before one is seen
     int64_t mismatches; // pages read whose checksum did not match
     int64_t reads;      // whole pages read
+    uint32_t knownSize; // a marked file's page size known from page 1's checksum where its header's is spoilt
     const std::function<void(int64_t)>* watch;
     std::vector<unsigned char>* scratch;
     std::vector<int64_t>* failed; // their page numbers, each once
@@ -193,6 +194,9 @@ void ReadHeader(CheckedFile* f, const unsigned char* header, bool written)
     uint32_t size = (uint32_t(header[16]) << 8) | header[17];
     if (size == 1) {
         size = 65536;
+    }
+    if (f->knownSize && !written) {
+        size = f->knownSize;
     }
     const bool valid = size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
     f->pageSize = valid ? size : 0;
@@ -230,6 +234,56 @@ bool EarlierPagePutBack(const CheckedFile* f, const unsigned char* page)
     return !Marked(page) && EarlierPageChecksum(page, body) == ReadLittleEndian(page + body);
 }
 
+// A file with the mark has the reserve whatever its byte 20 says: a spoilt one would misplace every
+// long row's overflow for the engine (the page's check has failed on the bytes as they are).
+// So is its page size where page 1's checksum tells it (knownSize).
+void KeepReserve(const CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    constexpr sqlite3_int64 kReserveOffset = 20;
+    constexpr sqlite3_int64 kSizeOffset = 16;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    if (f->kind == ChecksumKind::Current && offset <= kReserveOffset && offset + amount > kReserveOffset) {
+        bytes[kReserveOffset - offset] = kChecksumBytes;
+    }
+    if (f->knownSize && offset <= kSizeOffset && offset + amount > kSizeOffset + 1) {
+        bytes[kSizeOffset - offset] = uint8_t((f->knownSize >> 8) & 0xFF);
+        bytes[kSizeOffset + 1 - offset] = uint8_t(f->knownSize == 65536 ? 1 : f->knownSize & 0xFF);
+    }
+}
+
+// The page size of a file with the mark whose header gives none that page 1 checks under (a spoilt size
+// field): the one under which page 1, its size field put right, checks; 0 when none does.
+uint32_t PageSizeByChecksum(sqlite3_file* real, const unsigned char* header)
+{
+    sqlite3_int64 length = 0;
+    if (!Marked(header) || real->pMethods->xFileSize(real, &length) != SQLITE_OK) {
+        return 0;
+    }
+    uint32_t said = (uint32_t(header[16]) << 8) | header[17];
+    said = said == 1 ? 65536 : said;
+    const auto checks = [&](uint32_t size) {
+        std::vector<unsigned char> page(size);
+        if (length < sqlite3_int64(size) || length % size != 0 ||
+            real->pMethods->xRead(real, page.data(), int(size), 0) != SQLITE_OK) {
+            return false;
+        }
+        page[16] = uint8_t((size >> 8) & 0xFF);
+        page[17] = uint8_t(size == 65536 ? 1 : size & 0xFF);
+        const size_t body = size - kChecksumBytes;
+        return PageChecksum(page.data(), body, 1) == ReadLittleEndian(page.data() + body);
+    };
+    const bool valid = said >= 512 && said <= 65536 && (said & (said - 1)) == 0;
+    if (valid && length % said == 0) {
+        return 0; // a size that can be: page 1 fails its check under it if it is not the file's
+    }
+    for (uint32_t size = 512; size <= 65536; size *= 2) {
+        if (checks(size)) {
+            return size;
+        }
+    }
+    return 0;
+}
+
 int Close(sqlite3_file* file)
 {
     CheckedFile* f = Of(file);
@@ -253,6 +307,7 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
         ReadHeader(f, bytes, false);
     }
     if (!WholePage(f, amount, offset)) {
+        KeepReserve(f, buffer, amount, offset);
         return SQLITE_OK;
     }
     ++f->reads;
@@ -272,6 +327,7 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
             }
         }
     }
+    KeepReserve(f, buffer, amount, offset);
     return SQLITE_OK;
 }
 
@@ -348,6 +404,7 @@ void ReadHeaderFromDisk(CheckedFile* f)
     if (f->real->pMethods->xFileSize(f->real, &size) == SQLITE_OK && size >= 100 &&
         f->real->pMethods->xRead(f->real, header, sizeof header, 0) == SQLITE_OK) {
         f->forced = false;
+        f->knownSize = PageSizeByChecksum(f->real, header);
         ReadHeader(f, header, false);
     } else {
         f->kind = ChecksumKind::None;

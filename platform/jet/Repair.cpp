@@ -17,6 +17,8 @@
 #include <optional>
 #include <set>
 
+#include <unistd.h>
+
 namespace platform::jet {
 
 using namespace detail;
@@ -76,9 +78,13 @@ std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
     return best;
 }
 
+// Rows put into the rebuilt file's table from elsewhere than the engine's reading (their row ids).
+using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added)>;
+
 // Copies every row of the table that can be read into the rebuilt file, in row id order, reading past
-// damaged pages; returns how many rows could not be kept.
-int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok)
+// damaged pages, then the rows more adds; returns how many rows could not be kept.
+int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, const MoreRows& more = {},
+                     const std::vector<int64_t>& foreign = {})
 {
     QStringList columns;
     {
@@ -191,9 +197,31 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok)
             ++estimated;
         }
     }
+    int64_t added = 0;
+    if (more) {
+        std::vector<int64_t> ids;
+        more(out, table, ok, &ids);
+        added = int64_t(ids.size());
+        kept.insert(kept.end(), ids.begin(), ids.end());
+    }
     // Rows an index knows of that the scan did not reach: each is tried on its own, and those on damaged
     // pages are counted exactly.
     const std::vector<int64_t> known = RowIdsFromIndexes(db, table);
+    // Rows read from another table's leaf that a spoilt page of the tree led to, which no index of the
+    // table knows: not its rows.
+    if (!known.empty() && !foreign.empty()) {
+        Statement remove(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
+        for (const int64_t id : foreign) {
+            if (!remove.ok() || std::binary_search(known.begin(), known.end(), id)) {
+                continue;
+            }
+            sqlite3_reset(remove.get());
+            sqlite3_bind_int64(remove.get(), 1, id);
+            if (sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
+                kept.erase(std::remove(kept.begin(), kept.end(), id), kept.end());
+            }
+        }
+    }
     std::sort(kept.begin(), kept.end());
     int missing = 0;
     for (const int64_t id : known) {
@@ -214,7 +242,7 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok)
     if (!known.empty() || stretches == 0) {
         return missing;
     }
-    return int(std::min<int64_t>(estimated, std::numeric_limits<int>::max()));
+    return int(std::min<int64_t>(std::max<int64_t>(0, estimated - added), std::numeric_limits<int>::max()));
 }
 
 // Removes the rows whose related row did not survive (and then theirs), so that every relation holds.
@@ -397,6 +425,90 @@ void AddLosses(const QMap<QString, TableLoss>& losses, RepairResult* result)
     }
 }
 
+// The indexes the engine's check says disagree with their tables (a page put back from before a write
+// that the index saw): by name.
+std::set<QString> IndexesAtOdds(const QStringList& problems)
+{
+    std::set<QString> names;
+    for (const QString& problem : problems) {
+        for (const char* said : {" missing from index ", " entries in index ", " entry in index "}) {
+            const qsizetype at = problem.indexOf(QLatin1String(said));
+            if (at >= 0) {
+                names.insert(problem.mid(at + qsizetype(std::strlen(said))).trimmed());
+            }
+        }
+    }
+    return names;
+}
+
+// A value's type and text, to compare a table's value with its index's.
+QByteArray Figure(sqlite3_stmt* s, int column)
+{
+    const int type = sqlite3_column_type(s, column);
+    QByteArray text(1, char('0' + type));
+    if (type != SQLITE_NULL) {
+        text += QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column));
+    }
+    return text;
+}
+
+Value PlainValue(sqlite3_stmt* s, int column);
+
+// The rows of table whose indexed fields differ from what index holds of them, by row id: each field that
+// differs, with the index's figure where it holds one.
+std::map<int64_t, QList<IndexedFigure>> RowsAtOddsWithIndex(sqlite3* db, const QString& table, const QString& index)
+{
+    std::map<int64_t, QList<IndexedFigure>> odd;
+    QStringList columns;
+    {
+        Statement info(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+        const QByteArray name = index.toUtf8();
+        sqlite3_bind_text(info.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW) {
+            if (sqlite3_column_type(info.get(), 0) == SQLITE_NULL) {
+                return odd; // an index of an expression
+            }
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+        }
+    }
+    if (columns.isEmpty()) {
+        return odd;
+    }
+    QStringList quoted;
+    for (const QString& c : columns) {
+        quoted << QuoteIdentifier(c);
+    }
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(quoted.join(", "), QuoteIdentifier(table));
+    // The index's entries (read from the index alone), then the table's rows compared with them.
+    std::map<int64_t, std::pair<QList<QByteArray>, QList<Value>>> entries;
+    Statement fromIndex(db, (select + QStringLiteral("INDEXED BY %1").arg(QuoteIdentifier(index))).toUtf8());
+    while (fromIndex.ok() && sqlite3_step(fromIndex.get()) == SQLITE_ROW) {
+        auto& entry = entries[sqlite3_column_int64(fromIndex.get(), 0)];
+        for (int c = 1; c <= columns.size(); ++c) {
+            entry.first << Figure(fromIndex.get(), c);
+            entry.second << PlainValue(fromIndex.get(), c);
+        }
+    }
+    Statement fromTable(db, (select + QStringLiteral("NOT INDEXED")).toUtf8());
+    while (fromTable.ok() && sqlite3_step(fromTable.get()) == SQLITE_ROW) {
+        const int64_t id = sqlite3_column_int64(fromTable.get(), 0);
+        const auto entry = entries.find(id);
+        QList<IndexedFigure> differ;
+        for (int c = 1; c <= columns.size(); ++c) {
+            const bool held = entry != entries.end();
+            if (held && entry->second.first[c - 1] == Figure(fromTable.get(), c)) {
+                continue;
+            }
+            differ.append({columns[c - 1], PlainValue(fromTable.get(), c),
+                           held ? entry->second.second[c - 1] : Value(), held});
+        }
+        if (!differ.isEmpty()) {
+            odd[id] = differ;
+        }
+    }
+    return odd;
+}
+
 // What a page holds, by the tree it belongs to (a table's or, with index, one of its indexes).
 struct PageOwner {
     QString tree;
@@ -423,6 +535,64 @@ Value PlainValue(sqlite3_stmt* s, int column)
                                 sqlite3_column_bytes(s, column)));
     default:
         return Value();
+    }
+}
+
+// The rows of a table of the rebuilt file, one by one, as rows to check.
+class KeptRows {
+public:
+    KeptRows(sqlite3* out, const QString& table)
+        : table_(table),
+          read_(out, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8())
+    {
+    }
+    // False when the row was not kept.
+    bool Read(int64_t id, RowToCheck* row)
+    {
+        if (!read_.ok()) {
+            return false;
+        }
+        sqlite3_reset(read_.get());
+        sqlite3_bind_int64(read_.get(), 1, id);
+        if (sqlite3_step(read_.get()) != SQLITE_ROW) {
+            return false;
+        }
+        row->table = table_;
+        row->rowId = id;
+        for (int c = 0; c < sqlite3_column_count(read_.get()); ++c) {
+            row->fields << QString::fromUtf8(sqlite3_column_name(read_.get(), c));
+            row->values << PlainValue(read_.get(), c);
+        }
+        return true;
+    }
+
+private:
+    QString table_;
+    Statement read_;
+};
+
+// The rows the indexes at odds disagree with (by table; indexes: the names of the indexes and their
+// tables), as out keeps them, after the rows of result already there, each once.
+void DescribeRowsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QString>>& indexes, sqlite3* out,
+                        RepairResult* result)
+{
+    for (const auto& [index, table] : indexes) {
+        const std::map<int64_t, QList<IndexedFigure>> odd = RowsAtOddsWithIndex(db, table, index);
+        KeptRows read(out, table);
+        for (const auto& [id, figures] : odd) {
+            const auto listed = std::find_if(result->rowsToCheck.begin(), result->rowsToCheck.end(), [&](const RowToCheck& r) {
+                return r.rowId == id && r.table.compare(table, Qt::CaseInsensitive) == 0;
+            });
+            if (listed != result->rowsToCheck.end()) {
+                listed->disagreements << figures;
+                continue;
+            }
+            RowToCheck row;
+            if (read.Read(id, &row)) {
+                row.disagreements = figures;
+                result->rowsToCheck.append(row);
+            }
+        }
     }
 }
 
@@ -482,25 +652,16 @@ void DescribeFailedPages(const std::vector<int64_t>& failed, const std::map<int6
             page.holds = FailedPage::Holds::Index;
         } else {
             page.holds = FailedPage::Holds::Rows;
-            Statement read(out, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(tree)).toUtf8());
+            KeptRows read(out, tree);
             for (const int64_t id : owner->second.rowIds) {
                 page.rowIds.append(id);
-                if (!read.ok() || !listed.insert({tree.toLower(), id}).second) {
+                if (!listed.insert({tree.toLower(), id}).second) {
                     continue;
                 }
-                sqlite3_reset(read.get());
-                sqlite3_bind_int64(read.get(), 1, id);
-                if (sqlite3_step(read.get()) != SQLITE_ROW) {
-                    continue; // not kept: counted with the losses
-                }
                 RowToCheck row;
-                row.table = tree;
-                row.rowId = id;
-                for (int c = 0; c < sqlite3_column_count(read.get()); ++c) {
-                    row.fields << QString::fromUtf8(sqlite3_column_name(read.get(), c));
-                    row.values << PlainValue(read.get(), c);
+                if (read.Read(id, &row)) { // else not kept: counted with the losses
+                    result->rowsToCheck.append(row);
                 }
-                result->rowsToCheck.append(row);
             }
         }
         result->failedPages.append(page);
@@ -508,7 +669,8 @@ void DescribeFailedPages(const std::vector<int64_t>& failed, const std::map<int6
 }
 
 // What every page of the file's b-trees holds, by the schema's first pages (and the schema's own at 1).
-std::map<int64_t, PageOwner> OwnersBySchema(FilePages& file, const std::vector<SchemaEntry>& schema)
+std::map<int64_t, PageOwner> OwnersBySchema(FilePages& file, const std::vector<SchemaEntry>& schema,
+                                            std::map<int64_t, std::vector<QString>>* sharedLeaves = nullptr)
 {
     std::map<int64_t, PageOwner> owners;
     std::vector<std::pair<int64_t, PageOwner>> trees{{1, {QStringLiteral("sqlite_schema"), false, {}}}};
@@ -519,7 +681,15 @@ std::map<int64_t, PageOwner> OwnersBySchema(FilePages& file, const std::vector<S
     }
     for (const auto& [root, tree] : trees) {
         for (const TreePage& page : file.Tree(root)) {
-            owners.emplace(page.page, PageOwner{tree.tree, tree.index, page.rowIds});
+            const auto [at, added] = owners.emplace(page.page, PageOwner{tree.tree, tree.index, page.rowIds});
+            if (!added && sharedLeaves && page.kind == PageKind::TableLeaf && !tree.index && !at->second.index &&
+                at->second.tree != tree.tree) {
+                std::vector<QString>& trees = (*sharedLeaves)[page.page];
+                if (trees.empty()) {
+                    trees.push_back(at->second.tree);
+                }
+                trees.push_back(tree.tree);
+            }
         }
     }
     return owners;
@@ -535,7 +705,7 @@ void RemoveOwnDatabaseFile(const QString& file)
 // Puts the rows found in the file's pages into the table of out: each value in its column, the row id
 // column left to the row id. Returns how many could not be kept.
 int InsertStoredRows(FilePages& file, const std::vector<int64_t>& leaves, sqlite3* out, const QString& table,
-                     int rowIdColumn, bool* ok)
+                     int rowIdColumn, bool* ok, std::vector<int64_t>* added = nullptr)
 {
     QStringList columns;
     {
@@ -597,10 +767,48 @@ int InsertStoredRows(FilePages& file, const std::vector<int64_t>& leaves, sqlite
             }
             if (sqlite3_step(s) != SQLITE_DONE) {
                 ++lost;
+            } else if (added && sqlite3_changes(out) == 1) {
+                added->push_back(row.rowId);
             }
         }
     }
     return lost;
+}
+
+// The rowid tables of schema as their rows are told apart in the pages (db holds their definitions).
+// kept: the rows of the layer's catalogue go into the rebuilt file too (else it comes from the program).
+std::vector<SalvageTable> SalvageTables(sqlite3* db, const std::vector<SchemaEntry>& schema, bool catalogueKept)
+{
+    std::vector<SalvageTable> tables;
+    for (const SchemaEntry& e : schema) {
+        if (e.type != "table" || e.root <= 0 || e.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)) {
+            continue;
+        }
+        SalvageTable table;
+        table.name = e.name;
+        table.kept = !TextIndexPart(e.name) && (catalogueKept || !e.name.startsWith(QLatin1String("_jet_"))) &&
+                     !e.name.startsWith(QLatin1String("sqlite_"));
+        Statement columns(db, "SELECT type, pk FROM pragma_table_info(?1) ORDER BY cid");
+        const QByteArray name = e.name.toUtf8();
+        sqlite3_bind_text(columns.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        int keys = 0;
+        int key = -1;
+        for (int cid = 0; columns.ok() && sqlite3_step(columns.get()) == SQLITE_ROW; ++cid) {
+            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)));
+            table.affinities += Affinity(type);
+            if (sqlite3_column_int(columns.get(), 1) > 0) {
+                ++keys;
+                key = type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ? cid : -1;
+            }
+        }
+        table.rowIdColumn = keys == 1 ? key : -1;
+        // The engine's table of autonumbers declares no types: a name and a number.
+        if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+            table.affinities = QStringLiteral("TI");
+        }
+        tables.push_back(table);
+    }
+    return tables;
 }
 
 // The file's own schema cannot be read: the program's tables, with the rows found in the file's pages.
@@ -629,35 +837,7 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
         !ReadSchema(made.db, &schema)) {
         throw JetError(err::NotADatabase, QStringLiteral("The program's schema for \"%1\" cannot be read").arg(path));
     }
-    std::vector<SalvageTable> tables;
-    for (const SchemaEntry& e : schema) {
-        if (e.type != "table" || e.root <= 0 || e.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)) {
-            continue;
-        }
-        SalvageTable table;
-        table.name = e.name;
-        table.kept = !TextIndexPart(e.name) && !e.name.startsWith(QLatin1String("_jet_")) &&
-                     !e.name.startsWith(QLatin1String("sqlite_"));
-        Statement columns(made.db, "SELECT type, pk FROM pragma_table_info(?1) ORDER BY cid");
-        const QByteArray name = e.name.toUtf8();
-        sqlite3_bind_text(columns.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        int keys = 0;
-        int key = -1;
-        for (int cid = 0; columns.ok() && sqlite3_step(columns.get()) == SQLITE_ROW; ++cid) {
-            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)));
-            table.affinities += Affinity(type);
-            if (sqlite3_column_int(columns.get(), 1) > 0) {
-                ++keys;
-                key = type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ? cid : -1;
-            }
-        }
-        table.rowIdColumn = keys == 1 ? key : -1;
-        // The engine's table of autonumbers declares no types: a name and a number.
-        if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
-            table.affinities = QStringLiteral("TI");
-        }
-        tables.push_back(table);
-    }
+    const std::vector<SalvageTable> tables = SalvageTables(made.db, schema, false);
     const FoundTables found = FindTables(file, tables);
 
     RepairResult result;
@@ -709,6 +889,71 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
     return result;
 }
 
+// A file with the reserve but without the mark, every page of which checks under the current sums (page
+// 1 with the mark in its place): the mark alone is spoilt, and is put back. False for any other file.
+bool MendSpoiltMark(const QString& path)
+{
+    if (QFileInfo(path).isSymLink()) {
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3", 16)) ||
+        uint8_t(header[20]) != kChecksumBytes) {
+        return false;
+    }
+    const auto* h = reinterpret_cast<const unsigned char*>(header.constData());
+    const uint32_t mark = (uint32_t(h[68]) << 24) | (uint32_t(h[69]) << 16) | (uint32_t(h[70]) << 8) | h[71];
+    int pageSize = (h[16] << 8) | h[17];
+    if (pageSize == 1) {
+        pageSize = 65536;
+    }
+    if (mark == kChecksumMark || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 ||
+        file.size() % pageSize != 0) {
+        return false;
+    }
+    const unsigned char put[4] = {kChecksumMark >> 24, (kChecksumMark >> 16) & 0xFF, (kChecksumMark >> 8) & 0xFF,
+                                  kChecksumMark & 0xFF};
+    const size_t body = size_t(pageSize - kChecksumBytes);
+    const auto checks = [&](QByteArray& page, uint32_t number) {
+        if (page.size() != pageSize) {
+            return false;
+        }
+        auto* bytes = reinterpret_cast<unsigned char*>(page.data());
+        uint64_t stored = 0;
+        for (int i = 7; i >= 0; --i) {
+            stored = (stored << 8) | bytes[body + size_t(i)];
+        }
+        return PageChecksum(bytes, body, number) == stored;
+    };
+    file.seek(0);
+    QByteArray page = file.read(pageSize);
+    if (page.size() == pageSize) {
+        std::memcpy(page.data() + kChecksumMarkOffset, put, sizeof put);
+    }
+    if (!checks(page, 1)) {
+        return false;
+    }
+    const int64_t pages = file.size() / pageSize;
+    for (int64_t n = 2; n <= pages; ++n) {
+        page = file.read(pageSize);
+        if (!checks(page, uint32_t(n))) {
+            return false;
+        }
+    }
+    file.close();
+    QFile out(path);
+    if (!out.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !out.seek(kChecksumMarkOffset) ||
+        out.write(reinterpret_cast<const char*>(put), sizeof put) != qint64(sizeof put) || !out.flush()) {
+        throw JetError(err::DiskIo, QStringLiteral("Could not put back the mark of \"%1\"").arg(path));
+    }
+    ::fsync(out.handle());
+    return true;
+}
+
 } // namespace
 
 Value RowToCheck::Field(const QString& name) const
@@ -731,6 +976,12 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
 {
     FileLock lock;
     ExclusiveOrThrow(lock, path);
+    if (MendSpoiltMark(path)) {
+        RepairResult mended;
+        mended.wasDamaged = true;
+        mended.markMended = true;
+        return mended;
+    }
     // Read as it is, pages that fail their checksum too (counted): the rows are salvaged from them.
     sqlite3* db = nullptr;
     try {
@@ -767,7 +1018,14 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
     // compacted to get them). One that cannot be is rebuilt with the whole file below. A page that failed
     // its checksum makes the file damaged, whatever the engine's check says.
     const QString fresh = path + QStringLiteral(".repair");
-    if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 &&
+    // The engine's check does not read the pages on the list of free pages.
+    bool freeListSound = true;
+    {
+        FilePages pages(path);
+        pages.FreePages();
+        freeListSound = pages.FailedPages().empty();
+    }
+    if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && freeListSound &&
         RebuildTextIndexes(db, path, true)) {
         if (!HasPageChecksums(db)) {
             QFile::remove(fresh);
@@ -808,22 +1066,112 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
                                   sqlite3_column_int64(s.get(), 1));
         }
     }
-    const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
-        return CopyReadableRows(db, out, table, ok);
+    // The file read page by page: what each page of its trees holds, and the table leaves no tree
+    // reaches any longer (a spoilt interior page leads past them), whose rows are kept too.
+    std::optional<FilePages> file(std::in_place, path);
+    std::map<int64_t, std::vector<QString>> shared;
+    std::map<int64_t, PageOwner> owners = OwnersBySchema(*file, schema, &shared);
+    // Indexes that disagree with their tables though no page of the table or its indexes failed its check
+    // (a page put back from before a write the index saw): the rows they disagree with are for the user
+    // to check. A spoilt page says itself what it held.
+    std::vector<std::pair<QString, QString>> atOdds;
+    std::set<QString> spoilt; // the trees that hold a page that failed its check
+    {
+        for (const int64_t page : FailedPages(db)) {
+            if (const auto owner = owners.find(page); owner != owners.end()) {
+                spoilt.insert(owner->second.tree.toLower());
+            }
+        }
+        const std::set<QString> named = IndexesAtOdds(problems);
+        for (const SchemaEntry& e : schema) {
+            if (e.type == "index" && named.count(e.name) && !spoilt.count(e.tableName.toLower())) {
+                atOdds.emplace_back(e.name, e.tableName);
+            }
+        }
+    }
+    const std::vector<SalvageTable> shapes = SalvageTables(db, schema, true);
+    std::map<QString, std::vector<int64_t>> strays;
+    {
+        std::set<int64_t> reached;
+        for (const auto& [page, owner] : owners) {
+            reached.insert(page);
+        }
+        strays = StrayLeaves(*file, reached, shapes, spoilt);
+        for (const auto& [table, leaves] : strays) {
+            for (const int64_t leaf : leaves) {
+                PageOwner owner{table, false, {}};
+                for (const StoredRow& row : file->LeafRows(leaf)) {
+                    owner.rowIds.push_back(row.rowId);
+                    for (const int64_t o : row.overflow) {
+                        owners.emplace(o, PageOwner{table, false, {row.rowId}});
+                    }
+                }
+                owners[leaf] = std::move(owner);
+            }
+        }
+    }
+    // A leaf two tables' trees lead to is the one's whose shape its rows have: read through the other's,
+    // its rows are not that table's.
+    std::map<QString, std::vector<int64_t>> foreign;
+    for (const auto& [leaf, trees] : shared) {
+        std::vector<SalvageTable> claimants;
+        for (const SalvageTable& t : shapes) {
+            if (std::find(trees.begin(), trees.end(), t.name) != trees.end()) {
+                claimants.push_back(t);
+            }
+        }
+        const std::vector<StoredRow> rows = file->LeafRows(leaf);
+        const std::vector<const SalvageTable*> fitting = TablesOfShape(rows, claimants);
+        if (fitting.size() != 1) {
+            continue;
+        }
+        owners[leaf].tree = fitting.front()->name;
+        for (const QString& tree : trees) {
+            if (tree != fitting.front()->name) {
+                for (const StoredRow& row : rows) {
+                    foreign[tree].push_back(row.rowId);
+                }
+            }
+        }
+    }
+    // Of what the pages hold, only the pages that failed their check are told: the rest goes before the
+    // rows are copied.
+    {
+        std::vector<int64_t> failed = FailedPages(db);
+        const std::vector<int64_t> also = file->FailedPages();
+        failed.insert(failed.end(), also.begin(), also.end());
+        std::map<int64_t, PageOwner> told;
+        for (const int64_t page : failed) {
+            if (const auto owner = owners.find(page); owner != owners.end()) {
+                told.emplace(page, std::move(owner->second));
+            }
+        }
+        owners.swap(told);
+    }
+    const MoreRows more = [&](sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added) {
+        const auto leaves = strays.find(table);
+        const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == table; });
+        if (leaves != strays.end() && shape != shapes.end()) {
+            InsertStoredRows(*file, leaves->second, out, table, shape->rowIdColumn, ok, added);
+        }
     };
-    // The pages that failed their check, by what they held: read page by page where any did.
+    const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
+        const auto other = foreign.find(table);
+        return CopyReadableRows(db, out, table, ok, more,
+                                other == foreign.end() ? std::vector<int64_t>() : other->second);
+    };
+    // The pages that failed their check, by what they held.
     const auto report = [&](sqlite3* out) {
         std::vector<int64_t> failed = FailedPages(db);
-        if (failed.empty()) {
-            return;
+        const std::vector<int64_t> also = file->FailedPages();
+        failed.insert(failed.end(), also.begin(), also.end());
+        if (!failed.empty()) {
+            DescribeFailedPages(failed, owners, out, true, &result);
         }
-        FilePages file(path);
-        const std::map<int64_t, PageOwner> owners = OwnersBySchema(file, schema);
-        const std::vector<int64_t> more = file.FailedPages();
-        failed.insert(failed.end(), more.begin(), more.end());
-        DescribeFailedPages(failed, owners, out, true, &result);
+        DescribeRowsAtOdds(db, atOdds, out, &result);
     };
     const QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
+    file.reset();
     sqlite3_close_v2(db);
     closer.db = nullptr;
     QFile::remove(path + QStringLiteral("-journal"));

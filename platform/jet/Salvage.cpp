@@ -243,7 +243,8 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
     if (cell.broken) {
         return false;
     }
-    payload->resize(qsizetype(cell.payloadSize));
+    // Sized by the pages read, not by the size the cell says: a spoilt size is no reason to ask for memory.
+    payload->resize(qsizetype(cell.local));
     std::memcpy(payload->data(), bytes.data() + cell.offset, size_t(cell.local));
     int64_t have = cell.local;
     int64_t next = cell.firstOverflow;
@@ -255,7 +256,7 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
         }
         overflow->push_back(next);
         const int64_t take = std::min<int64_t>(cell.payloadSize - have, usable_ - 4);
-        std::memcpy(payload->data() + have, page.data() + 4, size_t(take));
+        payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
         have += take;
         next = U32(page.data());
     }
@@ -546,6 +547,52 @@ void Claim(FoundTables* found, const QString& table, int64_t page, const std::ve
 
 } // namespace
 
+std::vector<const SalvageTable*> TablesOfShape(const std::vector<StoredRow>& rows,
+                                               const std::vector<SalvageTable>& tables)
+{
+    std::vector<const SalvageTable*> fitting;
+    for (const SalvageTable& table : tables) {
+        if (Fits(table, rows, true)) {
+            fitting.push_back(&table);
+        }
+    }
+    return fitting;
+}
+
+std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::set<int64_t>& reached,
+                                                    const std::vector<SalvageTable>& tables,
+                                                    const std::set<QString>& hurt)
+{
+    std::map<QString, std::vector<int64_t>> found;
+    const std::vector<int64_t> freeList = file.FreePages();
+    const std::set<int64_t> free(freeList.begin(), freeList.end());
+    std::set<int64_t> overflow; // pages a stray leaf's rows continue on: no leaves themselves
+    for (int64_t n = 2; n <= file.PageCount(); ++n) {
+        if (reached.count(n) || free.count(n) || overflow.count(n) || file.KindOf(n) != PageKind::TableLeaf) {
+            continue;
+        }
+        const std::vector<StoredRow> rows = file.LeafRows(n);
+        if (rows.empty()) {
+            continue;
+        }
+        std::vector<const SalvageTable*> fitting = TablesOfShape(rows, tables);
+        // Of several tables of the shape, the one whose tree was spoilt.
+        if (fitting.size() > 1) {
+            fitting.erase(std::remove_if(fitting.begin(), fitting.end(),
+                                         [&](const SalvageTable* t) { return !hurt.count(t->name.toLower()); }),
+                          fitting.end());
+        }
+        if (fitting.size() != 1 || !fitting.front()->kept) {
+            continue;
+        }
+        for (const StoredRow& row : rows) {
+            overflow.insert(row.overflow.begin(), row.overflow.end());
+        }
+        found[fitting.front()->name].push_back(n);
+    }
+    return found;
+}
+
 FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables)
 {
     FoundTables found;
@@ -611,12 +658,7 @@ FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables)
         if (rows.empty()) {
             continue;
         }
-        std::vector<const SalvageTable*> fitting;
-        for (const SalvageTable& table : tables) {
-            if (Fits(table, rows, true)) {
-                fitting.push_back(&table);
-            }
-        }
+        const std::vector<const SalvageTable*> fitting = TablesOfShape(rows, tables);
         // Rows that only tables made anew could hold are theirs, whichever it is.
         const bool noneKept = !fitting.empty() && std::none_of(fitting.begin(), fitting.end(),
                                                                [](const SalvageTable* t) { return t->kept; });

@@ -121,4 +121,17 @@ struct FoundTables {
 };
 FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables);
 
+// The tables whose shape the rows of a leaf have (as many values as the widest of them has columns,
+// each of a kind its column holds, Null at the row id).
+std::vector<const SalvageTable*> TablesOfShape(const std::vector<StoredRow>& rows,
+                                               const std::vector<SalvageTable>& tables);
+
+// The table leaves of a file whose trees can be read that no tree reaches (reached: every page the trees
+// lead to) and that are not free: a spoilt page of a tree leads past them. Each is taken, by name, for
+// the one kept table whose shape its rows have, or of several, the one among hurt (lower-case names of
+// the tables whose trees hold a page that failed its check or lost rows).
+std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::set<int64_t>& reached,
+                                                    const std::vector<SalvageTable>& tables,
+                                                    const std::set<QString>& hurt);
+
 } // namespace platform::jet::detail

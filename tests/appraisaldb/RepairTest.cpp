@@ -6,10 +6,12 @@
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/PageChecksums.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/DamagedFile.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -153,6 +155,110 @@ TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
     }
 }
 
+// One bit of a child pointer of the appraisals' interior page spoilt (to a page past the end, or to
+// another page of the file): the leaf it led to passes its check, and every appraisal on it is kept;
+// the interior page holds no row to name.
+TEST_F(RepairTest, ASpoiltInteriorPageOfAppraisalsLosesNoRowOfASoundLeaf)
+{
+    const QString sound = dbPath + QStringLiteral(".sound");
+    ASSERT_TRUE(QFile::copy(dbPath, sound));
+    for (const uint32_t mask : {0x80000000u, 0x1u, 0x4u}) {
+        SCOPED_TRACE(mask);
+        messages.clear();
+        QFile::remove(dbPath);
+        ASSERT_TRUE(QFile::copy(sound, dbPath));
+        testsupport::SpoilChildPointer(dbPath, "2Jewelry", mask);
+
+        EXPECT_TRUE(RepairDatabaseFile(dbPath));
+        EXPECT_FALSE(shownKeys().contains(QStringLiteral("DB81"))) << shownKeys().join(' ').toStdString();
+        const QStringList now = RawRows();
+        const QSet<QString> was(rowsBefore.begin(), rowsBefore.end());
+        const QSet<QString> is(now.begin(), now.end());
+        EXPECT_EQ(now.size(), rowsBefore.size());
+        EXPECT_TRUE(QSet<QString>(was).subtract(is).isEmpty()) << QStringList(QSet<QString>(was).subtract(is).values()).join('\n').toStdString();
+        EXPECT_TRUE(QSet<QString>(is).subtract(was).isEmpty()) << QStringList(QSet<QString>(is).subtract(was).values()).join('\n').toStdString();
+        QFile::remove(dbPath + QStringLiteral(".damaged.bak"));
+        QFile::remove(dbPath + QStringLiteral(".damaged.txt"));
+    }
+    QFile::remove(sound);
+}
+
+// A leaf of appraisals put back from before a price change (it passes its check; the price index holds the
+// new price): the repair keeps the rows as the leaf has them, and "DB84" names the appraisal with both
+// figures, in the box and the list, never "DB83" that every row was kept.
+TEST_F(RepairTest, ALeafPutBackFromBeforeAPriceChangeNamesTheAppraisalWithBothFigures)
+{
+    testsupport::TableInFile t;
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenTableInFile(dbPath, "2Jewelry", &t));
+    const qint64 leaf = testsupport::FirstLeafPage(t);
+    t.file.seek((leaf - 1) * t.pageSize);
+    const QByteArray before = t.file.read(t.pageSize);
+    t.file.close();
+    {
+        Database db = Database::Open(dbPath);
+        Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = 'P-1000'"), QString());
+        ASSERT_FALSE(jewelry.IsEOF());
+        jewelry.Edit();
+        jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 41250.5);
+        jewelry.Update();
+        db.Close();
+    }
+    t.file.open(QIODevice::ReadWrite);
+    t.file.seek((leaf - 1) * t.pageSize);
+    t.file.write(before);
+    t.file.close();
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+    const QString box = messages.last().request.text;
+    const QString named = QStringLiteral("Ann0 Lee - certificate P-1000 - Ring number 0 with one diamond (appraisal): "
+                                         "numGrand_Total_Value 37803.25 kept, 41250.5 in its index");
+    EXPECT_TRUE(box.contains(named)) << box.toStdString();
+    QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).split('\n').contains(named));
+    Database db = Database::Open(dbPath);
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numGrand_Total_Value = 37803.25"), QString())
+                  .RecordCount(),
+              1);
+}
+
+// A byte of the first page of the list of free pages spoilt (a page no row is on): the repair says that
+// only free pages were damaged and that every row was kept, naming the kept copy.
+TEST_F(RepairTest, ASpoiltPageOfFreePagesIsSaidToBeMendedWithEveryRowKept)
+{
+    {
+        Database db = Database::Open(dbPath);
+        Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
+        while (!stones.IsEOF()) {
+            stones.Delete();
+            stones.MoveNext();
+        }
+        db.Close();
+    }
+    rowsBefore = RawRows();
+    qint64 trunk = 0;
+    qint64 pageSize = 0;
+    {
+        QFile f(dbPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray header = f.read(100);
+        pageSize = (qint64(uint8_t(header[16])) << 8) | uint8_t(header[17]);
+        trunk = testsupport::PageNumberAt(header, 32);
+        ASSERT_GT(trunk, 1) << "no free pages";
+        const qint64 at = trunk * pageSize - platform::jet::detail::kChecksumBytes - 40;
+        f.seek(at);
+        const char old = f.read(1).at(0);
+        f.seek(at);
+        f.write(QByteArray(1, char(old ^ 0x5A)));
+    }
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB88")});
+    EXPECT_TRUE(messages.last().request.text.contains(dbPath + QStringLiteral(".damaged.bak")));
+    EXPECT_EQ(RawRows(), rowsBefore);
+}
+
 // Page 1's cells, which lead to the file's table definitions, spoilt: the repair makes the file anew with
 // the program's own tables and keeps every appraisal, client and stone (plain SQLite cannot read the file
 // at all before).
@@ -177,7 +283,7 @@ TEST_F(RepairTest, ARepairOfUnreadableDefinitionsKeepsEveryAppraisal)
     sqlite3_close_v2(raw);
 
     EXPECT_TRUE(RepairDatabaseFile(dbPath));
-    ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB86"), QStringLiteral("DB85")}));
+    ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB86"), QStringLiteral("DB89")}));
     EXPECT_TRUE(messages.shown()[0].request.text.contains(dbPath + QStringLiteral(".damaged.bak")));
     EXPECT_TRUE(messages.shown()[1].request.text.contains(QStringLiteral("the file's table definitions")));
     EXPECT_EQ(RawRows(), rowsBefore);

@@ -449,8 +449,8 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
         } else {
             EXPECT_EQ(repaired, (QStringList{dbPath, appshell::txtSettingsDbFile}));
             // A damaged page loses its rows; the repair says how many ("DB81"), and what the page that
-            // failed its check held ("DB85").
-            EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB81"), QStringLiteral("DB85")}));
+            // failed its check held ("DB89").
+            EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB81"), QStringLiteral("DB89")}));
             EXPECT_TRUE(ui->messages.last().request.text.endsWith(QStringLiteral("2Jewelry: rows")));
         }
         EXPECT_EQ(shownAtEnd, ui->messages.count());

@@ -290,7 +290,7 @@ TEST_F(SetupMenuTest, AFileAnotherToolWroteIsOfferedTheRepair)
     };
     const Case cases[] = {
         {AppraiseFile(), "UPDATE \"0Parameter_Rec\" SET Last_Client = '7'", true,
-         {QStringLiteral("DB85"), QStringLiteral("DB8")}},
+         {QStringLiteral("DB89"), QStringLiteral("DB8")}},
         {SettingsFile(), "UPDATE \"3Layout\" SET Value = 'Other Ltd' WHERE Parameter_Id = '3Company'", false,
          {QStringLiteral("DB8"), QStringLiteral("DB85")}},
     };

@@ -214,6 +214,89 @@ TEST_F(RepairReportTest, APageThatFailedItsCheckIsNamedWithTheRowsReadFromIt)
     }
 }
 
+// Writes bytes over the file's header at offset.
+void SpoilHeader(const QString& file, qint64 offset, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(offset);
+    f.write(bytes);
+}
+
+// Byte 20 (the reserve) spoilt in a file with the mark: the reserve is still the checksum's, so every long
+// row is read through its overflow pages and kept.
+TEST_F(RepairReportTest, ASpoiltReserveByteInAMarkedFileLosesNoLongRow)
+{
+    for (const char spoilt : {'\x00', '\x18', '\x88'}) {
+        SCOPED_TRACE(int(uint8_t(spoilt)));
+        Restore();
+        SpoilHeader(path, 20, QByteArray(1, spoilt));
+
+        const RepairResult repaired = RepairDatabase(path, MakeProgramSchema);
+        EXPECT_TRUE(repaired.wasDamaged);
+        EXPECT_EQ(repaired.rowsLost, 0);
+        for (const char* table : {"2Jewelry", "3Photos", "3Notes"}) {
+            EXPECT_EQ(RawRows(path, table), RawRows(sound, table)) << table;
+        }
+        ExpectEveryRowKept();
+        QFile::remove(repaired.damagedCopy);
+    }
+}
+
+// The page-size field (offset 16) spoilt in a file with the mark: the size is known from page 1's
+// checksum, so the open says the file is damaged and the repair keeps every row.
+TEST_F(RepairReportTest, ASpoiltPageSizeIsKnownFromTheFirstPagesChecksum)
+{
+    const qint64 size = PageSize(sound);
+    for (const QByteArray& spoilt : {QByteArray("\x11\x00", 2), QByteArray(2, '\0'), QByteArray("\x10\x10", 2)}) {
+        SCOPED_TRACE(spoilt.toHex().toStdString());
+        Restore();
+        SpoilHeader(path, 16, spoilt);
+        EXPECT_JET_ERROR(Database::Open(path), err::NotADatabase);
+
+        const RepairResult repaired = RepairDatabase(path, MakeProgramSchema);
+        EXPECT_TRUE(repaired.wasDamaged);
+        EXPECT_EQ(repaired.rowsLost, 0);
+        EXPECT_EQ(PageSize(path), size);
+        for (const char* table : {"2Jewelry", "3Photos", "3Notes"}) {
+            EXPECT_EQ(RawRows(path, table), RawRows(sound, table)) << table;
+        }
+        ExpectEveryRowKept();
+        QFile::remove(repaired.damagedCopy);
+    }
+}
+
+// The mark spoilt ("JX64" to "JX65", or gone): every page still checks under the current sums, so the
+// repair says only that, puts the mark back, keeps no copy and lists nothing. A file whose pages fail
+// under them too is repaired as any damaged file.
+TEST_F(RepairReportTest, ASpoiltMarkIsPutBackAndNothingIsListed)
+{
+    for (const QByteArray& mark : {QByteArray("JX65"), QByteArray(4, '\0')}) {
+        SCOPED_TRACE(mark.toHex().toStdString());
+        Restore();
+        SpoilHeader(path, detail::kChecksumMarkOffset, mark);
+        EXPECT_JET_ERROR(Database::Open(path), err::NotADatabase);
+
+        const RepairResult repaired = RepairDatabase(path);
+        EXPECT_TRUE(repaired.markMended);
+        EXPECT_TRUE(repaired.damagedCopy.isEmpty());
+        EXPECT_TRUE(repaired.failedPages.isEmpty());
+        EXPECT_TRUE(repaired.rowsToCheck.isEmpty());
+        EXPECT_EQ(repaired.rowsLost, 0);
+        QFile f(path), s(sound);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly) && s.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == s.readAll()) << "the file as it was";
+        EXPECT_FALSE(RepairDatabase(path).wasDamaged);
+    }
+    Restore();
+    SpoilHeader(path, detail::kChecksumMarkOffset, "JX65");
+    SpoilPage(Pages(path, "2Jewelry").back().page, 40);
+    const RepairResult repaired = RepairDatabase(path);
+    EXPECT_FALSE(repaired.markMended);
+    EXPECT_FALSE(repaired.damagedCopy.isEmpty());
+    QFile::remove(repaired.damagedCopy);
+}
+
 // The file's own table definitions cannot be read (page 1's cells, which lead to them, spoilt; one table's
 // definition spoilt; every page of definitions gone): without the program's schema the repair refuses, with
 // it every row is found in the file's pages and kept. A file that is no database file at all is refused.

@@ -187,5 +187,22 @@ TEST_F(SettingsRepairTest, ARepairThatReadAFailedPageNamesItsTables)
     appshell::txtSettingsDbFile.clear();
 }
 
+// One bit of a child pointer of the field catalogue's interior page spoilt: every field definition of
+// the leaves it led past is kept, and every table of the file reads as before.
+TEST_F(SettingsRepairTest, ASpoiltInteriorPageOfTheFieldCatalogueKeepsEveryDefinition)
+{
+    appshell::txtSettingsDbFile = dbPath;
+    const QMap<qint64, QString> before = testsupport::PlainRows(dbPath, QStringLiteral("_jet_fields"));
+    testsupport::SpoilChildPointer(dbPath, "_jet_fields", 0x80000000u);
+    messages.answerAll({MsgResult::OK, MsgResult::OK, MsgResult::OK});
+
+    EXPECT_TRUE(appraisaldb::RepairDatabaseFile(dbPath));
+    EXPECT_FALSE(ShownKeys().contains(QStringLiteral("DB81"))) << ShownKeys().join(' ').toStdString();
+    EXPECT_EQ(testsupport::PlainRows(dbPath, QStringLiteral("_jet_fields")), before);
+    for (const QString& table : settings::SettingsTableNames())
+        EXPECT_EQ(Rows(dbPath, table), Rows(FreshDatabaseFile(), table)) << table.toStdString();
+    appshell::txtSettingsDbFile.clear();
+}
+
 } // namespace
 } // namespace settingstest

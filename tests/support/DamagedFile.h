@@ -107,6 +107,27 @@ inline qint64 FirstLeafPage(TableInFile& t)
     }
 }
 
+// Flips bits (mask, over the page number big-endian) of the child pointer of the first cell of a table's
+// first page, an interior page (a closed file whose table spans several leaves): the leaf it led to is
+// left whole, but no tree reaches it. Gives that leaf's number.
+inline qint64 SpoilChildPointer(const QString& path, const QByteArray& name, uint32_t mask)
+{
+    TableInFile t;
+    OpenTableInFile(path, name, &t);
+    QFile& file = t.file;
+    file.seek((t.root - 1) * t.pageSize);
+    const QByteArray top = file.read(14);
+    EXPECT_EQ(uint8_t(top[0]), 0x05) << "the table fits one page";
+    const int at = (uint8_t(top[12]) << 8) | uint8_t(top[13]);
+    file.seek((t.root - 1) * t.pageSize + at);
+    const qint64 child = PageNumberAt(file.read(4), 0);
+    const uint32_t spoilt = uint32_t(child) ^ mask;
+    const char bytes[4] = {char(spoilt >> 24), char(spoilt >> 16), char(spoilt >> 8), char(spoilt)};
+    file.seek((t.root - 1) * t.pageSize + at);
+    file.write(bytes, 4);
+    return child;
+}
+
 // Spoils one byte of a page of a table or index (its first page, or its first leaf), counted back from
 // the end of the page: near the end of a page lie the cells first written to it. The page's layout stays
 // whole, so that the engine's check of the file says "ok".

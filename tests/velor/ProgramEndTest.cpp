@@ -200,7 +200,7 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
          {QStringLiteral("DB84"), QStringLiteral("DB8")},
          QStringLiteral("Ann Lee - certificate P-01021 - Ring with one diamond (appraisal)")},
         {"first page of the appraisals spoilt", "APPRAISE.MDB", testsupport::SpoilFreeByteOfFirstPage,
-         {QStringLiteral("DB85"), QStringLiteral("DB8")}, QStringLiteral("the file's table definitions")},
+         {QStringLiteral("DB89"), QStringLiteral("DB8")}, QStringLiteral("the file's table definitions")},
         {"settings changed by another tool", "marvane.MDB",
          [](const QString& file) {
              testsupport::WriteWithPlainSqlite(file,
