@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 #include <xxhash.h>
@@ -179,6 +180,72 @@ TEST_F(PageChecksumTest, OneSpoiltByteIsDamageAtTheFirstReadAndRepairKeepsWhatCa
         EXPECT_FALSE(RepairDatabase(path).wasDamaged);
         db = Database::Open(path);
         ExpectSoundThroughTheLayer(600);
+        db.Close();
+        QFile::remove(repaired.damagedCopy);
+    }
+}
+
+// A file cut short inside its last page (a leaf of a table that grew last): SQLite reads the page with zeros
+// past the end, and plain SQLite reads on with rows missing. The layer says the file is damaged at the
+// first read that meets the page, and Repair keeps every row of the pages that are whole.
+TEST_F(PageChecksumTest, AFileCutShortInsideAPageIsDamageAndRepairKeepsWhatIsWhole)
+{
+    TableDef notes("1Notes");
+    notes.AppendField(AutoNumber("numNote_Id"));
+    notes.AppendField(Text("txtNote", 50));
+    db.AppendTableDef(notes);
+    db.Close();
+    CompactDatabaseInPlace(path); // no free page left to take
+    db = Database::Open(path);
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 400; ++i) {
+        Recordset rs = db.OpenRecordset("1Notes");
+        rs.AddNew();
+        rs.SetField("txtNote", QString("note %1 on the appraisal's stones").arg(i));
+        rs.Update();
+    }
+    DefaultWorkspace().CommitTrans();
+    db.Close();
+    const QString sound = dir.filePath("sound.MDB");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    const qint64 size = QFileInfo(sound).size();
+    qint64 pageSize = 0;
+    const std::vector<qint64> noteLeaves = testsupport::LeafPages(sound, "1Notes", &pageSize);
+    ASSERT_GT(pageSize, 3000);
+    ASSERT_EQ(size % pageSize, 0);
+    ASSERT_FALSE(noteLeaves.empty());
+    ASSERT_EQ(noteLeaves.back(), size / pageSize);
+    const QMap<qint64, QString> soundNotes = testsupport::PlainRows(sound, "1Notes");
+    const QMap<qint64, QString> soundJewelry = testsupport::PlainRows(sound, "2Jewelry");
+    const QMap<qint64, QString> soundPhotos = testsupport::PlainRows(sound, "3Photos");
+    ASSERT_EQ(soundNotes.size(), 400);
+    for (const qint64 cut : {8, 1000, 3000}) {
+        SCOPED_TRACE(cut);
+        ASSERT_NO_FATAL_FAILURE(Restore(sound));
+        ASSERT_TRUE(QFile::resize(path, size - cut));
+        db = Database::Open(path);
+        EXPECT_JET_ERROR(Count("1Notes"), err::NotADatabase);
+        EXPECT_JET_ERROR(Count("1Notes"), err::NotADatabase);
+        ExpectSoundThroughTheLayer(600); // the pages that are whole read on
+        db.Close();
+        EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotADatabase);
+        EXPECT_EQ(QFileInfo(path).size(), size - cut);
+
+        const RepairResult repaired = RepairDatabase(path);
+        EXPECT_TRUE(repaired.wasDamaged);
+        EXPECT_EQ(testsupport::PlainRows(path, "2Jewelry"), soundJewelry);
+        EXPECT_EQ(testsupport::PlainRows(path, "3Photos"), soundPhotos);
+        // The notes of the whole leaves are kept as they were; those of the cut one only as far as read.
+        const QMap<qint64, QString> kept = testsupport::PlainRows(path, "1Notes");
+        int same = 0;
+        for (auto n = kept.begin(); n != kept.end(); ++n) {
+            same += soundNotes.value(n.key()) == n.value() ? 1 : 0;
+        }
+        EXPECT_GE(same, 400 - 200) << kept.size();
+        EXPECT_EQ(IntegrityCheck(path), "ok");
+        db = Database::Open(path);
+        ExpectSoundThroughTheLayer(600);
+        EXPECT_EQ(Count("1Notes"), kept.size());
         db.Close();
         QFile::remove(repaired.damagedCopy);
     }
