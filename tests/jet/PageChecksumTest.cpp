@@ -419,6 +419,85 @@ TEST_F(PageChecksumTest, APagePutBackFromAnOlderCopyIsFoundBeforeACopyOrACompact
     ExpectSoundThroughTheLayer(600);
 }
 
+// A page of the text index put back from before a change of an appraisal's description: its checksum is
+// valid and the engine's check of the file says "ok", yet the search misses the row. Compact and the checked
+// copy of a Backup find it (FTS5's own check against the rows); Repair makes the index anew.
+TEST_F(PageChecksumTest, ATextIndexPagePutBackIsFoundByCompactAndBackupAndRepairMakesItAnew)
+{
+    db.Close();
+    const QString older = dir.filePath("older.MDB");
+    ASSERT_TRUE(QFile::copy(path, older));
+    db = Database::Open(path);
+    {
+        Recordset rs = db.OpenRecordset("2Jewelry", "numJewelry_Id = 5", QString());
+        ASSERT_FALSE(rs.IsEOF());
+        rs.Edit();
+        rs.SetField("txtDesc", "platinum brooch");
+        rs.Update();
+    }
+    ASSERT_EQ(Count("2Jewelry", "txtDesc Like '*platinum brooch*'"), 1);
+    db.Close();
+    const QString changed = dir.filePath("changed.MDB");
+    ASSERT_TRUE(QFile::copy(path, changed));
+    // A page of the index that differs from the older copy, put back alone, passes the engine's check.
+    qint64 pageSize = 0;
+    testsupport::LeafPages(path, "2Jewelry", &pageSize);
+    std::vector<qint64> indexPages;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT pageno FROM dbstat WHERE name LIKE '_jet_text_2Jewelry%'", -1, &s,
+                                     nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            indexPages.push_back(sqlite3_column_int64(s, 0));
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+    }
+    const qint64 olderPages = QFileInfo(older).size() / pageSize;
+    bool stale = false;
+    for (const qint64 page : indexPages) {
+        if (page > olderPages) {
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(Restore(changed));
+        ASSERT_NO_FATAL_FAILURE(testsupport::PutBackPage(path, older, page, pageSize));
+        if (Bytes(path) == Bytes(changed) || IntegrityCheck(path) != "ok") {
+            continue;
+        }
+        db = Database::Open(path);
+        stale = Count("2Jewelry", "txtDesc Like '*platinum brooch*'") == 0;
+        db.Close();
+        if (stale) {
+            break;
+        }
+    }
+    ASSERT_TRUE(stale) << "no page of the index put back hides the row";
+
+    const QByteArray before = Bytes(path);
+    const QString copy = dir.filePath("copy.MDB");
+    EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotADatabase);
+    EXPECT_JET_ERROR(CompactDatabase(path, copy), err::NotADatabase);
+    EXPECT_JET_ERROR(CopyCheckedDatabase(path, copy, CheckProgress()), err::NotADatabase);
+    EXPECT_EQ(Bytes(path), before);
+    for (const QString& left : {path + ".compact", copy, copy + ".partial"}) {
+        EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
+    }
+
+    const RepairResult repaired = RepairDatabase(path);
+    EXPECT_EQ(repaired.rowsLost, 0);
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*platinum brooch*'"), 1);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*gold ring*'"), 599);
+    db.Close();
+    CompactDatabaseInPlace(path);
+    CopyCheckedDatabase(path, copy, CheckProgress());
+    db = Database::Open(copy);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*platinum brooch*'"), 1);
+}
+
 // Files made before checksums, and files of the earlier checksums (the reserve without the mark), open
 // and are written as they are, the earlier ones checked by their sums; Compact, Repair and
 // AddPageChecksums give both the current ones, keeping every row.
