@@ -283,6 +283,7 @@ bool FlushFilesToDisk(const QStringList& paths)
     // program's writes to it as well.
     bool flushed = true;
     QStringList folders;
+    std::vector<int> open;
     for (const QString& path : paths) {
 #if defined(Q_OS_WIN)
         QFile file(path);
@@ -290,13 +291,23 @@ bool FlushFilesToDisk(const QStringList& paths)
 #else
         // A flush needs no write access; the names are the caller's own files, never followed as a link.
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        flushed = fd >= 0 && Steps().flushFile(fd) && flushed;
+        flushed = fd >= 0 && flushed;
         if (fd >= 0) {
-            ::close(fd);
+            open.push_back(fd);
+#if defined(Q_OS_LINUX)
+            // Every file's data on its way first: the first flush then commits them all in one go.
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
         }
 #endif
         folders.append(FolderOf(path));
     }
+#if !defined(Q_OS_WIN)
+    for (const int fd : open) {
+        flushed = Steps().flushFile(fd) && flushed;
+        ::close(fd);
+    }
+#endif
     folders.removeDuplicates();
     for (const QString& folder : folders) {
         flushed = Steps().flushFolder(folder) && flushed;
