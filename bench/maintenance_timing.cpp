@@ -25,35 +25,12 @@ namespace {
 
 void MakeStore(const QString& path, int rows)
 {
-    {
-        Database db = Database::Create(path);
-        TableDef jewelry("2Jewelry");
-        jewelry.AppendField(FieldDef("numClient_Id", dbLong));
-        FieldDef id("numJewelry_Id", dbLong);
-        id.attributes = dbAutoIncrField;
-        jewelry.AppendField(id);
-        FieldDef desc("txtDesc", dbText, 50);
-        desc.allowZeroLength = true;
-        jewelry.AppendField(desc);
-        jewelry.AppendField(FieldDef("numGrand_Total_Value", dbSingle));
-        jewelry.AppendIndex(IndexDef("PrimaryKey", "numClient_Id;numJewelry_Id", true));
-        db.AppendTableDef(jewelry);
-        TableDef photos("3Photos");
-        photos.AppendField(FieldDef("numClient_Id", dbLong));
-        photos.AppendField(FieldDef("numJewelry_Id", dbLong));
-        photos.AppendField(FieldDef("numPhoto_Id", dbLong));
-        FieldDef picture("txtPicture", dbText, 255);
-        picture.allowZeroLength = true;
-        photos.AppendField(picture);
-        photos.AppendIndex(IndexDef("PrimaryKey", "numClient_Id;numJewelry_Id;numPhoto_Id", true));
-        db.AppendTableDef(photos);
-        db.Close();
-    }
+    benchsupport::CreateJewelryAndPhotos(path);
     static const char* const kWords[] = {"gold", "ring", "platinum", "pendant", "sapphire", "ruby", "brooch",
                                          "emerald", "bracelet", "white", "yellow", "rose", "carat", "oval"};
     sqlite3* raw = benchsupport::OpenFixture(path);
     benchsupport::Exec(raw, "BEGIN");
-    sqlite3_stmt* a = benchsupport::Prepare(raw, "INSERT INTO \"2Jewelry\" VALUES (?, ?, ?, ?)");
+    sqlite3_stmt* a = benchsupport::Prepare(raw, "INSERT INTO \"2Jewelry\" VALUES (?, ?, ?, ?, 0)");
     sqlite3_stmt* p = benchsupport::Prepare(raw, "INSERT INTO \"3Photos\" VALUES (?, ?, ?, ?)");
     for (int i = 1; i <= rows; ++i) {
         const QByteArray desc = QString("item %1 %2 %3 %4 %5")
