@@ -224,14 +224,44 @@ QString UpgradeBackupPath(const QString& path, int16_t version)
     return candidate;
 }
 
+namespace {
+
+// The names the opening writes through WriteFileOver beside the file: the upgrade's copy note and the
+// record list of each kept copy of a repair.
+QStringList OwnWrittenNames(const QString& path)
+{
+    QStringList names{QFileInfo(UpgradeCopyNote(path)).fileName(),
+                      QFileInfo(RecordListPath(path + QStringLiteral(".damaged.bak"))).fileName()};
+    const QFileInfo file(path);
+    const QRegularExpression kept(
+        QStringLiteral("^%1\\.damaged-[0-9]+\\.bak$").arg(QRegularExpression::escape(file.fileName())));
+    for (const QString& name : file.absoluteDir().entryList(QDir::Files | QDir::Hidden)) {
+        if (kept.match(name).hasMatch()) {
+            names << QFileInfo(RecordListPath(file.absoluteDir().filePath(name))).fileName();
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+void NameKeptCopiesNeverShown(const QString& path)
+{
+    const QStringList copies = platform::jet::KeptCopiesNeverShown(path);
+    if (!copies.isEmpty()) {
+        appshell::ShowInfo(QStringLiteral("DB90"), path + QChar(13) + copies.join(QChar(13)));
+    }
+}
+
 void OpenAppraisalDatabase(const QString& path)
 {
     int16_t version = 0;
     try {
         ActiveDatabase() = Database::Open(path);
-        // An upgrade killed while it wrote its copy note leaves the note's temporary file.
-        platform::system::RemoveWriteLeftovers(QFileInfo(path).absolutePath(),
-                                               {QFileInfo(UpgradeCopyNote(path)).fileName()});
+        // An upgrade killed while it wrote its copy note leaves the note's temporary file, a repair killed
+        // while it wrote its record list the list's.
+        platform::system::RemoveWriteLeftovers(QFileInfo(path).absolutePath(), OwnWrittenNames(path));
+        NameKeptCopiesNeverShown(path);
         version = ReadDatabaseVersion();
     } catch (const JetError& error) {
         // A name beside the file taken by a link, a folder or a FIFO is said as a file in use is: the user
@@ -368,6 +398,9 @@ void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult
 
 bool RepairDatabaseFile(const QString& path)
 {
+    // Until its result has been said: a repair cut off after it kept its copy has the copy named at the
+    // next open.
+    const platform::jet::RepairNote note(path);
     platform::jet::RepairResult result;
     try {
         result = platform::jet::RepairDatabase(path, ProgramSchemaFor(path));

@@ -64,6 +64,8 @@ bool RepairDatabases();
 // A failure ends the program with "DB12". A file another program holds is left as it is: "DB60" and
 // false. The files must not be open. The start-up's "Repair" option calls this through the program's hook.
 bool RepairDatabaseFile(const QString& path);
+// Names to the user the kept copy of a repair of the file that was cut off before its result was shown.
+void NameKeptCopiesNeverShown(const QString& path);
 
 // The settings database's own tables (made by the settings code, which this one does not know), for a
 // repair of txtSettingsDbFile whose table definitions cannot be read; returns the one it replaces.

@@ -737,12 +737,14 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
         }
         if (!staging_->moves.empty()) {
             // The copies and the plan, data and names, on the disk before the commit whose rows name the
-            // pictures: one flush of the file system for all of them. Without them a save cut off after
-            // the commit would lose its pictures; a delete's files are removed after the commit all the same.
-            QStringList written{path};
+            // pictures: each of them, then the staging folder, and nothing else of the disk. Without them a
+            // save cut off after the commit would lose its pictures; a delete's files are removed after the
+            // commit all the same.
+            QStringList written;
             for (const Move& move : staging_->moves) {
                 written.append(staging_->folder + move.temporary);
             }
+            written.append(path);
             written.removeDuplicates();
             if (!prepared || !platform::system::FlushFilesToDisk(written)) {
                 throw PictureCopyError(path, path);

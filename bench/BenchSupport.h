@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "platform/jet/Database.h"
 #include "platform/jet/PageChecksums.h"
 
 #include <sqlite3.h>
@@ -31,6 +32,36 @@ inline sqlite3* OpenFixture(const QString& path)
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, platform::jet::detail::CheckedVfs());
     return db;
+}
+
+// A database with the appraisals' table "2Jewelry" (client, autonumber id, description, grand total,
+// workflow; keyed by client and id) and the photos' "3Photos", both empty.
+inline void CreateJewelryAndPhotos(const QString& path)
+{
+    using namespace platform::jet;
+    Database db = Database::Create(path);
+    TableDef jewelry("2Jewelry");
+    jewelry.AppendField(FieldDef("numClient_Id", dbLong));
+    FieldDef id("numJewelry_Id", dbLong);
+    id.attributes = dbAutoIncrField;
+    jewelry.AppendField(id);
+    FieldDef desc("txtDesc", dbText, 50);
+    desc.allowZeroLength = true;
+    jewelry.AppendField(desc);
+    jewelry.AppendField(FieldDef("numGrand_Total_Value", dbSingle));
+    jewelry.AppendField(FieldDef("numWorkflow", dbInteger));
+    jewelry.AppendIndex(IndexDef("PrimaryKey", "numClient_Id;numJewelry_Id", true));
+    db.AppendTableDef(jewelry);
+    TableDef photos("3Photos");
+    photos.AppendField(FieldDef("numClient_Id", dbLong));
+    photos.AppendField(FieldDef("numJewelry_Id", dbLong));
+    photos.AppendField(FieldDef("numPhoto_Id", dbLong));
+    FieldDef picture("txtPicture", dbText, 255);
+    picture.allowZeroLength = true;
+    photos.AppendField(picture);
+    photos.AppendIndex(IndexDef("PrimaryKey", "numClient_Id;numJewelry_Id;numPhoto_Id", true));
+    db.AppendTableDef(photos);
+    db.Close();
 }
 
 inline void Exec(sqlite3* db, const char* sql)

@@ -2,7 +2,8 @@
 // 3 metals with their kinds, 2 pearls with an enhancement, a watch with components, 5 photos, instruments
 // and printed components) in a database of 100 or 10,000 appraisals, against inserting and selecting the
 // same rows with raw prepared SQLite statements. Each save replaces the previous version, as the workflow
-// saves, so the file keeps its size; both sides copy the five photo files.
+// saves, so the file keeps its size; both sides copy the five photo files. Beside them the same save while
+// another process writes 3 GB to the file system without syncing, against the flush of its own files alone.
 //
 // With a generated data folder (--data=FOLDER, made once by --generate=FOLDER; see the README) the
 // "Store" benchmarks run the same save and load, of that appraisal and of a two-stone one with a photo,
@@ -25,6 +26,7 @@
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modSrvMain.h"
 #include "bench/BenchSupport.h"
+#include "platform/system/Files.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -37,13 +39,18 @@
 #include <sqlite3.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -501,10 +508,130 @@ void BM_RawLoad(benchmark::State& state)
     }
 }
 
+// A save with pictures while another process writes 3 GB to the same file system without syncing, and in
+// the same run, after each save, the flush of files like the save's own alone (five picture copies and a
+// plan, each flushed, then their folder). Counters: the saves' longest and mean times, the flushes' alone,
+// the longest time from the save's commit on (its own flush and what follows) and the longest the save's own
+// steps to the disk took within it. A save that waited for
+// the whole file system would take as long as the writer's data take to reach the disk.
+namespace besidewriter {
+// The time the save's own steps to the disk take, whatever they are.
+double flushing = 0;
+template <class F> bool Timed(F step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = step();
+    flushing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return done;
+}
+const platform::system::DiskSteps kTimed{
+    [](int fd) { return Timed([fd] { return platform::system::SystemDiskSteps().flushFile(fd); }); },
+    [](const QString& from, const QString& to) { return platform::system::SystemDiskSteps().rename(from, to); },
+    [](const QString& folder) {
+        return Timed([&folder] { return platform::system::SystemDiskSteps().flushFolder(folder); });
+    },
+    [](int fd) { return Timed([fd] { return platform::system::SystemDiskSteps().flushFileSystem(fd); }); },
+};
+} // namespace besidewriter
+
+void BM_SaveBesideWriter(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    OpenSystemDb(100);
+    const QByteArray writerFile = QFile::encodeName(Folder().filePath(QStringLiteral("writer.bin")));
+    std::vector<char> block(size_t(1) << 20, 'w');
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(writerFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        for (int i = 0; fd >= 0 && i < 3 * 1024; ++i) {
+            if (::write(fd, block.data(), block.size()) != ssize_t(block.size())) {
+                break;
+            }
+        }
+        ::_exit(0);
+    }
+    const QString own = Folder().filePath(QStringLiteral("ownflush"));
+    QDir().mkpath(own);
+    std::vector<double> saves;
+    std::vector<double> flushes;
+    std::vector<double> fromCommit;
+    Clock::time_point beforeCommit;
+    SetPictureSaveHook([&](PictureSaveStage stage) {
+        if (stage == PictureSaveStage::BeforeCommit) {
+            beforeCommit = Clock::now();
+        }
+    });
+    int32_t previous = -1;
+    std::vector<double> saveFlushes;
+    platform::system::SetDiskSteps(&besidewriter::kTimed);
+    for (auto _ : state) {
+        curJewelry.txtChangeLog.clear();
+        besidewriter::flushing = 0;
+        const Clock::time_point start = Clock::now();
+        if (!SaveAppraisal(previous)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+        const Clock::time_point end = Clock::now();
+        saveFlushes.push_back(besidewriter::flushing);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        saves.push_back(ms(end - start));
+        fromCommit.push_back(ms(end - beforeCommit));
+        previous = curJewelry.numJewelry_ID;
+        // Files like the save's own, written fresh, then flushed alone and timed.
+        QStringList written;
+        for (int i = 1; i <= 6; ++i) {
+            const QString copy = own + QStringLiteral("/copy%1.tmp").arg(i);
+            QFile::remove(copy);
+            if (i <= 5) {
+                QFile::copy(PictureSource(i), copy);
+            } else {
+                QFile plan(copy);
+                if (plan.open(QIODevice::WriteOnly)) {
+                    plan.write(QByteArray(600, 'p'));
+                }
+            }
+            written << copy;
+        }
+        const Clock::time_point flushStart = Clock::now();
+        for (const QString& file : written) {
+            const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        }
+        const int folder = ::open(QFile::encodeName(own).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+        flushes.push_back(ms(Clock::now() - flushStart));
+    }
+    SetPictureSaveHook({});
+    platform::system::SetDiskSteps(nullptr);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::unlink(writerFile.constData());
+    WaitForPictureCleanup();
+    const auto mean = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    };
+    const auto most = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
+    state.counters["save_max_ms"] = most(saves);
+    state.counters["save_mean_ms"] = mean(saves);
+    state.counters["own_flush_max_ms"] = most(flushes);
+    state.counters["own_flush_mean_ms"] = mean(flushes);
+    state.counters["from_commit_max_ms"] = most(fromCommit);
+    state.counters["save_flush_max_ms"] = most(saveFlushes);
+}
+
 BENCHMARK(BM_SaveAppraisal)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSave)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAppraisal)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLoad)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBesideWriter)->Iterations(32)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- A store of a real size ----
 

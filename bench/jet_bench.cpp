@@ -35,31 +35,7 @@ QString Fixture(int rows)
         return made[rows];
     }
     const QString path = Folder().filePath(QString("bench%1.MDB").arg(rows));
-    {
-        Database db = Database::Create(path);
-        TableDef jewelry("2Jewelry");
-        jewelry.AppendField(FieldDef("numClient_Id", dbLong));
-        FieldDef id("numJewelry_Id", dbLong);
-        id.attributes = dbAutoIncrField;
-        jewelry.AppendField(id);
-        FieldDef desc("txtDesc", dbText, 50);
-        desc.allowZeroLength = true;
-        jewelry.AppendField(desc);
-        jewelry.AppendField(FieldDef("numGrand_Total_Value", dbSingle));
-        jewelry.AppendField(FieldDef("numWorkflow", dbInteger));
-        jewelry.AppendIndex(IndexDef("PrimaryKey", "numClient_Id;numJewelry_Id", true));
-        db.AppendTableDef(jewelry);
-        TableDef photos("3Photos");
-        photos.AppendField(FieldDef("numClient_Id", dbLong));
-        photos.AppendField(FieldDef("numJewelry_Id", dbLong));
-        photos.AppendField(FieldDef("numPhoto_Id", dbLong));
-        FieldDef picture("txtPicture", dbText, 255);
-        picture.allowZeroLength = true;
-        photos.AppendField(picture);
-        photos.AppendIndex(IndexDef("PrimaryKey", "numClient_Id;numJewelry_Id;numPhoto_Id", true));
-        db.AppendTableDef(photos);
-        db.Close();
-    }
+    benchsupport::CreateJewelryAndPhotos(path);
     sqlite3* raw = OpenFixture(path);
     Exec(raw, "BEGIN");
     sqlite3_stmt* a = nullptr;

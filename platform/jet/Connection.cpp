@@ -117,6 +117,10 @@ void Connection::Open(bool create)
         throw JetError(err::FileLocked,
                        QStringLiteral("\"%1\" is in use exclusively (being compacted or repaired)").arg(path_));
     }
+    // No Compact or Repair of the file runs while the lock is held: what one cut off left goes.
+    if (!create) {
+        RemoveMaintenanceLeftovers(path_);
+    }
     // A connection and its record sets belong to one thread (nothing in the layer is locked either), so
     // SQLite's own mutex around every call would be pure cost.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);

@@ -233,6 +233,27 @@ void CopyDatabase(const QString& source, const QString& destination);
 // The same, the copy checked whole before it gets its name (the source's pages as they are, so the
 // source's check, holding no lock of it).
 void CopyCheckedDatabase(const QString& source, const QString& destination, const CheckProgress& progress = {});
+// Removes what a Compact, Repair or copy of the file left beside it when it was cut off (a kill, a power
+// cut) before it finished: their fresh copies and journals (".compact", ".repair", ".partial" and theirs),
+// a repair's kept copy not yet whole, and one still holding the file's own bytes (its repair never
+// replaced the file). Only while the file is in place as a plain file; only those names, only plain
+// files, never through a link. Every open does it under its lock, while no Compact or Repair of it runs.
+void RemoveMaintenanceLeftovers(const QString& path);
+// While it lives, a note beside the file ("<file>.repair-note") says a repair of it runs whose result is
+// not yet shown: made before the repair, removed once its result has been said.
+class RepairNote {
+public:
+    explicit RepairNote(const QString& path);
+    ~RepairNote();
+    RepairNote(const RepairNote&) = delete;
+    RepairNote& operator=(const RepairNote&) = delete;
+
+private:
+    QString note_;
+};
+// The kept copies of a repair of the file that was cut off after it made them and before its result was
+// shown (its note is still there), to be named to the user now; the note goes. Empty without a note.
+QStringList KeptCopiesNeverShown(const QString& path);
 // Removes a database file that no program has open, with the files the engine keeps beside it
 // (err::FileLocked while it is open). A missing file is no error.
 void RemoveDatabaseFile(const QString& path);

@@ -76,7 +76,7 @@ int64_t PageCount(sqlite3* db)
 // older copy (a lost write) keeps a valid checksum of its own, yet its rows disagree with the file's
 // indexes and other pages: anything but "ok" is damage (err::NotADatabase). Told as the part from..to of
 // the progress.
-void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to)
+void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to, bool textIndexes)
 {
     // The pages of an index are read again for every row of its table: kept in memory, as the layer's
     // connections keep them.
@@ -97,7 +97,53 @@ void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, in
     if (found != QLatin1String("ok")) {
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: %2").arg(path, found));
     }
+    if (textIndexes) {
+        CheckTextIndexes(db, path);
+    }
     progress.Tell(to);
+}
+
+// FTS5's own check of each text index against its table's rows, which the engine's check does not read
+// inside: an index page put back from an older copy keeps a valid checksum and misses rows. The check
+// is a command given as an INSERT, which a read-only connection refuses: it gets one of its own.
+void CheckTextIndexes(sqlite3* db, const QString& path)
+{
+    const QStringList indexes = TextIndexTables(db);
+    if (indexes.isEmpty()) {
+        return;
+    }
+    sqlite3* own = nullptr;
+    struct Closer {
+        sqlite3*& db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{own};
+    sqlite3* checker = db;
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (sqlite3_open_v2(file, &own, SQLITE_OPEN_READWRITE, CheckedVfs()) != SQLITE_OK) {
+            ThrowSqlite(own, sqlite3_errcode(own), QStringLiteral("check of \"%1\"").arg(path));
+        }
+        sqlite3_extended_result_codes(own, 1);
+        sqlite3_busy_timeout(own, LockWaitMilliseconds());
+        checker = own;
+    }
+    const QString prefix = TextIndexName(QString());
+    for (const QString& index : indexes) {
+        // The rank 1 compares an index of another table's rows with those rows, not only with itself.
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)")
+                                   .arg(QuoteIdentifier(index))
+                                   .toUtf8();
+        const int rc = sqlite3_exec(checker, sql.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            continue;
+        }
+        if ((rc & 0xff) == SQLITE_CORRUPT) {
+            throw JetError(err::NotADatabase,
+                           QStringLiteral("\"%1\" is damaged: the search index of %2 does not hold its rows (%3)")
+                               .arg(path, index.mid(prefix.size()), EngineMessage(checker)));
+        }
+        ThrowSqlite(checker, rc, QStringLiteral("check of \"%1\"").arg(path));
+    }
 }
 
 
@@ -644,7 +690,7 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
     // indexes' too; an index of such a file is copied as it is unless an earlier version made it.
     const bool checked = ChecksumKindOf(db) == ChecksumKind::Current;
     try {
-        CheckWholeFile(db, path, parts, 0, 50);
+        CheckWholeFile(db, path, parts, 0, 50, checked);
         VacuumInto(db, fresh, parts, 50, 95);
     } catch (...) {
         sqlite3_close_v2(db);

@@ -51,9 +51,13 @@ private:
     int told_ = -1;
 };
 
-// The engine's check of the whole file, every page read through its checksum; anything but "ok" is damage
-// (err::NotADatabase). Told as the part from..to of the progress.
-void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to);
+// The engine's check of the whole file, every page read through its checksum, and with textIndexes FTS5's
+// check of each text index against its rows; anything but "ok" is damage (err::NotADatabase). Told as the
+// part from..to of the progress.
+void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to,
+                    bool textIndexes = true);
+// FTS5's check of each text index of the file against its table's rows; a failure is err::NotADatabase.
+void CheckTextIndexes(sqlite3* db, const QString& path);
 
 // The engine's own exclusive lock on a database file, held while the object lives: no other connection,
 // of whatever program, reads or writes the file meanwhile. A file another program holds is waited for

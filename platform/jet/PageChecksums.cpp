@@ -295,10 +295,26 @@ int Close(sqlite3_file* file)
     return rc;
 }
 
+// Counts a page of the file as failed, each page once.
+void CountFailed(CheckedFile* f, sqlite3_int64 offset)
+{
+    ++f->mismatches;
+    const int64_t page = offset / f->pageSize + 1;
+    if (std::find(f->failed->begin(), f->failed->end(), page) == f->failed->end()) {
+        f->failed->push_back(page);
+    }
+}
+
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     CheckedFile* f = Of(file);
     const int rc = f->real->pMethods->xRead(f->real, buffer, amount, offset);
+    // SQLite reads a page the file ends inside as zeros past the end: in a checked file that is a file
+    // cut short, whose rows there would vanish without a word.
+    if (rc == SQLITE_IOERR_SHORT_READ && f->kind != ChecksumKind::None && WholePage(f, amount, offset)) {
+        CountFailed(f, offset);
+        return f->verify ? SQLITE_IOERR_DATA : rc;
+    }
     if (rc != SQLITE_OK) {
         return rc;
     }
@@ -317,11 +333,7 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     if (f->kind != ChecksumKind::None) {
         const size_t body = f->pageSize - kChecksumBytes;
         if (ExpectedChecksum(f->kind, bytes, body, PageNumber(f, offset)) != ReadLittleEndian(bytes + body)) {
-            ++f->mismatches;
-            const int64_t page = offset / f->pageSize + 1;
-            if (std::find(f->failed->begin(), f->failed->end(), page) == f->failed->end()) {
-                f->failed->push_back(page);
-            }
+            CountFailed(f, offset);
             if (f->verify) {
                 return SQLITE_IOERR_DATA;
             }

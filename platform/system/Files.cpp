@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -307,42 +306,39 @@ bool WriteFileOver(const QString& target, const std::function<bool(QFileDevice&)
 
 bool FlushFilesToDisk(const QStringList& paths)
 {
+    // Each file, then each folder of them: a flush of the whole file system would wait for every other
+    // program's writes to it as well.
     bool flushed = true;
-#if defined(Q_OS_LINUX)
-    // One syncfs a file system: a flush a file costs a journal commit each.
-    std::set<dev_t> done;
-    for (const QString& path : paths) {
-        struct stat st {};
-        const QByteArray name = QFile::encodeName(path);
-        if (::stat(name.constData(), &st) != 0) {
-            flushed = false;
-            continue;
-        }
-        if (!done.insert(st.st_dev).second) {
-            continue;
-        }
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        flushed = fd >= 0 && Steps().flushFileSystem(fd) && flushed;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-#else
     QStringList folders;
+    std::vector<int> open;
     for (const QString& path : paths) {
+#if defined(Q_OS_WIN)
         QFile file(path);
-        if (!file.open(QIODevice::ReadWrite)) {
-            flushed = false;
-            continue;
+        flushed = file.open(QIODevice::ReadWrite) && Steps().flushFile(file.handle()) && flushed;
+#else
+        // A flush needs no write access; the names are the caller's own files, never followed as a link.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        flushed = fd >= 0 && flushed;
+        if (fd >= 0) {
+            open.push_back(fd);
+#if defined(Q_OS_LINUX)
+            // Every file's data on its way first: the first flush then commits them all in one go.
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
         }
-        flushed = Steps().flushFile(file.handle()) && flushed;
+#endif
         folders.append(FolderOf(path));
     }
+#if !defined(Q_OS_WIN)
+    for (const int fd : open) {
+        flushed = Steps().flushFile(fd) && flushed;
+        ::close(fd);
+    }
+#endif
     folders.removeDuplicates();
     for (const QString& folder : folders) {
         flushed = Steps().flushFolder(folder) && flushed;
     }
-#endif
     return flushed;
 }
 

@@ -73,8 +73,8 @@ const DiskSteps& SystemDiskSteps();
 void SetDiskSteps(const DiskSteps* steps);
 
 // Writes the data of files already written, and their names, through to the disk, before a record of them
-// is committed: one flush of each file system that holds them where the system has one (Linux), else one
-// flush a file and one a folder. False when one of them could not be flushed.
+// is committed: one flush a file, in the order given, then one a folder that holds them. False when one of
+// them could not be flushed.
 bool FlushFilesToDisk(const QStringList& paths);
 
 // What a listing says of an entry, without a look at the entry itself where it can tell.

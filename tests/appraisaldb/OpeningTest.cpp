@@ -20,6 +20,9 @@
 
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace appraisaldb;
 using namespace appraisaldbtest;
 using platform::jet::Database;
@@ -116,13 +119,21 @@ TEST_F(OpeningTest, CurrentVersionOpensWithoutQuestionIntoTheChosenSlot)
     CloseAppraisalDatabase(); // an empty slot stays empty
 }
 
-// An upgrade killed while it wrote the note of its copy leaves the note's temporary file; the next open
-// removes it, and nothing else of a like name.
+// An upgrade killed while it wrote the note of its copy, or a repair while it wrote the record list of a
+// kept copy, leaves the note's or the list's temporary file; the next open removes it, and nothing else of
+// a like name.
 TEST_F(OpeningTest, AnOpenRemovesWhatAnUpgradeCutOffWhileWritingItsNoteLeft)
 {
     const QString leftover = dbPath + QStringLiteral(".upgrading.~00000000deadbeef.tmp");
+    const QString list = dbPath + QStringLiteral(".damaged.txt.~00000000deadbeef.tmp");
+    const QString secondList = dbPath + QStringLiteral(".damaged-2.txt.~0123456789abcdef.tmp");
     const QString other = dbPath + QStringLiteral(".~00000000deadbeef.tmp");
-    for (const QString& file : {leftover, other}) {
+    {
+        QFile kept(dbPath + QStringLiteral(".damaged-2.bak"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("a kept copy");
+    }
+    for (const QString& file : {leftover, list, secondList, other}) {
         QFile made(file);
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));
         made.write("APPRAISE.MDB.v14.bak");
@@ -131,7 +142,37 @@ TEST_F(OpeningTest, AnOpenRemovesWhatAnUpgradeCutOffWhileWritingItsNoteLeft)
     }
     OpenAppraisalDatabase(dbPath);
     EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_FALSE(QFileInfo::exists(secondList));
     EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(dbPath + QStringLiteral(".damaged-2.bak")));
+    EXPECT_EQ(messages.count(), 0u);
+    CloseAppraisalDatabase();
+}
+
+// A repair cut off after it replaced the file, before its result was shown, leaves its note: the next open
+// names the copy it kept ("DB90"), once, and keeps it.
+TEST_F(OpeningTest, AnOpenNamesTheKeptCopyOfARepairWhoseResultWasNeverShown)
+{
+    const QString kept = dbPath + QStringLiteral(".damaged.bak");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        new platform::jet::RepairNote(dbPath); // cut off: never removed
+        QFile copy(kept);
+        _exit(copy.open(QIODevice::WriteOnly) && copy.write("the damaged file") > 0 ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    OpenAppraisalDatabase(dbPath);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.shown()[0].request.text, appshell::MessageBoxText(QStringLiteral("DB90"), dbPath + QChar(13) + kept));
+    CloseAppraisalDatabase();
+    messages.clear();
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_TRUE(QFileInfo::exists(kept));
     CloseAppraisalDatabase();
 }
 

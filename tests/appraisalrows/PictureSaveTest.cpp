@@ -358,7 +358,9 @@ namespace diskorder {
 std::vector<QString> seen;
 const platform::system::DiskSteps kRecording{
     [](int descriptor) {
-        seen.push_back(QStringLiteral("flush file"));
+        // The name the descriptor is open on, as the system says.
+        const QString name = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(descriptor)).symLinkTarget();
+        seen.push_back(QStringLiteral("flush file ") + name);
         return platform::system::SystemDiskSteps().flushFile(descriptor);
     },
     [](const QString& from, const QString& to) {
@@ -377,7 +379,9 @@ const platform::system::DiskSteps kRecording{
 } // namespace diskorder
 
 // The copies a save staged and its plan are on the disk, data and names, before the commit whose rows name
-// the pictures; after it the pictures' new names are on the disk before the plan goes.
+// the pictures: each of them flushed, then the staging folder, and nothing else (a flush of the whole file
+// system waits for every other program's writes); after it the pictures' new names are on the disk before
+// the plan goes.
 TEST_F(PictureSaveTest, ASavesPicturesAndPlanReachTheDiskBeforeItsCommit)
 {
     const int32_t client = StoreClient(QStringLiteral("Durable"));
@@ -406,14 +410,30 @@ TEST_F(PictureSaveTest, ASavesPicturesAndPlanReachTheDiskBeforeItsCommit)
     const QString photo2 = JewelryPhotoFileName(client, curJewelry.numJewelry_ID, 2, QStringLiteral("b.jpg"));
     QString planRename;
     for (const QString& step : diskorder::seen) {
-        if (step.endsWith(QStringLiteral(".plan"))) {
+        if (step.startsWith(QStringLiteral("rename to ")) && step.endsWith(QStringLiteral(".plan"))) {
             planRename = step;
         }
     }
     const QString trace = QStringList(diskorder::seen.begin(), diskorder::seen.end()).join(QStringLiteral(", "));
     ASSERT_FALSE(planRename.isEmpty()) << trace.toStdString();
-    EXPECT_LT(at(planRename), at(QStringLiteral("flush file system"))) << trace.toStdString();
-    EXPECT_LT(at(QStringLiteral("flush file system")), at(QStringLiteral("commit"))) << trace.toStdString();
+    EXPECT_EQ(at(QStringLiteral("flush file system")), -1) << trace.toStdString();
+    // Between the plan's rename and the commit: a flush of each staged copy, of the plan, then of the folder.
+    const int commit = at(QStringLiteral("commit"));
+    ASSERT_GT(commit, at(planRename));
+    const QString staging = QDir(photos).canonicalPath() + QStringLiteral("/~saving");
+    QStringList flushed;
+    for (int i = at(planRename) + 1; i < commit; ++i) {
+        flushed << diskorder::seen[size_t(i)];
+    }
+    ASSERT_EQ(flushed.size(), 4) << trace.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(flushed[i].startsWith(QStringLiteral("flush file ") + staging + '/')) << trace.toStdString();
+        EXPECT_FALSE(flushed[i].endsWith(QStringLiteral(".plan"))) << trace.toStdString();
+    }
+    EXPECT_NE(flushed[0], flushed[1]);
+    EXPECT_TRUE(flushed[2].startsWith(QStringLiteral("flush file ") + staging + '/')) << trace.toStdString();
+    EXPECT_TRUE(flushed[2].endsWith(QStringLiteral(".plan"))) << trace.toStdString();
+    EXPECT_EQ(flushed[3], QStringLiteral("flush folder ~saving")) << trace.toStdString();
     EXPECT_LT(at(QStringLiteral("commit")), at(QStringLiteral("rename to ") + photo1)) << trace.toStdString();
     EXPECT_LT(at(QStringLiteral("commit")), at(QStringLiteral("rename to ") + photo2)) << trace.toStdString();
     EXPECT_LT(at(QStringLiteral("rename to ") + photo1), at(QStringLiteral("flush folder PHOTOS")))

@@ -1,4 +1,5 @@
 #include "JetFixture.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/KillPoints.h"
@@ -232,6 +233,134 @@ TEST_F(MaintenanceTest, AKilledCopyNeverLeavesAPartFileUnderItsName)
         EXPECT_TRUE(WIFSIGNALED(status)) << at << " of " << steps;
         EXPECT_FALSE(QFile::exists(copy)) << at << " of " << steps;
     }
+}
+
+// Compact and Repair cut off by a kill at any moment: the next open removes what they left (fresh copies,
+// their journals, a kept copy not yet whole or still holding the file's own bytes). A kept copy of a repair
+// that replaced the file stays, named once when its result was never shown. A link or a folder at one of
+// those names stays, and nothing is followed.
+TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNamesAKeptCopyNeverShown)
+{
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 6000; ++i) {
+        AddJewelry(1, QString(40, QChar('a' + i % 26)));
+    }
+    DefaultWorkspace().CommitTrans();
+    db.Close();
+    const QString sound = dir.filePath("sound.MDB");
+    const QString damaged = dir.filePath("damaged.MDB");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    testsupport::SpoilByte(path, "2Jewelry", true, 14);
+    ASSERT_TRUE(QFile::copy(path, damaged));
+    const QStringList leftovers{path + ".compact",       path + ".compact-journal", path + ".repair",
+                                path + ".repair-journal", path + ".partial",         path + ".damaged.bak.partial"};
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto reopen = [&] {
+        try {
+            db = Database::Open(path);
+        } catch (const JetError& e) {
+            EXPECT_EQ(e.number(), err::NotADatabase) << e.text().toStdString();
+        }
+        db.Close();
+    };
+    int named = 0;
+    for (const bool repair : {false, true}) {
+        for (int delayMicroseconds : {0, 2000, 10000, 40000, 150000, 600000}) {
+            SCOPED_TRACE(std::string(repair ? "repair " : "compact ") + std::to_string(delayMicroseconds));
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(repair ? damaged : sound, path));
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                try {
+                    if (repair) {
+                        const RepairNote note(path);
+                        RepairDatabase(path);
+                    } else {
+                        CompactDatabaseInPlace(path);
+                    }
+                } catch (...) {
+                    _exit(3);
+                }
+                _exit(0);
+            }
+            usleep(useconds_t(delayMicroseconds));
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            reopen();
+            for (const QString& left : leftovers) {
+                EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+            }
+            const QString kept = path + ".damaged.bak";
+            const QStringList unshown = KeptCopiesNeverShown(path);
+            if (QFileInfo::exists(kept)) {
+                EXPECT_NE(bytes(kept), bytes(path));
+                EXPECT_EQ(bytes(kept), bytes(damaged));
+                named += unshown.size();
+                EXPECT_LE(unshown.size(), 1);
+            } else {
+                EXPECT_TRUE(unshown.isEmpty());
+            }
+            EXPECT_TRUE(KeptCopiesNeverShown(path).isEmpty());
+            QFile::remove(kept);
+        }
+    }
+
+    // A repair that replaced the file and was cut off before its result was said: its copy is named once.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(damaged, path));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        new RepairNote(path); // never removed: the box never came
+        try {
+            RepairDatabase(path);
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    reopen();
+    EXPECT_EQ(KeptCopiesNeverShown(path), QStringList{path + ".damaged.bak"});
+    EXPECT_TRUE(KeptCopiesNeverShown(path).isEmpty());
+    EXPECT_EQ(bytes(path + ".damaged.bak"), bytes(damaged));
+    reopen();
+    EXPECT_EQ(bytes(path + ".damaged.bak"), bytes(damaged));
+
+    // What a kill leaves at each step, whatever the timing: gone at the open, the kept copies of finished
+    // repairs staying.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(damaged, path));
+    for (const QString& left : leftovers + QStringList{path + ".damaged-2.bak", path + ".damaged-3.bak.partial"}) {
+        ASSERT_TRUE(QFile::copy(damaged, left)) << left.toStdString();
+    }
+    reopen();
+    for (const QString& left : leftovers + QStringList{path + ".damaged-2.bak", path + ".damaged-3.bak.partial"}) {
+        EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+    }
+    EXPECT_EQ(bytes(path + ".damaged.bak"), bytes(damaged));
+
+    // A link and a folder at the names stay, the link's target as it was.
+    const QString outside = dir.filePath("outside.txt");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not the program's");
+    }
+    ASSERT_TRUE(QFile::link(outside, path + ".compact"));
+    ASSERT_TRUE(QDir().mkdir(path + ".repair"));
+    ASSERT_TRUE(QFile::link(path, path + ".damaged-2.bak"));
+    reopen();
+    EXPECT_TRUE(QFileInfo(path + ".compact").isSymLink());
+    EXPECT_TRUE(QFileInfo(path + ".repair").isDir());
+    EXPECT_TRUE(QFileInfo(path + ".damaged-2.bak").isSymLink());
+    EXPECT_EQ(bytes(outside), QByteArray("not the program's"));
 }
 
 TEST_F(MaintenanceTest, RepairOfASoundFileChangesNothing)

@@ -6,6 +6,7 @@
 #include "tests/support/UncheckedFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 #include <xxhash.h>
@@ -185,6 +186,72 @@ TEST_F(PageChecksumTest, OneSpoiltByteIsDamageAtTheFirstReadAndRepairKeepsWhatCa
     }
 }
 
+// A file cut short inside its last page (a leaf of a table that grew last): SQLite reads the page with zeros
+// past the end, and plain SQLite reads on with rows missing. The layer says the file is damaged at the
+// first read that meets the page, and Repair keeps every row of the pages that are whole.
+TEST_F(PageChecksumTest, AFileCutShortInsideAPageIsDamageAndRepairKeepsWhatIsWhole)
+{
+    TableDef notes("1Notes");
+    notes.AppendField(AutoNumber("numNote_Id"));
+    notes.AppendField(Text("txtNote", 50));
+    db.AppendTableDef(notes);
+    db.Close();
+    CompactDatabaseInPlace(path); // no free page left to take
+    db = Database::Open(path);
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 400; ++i) {
+        Recordset rs = db.OpenRecordset("1Notes");
+        rs.AddNew();
+        rs.SetField("txtNote", QString("note %1 on the appraisal's stones").arg(i));
+        rs.Update();
+    }
+    DefaultWorkspace().CommitTrans();
+    db.Close();
+    const QString sound = dir.filePath("sound.MDB");
+    ASSERT_TRUE(QFile::copy(path, sound));
+    const qint64 size = QFileInfo(sound).size();
+    qint64 pageSize = 0;
+    const std::vector<qint64> noteLeaves = testsupport::LeafPages(sound, "1Notes", &pageSize);
+    ASSERT_GT(pageSize, 3000);
+    ASSERT_EQ(size % pageSize, 0);
+    ASSERT_FALSE(noteLeaves.empty());
+    ASSERT_EQ(noteLeaves.back(), size / pageSize);
+    const QMap<qint64, QString> soundNotes = testsupport::PlainRows(sound, "1Notes");
+    const QMap<qint64, QString> soundJewelry = testsupport::PlainRows(sound, "2Jewelry");
+    const QMap<qint64, QString> soundPhotos = testsupport::PlainRows(sound, "3Photos");
+    ASSERT_EQ(soundNotes.size(), 400);
+    for (const qint64 cut : {8, 1000, 3000}) {
+        SCOPED_TRACE(cut);
+        ASSERT_NO_FATAL_FAILURE(Restore(sound));
+        ASSERT_TRUE(QFile::resize(path, size - cut));
+        db = Database::Open(path);
+        EXPECT_JET_ERROR(Count("1Notes"), err::NotADatabase);
+        EXPECT_JET_ERROR(Count("1Notes"), err::NotADatabase);
+        ExpectSoundThroughTheLayer(600); // the pages that are whole read on
+        db.Close();
+        EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotADatabase);
+        EXPECT_EQ(QFileInfo(path).size(), size - cut);
+
+        const RepairResult repaired = RepairDatabase(path);
+        EXPECT_TRUE(repaired.wasDamaged);
+        EXPECT_EQ(testsupport::PlainRows(path, "2Jewelry"), soundJewelry);
+        EXPECT_EQ(testsupport::PlainRows(path, "3Photos"), soundPhotos);
+        // The notes of the whole leaves are kept as they were; those of the cut one only as far as read.
+        const QMap<qint64, QString> kept = testsupport::PlainRows(path, "1Notes");
+        int same = 0;
+        for (auto n = kept.begin(); n != kept.end(); ++n) {
+            same += soundNotes.value(n.key()) == n.value() ? 1 : 0;
+        }
+        EXPECT_GE(same, 400 - 200) << kept.size();
+        EXPECT_EQ(IntegrityCheck(path), "ok");
+        db = Database::Open(path);
+        ExpectSoundThroughTheLayer(600);
+        EXPECT_EQ(Count("1Notes"), kept.size());
+        db.Close();
+        QFile::remove(repaired.damagedCopy);
+    }
+}
+
 // A sound page written in another page's place: of the same table (rows twice and rows missing), of
 // another table (rows that are none of its own) or of the same index (a list of wrong rows). Each page's
 // checksum is of its own place, so the first read of it says the file is damaged.
@@ -351,6 +418,85 @@ TEST_F(PageChecksumTest, APagePutBackFromAnOlderCopyIsFoundBeforeACopyOrACompact
     CompactDatabaseInPlace(copy);
     db = Database::Open(copy);
     ExpectSoundThroughTheLayer(600);
+}
+
+// A page of the text index put back from before a change of an appraisal's description: its checksum is
+// valid and the engine's check of the file says "ok", yet the search misses the row. Compact and the checked
+// copy of a Backup find it (FTS5's own check against the rows); Repair makes the index anew.
+TEST_F(PageChecksumTest, ATextIndexPagePutBackIsFoundByCompactAndBackupAndRepairMakesItAnew)
+{
+    db.Close();
+    const QString older = dir.filePath("older.MDB");
+    ASSERT_TRUE(QFile::copy(path, older));
+    db = Database::Open(path);
+    {
+        Recordset rs = db.OpenRecordset("2Jewelry", "numJewelry_Id = 5", QString());
+        ASSERT_FALSE(rs.IsEOF());
+        rs.Edit();
+        rs.SetField("txtDesc", "platinum brooch");
+        rs.Update();
+    }
+    ASSERT_EQ(Count("2Jewelry", "txtDesc Like '*platinum brooch*'"), 1);
+    db.Close();
+    const QString changed = dir.filePath("changed.MDB");
+    ASSERT_TRUE(QFile::copy(path, changed));
+    // A page of the index that differs from the older copy, put back alone, passes the engine's check.
+    qint64 pageSize = 0;
+    testsupport::LeafPages(path, "2Jewelry", &pageSize);
+    std::vector<qint64> indexPages;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT pageno FROM dbstat WHERE name LIKE '_jet_text_2Jewelry%'", -1, &s,
+                                     nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            indexPages.push_back(sqlite3_column_int64(s, 0));
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+    }
+    const qint64 olderPages = QFileInfo(older).size() / pageSize;
+    bool stale = false;
+    for (const qint64 page : indexPages) {
+        if (page > olderPages) {
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(Restore(changed));
+        ASSERT_NO_FATAL_FAILURE(testsupport::PutBackPage(path, older, page, pageSize));
+        if (Bytes(path) == Bytes(changed) || IntegrityCheck(path) != "ok") {
+            continue;
+        }
+        db = Database::Open(path);
+        stale = Count("2Jewelry", "txtDesc Like '*platinum brooch*'") == 0;
+        db.Close();
+        if (stale) {
+            break;
+        }
+    }
+    ASSERT_TRUE(stale) << "no page of the index put back hides the row";
+
+    const QByteArray before = Bytes(path);
+    const QString copy = dir.filePath("copy.MDB");
+    EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotADatabase);
+    EXPECT_JET_ERROR(CompactDatabase(path, copy), err::NotADatabase);
+    EXPECT_JET_ERROR(CopyCheckedDatabase(path, copy, CheckProgress()), err::NotADatabase);
+    EXPECT_EQ(Bytes(path), before);
+    for (const QString& left : {path + ".compact", copy, copy + ".partial"}) {
+        EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
+    }
+
+    const RepairResult repaired = RepairDatabase(path);
+    EXPECT_EQ(repaired.rowsLost, 0);
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*platinum brooch*'"), 1);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*gold ring*'"), 599);
+    db.Close();
+    CompactDatabaseInPlace(path);
+    CopyCheckedDatabase(path, copy, CheckProgress());
+    db = Database::Open(copy);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*platinum brooch*'"), 1);
 }
 
 // Files made before checksums, and files of the earlier checksums (the reserve without the mark), open

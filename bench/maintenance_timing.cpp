@@ -1,0 +1,104 @@
+// Compact and Backup (the checked copy) of a large store, timed: a database of --rows appraisals (default
+// 1,500,000, some hundreds of MB) with a photo row each and the search index over their descriptions, made
+// in --dir (default the temporary folder) and removed at the end. Each is run --runs times (default 3);
+// the fastest and the slowest are printed in seconds.
+
+#include "bench/BenchSupport.h"
+#include "platform/jet/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace platform::jet;
+
+namespace {
+
+void MakeStore(const QString& path, int rows)
+{
+    benchsupport::CreateJewelryAndPhotos(path);
+    static const char* const kWords[] = {"gold", "ring", "platinum", "pendant", "sapphire", "ruby", "brooch",
+                                         "emerald", "bracelet", "white", "yellow", "rose", "carat", "oval"};
+    sqlite3* raw = benchsupport::OpenFixture(path);
+    benchsupport::Exec(raw, "BEGIN");
+    sqlite3_stmt* a = benchsupport::Prepare(raw, "INSERT INTO \"2Jewelry\" VALUES (?, ?, ?, ?, 0)");
+    sqlite3_stmt* p = benchsupport::Prepare(raw, "INSERT INTO \"3Photos\" VALUES (?, ?, ?, ?)");
+    for (int i = 1; i <= rows; ++i) {
+        const QByteArray desc = QString("item %1 %2 %3 %4 %5")
+                                    .arg(i)
+                                    .arg(kWords[i % 14], kWords[(i / 14) % 14], kWords[(i / 196) % 14],
+                                         kWords[(i * 7) % 13])
+                                    .toUtf8();
+        sqlite3_bind_int(a, 1, (i - 1) / 1000 + 1);
+        sqlite3_bind_int(a, 2, i);
+        sqlite3_bind_text(a, 3, desc.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(a, 4, double(float(i) * 1.5f));
+        sqlite3_step(a);
+        sqlite3_reset(a);
+        const QByteArray name = QString("%1_%2_1.jpg").arg((i - 1) / 1000 + 1).arg(i).toUtf8();
+        sqlite3_bind_int(p, 1, (i - 1) / 1000 + 1);
+        sqlite3_bind_int(p, 2, i);
+        sqlite3_bind_int(p, 3, 1);
+        sqlite3_bind_text(p, 4, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(p);
+        sqlite3_reset(p);
+    }
+    sqlite3_finalize(a);
+    sqlite3_finalize(p);
+    benchsupport::Exec(raw, "COMMIT");
+    sqlite3_close(raw);
+    Database db = Database::Open(path);
+    db.CreateTextIndex("2Jewelry", {"txtDesc"});
+    db.Close();
+    CompactDatabaseInPlace(path);
+}
+
+void Print(const char* what, std::vector<double> seconds)
+{
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%-10s fastest %.2f s, slowest %.2f s (%zu runs)\n", what, seconds.front(), seconds.back(),
+                seconds.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString rowsOption = benchsupport::TakeOption(argc, argv, "rows");
+    const QString runsOption = benchsupport::TakeOption(argc, argv, "runs");
+    const QString dirOption = benchsupport::TakeOption(argc, argv, "dir");
+    QCoreApplication app(argc, argv);
+    const int rows = rowsOption.isEmpty() ? 1500000 : rowsOption.toInt();
+    const int runs = runsOption.isEmpty() ? 3 : std::max(1, runsOption.toInt());
+    QTemporaryDir own(dirOption.isEmpty() ? QDir::tempPath() + QStringLiteral("/store-XXXXXX")
+                                          : dirOption + QStringLiteral("/store-XXXXXX"));
+    const QString path = own.filePath(QStringLiteral("APPRAISE.MDB"));
+    MakeStore(path, rows);
+    std::printf("store: %d appraisals, %.0f MB\n", rows, double(QFileInfo(path).size()) / 1e6);
+    std::vector<double> compact;
+    std::vector<double> backup;
+    const QString copy = own.filePath(QStringLiteral("backup.MDB"));
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        CompactDatabaseInPlace(path);
+        compact.push_back(double(timer.nsecsElapsed()) / 1e9);
+        QFile::remove(copy);
+        timer.restart();
+        CopyCheckedDatabase(path, copy, CheckProgress());
+        backup.push_back(double(timer.nsecsElapsed()) / 1e9);
+        QFile::remove(copy);
+    }
+    Print("Compact", compact);
+    Print("Backup", backup);
+    return 0;
+}
