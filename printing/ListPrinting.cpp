@@ -49,11 +49,12 @@ int16_t Width(int column)
 
 using ColumnWidths = std::array<double, 6>;
 
-// How the columns give way when the least widths do not fit: the certificate number breaks first, then
-// the name, phone and jewelry, and the value and the last update only past them.
-enum class Yield { Identifier, Text, Whole };
-constexpr std::array<Yield, 6> kYield = {Yield::Text,       Yield::Text,  Yield::Text,
-                                         Yield::Identifier, Yield::Whole, Yield::Whole};
+// How the columns give way when the room is short of their least widths: the words of the name, phone,
+// jewelry and certificate number break (what that costs is kBreakCost), the value and the last update
+// narrow only past them.
+enum class Yield { Text, Whole };
+constexpr std::array<Yield, 6> kYield = {Yield::Text, Yield::Text,  Yield::Text,
+                                         Yield::Text, Yield::Whole, Yield::Whole};
 
 // What a word broken costs, in lines of an entry: after a hyphen or slash inside it, and anywhere else.
 // A name stays whole the longest, a certificate number breaks the first; a title costs only its lines.
@@ -429,9 +430,10 @@ std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room,
                     auto found = steps.find({c, text});
                     if (found == steps.end()) {
                         const auto lines = [&](int width) { return entries.lines(c, text, width); };
-                        const auto pieces = entries.pieces ? entries.pieces(c, text) : std::vector<std::pair<int, double>>{};
-                        found = steps.emplace(std::pair{c, text}, StepsOf(lines, pieces, floors[c], whole - sum + floors[c]))
-                                    .first;
+                        const auto pieces =
+                            entries.pieces ? entries.pieces(c, text) : std::vector<std::pair<int, double>>{};
+                        const int most = whole - sum + floors[c]; // all the room the others leave
+                        found = steps.emplace(std::pair{c, text}, StepsOf(lines, pieces, floors[c], most)).first;
                     }
                     texts[c] = &found->second;
                 }
