@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 
 namespace printing {
 
@@ -28,8 +30,6 @@ QString txtReportScopeMark;
 std::array<int16_t, 6> arrListColumnWidths{};
 
 namespace {
-
-int16_t addressCellWidth = 0; // the address's cell on an entry's second line
 
 platform::printer::PrintSurface& Target()
 {
@@ -49,11 +49,21 @@ int16_t Width(int column)
 
 using ColumnWidths = std::array<double, 6>;
 
-// How the columns give way when the least widths do not fit: the certificate number breaks first, then
-// the name, phone and jewelry, and the value and the last update only past them.
-enum class Yield { Identifier, Text, Whole };
-constexpr std::array<Yield, 6> kYield = {Yield::Text,       Yield::Text,  Yield::Text,
-                                         Yield::Identifier, Yield::Whole, Yield::Whole};
+// How the columns give way when the room is short of their least widths: the words of the name, phone,
+// jewelry and certificate number break (what that costs is kBreakCost), the value and the last update
+// narrow only past them.
+enum class Yield { Text, Whole };
+constexpr std::array<Yield, 6> kYield = {Yield::Text, Yield::Text,  Yield::Text,
+                                         Yield::Text, Yield::Whole, Yield::Whole};
+
+// What a word broken costs, in lines of an entry: after a hyphen or slash inside it, and anywhere else.
+// A name stays whole the longest, a certificate number breaks the first; a title costs only its lines.
+struct BreakCost {
+    double atJoint;
+    double inside;
+};
+constexpr std::array<BreakCost, 6> kBreakCost = {
+    {{2, 10}, {0.5, 1}, {0.5, 1}, {0.1, 0.25}, {0.5, 1}, {0.5, 1}}};
 
 std::array<const QString*, 6> ColumnFields()
 {
@@ -108,9 +118,257 @@ void LevelDown(ColumnWidths& widths, const ColumnWidths& floors, Yield kind, dou
     widths = levelled(low);
 }
 
+// A text in its column: from each width on (twips, ascending), the lines it takes and what its broken
+// words cost.
+struct LineStep {
+    int width;
+    int lines;
+    double broken;
+};
+using LineSteps = std::vector<LineStep>;
+
+const LineStep& StepAt(const LineSteps& steps, int width)
+{
+    const LineStep* at = &steps.front();
+    for (const LineStep& step : steps) {
+        if (step.width > width) {
+            break;
+        }
+        at = &step;
+    }
+    return *at;
+}
+
+// The least width at which the text takes at most so many lines, or its broken words cost at most so
+// much; -1 when none does.
+int WidthFor(const LineSteps& steps, int lines, double broken)
+{
+    for (const LineStep& step : steps) {
+        if (step.lines <= lines && step.broken <= broken) {
+            return step.width;
+        }
+    }
+    return -1;
+}
+
+// Where the lines of a text change between the floor and the room (the lines fall as the column widens),
+// and where each word or piece of a word comes to fit (at a width, and what breaking it costs).
+LineSteps StepsOf(const std::function<int(int)>& lines, const std::vector<std::pair<int, double>>& pieces, int floor,
+                  int room)
+{
+    std::vector<std::pair<int, int>> changes{{floor, lines(floor)}};
+    int at = floor;
+    while (changes.back().second > 1 && at < room) {
+        const int fewer = changes.back().second - 1;
+        if (lines(room) > fewer) {
+            break;
+        }
+        int low = at; // takes more
+        int high = room;
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            (lines(mid) <= fewer ? high : low) = mid;
+        }
+        at = high;
+        changes.emplace_back(at, lines(at));
+    }
+    std::vector<int> widths;
+    for (const auto& change : changes) {
+        widths.push_back(change.first);
+    }
+    for (const auto& piece : pieces) {
+        if (piece.first > floor && piece.first <= room) {
+            widths.push_back(piece.first);
+        }
+    }
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    LineSteps steps;
+    std::size_t change = 0;
+    for (const int width : widths) {
+        while (change + 1 < changes.size() && changes[change + 1].first <= width) {
+            ++change;
+        }
+        double broken = 0;
+        for (const auto& piece : pieces) {
+            broken += piece.first > width ? piece.second : 0;
+        }
+        steps.push_back({width, changes[change].second, broken});
+    }
+    return steps;
+}
+
+// Beside an entry's lines, every line a text takes more than one costs a little, so that room that saves
+// no entry a line still goes where texts stand on fewer lines; a phone number read across two lines the
+// most.
+constexpr std::array<double, 6> kTextLineCost = {0.01, 0.5, 0.05, 0.05, 0.05, 0.05};
+
+// The rows the room is shared by: the titles and, of a long list, an even sample of the others, each
+// standing for the entries it passes over.
+constexpr std::size_t kSharingRows = 240;
+
+struct Sharing {
+    std::vector<std::array<const LineSteps*, 6>> rows;
+    std::vector<double> counts;
+
+    int Height(std::size_t row, const std::array<int, 6>& widths) const
+    {
+        int height = 1;
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            height = std::max(height, StepAt(*rows[row][c], widths[c]).lines);
+        }
+        return height;
+    }
+    double Cost(const std::array<int, 6>& widths) const
+    {
+        double cost = 0;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            double texts = 0;
+            int height = 1;
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                const LineStep& step = StepAt(*rows[row][c], widths[c]);
+                texts += step.broken + kTextLineCost[c] * (step.lines - 1);
+                height = std::max(height, step.lines);
+            }
+            cost += counts[row] * (height + texts);
+        }
+        return cost;
+    }
+};
+
+// The room above the floors given, step by step, where it saves the most: each step widens the columns
+// that hold one row to one line fewer (or to fewer still), or one column so that a piece of a word in it
+// no longer breaks, and is taken by what it saves over all the rows for each twip it takes.
+std::array<int, 6> ShareRoom(const Sharing& sharing, std::array<int, 6> widths, int room)
+{
+    int left = room;
+    for (const int width : widths) {
+        left -= width;
+    }
+    double cost = sharing.Cost(widths);
+    for (;;) {
+        double bestGain = 0;
+        int bestTwips = 0;
+        std::array<int, 6> best{};
+        std::set<std::array<int, 6>> tried; // rows of like texts offer the same step
+        const auto offer = [&](const std::array<int, 6>& wider) {
+            int twips = 0;
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                twips += wider[c] - widths[c];
+            }
+            if (twips <= 0 || twips > left || !tried.insert(wider).second) {
+                return;
+            }
+            const double gain = cost - sharing.Cost(wider);
+            if (gain > 1e-9 && (bestTwips == 0 || gain * bestTwips > bestGain * twips ||
+                                (gain * bestTwips == bestGain * twips && twips < bestTwips))) {
+                bestGain = gain;
+                bestTwips = twips;
+                best = wider;
+            }
+        };
+        for (std::size_t row = 0; row < sharing.rows.size(); ++row) {
+            const int height = sharing.Height(row, widths);
+            for (int target = height - 1; target >= 1; --target) {
+                std::array<int, 6> wider = widths;
+                bool reached = true;
+                for (std::size_t c = 0; c < widths.size() && reached; ++c) {
+                    const LineSteps& steps = *sharing.rows[row][c];
+                    if (StepAt(steps, widths[c]).lines > target) {
+                        wider[c] = WidthFor(steps, target, std::numeric_limits<double>::max());
+                        reached = wider[c] >= 0;
+                    }
+                }
+                if (!reached) {
+                    break;
+                }
+                offer(wider);
+            }
+            // One text on fewer lines, or with fewer of its words broken.
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                const LineSteps& steps = *sharing.rows[row][c];
+                const LineStep& now = StepAt(steps, widths[c]);
+                for (std::size_t next = 0; next < steps.size(); ++next) {
+                    if (steps[next].width > widths[c] &&
+                        (steps[next].lines < now.lines || steps[next].broken < now.broken)) {
+                        std::array<int, 6> wider = widths;
+                        wider[c] = steps[next].width;
+                        offer(wider);
+                    }
+                }
+            }
+        }
+        if (bestTwips == 0) {
+            return widths;
+        }
+        widths = best;
+        left -= bestTwips;
+        cost -= bestGain;
+    }
+}
+
+// The widths at which a column's texts change, ascending.
+std::vector<int> ColumnSteps(const Sharing& sharing, std::size_t column)
+{
+    std::vector<int> widths;
+    for (const auto& row : sharing.rows) {
+        for (const LineStep& step : *row[column]) {
+            widths.push_back(step.width);
+        }
+    }
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    return widths;
+}
+
+// A step widens a column only: what an early one gave may serve better elsewhere. One column takes the
+// twips of the next of its texts' steps from another, as long as that saves.
+std::array<int, 6> TradeRoom(const Sharing& sharing, std::array<int, 6> widths, const std::array<int, 6>& floors,
+                             int room)
+{
+    std::array<std::vector<int>, 6> steps;
+    for (std::size_t c = 0; c < steps.size(); ++c) {
+        steps[c] = ColumnSteps(sharing, c);
+    }
+    double cost = sharing.Cost(widths);
+    for (int round = 0; round < 64; ++round) {
+        int left = room;
+        for (const int width : widths) {
+            left -= width;
+        }
+        double bestCost = cost - 1e-9;
+        std::array<int, 6> best{};
+        for (std::size_t to = 0; to < widths.size(); ++to) {
+            const auto next = std::upper_bound(steps[to].begin(), steps[to].end(), widths[to]);
+            for (auto at = next; at != steps[to].end() && at - next < 8; ++at) {
+                const int need = *at - widths[to] - left;
+                for (std::size_t from = 0; from < widths.size(); ++from) {
+                    if (from == to || need <= 0 || widths[from] - need < floors[from]) {
+                        continue;
+                    }
+                    std::array<int, 6> traded = widths;
+                    traded[to] = *at;
+                    traded[from] -= need;
+                    const double tradedCost = sharing.Cost(traded);
+                    if (tradedCost < bestCost) {
+                        bestCost = tradedCost;
+                        best = traded;
+                    }
+                }
+            }
+        }
+        if (bestCost >= cost - 1e-9) {
+            break;
+        }
+        widths = best;
+        cost = bestCost;
+    }
+    return widths;
+}
+
 } // namespace
 
-std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room)
+std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room, const ListEntries& entries)
 {
     ColumnWidths least{};
     ColumnWidths wished{};
@@ -127,30 +385,81 @@ std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room)
         }
         return widths;
     }
-    if (Sum(least) <= room) {
-        double still = 0;
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            still += wished[i] - least[i];
-        }
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            widths[i] = least[i] + (room - Sum(least)) * (wished[i] - least[i]) / still;
-        }
-        return widths;
-    }
-    // Words break. Each column keeps its title's longest word; the amounts and dates their values.
+    // When even the values' widest pieces do not fit, words break where they cost the fewest lines: every
+    // column but the amounts and dates may narrow to its least, and these only when the room is short of
+    // them.
     widths = least;
-    ColumnWidths floors{};
-    for (std::size_t i = 0; i < floors.size(); ++i) {
-        floors[i] = std::min(least[i], needs[i].titleWord);
+    if (Sum(least) > room) {
+        ColumnWidths floors{};
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            floors[i] = std::min(least[i], needs[i].narrowest);
+            if (kYield[i] != Yield::Whole) {
+                widths[i] = floors[i];
+            }
+        }
+        LevelDown(widths, floors, Yield::Whole, room);
+        if (Sum(widths) > room) {
+            // Not even the narrowest columns fit: every column narrows in proportion.
+            const double factor = room / Sum(widths);
+            for (double& width : widths) {
+                width *= factor;
+            }
+            return widths;
+        }
     }
-    LevelDown(widths, floors, Yield::Identifier, room);
-    LevelDown(widths, floors, Yield::Text, room);
-    LevelDown(widths, floors, Yield::Whole, room);
-    if (Sum(widths) > room) {
-        // Not even the titles' words fit: every column narrows in proportion.
-        const double factor = room / Sum(widths);
-        for (double& width : widths) {
-            width *= factor;
+    if (entries.lines && !entries.rows.empty()) {
+        const int whole = static_cast<int>(std::floor(room));
+        std::array<int, 6> floors{};
+        for (std::size_t c = 0; c < floors.size(); ++c) {
+            floors[c] = static_cast<int>(std::ceil(widths[c]));
+        }
+        int sum = 0;
+        for (const int floor : floors) {
+            sum += floor;
+        }
+        if (sum <= whole) {
+            // Every text's lines once, for the rows that share the room.
+            Sharing sharing;
+            std::map<std::pair<std::size_t, std::size_t>, LineSteps> steps;
+            const std::size_t count = entries.rows.size();
+            const std::size_t stride = count <= kSharingRows ? 1 : (count - 1 + kSharingRows - 2) / (kSharingRows - 1);
+            for (std::size_t row = 0; row < count; row += row == 0 ? 1 : stride) {
+                std::array<const LineSteps*, 6> texts{};
+                for (std::size_t c = 0; c < texts.size(); ++c) {
+                    const std::size_t text = entries.rows[row][c];
+                    auto found = steps.find({c, text});
+                    if (found == steps.end()) {
+                        const auto lines = [&](int width) { return entries.lines(c, text, width); };
+                        const auto pieces =
+                            entries.pieces ? entries.pieces(c, text) : std::vector<std::pair<int, double>>{};
+                        const int most = whole - sum + floors[c]; // all the room the others leave
+                        found = steps.emplace(std::pair{c, text}, StepsOf(lines, pieces, floors[c], most)).first;
+                    }
+                    texts[c] = &found->second;
+                }
+                double stands = 0;
+                for (std::size_t passed = row; passed < std::min(count, row + (row == 0 ? 1 : stride)); ++passed) {
+                    stands += passed < entries.counts.size() ? entries.counts[passed] : 1;
+                }
+                sharing.rows.push_back(texts);
+                sharing.counts.push_back(stands);
+            }
+            const std::array<int, 6> shared = TradeRoom(sharing, ShareRoom(sharing, floors, whole), floors, whole);
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                widths[c] = shared[c];
+            }
+        }
+    }
+    // What saves no line goes where the values and titles still wish for it, else to every column.
+    double still = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        still += std::max(0.0, wished[i] - widths[i]);
+    }
+    const double spare = room - Sum(widths);
+    if (spare > 0) {
+        const double total = still > 0 ? still : Sum(widths);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            widths[i] += spare * (still > 0 ? std::max(0.0, wished[i] - widths[i]) : widths[i]) / total;
         }
     }
     return widths;
@@ -158,17 +467,30 @@ std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room)
 
 namespace {
 
-// The width of the widest word of the text and of the whole text, in the element's font, measured on the
-// printer (the preview lays out with its widths too).
-std::pair<double, double> WordAndValueWidths(const settings::PrintItem& font, const QString& text)
+// The widths of the pieces of the text's words (a word may break after a hyphen or slash inside it), in
+// the element's font, measured on the printer (the preview lays out with its widths too).
+std::vector<double> PieceWidths(const settings::PrintItem& font, const QString& text)
 {
     ApplyPrintFont(font);
     platform::printer::Printer& printer = PrinterObject();
-    double word = 0;
-    for (const QString& part : text.split(u' ', Qt::SkipEmptyParts)) {
-        word = std::max(word, printer.TextWidth(part));
+    std::vector<double> pieces;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        qsizetype start = 0;
+        for (qsizetype i = 1; i < word.size(); ++i) {
+            if ((word.at(i - 1) == u'-' || word.at(i - 1) == u'/') && i - 1 > start) {
+                pieces.push_back(printer.TextWidth(word.mid(start, i - start)));
+                start = i;
+            }
+        }
+        pieces.push_back(printer.TextWidth(word.mid(start)));
     }
-    return {word, printer.TextWidth(text.trimmed())};
+    return pieces;
+}
+
+double ValueWidth(const settings::PrintItem& font, const QString& text)
+{
+    ApplyPrintFont(font);
+    return PrinterObject().TextWidth(text.trimmed());
 }
 
 double Blank(const settings::PrintItem& font)
@@ -184,14 +506,53 @@ int16_t LastCellWidth(const settings::PrintItem& font)
     return Clamp16(Width(6) + std::ceil(Blank(font)));
 }
 
-// The type on the entry's second line starts after the address and may reach the right limit.
-int16_t TypeWidth()
+// An entry's second line: the address's cell from the left limit and the type's after it to the right
+// limit, and the lines the line takes.
+struct SecondLine {
+    int16_t addressWidth;
+    int16_t typeWidth;
+    int16_t lines;
+};
+
+// The type starts where the jewelry column does, or under a later column or so that it ends at the right
+// limit, whichever lets the entry's address and type take the fewest lines; the earliest of those.
+SecondLine PlaceSecondLine()
 {
-    return Clamp16(numRightX - (numLeftX + addressCellWidth) + std::ceil(Blank(settings::lyoText)));
+    const double room = numRightX - numLeftX;
+    const double blank = std::ceil(Blank(settings::lyoText));
+    const auto line = [&](double start) {
+        const int16_t address = Clamp16(start);
+        const int16_t type = Clamp16(room - start + blank);
+        return SecondLine{address, type,
+                          std::max({int16_t{1}, ColumnLines(settings::lyoText, curClient.txtAddressLine, address),
+                                    ColumnLines(settings::lyoText, curJewelry.txtAppraisal_Type, type)})};
+    };
+    double start = Width(1) + Width(2);
+    SecondLine best = line(start);
+    std::vector<double> starts;
+    for (int column = 3; column <= 6; ++column) {
+        start += Width(column);
+        starts.push_back(column < 6 ? start : -1);
+    }
+    ApplyPrintFont(settings::lyoText);
+    starts.back() = std::floor(room - PrinterObject().TextWidth(curJewelry.txtAppraisal_Type.trimmed()));
+    std::sort(starts.begin(), starts.end());
+    for (const double later : starts) {
+        if (best.lines == 1) {
+            break;
+        }
+        if (later > best.addressWidth) {
+            const SecondLine moved = line(later);
+            if (moved.lines < best.lines) {
+                best = moved;
+            }
+        }
+    }
+    return best;
 }
 
 // The lines the first and the second line of the entry held in the row fields take.
-std::pair<int16_t, int16_t> EntryLines()
+std::pair<int16_t, SecondLine> EntryLines()
 {
     const auto fields = ColumnFields();
     int16_t first = 1;
@@ -199,10 +560,7 @@ std::pair<int16_t, int16_t> EntryLines()
         first = std::max(first, ColumnLines(settings::lyoText, *fields[column - 1],
                                             column < 6 ? Width(column) : LastCellWidth(settings::lyoText)));
     }
-    const int16_t second =
-        std::max({int16_t{1}, ColumnLines(settings::lyoText, curClient.txtAddressLine, addressCellWidth),
-                  ColumnLines(settings::lyoText, curJewelry.txtAppraisal_Type, TypeWidth())});
-    return {first, second};
+    return {first, PlaceSecondLine()};
 }
 
 } // namespace
@@ -240,54 +598,110 @@ void SetListHeadingFields()
     curJewelry.arrPrintedComponents.fill(0);
 }
 
-ListValueWidths MeasureListValues()
+ListRows ReadListRows()
 {
-    ListValueWidths widths{};
+    ListRows list;
     platform::jet::Recordset& rows = appraisaldb::rsReportList;
     if (numReportRows <= 0) {
-        return widths;
+        return list;
     }
     const auto fields = ColumnFields();
+    std::array<std::map<QString, std::size_t>, 6> numbers;
+    std::map<std::array<std::size_t, 6>, std::size_t> known;
     rows.MoveFirst();
     appraisaldb::ReportListReader reader;
     for (int row = 1; row <= numReportRows && !rows.IsEOF(); ++row) {
         reader.ReadRow();
         if (curJewelry.txtExecutor == txtReportScopeMark) {
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                const auto [word, value] = WordAndValueWidths(settings::lyoText, *fields[i]);
-                widths.longestWord[i] = std::max(widths.longestWord[i], word);
-                widths.longestValue[i] = std::max(widths.longestValue[i], value);
+            std::array<std::size_t, 6> texts{};
+            for (std::size_t c = 0; c < fields.size(); ++c) {
+                const QString text = fields[c]->trimmed();
+                const auto [at, added] = numbers[c].try_emplace(text, list.texts[c].size());
+                if (added) {
+                    list.texts[c].append(text);
+                }
+                texts[c] = at->second;
             }
-            widths.addressValue =
-                std::max(widths.addressValue, WordAndValueWidths(settings::lyoText, curClient.txtAddressLine).second);
-            widths.typeValue =
-                std::max(widths.typeValue, WordAndValueWidths(settings::lyoText, curJewelry.txtAppraisal_Type).second);
+            const auto [at, added] = known.try_emplace(texts, list.rows.size());
+            if (added) {
+                list.rows.push_back(texts);
+                list.counts.push_back(0);
+            }
+            ++list.counts[at->second];
         }
         rows.MoveNext();
     }
-    return widths;
+    return list;
 }
 
-void PrintListColumnTitles(const ListValueWidths& values)
+void PrintListColumnTitles(const ListRows& rows)
 {
     const auto titles = ColumnFields();
     // A column keeps a blank after its title and its values, each in its own font; the last one ends at
     // the right limit.
     const double textBlank = Blank(settings::lyoText);
     const double labelBlank = Blank(settings::lyoLabel);
+    const auto withGap = [](double width, double gap) { return width > 0 ? std::ceil(width + gap) : 0.0; };
     ListColumnNeeds needs{};
     for (std::size_t i = 0; i < needs.size(); ++i) {
         const bool last = i + 1 == needs.size();
-        const auto [word, title] = WordAndValueWidths(settings::lyoLabel, *titles[i]);
         const double labelGap = last ? 0 : labelBlank;
         const double textGap = last ? 0 : textBlank;
-        const auto withGap = [](double width, double gap) { return width > 0 ? std::ceil(width + gap) : 0.0; };
-        needs[i].titleWord = withGap(word, labelGap);
-        needs[i].leastWidth = std::max(needs[i].titleWord, withGap(values.longestWord[i], textGap));
-        needs[i].wishedWidth = std::max(withGap(title, labelGap), withGap(values.longestValue[i], textGap));
+        const double title = ValueWidth(settings::lyoLabel, *titles[i]);
+        double widestPiece = 0;
+        double longestValue = 0;
+        for (const QString& text : rows.texts[i]) {
+            for (const double piece : PieceWidths(settings::lyoText, text)) {
+                widestPiece = std::max(widestPiece, piece);
+            }
+            longestValue = std::max(longestValue, ValueWidth(settings::lyoText, text));
+        }
+        // The amounts and dates stand whole; no column is worth less than two wide letters.
+        const double least = kYield[i] == Yield::Whole ? longestValue : widestPiece;
+        needs[i].leastWidth = withGap(least, textGap);
+        needs[i].wishedWidth = std::max(withGap(title, labelGap), withGap(longestValue, textGap));
+        needs[i].narrowest = withGap(ValueWidth(settings::lyoText, QStringLiteral("MM")), textGap);
     }
+    // The titles are the entries' row 0, in their own font; a text of the last column has a blank more.
+    ListEntries entries;
+    entries.rows.push_back({});
+    entries.counts.push_back(1);
+    for (std::size_t row = 0; row < rows.rows.size(); ++row) {
+        std::array<std::size_t, 6> texts = rows.rows[row];
+        for (std::size_t& text : texts) {
+            ++text;
+        }
+        entries.rows.push_back(texts);
+        entries.counts.push_back(row < rows.counts.size() ? rows.counts[row] : 1);
+    }
+    const int16_t textLast = Clamp16(std::ceil(textBlank));
+    const int16_t labelLast = Clamp16(std::ceil(labelBlank));
+    entries.lines = [&](std::size_t column, std::size_t text, int width) {
+        const bool title = text == 0;
+        const int16_t cell = Clamp16(width + (column + 1 < titles.size() ? 0 : title ? labelLast : textLast));
+        return title ? ColumnLines(settings::lyoLabel, *titles[column], cell)
+                     : ColumnLines(settings::lyoText, rows.texts[column][text - 1], cell);
+    };
+    entries.pieces = [&](std::size_t column, std::size_t text) {
+        std::vector<std::pair<int, double>> fits;
+        if (text > 0) {
+            const double gap = column + 1 < titles.size() ? textBlank : 0;
+            const QString& value = rows.texts[column][text - 1];
+            for (const QString& word : value.split(u' ', Qt::SkipEmptyParts)) {
+                const std::vector<double> pieces = PieceWidths(settings::lyoText, word);
+                if (pieces.size() > 1) {
+                    fits.emplace_back(static_cast<int>(std::ceil(ValueWidth(settings::lyoText, word) + gap)),
+                                      kBreakCost[column].atJoint);
+                }
+                for (const double piece : pieces) {
+                    fits.emplace_back(static_cast<int>(std::ceil(piece + gap)), kBreakCost[column].inside);
+                }
+            }
+        }
+        return fits;
+    };
     const double room = numRightX - numLeftX;
-    const std::array<double, 6> widths = SizeListColumns(needs, room);
+    const std::array<double, 6> widths = SizeListColumns(needs, room, entries);
     double taken = 0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
         // The last column takes what the others leave, so it ends at the right limit.
@@ -295,18 +709,6 @@ void PrintListColumnTitles(const ListValueWidths& values)
         arrListColumnWidths[i] = Clamp16(std::max(width, 1.0));
         taken += arrListColumnWidths[i];
     }
-    // The type starts under the first column of the first line that leaves the address its room and
-    // still holds the type; short of one, where its longest value ends at the right limit.
-    const double address = std::ceil(values.addressValue + textBlank);
-    const double typeRoom = std::floor(room - values.typeValue);
-    double start = Width(1) + Width(2);
-    for (int column = 3; start < address && column <= 6; ++column) {
-        start += Width(column);
-    }
-    if (start > typeRoom) {
-        start = std::max(static_cast<double>(Width(1) + Width(2)), typeRoom);
-    }
-    addressCellWidth = Clamp16(start);
 
     numColumnX = numLeftX;
     int16_t lines = 1;
@@ -325,7 +727,8 @@ void PrintListRow()
     // split across two pages, and the titles are not repeated.
     const auto [first, second] = EntryLines();
     ApplyPrintFont(settings::lyoText);
-    if (Target().CurrentY + (first + second) * static_cast<double>(numLineHeight) > numBottomY - numFooterHeight) {
+    if (Target().CurrentY + (first + second.lines) * static_cast<double>(numLineHeight) >
+        numBottomY - numFooterHeight) {
         BreakPage();
     }
     numColumnX = numLeftX;
@@ -339,9 +742,9 @@ void PrintListRow()
     PrintNewLine();
 
     numColumnX = numLeftX;
-    PrintListCell(curClient.txtAddressLine, addressCellWidth);
-    PrintListCell(curJewelry.txtAppraisal_Type, TypeWidth());
-    Target().CurrentY += (second - 1) * static_cast<double>(numLineHeight);
+    PrintListCell(curClient.txtAddressLine, second.addressWidth);
+    PrintListCell(curJewelry.txtAppraisal_Type, second.typeWidth);
+    Target().CurrentY += (second.lines - 1) * static_cast<double>(numLineHeight);
     SkipLines(2); // one empty line between entries
 }
 
@@ -361,10 +764,10 @@ void PrintListing(const ListingHooks& hooks)
 {
     const auto cancelled = [&hooks] { return hooks.Cancelled && hooks.Cancelled(); };
     numPrintComponent = 5;
-    const ListValueWidths widest = MeasureListValues(); // before the headings: it reads rows into the records
+    const ListRows entries = ReadListRows(); // before the headings: it reads rows into the records
     SetListHeadingFields();
     PrintListPageHeader();
-    PrintListColumnTitles(widest);
+    PrintListColumnTitles(entries);
     if (cancelled()) {
         return;
     }

@@ -6,10 +6,13 @@
 // row is then read into them, so a caller that needs the client or item afterwards loads it again.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace printing {
 
@@ -22,38 +25,53 @@ extern QString txtReportScopeMark;
 // PrintListColumnTitles from what the columns hold.
 extern std::array<int16_t, 6> arrListColumnWidths;
 
-// What a column holds, in twips: its longest word and its longest value (or title), each with the blank
-// that keeps it apart from the next column; and the longest word of its title.
+// What a column holds, in twips: the widest piece of its values' words, a word breaking only after a
+// hyphen or slash inside it (for the amounts and dates their longest value), and its longest value or
+// title, each with the blank that keeps it apart from the next column; and the narrowest width worth
+// giving it.
 struct ListColumnNeed {
     double leastWidth = 0;
     double wishedWidth = 0;
-    double titleWord = 0;
+    double narrowest = 0;
 };
 using ListColumnNeeds = std::array<ListColumnNeed, 6>;
 
-// The printed widths (twips) of the values the list prints, in the Text font: each column's longest word
-// and longest value over the rows it prints, and the longest address and appraisal type of the entries'
-// second line.
-struct ListValueWidths {
-    std::array<double, 6> longestWord{};
-    std::array<double, 6> longestValue{};
-    double addressValue = 0;
-    double typeValue = 0;
+// The entries the list prints, each distinct one once: for every row, the number of its text in each
+// column, and how many entries it stands for; row 0 is the titles, which count once. lines answers how
+// many lines a column's text takes in the column at a width in twips; pieces, the widths at which each
+// of its words, and each piece of a word between hyphens or slashes, fits whole, and what breaking it
+// costs in lines of an entry.
+struct ListEntries {
+    std::vector<std::array<std::size_t, 6>> rows;
+    std::vector<double> counts;
+    std::function<int(std::size_t column, std::size_t text, int width)> lines;
+    std::function<std::vector<std::pair<int, double>>(std::size_t column, std::size_t text)> pieces;
 };
-ListValueWidths MeasureListValues();
 
-// The columns sized by what they hold, as a table lays out: every column gets what it wishes when all
-// the wishes fit the room; else each gets its least and the rest of the room is shared in proportion to
-// what each still wishes. Only when the least widths do not fit do words break: the certificate numbers
-// first, down to their title's longest word, then the longest words of the names, phones and jewelry,
-// and only past them the amounts and dates; the titles break last.
-std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room);
+// The columns sized by what they hold. When every column's widest value and title fit the room, each
+// gets them and the rest of the room in proportion. Else each column first gets the widest piece of its
+// words, the amounts and dates their values, and when even these do not fit, every column but the amounts
+// and dates starts from its narrowest. The room left then goes where it saves the entries the most: a line
+// of an entry, or a piece of a word that would break (a name's the most, a certificate number's the
+// least); a title may take two lines where its values need less. What saves nothing is shared in
+// proportion to what each column still wishes.
+std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room, const ListEntries& entries = {});
+
+// The first lines of the entries the list prints: each column's distinct texts, and every distinct row
+// of them (the numbers of its texts) with how many entries have it.
+struct ListRows {
+    std::array<QStringList, 6> texts;
+    std::vector<std::array<std::size_t, 6>> rows;
+    std::vector<double> counts;
+};
+ListRows ReadListRows();
 
 void SetListHeadingFields();
-// Prints the titles over the columns sized for the titles and the values (SizeListColumns). The address
-// on an entry's second line stands under the name and phone; when it needs more room, the appraisal type
-// after it moves under a later column, as far as the type still fits.
-void PrintListColumnTitles(const ListValueWidths& values = {});
+// Prints the titles over the columns sized for the titles and the rows (SizeListColumns).
+void PrintListColumnTitles(const ListRows& rows = {});
+// Prints the entry held in the row fields. On its second line the address stands under the name and phone
+// and the appraisal type where the jewelry column starts; when this entry's address needs more room, its
+// type moves under a later column, or to end at the right limit, wherever the line takes the fewest lines.
 void PrintListRow();
 void PrintListTotal(int16_t rowCount);
 

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -131,12 +132,13 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
     PrintListing({{}, [&progress](int value) { progress.push_back(value); }});
 
     // The columns by what they hold (titles of 70 twips a character and a blank of 70, values of 120 and a
-    // blank of 120). Least (longest word) and wish (longest value): name "Montgomery-Smythe" 2160 and
-    // "Alexandra Montgomery-Smythe" 3360, phone and jewelry 1080, certificate number "Certificate" 840 and
-    // "Certificate No." 1120, value 960, the last update 1200 with no blank after the last column. The
-    // wishes (8800) pass the 8640 of the text, the leasts (7320) do not: each column gets its least and the
-    // 1320 left over in proportion to what it still wishes (name 1200, certificate number 280).
-    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{3230, 1080, 1080, 1089, 960, 1201}));
+    // blank of 120). Least (widest piece of a word, for the amounts and dates the value) and wish (longest
+    // value or title): name "Montgomery-" 1440 and "Alexandra Montgomery-Smythe" 3360, phone and jewelry
+    // 1080, certificate number "A-12" 600 and the title "Certificate No." 1120, value 960, the last update
+    // 1200 with no blank after the last column. The wishes (8800) pass the 8640 of the text, the leasts do
+    // not: the room goes first where it saves lines, the title of the certificate number on one line and
+    // the name on two ("Alexandra" / "Montgomery-Smythe"), and the rest to the name, which still wishes.
+    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{3200, 1080, 1080, 1120, 960, 1200}));
     const QStringList body = Body();
     ASSERT_FALSE(body.isEmpty());
     const double top = body.first().section(u' ', 0, 0).toDouble();
@@ -145,24 +147,22 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
         relative.append(QString::number(line.section(u' ', 0, 0).toDouble() - top) + u' ' + line.section(u' ', 1));
     }
     // Leading blanks are dropped; a text longer than its column, less a blank, goes on in the column on
-    // the next lines at a blank, so the entry grows taller and no word breaks; a title of two words takes
-    // two lines. The unmarked row is left out, and the total counts the printed rows. The rows start two
-    // title lines of 140 below the titles' last line.
+    // the next lines at a blank, so the entry grows taller and no word breaks. The unmarked row is left
+    // out, and the total counts the printed rows. The rows start two title lines of 140 below the titles.
     const QString march3 = platform::profile::FormatShortDate(QDate(2026, 3, 3));
     const QString march1 = platform::profile::FormatShortDate(QDate(2026, 3, 1));
     EXPECT_EQ(relative, (QStringList{
-                            "0 NamePhoneJewelryCertificate ValueLast Updated",
-                            "140 No.",
-                            "420 Alexandra 555-0123BraceletA-12$98,000" + march3,
-                            "660 Montgomery-Smythe",
-                            "900 12 Harbour Street, Portland,Insurance",
-                            "1380 Carla Young555-0101RingA-7$1,250" + march1,
-                            "1620 12 Harbour Street, Portland,Insurance",
-                            "2100 Total:  2",
+                            "0 NamePhoneJewelryCertificate No.ValueLast Updated",
+                            "280 Alexandra 555-0123BraceletA-12$98,000" + march3,
+                            "520 Montgomery-Smythe",
+                            "760 12 Harbour Street, Portland,Insurance",
+                            "1240 Carla Young555-0101RingA-7$1,250" + march1,
+                            "1480 12 Harbour Street, Portland,Insurance",
+                            "1960 Total:  2",
                         }));
     const auto* type = recording.FindText(QStringLiteral("Insurance"));
     ASSERT_NE(type, nullptr);
-    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 3230 + 1080) << "the type starts where the jewelry column does";
+    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 3200 + 1080) << "the type starts where the jewelry column does";
     EXPECT_EQ(progress, (std::vector<int>{25, 50, 75}));
     EXPECT_EQ(recording.PageCount(), 1);
     EXPECT_EQ(curJewelry.txtExecutor, QStringLiteral("Selected")) << "the records hold the last row read";
@@ -230,37 +230,52 @@ TEST_F(ListTest, AnEntryIsNeverSplitAcrossTwoPages)
     EXPECT_EQ(Texts(1).filter(QStringLiteral("Dana Reed")).size(), 16);
 }
 
-// Least, wished and title-word widths of the six columns (name, phone, jewelry, certificate number, value,
-// last update) and the widths they get in a room.
-TEST(ListColumns, SizedAsATableLaysOut)
+// Least, wished and narrowest widths of the six columns (name, phone, jewelry, certificate number, value,
+// last update) and the widths they get in a room, with no entries and with entries whose texts take
+// ceil(text / width) lines: one long name, and ten entries with a long phone.
+TEST(ListColumns, SizedByTheLinesTheEntriesTake)
 {
-    const auto need = [](double least, double wished, double title) { return ListColumnNeed{least, wished, title}; };
-    const ListColumnNeeds needs = {need(1000, 3000, 500), need(800, 1000, 600), need(700, 900, 700),
-                                   need(2600, 2600, 1000), need(1000, 1000, 500), need(900, 1000, 800)};
+    const auto need = [](double least, double wished) { return ListColumnNeed{least, wished, 200}; };
+    const ListColumnNeeds needs = {need(1000, 3000), need(500, 1500), need(500, 500),
+                                   need(500, 500),   need(500, 500),  need(500, 500)};
+    const std::array<std::array<int, 6>, 3> texts = {{{100, 100, 100, 100, 100, 100},
+                                                      {3000, 500, 500, 500, 500, 500},
+                                                      {1000, 1500, 500, 500, 500, 500}}};
+    ListEntries entries;
+    entries.rows = {{0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}};
+    entries.counts = {1, 1, 10};
+    entries.lines = [&texts](std::size_t column, std::size_t text, int width) {
+        return (texts[text][column] + width - 1) / width;
+    };
     const struct Case {
         const char* name;
         double room;
+        bool withEntries;
         std::array<double, 6> widths;
     } cases[] = {
-        // The wishes (9500) fit: the rest of the room in proportion to them.
-        {"every wish", 11400, {3600, 1200, 1080, 3120, 1200, 1200}},
-        // The leasts (7000) fit, the wishes do not: the 1000 left over in proportion to what each still
-        // wishes (2000, 200, 200, 0, 0, 100).
-        {"the leasts and a share", 8000, {1800, 880, 780, 2600, 1000, 940}},
-        // Words break: the certificate number first, down to its title's longest word...
-        {"the identifier breaks", 6000, {1000, 800, 700, 1600, 1000, 900}},
-        // ... then the longest words of the names, phones and jewelry: the widest column comes down to the
-        // next, then both together, never below their titles' words...
-        {"then the longest words", 5000, {700, 700, 700, 1000, 1000, 900}},
-        {"down to the titles", 4800, {600, 600, 700, 1000, 1000, 900}},
-        // ... and only past them the amounts and dates.
-        {"then the amounts and dates", 4500, {500, 600, 700, 1000, 850, 850}},
+        // The wishes (6500) fit: the rest of the room in proportion to them.
+        {"every wish", 7800, true, {3600, 1800, 600, 600, 600, 600}},
+        // The leasts (3500) fit, the wishes do not. With nothing known of the entries, the 2500 left over
+        // go in proportion to what each still wishes (2000, 1000)...
+        {"the leasts and a share", 6000, false, {2666.67, 1333.33, 500, 500, 500, 500}},
+        // ... and known, first where they save lines: the ten phones onto one line (1000), the long name
+        // onto two (500), and the rest to the name, which still wishes.
+        {"where lines are saved", 6000, true, {2500, 1500, 500, 500, 500, 500}},
     };
     for (const Case& c : cases) {
-        const std::array<double, 6> widths = SizeListColumns(needs, c.room);
+        const std::array<double, 6> widths = SizeListColumns(needs, c.room, c.withEntries ? entries : ListEntries{});
         for (std::size_t i = 0; i < widths.size(); ++i) {
             EXPECT_NEAR(widths[i], c.widths[i], 0.01) << c.name << ", column " << i + 1;
         }
+    }
+    // The room short of the leasts: the amounts and dates keep their values, the others start from their
+    // narrowest, and the room is all given.
+    const std::array<double, 6> short_ = SizeListColumns(needs, 3000, entries);
+    EXPECT_EQ(short_[4], 500);
+    EXPECT_EQ(short_[5], 500);
+    EXPECT_NEAR(short_[0] + short_[1] + short_[2] + short_[3], 2000, 0.01);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_GE(short_[i], 200) << i;
     }
 }
 
@@ -343,7 +358,8 @@ TEST_F(ListTest, AmountsAndDatesPrintWholeAtEveryLeftMargin)
 }
 
 // The list of a walk on PDF pages with the real fonts, at each left margin: the columns are sized by what
-// they hold, so no word of a name, phone or jewelry type breaks at 0.75", none of up to 20 letters at 1.5",
+// they hold, so no word of a name, phone or jewelry type breaks at 0.75" but after a hyphen inside it, none
+// of up to 20 letters at 1.5",
 // every title stays whole, and the wide margin takes at most half again the pages; at every margin every
 // word of every field is on the page, no two texts overlap and nothing passes the right limit.
 // VELOR_KEEP_TEST_PAGE names where to keep the pages.
@@ -425,7 +441,15 @@ TEST_F(ListTest, ColumnsAreSizedByWhatTheyHoldAtEveryLeftMargin)
             for (const QString& field : {QString::fromUtf8(row.first) + u' ' + QString::fromUtf8(row.last),
                                          QString::fromUtf8(row.phone), QString::fromUtf8(row.jewelry)}) {
                 for (const QString& word : field.split(u' ', Qt::SkipEmptyParts)) {
-                    if (margin.longestWhole == 0 || (margin.longestWhole > 0 && letters(word) <= margin.longestWhole)) {
+                    if (margin.longestWhole == 0 && !whole(word)) {
+                        // Broken only after a hyphen, into whole pieces.
+                        static const QRegularExpression afterHyphen(QStringLiteral("(?<=-)"));
+                        const QStringList pieces = word.split(afterHyphen, Qt::SkipEmptyParts);
+                        EXPECT_GT(pieces.size(), 1) << word.toStdString();
+                        for (const QString& piece : pieces) {
+                            EXPECT_TRUE(whole(piece)) << piece.toStdString();
+                        }
+                    } else if (margin.longestWhole > 0 && letters(word) <= margin.longestWhole) {
                         EXPECT_TRUE(whole(word)) << word.toStdString();
                     }
                 }

@@ -15,7 +15,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <sqlite3.h>
 
@@ -497,6 +500,180 @@ TEST_F(ReportCommandsTest, APrintedListGoesOutOnThePaperOfThePrinterOrOfTheLocal
     QCoreApplication::setApplicationName(testName);
     for (const auto& asked : ui->dialogs.asked()) {
         EXPECT_EQ(asked.kind, platform::ui::DialogKind::SaveFile);
+    }
+}
+
+// The places where the words of the text stand one after the other on one line of a page, each a blank or
+// so after the one before.
+int OnOneLine(const std::vector<testsupport::PdfWord>& words, const QString& text)
+{
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    return static_cast<int>(std::count_if(words.begin(), words.end(), [&](const testsupport::PdfWord& first) {
+        const testsupport::PdfWord* at = &first;
+        if (at->text != parts.first()) {
+            return false;
+        }
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const auto next = std::find_if(words.begin(), words.end(), [&](const testsupport::PdfWord& w) {
+                return w.page == at->page && std::abs(w.yMin - at->yMin) < 1 && w.xMin > at->xMax &&
+                       w.xMin < at->xMax + 6 && w.text == parts[i];
+            });
+            if (next == words.end()) {
+                return false;
+            }
+            at = &*next;
+        }
+        return true;
+    }));
+}
+
+// The shop's list printed by the program to PDF at each margin, left and right alike, on Letter and on A4:
+// the columns are sized by what they hold, so every name stands whole (only the 30 letters of
+// "Featherstonehaugh-Cholmondeley" may break, at their hyphen), "Ho Ho" on one line, the amounts and dates
+// whole, no phone of up to 20 characters breaks at 0.75", and the list takes no more pages than the room
+// needs; the type on an entry's second line starts where the jewelry column does, except after the one
+// long address. VELOR_KEEP_TEST_PAGE names where to keep the pages.
+TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnEitherPaper)
+{
+    if (!testsupport::HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    ASSERT_NO_FATAL_FAILURE(UseShippedSettingsAndPreview());
+    AddShopList();
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    // The entries as the list holds them.
+    QStringList names;
+    QStringList phones;
+    QStringList wholes;
+    rsReportList.MoveFirst();
+    appraisaldb::ReportListReader reader;
+    for (; !rsReportList.IsEOF(); rsReportList.MoveNext()) {
+        reader.ReadRow();
+        names << curClient.txtFullName;
+        phones << curClient.txtTelephone;
+        wholes << curJewelry.txtGrandTotal << curJewelry.txtU_Date;
+    }
+    ASSERT_EQ(names.size(), 24);
+    ASSERT_TRUE(wholes.contains(QStringLiteral("$1,234,567.00"))) << wholes.join(u'|').toStdString();
+
+    QTemporaryDir folder;
+    const struct Paper {
+        const char* name;
+        QLocale locale;
+        // At most: three at every margin before the columns were sized by lines, and one fewer at 0.75".
+        std::map<double, int> pages;
+    } papers[] = {{"Letter", QLocale(QStringLiteral("en_US")), {{0.75, 2}, {1.5, 3}, {2.0, 3}}},
+                  {"A4", QLocale(QStringLiteral("en_GB")), {{0.75, 2}, {1.5, 3}, {2.0, 3}}}};
+    for (const Paper& paper : papers) {
+        std::map<double, int> pages;
+        for (const double margin : {0.75, 1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message() << paper.name << " at " << margin << "\"");
+            const testsupport::MachinePrinters machine(std::nullopt, paper.locale);
+            settings::PageSetups[settings::kCertificateKind].Left_Margin = static_cast<float>(margin);
+            const QString file = folder.filePath(QStringLiteral("list-%1-%2.pdf").arg(paper.name).arg(margin));
+            list->btnScope->choose(1); // every row
+            list->cmdPrint_Click();
+            auto* preview = top<printing::frmPrtStatus>();
+            ASSERT_NE(preview, nullptr);
+            ui->dialogs.answerPath(file);
+            ui->messages.pressEnter(); // "Prn2"
+            preview->cmdPrintHQ->click();
+            preview->cmdCancel->click();
+            ASSERT_EQ(topName(), QStringLiteral("frmListSearch"));
+            if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
+                const QString kept =
+                    QString::fromLocal8Bit(keep) + QStringLiteral("-list-%1-%2.pdf").arg(paper.name).arg(margin);
+                QFile::remove(kept);
+                QFile::copy(file, kept);
+            }
+
+            const std::vector<testsupport::PdfWord> words = testsupport::ReadPdfWords(file);
+            ASSERT_FALSE(words.empty());
+            pages[margin] = words.back().page;
+            EXPECT_LE(pages[margin], paper.pages.at(margin));
+            EXPECT_EQ(testsupport::OverlappingWords(words), QStringList{});
+            const double right = (printing::numRightX + printing::PreviewPicture().Paper().offsetX) / 20.0;
+            for (const testsupport::PdfWord& word : words) {
+                EXPECT_LE(word.xMax, right + 0.5) << word.text.toStdString();
+            }
+            const auto whole = [&words](const QString& word) {
+                return std::any_of(words.begin(), words.end(),
+                                   [&](const testsupport::PdfWord& w) { return w.text == word; });
+            };
+            // A name's words stand whole, and only a word of more than 11 letters breaks, and then only
+            // after a hyphen, except at 0.75", where only "Featherstonehaugh-Cholmondeley" may.
+            for (const QString& name : names) {
+                for (const QString& word : name.split(u' ')) {
+                    if (whole(word) || (margin > 1 && word.size() <= 11)) {
+                        EXPECT_TRUE(whole(word)) << word.toStdString();
+                        continue;
+                    }
+                    if (margin < 1) {
+                        EXPECT_EQ(word, QStringLiteral("Featherstonehaugh-Cholmondeley"));
+                    }
+                    static const QRegularExpression afterHyphen(QStringLiteral("(?<=-)"));
+                    for (const QString& piece : word.split(afterHyphen, Qt::SkipEmptyParts)) {
+                        EXPECT_TRUE(whole(piece) || piece.size() > 11) << piece.toStdString();
+                    }
+                }
+            }
+            EXPECT_EQ(OnOneLine(words, QStringLiteral("Ho Ho")), 11);
+            for (const QString& text : wholes) {
+                EXPECT_TRUE(whole(text)) << text.toStdString();
+            }
+            for (const QString& phone : phones) {
+                for (const QString& word : phone.split(u' ')) {
+                    if (margin < 2) {
+                        EXPECT_TRUE(whole(word)) << word.toStdString();
+                    }
+                }
+                if (margin < 1 && phone.size() <= 17) {
+                    EXPECT_EQ(OnOneLine(words, phone), 1) << phone.toStdString();
+                }
+            }
+            // The types: each at a column's start or ending at the right limit, past its address; at
+            // 0.75" all but the long address's where the jewelry column starts.
+            std::vector<double> starts; // of the columns, in points on the paper
+            double x = printing::numLeftX + printing::PreviewPicture().Paper().offsetX;
+            for (const int16_t width : printing::arrListColumnWidths) {
+                starts.push_back(x / 20.0);
+                x += width;
+            }
+            const auto flat = std::find_if(words.begin(), words.end(),
+                                           [](const testsupport::PdfWord& w) { return w.text == "Flat"; });
+            ASSERT_NE(flat, words.end());
+            int types = 0;
+            int underJewelry = 0;
+            for (const testsupport::PdfWord& word : words) {
+                if (word.text != "Insurance" && word.text != "Estate" && word.text != "Donation") {
+                    continue;
+                }
+                ++types;
+                const bool atStart = std::any_of(starts.begin() + 2, starts.end(),
+                                                 [&](double x) { return std::abs(word.xMin - x) < 0.5; });
+                const bool atEnd = std::any_of(words.begin(), words.end(), [&](const testsupport::PdfWord& w) {
+                    return w.page == word.page && std::abs(w.yMin - word.yMin) < 1 && w.xMin >= word.xMin &&
+                           std::abs(w.xMax - right) < 1.5;
+                });
+                EXPECT_TRUE(atStart || atEnd) << word.text.toStdString() << " at " << word.xMin;
+                underJewelry += std::abs(word.xMin - starts[2]) < 0.5;
+                for (const testsupport::PdfWord& before : words) {
+                    if (before.page == word.page && std::abs(before.yMin - word.yMin) < 1 &&
+                        before.xMin < word.xMin) {
+                        EXPECT_GT(word.xMin, before.xMax) << before.text.toStdString();
+                    }
+                }
+                if (margin < 1 && word.page == flat->page && std::abs(word.yMin - flat->yMin) < 1) {
+                    EXPECT_GT(word.xMin, starts[2] + 1) << "the long address moves its own type";
+                }
+            }
+            if (margin < 1) {
+                EXPECT_EQ(underJewelry, 23);
+            }
+            EXPECT_EQ(types, 24);
+        }
+        EXPECT_LE(pages[2.0], 2 * pages[0.75]) << paper.name;
     }
 }
 

@@ -117,6 +117,7 @@ protected:
         {
         }
         QString last, first, mi, telephone;
+        QString street = QStringLiteral("1 Main St");
     };
     int32_t AddClientRow(const Client& c)
     {
@@ -127,7 +128,7 @@ protected:
         rs.SetField(QStringLiteral("txtFirst"), Value(c.first));
         rs.SetField(QStringLiteral("txtMI"), Value(c.mi));
         rs.SetField(QStringLiteral("txtTelephone"), Value(c.telephone));
-        rs.SetField(QStringLiteral("txtStreet"), Value(QStringLiteral("1 Main St")));
+        rs.SetField(QStringLiteral("txtStreet"), Value(c.street));
         rs.SetField(QStringLiteral("txtCity"), Value(QStringLiteral("Springfield")));
         rs.SetField(QStringLiteral("txtState"), Value(QStringLiteral("IL")));
         rs.SetField(QStringLiteral("txtZip"), Value(QStringLiteral("62701")));
@@ -142,6 +143,7 @@ protected:
         QString jewelry, certNo, desc;
         float value = 0;
         QDate updated{2026, 11, 2};
+        QString type = QStringLiteral("Insurance");
     };
     int32_t AddItemRow(int32_t client, const Item& item)
     {
@@ -152,7 +154,7 @@ protected:
         rs.SetField(QStringLiteral("txtJewelry"), Value(item.jewelry));
         rs.SetField(QStringLiteral("txtCertNo"), Value(item.certNo));
         rs.SetField(QStringLiteral("txtDesc"), Value(item.desc));
-        rs.SetField(QStringLiteral("txtAppraisal_Type"), Value(QStringLiteral("Insurance")));
+        rs.SetField(QStringLiteral("txtAppraisal_Type"), Value(item.type));
         rs.SetField(QStringLiteral("numGrand_Total_Value"), Value(item.value));
         rs.SetField(QStringLiteral("txtU_Date"), Value::Date(platform::basic::SerialFromDate(item.updated)));
         rs.SetField(QStringLiteral("txtU_Appraiser_Name"), Value(QStringLiteral("Ann Lee")));
@@ -167,6 +169,57 @@ protected:
             const int32_t c =
                 AddClientRow({QStringLiteral("Client%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("A")});
             AddItemRow(c, {QStringLiteral("Ring"), QStringLiteral("C%1").arg(i), QStringLiteral("desc")});
+        }
+        dbAppraise.GetWorkspace().CommitTrans();
+    }
+
+    // A shop's list of 24 appraisals, one a client, as a list to hand out holds them: long and hyphenated
+    // names beside eleven short ones, phones of 14 to 29 characters, certificate numbers of up to 26,
+    // amounts to seven figures, and one address far longer than the others.
+    void AddShopList()
+    {
+        struct Entry {
+            const char *first, *last, *phone, *jewelry, *certNo;
+            float value;
+            const char* type;
+        };
+        const Entry entries[] = {
+            {"Bartholomew", "Featherstonehaugh-Cholmondeley", "+44 20 7946 0958", "Pendant",
+             "APR-2026-000417-ESTATE-RVW", 1234567.0F, "Insurance Replacement"},
+            {"Jean-Baptiste", "Château-Renaud", "+33 1 42 68 53 00", "Earrings (pair)", "FR-2026-PARIS-0000088-APPR",
+             18865.0F, "Insurance"},
+            {"Margaret", "Holloway", "(800) 555-0199 ext 4455 (eve)", "Bracelet", "2026-0391", 38099.84F, "Estate"},
+            {"Hans-Joachim", "Müller-Lüdenscheidt", "+49 30 901820 77", "Brooch", "DE-2026-BERLIN-00000000042",
+             987654.25F, "Insurance"},
+            {"Eleanor", "Whitcombe", "(555) 010-4477", "Ring", "2026-0417", 5021.5F, "Insurance"},
+            {"Wilhelmina", "Vanderbilt", "+1 212 555 0142", "Necklace", "2026-0420", 3150.0F, "Estate"},
+            {"Anastasia", "Papadopoulou", "+30 210 555 0134", "Pendant", "2026-0421", 7420.0F, "Insurance"},
+            {"Siobhan", "O'Sullivan-Fitzgerald", "+353 1 555 0199", "Ring", "2026-0422", 243.5F, "Insurance"},
+            {"Thaddeus", "Kowalczyk", "+48 22 555 01 20", "Earrings (pair)", "2026-0423", 2475.0F, "Insurance"},
+            {"Genevieve", "Beauchamp", "(555) 010-2211 (home)", "Brooch", "2026-0424", 640.0F, "Donation"},
+            {"Cornelius", "Fitzwilliam", "+61 2 5550 1234", "Pendant", "2026-0425", 1125.0F, "Insurance"},
+            {"Rosalind", "Ashworth", "0800 555 0163 (shop)", "Ring", "2026-0426", 1990.0F, "Estate"},
+            {"Ignatius", "Montgomery", "+1 (555) 017-7000 ext 12", "Necklace", "2026-0427", 860.0F, "Insurance"},
+        };
+        dbAppraise.GetWorkspace().BeginTrans();
+        int day = 1;
+        for (const Entry& e : entries) {
+            Client client{QString::fromUtf8(e.last), QString::fromUtf8(e.first), {}, QString::fromUtf8(e.phone)};
+            if (QString::fromUtf8(e.last) == QStringLiteral("Holloway")) {
+                client.street = QStringLiteral("Flat 12, The Old Rectory, 118 Larkspur Avenue West");
+            }
+            Item item{QString::fromUtf8(e.jewelry), QString::fromUtf8(e.certNo), QStringLiteral("desc"), e.value};
+            item.type = QString::fromUtf8(e.type);
+            item.updated = QDate(2026, 10, day++);
+            AddItemRow(AddClientRow(client), item);
+        }
+        for (int i = 1; i <= 11; ++i) {
+            Item item{QStringLiteral("Jade bangle"), QStringLiteral("HK-2026-%1").arg(100 + i, 6, 10, QLatin1Char('0')),
+                      QStringLiteral("desc"), 4500.0F * static_cast<float>(i)};
+            item.updated = QDate(2026, 11, i);
+            AddItemRow(AddClientRow({QStringLiteral("Ho"), QStringLiteral("Ho"), {},
+                                     QStringLiteral("+852 2123 %1").arg(4560 + i)}),
+                       item);
         }
         dbAppraise.GetWorkspace().CommitTrans();
     }
