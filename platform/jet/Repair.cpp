@@ -580,7 +580,7 @@ void DescribeRowsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QStrin
         const std::map<int64_t, QList<IndexedFigure>> odd = RowsAtOddsWithIndex(db, table, index);
         KeptRows read(out, table);
         for (const auto& [id, figures] : odd) {
-            const auto listed = std::find_if(result->rowsToCheck.begin(), result->rowsToCheck.end(), [&](const RowToCheck& r) {
+            const auto listed = std::find_if(result->rowsToCheck.begin(), result->rowsToCheck.end(), [&, id = id, &table = table](const RowToCheck& r) {
                 return r.rowId == id && r.table.compare(table, Qt::CaseInsensitive) == 0;
             });
             if (listed != result->rowsToCheck.end()) {
