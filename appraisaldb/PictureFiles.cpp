@@ -926,7 +926,7 @@ void RecoverPictureSaves(const QString& photosFolder)
                 if (committed) {
                     int copies = session.lastCopy;
                     CarryOut(folder, stagingFolder, plan.moves, plan.deletions,
-                             [&] { return CopyName(id, ++copies); });
+                             [&, id = id] { return CopyName(id, ++copies); });
                     RemoveByPrefix(folder, plan.byPrefix);
                 }
             }

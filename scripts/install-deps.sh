@@ -11,7 +11,7 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-liberation imagemagick poppler-utils
     ccache zlib1g-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
 )
 
 missing=()
