@@ -424,23 +424,11 @@ void PlaceSignatureAtBottom()
 
 void KeepSignatureTogether()
 {
-    platform::printer::PrintSurface& target = Target();
-    const double x = target.CurrentX;
-    const double y = target.CurrentY;
-    const int16_t pictureX = numPictureX;
-    const int16_t pictureTop = numPictureTop;
-    const int16_t pictureHeight = numPictureHeight;
-    const int16_t picturePage = numPicturePage;
-    MeasureSignatureImage();
-    MeasureSignatureBlock();
-    const bool fits = target.CurrentY <= BodyBottom();
-    numPictureX = pictureX;
-    numPictureTop = pictureTop;
-    numPictureHeight = pictureHeight;
-    numPicturePage = picturePage;
-    target.CurrentX = x;
-    target.CurrentY = y;
-    if (!fits) {
+    const LaidOut laidOut = MeasureLayout([] {
+        MeasureSignatureImage();
+        MeasureSignatureBlock();
+    });
+    if (laidOut.y > BodyBottom()) {
         BreakPage();
     }
 }

@@ -41,7 +41,7 @@ void PrintHeading(int label)
 {
     settings::lyoLabel.Value = PrtLabel(label);
     settings::lyoLabel.Align = 0;
-    PrintItemAligned(settings::lyoLabel);
+    PrintLabelAligned(settings::lyoLabel);
 }
 
 // Heading, then each item made current and printed, each followed by a new line.

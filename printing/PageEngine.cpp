@@ -3,16 +3,20 @@
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
+#include "platform/printer/MeasuringSurface.h"
 #include "platform/printer/PrintTypes.h"
 #include "platform/printer/Printer.h"
 #include "printing/PrinterChoice.h"
 
 #include <QHash>
+#include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <list>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -190,23 +194,34 @@ struct HeldText {
 // The last line of a block that a value line closes, held back until the value line is placed: when the
 // value line must go onto the next page, the line goes with it, so a value never stands apart from what
 // it values.
+// A label or a heading is held back the same way until what it introduces is placed, and goes with it.
 struct HeldLine {
     PrintSurface* target = nullptr;
     std::uint64_t page = 0;
     std::vector<HeldText> texts;
+    bool keepsWithNext = false; // its last text waits for the text that follows it
 };
 
 HeldLine heldLine;
 int valueBlocks = 0;       // blocks open (their last line is held back)
 bool closingBlock = false; // the text being placed is the value line that closes the block
+bool placingKept = false;  // the text being placed goes to the page of the text that follows it
 // Where the body of the page began after the head a break printed: a block's first line is not carried
 // onto another page.
 std::uint64_t bodyTopPage = 0;
 double bodyTop = 0;
 
-// Lines printed to find out whether they fit: nothing is drawn and no page breaks, which is noted.
-bool dryRun = false;
-bool dryRunBreaks = false;
+// The surface of the layout being measured (MeasureLayout): it draws nothing, and a page break on it is
+// only noted.
+platform::printer::MeasuringSurface* measuring = nullptr;
+
+// Every value of the engine that laying out moves, besides the surface's own cursor and font: a layout
+// measured on a measuring surface puts them all back, so it leaves the job as it found it.
+auto LayoutValues()
+{
+    return std::tie(numLineHeight, numTextWidth, numPictureX, numPictureTop, numPictureHeight, numPicturePage,
+                    numColumnX, numValueX, placedSpan, closingBlock, settings::lyoLabel, settings::lyoText);
+}
 
 void SetSurfaceFont(PrintSurface& surface, const FontSpec& font)
 {
@@ -219,6 +234,9 @@ void SetSurfaceFont(PrintSurface& surface, const FontSpec& font)
 
 void DrawHeldLine()
 {
+    if (measuring) {
+        return; // the held line belongs to the page being measured for
+    }
     HeldLine held = std::exchange(heldLine, HeldLine{});
     if (held.texts.empty() || !held.target || held.target->PageSerial() != held.page) {
         return; // that page has ended
@@ -254,14 +272,18 @@ void PrintValue(const QString& value)
         placedSpan.left = none ? target.CurrentX : std::min(placedSpan.left, target.CurrentX);
         placedSpan.right = none ? target.CurrentX + width : std::max(placedSpan.right, target.CurrentX + width);
     }
-    if (dryRun) {
+    if (measuring) {
         target.CurrentX += target.TextWidth(value);
         return;
     }
-    const bool hold = valueBlocks > 0 && breaksUnderway == 0 && !value.isEmpty() && !HasLineBreak(value);
-    const bool sameLine = !heldLine.texts.empty() && heldLine.target == &target &&
-                          heldLine.page == target.PageSerial() && heldLine.texts.front().y == target.CurrentY;
-    if (!heldLine.texts.empty() && !(hold && sameLine)) {
+    const bool holdable = breaksUnderway == 0 && !value.isEmpty() && !HasLineBreak(value);
+    const bool kept = placingKept && holdable;
+    const bool hold = kept || (valueBlocks > 0 && holdable);
+    const bool samePage =
+        !heldLine.texts.empty() && heldLine.target == &target && heldLine.page == target.PageSerial();
+    // A text on the held line joins it; so does a label under the heading it follows.
+    const bool joins = samePage && (heldLine.texts.back().y == target.CurrentY || (heldLine.keepsWithNext && kept));
+    if (!heldLine.texts.empty() && !(hold && joins)) {
         DrawHeldLine();
     }
     if (!hold) {
@@ -270,6 +292,7 @@ void PrintValue(const QString& value)
     }
     heldLine.target = &target;
     heldLine.page = target.PageSerial();
+    heldLine.keepsWithNext = kept;
     heldLine.texts.push_back({target.CurrentX, target.CurrentY, width, height, target.Font(), target.ForeColor(), value});
     target.CurrentX += target.TextWidth(value);
 }
@@ -385,27 +408,81 @@ bool IsSeparator(QStringView word)
     return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+// The names of the months and the days of the week, in the user's language and in English, as a date
+// writes them out.
+struct DateNames {
+    QSet<QString> names;
+    QSet<QChar> initials; // a quick no for most words
+    qsizetype longest = 0;
+};
+
+bool IsDateName(QStringView word)
+{
+    static const DateNames dates = [] {
+        QSet<QString> all;
+        for (const QLocale& locale : {QLocale::system(), QLocale::c()}) {
+            for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                for (int month = 1; month <= 12; ++month) {
+                    all.insert(locale.monthName(month, format).toCaseFolded());
+                    all.insert(locale.standaloneMonthName(month, format).toCaseFolded());
+                }
+                for (int day = 1; day <= 7; ++day) {
+                    all.insert(locale.dayName(day, format).toCaseFolded());
+                }
+            }
+        }
+        all.remove(QString());
+        DateNames dates{all, {}, 0};
+        for (const QString& name : all) {
+            dates.initials.insert(name.front());
+            dates.longest = std::max(dates.longest, name.size());
+        }
+        return dates;
+    }();
+    while (!word.isEmpty() && (word.back() == u',' || word.back() == u'.')) {
+        word.chop(1);
+    }
+    if (word.isEmpty() || word.size() > dates.longest || !word.front().isLetter() ||
+        !dates.initials.contains(word.front().toCaseFolded())) {
+        return false;
+    }
+    return dates.names.contains(word.toString().toCaseFolded());
+}
+
 // Whether one blank between two words binds them, so that no line ends between them: a number and its
-// unit ("3.75 mm", "34.5 degrees"), and a word and the separator after it ("mm ;").
-bool Binds(QStringView before, QStringView after)
+// unit ("3.75 mm", "34.5 degrees"), a word and the separator after it ("mm ;"), and the parts of a
+// written date ("Thursday, December 17, 2027", "17 December 2027"). previous is the word before.
+bool Binds(QStringView previous, QStringView before, QStringView after)
 {
     if (after.isEmpty()) {
         return false;
     }
-    return IsSeparator(after) || (IsNumber(before) && (after.front().isLetter() || after.front() == u'%'));
+    if (IsSeparator(after) || (IsNumber(before) && (after.front().isLetter() || after.front() == u'%'))) {
+        return true;
+    }
+    if (!after.front().isLetterOrNumber() || (!before.back().isLetterOrNumber() && before.back() != u',')) {
+        return false;
+    }
+    // A date: its month or day name with the number or name after it, and the day with its year.
+    return (IsDateName(before) && (IsNumber(after) || IsDateName(after))) ||
+           (IsNumber(before) && IsNumber(after) && IsDateName(previous));
 }
 
 // The end of the words from index from that go onto a line together: the word there, and every word bound
 // to the one before it by a single blank.
 qsizetype BoundWordsEnd(const QString& text, qsizetype from)
 {
+    qsizetype previous = from;
     qsizetype start = from;
     qsizetype end = WordEnd(text, from);
     while (end + 1 < text.size() && text.at(end) == u' ' && !EndsWord(text.at(end + 1))) {
         const qsizetype next = WordEnd(text, end + 1);
-        if (!Binds(QStringView(text).mid(start, end - start), QStringView(text).mid(end + 1, next - end - 1))) {
+        const QStringView before = QStringView(text).mid(start, end - start);
+        const QStringView earlier = start > previous ? QStringView(text).mid(previous, start - 1 - previous) : QStringView();
+        if (!Binds(earlier, before, QStringView(text).mid(end + 1, next - end - 1))) {
             break;
         }
+        previous = start;
         start = end + 1;
         end = next;
     }
@@ -601,42 +678,59 @@ bool MeetsTextOnLine(const PrintItem& item)
     return x + needed + blank > after + kTouching;
 }
 
-// Breaks the page when the element's line would run into the footer (the break restores CurrentX). The
-// value line closing a block takes the block's last line with it.
+// Breaks the page (the break restores CurrentX). The held line goes onto the next page when what follows
+// it must: the value line closing a block takes the block's last line with it, and the text after a label
+// or heading takes the label or heading. The cursor goes on right under it.
+void BreakPageCarrying(bool closing)
+{
+    PrintSurface& target = Target();
+    std::vector<HeldText> carried;
+    const bool keepsWithNext = heldLine.keepsWithNext;
+    if ((closing || keepsWithNext) && breaksUnderway == 0) {
+        carried = TakeHeldLine();
+    }
+    // Right under the carried lines (not below a picture they no longer stand beside).
+    double first = std::numeric_limits<double>::max();
+    double last = 0;
+    for (const HeldText& text : carried) {
+        first = std::min(first, text.y);
+        last = std::max(last, text.y);
+    }
+    double below = 0;
+    for (const HeldText& text : carried) {
+        below = text.y == last ? std::max(below, last - first + text.height) : below;
+    }
+    if (!carried.empty()) {
+        below = std::min(below, target.CurrentY - first);
+    }
+    BreakPage();
+    if (!carried.empty()) {
+        const double top = target.CurrentY;
+        for (const HeldText& text : carried) {
+            const double y = top + text.y - first;
+            PageBoxes().push_back({text.x, y, text.x + text.width, y + text.height});
+            heldLine.texts.push_back(text);
+            heldLine.texts.back().y = y;
+        }
+        heldLine.target = &target;
+        heldLine.page = target.PageSerial();
+        heldLine.keepsWithNext = keepsWithNext;
+        target.CurrentY = top + below;
+    }
+}
+
+// Breaks the page when the element's line would run into the footer.
 void BreakBeforeFooter(const PrintItem& item)
 {
     PrintSurface& target = Target();
     if (target.CurrentY + numLineHeight <= numBottomY - numFooterHeight) {
         return;
     }
-    if (dryRun) {
-        dryRunBreaks = true;
+    if (measuring) {
+        measuring->NewPage();
         return;
     }
-    std::vector<HeldText> carried;
-    if (closingBlock && breaksUnderway == 0) {
-        carried = TakeHeldLine();
-    }
-    // The value line goes on right under the carried line (not below a picture it no longer stands beside).
-    double below = 0;
-    for (const HeldText& text : carried) {
-        below = std::max(below, text.height);
-    }
-    if (!carried.empty()) {
-        below = std::min(below, target.CurrentY - carried.front().y);
-    }
-    BreakPage();
-    if (!carried.empty()) {
-        const double top = target.CurrentY;
-        for (const HeldText& text : carried) {
-            PageBoxes().push_back({text.x, top, text.x + text.width, top + text.height});
-            heldLine.texts.push_back(text);
-            heldLine.texts.back().y = top;
-        }
-        heldLine.target = &target;
-        heldLine.page = target.PageSerial();
-        target.CurrentY = top + below;
-    }
+    BreakPageCarrying(closingBlock);
     ApplyPrintFont(item);
 }
 
@@ -650,6 +744,11 @@ struct TextPlace {
     // The page's furniture at its own place (the foot, the disclaimer): it never breaks the page nor goes
     // down a line.
     bool furniture = false;
+    // A label or heading: it goes to the page of the text that follows it.
+    bool keepWithNext = false;
+    // Where the lines after the first go on, and their right limit (-1: by the text's place).
+    double wrapX = -1;
+    double right = -1;
 };
 
 // Moves the element's line down while it would meet a text already on the line. The head of a page,
@@ -680,82 +779,123 @@ double WrapColumn(double x)
     return x > numSubTitleX ? numSubTitleX : numLeftX;
 }
 
+// How the lines of a value stand: where the lines after the first go on and how far each may reach.
+struct LineRoom {
+    double wrapX = 0; // the x of the lines after the first
+    double right = 0; // the right limit of every line: the text's, or its column's end
+    bool aligned = false; // right or centred lines: each has the whole text width
+    // Words too wide for where the value starts may go to the next line, or below a picture beside them.
+    bool movesOn = true;
+    // Short of a picture the line stands beside and of the next text on it (not in a column of its own).
+    bool clearOfPage = true;
+};
+
+// The room of a line of the value from x at y: up to its right limit, short of a picture it stands beside,
+// and a blank before the next text on the line.
+double RoomAt(const LineRoom& room, double x, double y)
+{
+    if (room.aligned) {
+        return static_cast<double>(numRightX - numLeftX);
+    }
+    return (room.clearOfPage ? LineLimitAt(x, y, numLineHeight, room.right) : room.right) - x;
+}
+
+// The wrap of every value, from index from of text with its first line at x on the cursor's line:
+// WrapLines' breaks in the room of each line. Words that do not fit where the value starts go on the next
+// line when there is more room there (it starts further left, or they fit there), and beside a picture
+// below it when there is more room there. moveTo(y) puts the cursor on the line at y (which may begin a
+// page) and answers its y; printLine(line, end, last, x) prints a line at x on the cursor's line and
+// answers whether to go on. Answers the lines taken.
+int WrapValue(const QString& text, qsizetype from, const LineRoom& room, double x,
+              const std::function<double(double)>& moveTo,
+              const std::function<bool(const QString&, qsizetype, bool, double)>& printLine)
+{
+    double y = Target().CurrentY;
+    double available = RoomAt(room, x, y);
+    int lines = 1;
+    bool first = true;
+    const auto goTo = [&](double toY) {
+        y = moveTo(toY);
+        x = room.wrapX;
+        available = RoomAt(room, x, y);
+    };
+    const auto roomier = [&](double width) {
+        if (!room.movesOn) {
+            return false;
+        }
+        const double next = y + numLineHeight;
+        const double nextRoom = RoomAt(room, room.wrapX, next);
+        if (first && nextRoom > available && width <= nextRoom) {
+            goTo(next);
+            ++lines;
+            return true;
+        }
+        const double below = numPictureTop + numPictureHeight + static_cast<double>(numGapX);
+        if (BesidePictureAt(y) && RoomAt(room, room.wrapX, below) > available) {
+            goTo(below);
+            return true;
+        }
+        return false;
+    };
+    WrapLines(
+        text, from, [&] { return available; },
+        [&](const QString& line, qsizetype end, bool last) {
+            if (!first) {
+                goTo(y + numLineHeight);
+                ++lines;
+            }
+            first = false;
+            const bool goesOn = printLine(line, end, last, x);
+            if (goesOn && !last) {
+                available = RoomAt(room, room.wrapX, y + numLineHeight); // the words of the next line fit there
+            }
+            return goesOn;
+        },
+        roomier);
+    return lines;
+}
+
 // Prints the element's value at the cursor (its font applied, the cursor at its first line's x). A value
-// that does not fit the line's room wraps at blanks; its lines go on in its column, or each at the
-// element's alignment, and may break the page. Words that do not fit where the value starts go to the next
-// line, and beside a picture below it, when there is more room there. The cursor stays after the last
-// line. Answers the lines taken.
+// that does not fit the line's room wraps (WrapValue); its lines go on in its column, or each at the
+// element's alignment, and may break the page. The cursor stays after the last line. Answers the lines
+// taken.
 int PrintFitted(const PrintItem& item, const TextPlace& place)
 {
     PrintSurface& target = Target();
     const bool column = place.columnX >= 0;
-    const bool aligned = !column && RightOrCentred(item);
-    double x = target.CurrentX;
+    const double x = target.CurrentX;
+    LineRoom room;
     // A right or centred element has kept clear of the line's texts already: its room is the text width.
-    const auto roomAt = [&](double atX, double y) {
-        if (aligned) {
-            return static_cast<double>(numRightX - numLeftX);
-        }
-        return LineLimitAt(atX, y, numLineHeight, column ? place.columnX + place.columnWidth : numRightX) - atX;
-    };
-    double available = roomAt(x, target.CurrentY);
-    const bool fits = aligned ? x >= numLeftX - kTouching && x + numTextWidth <= numRightX + kTouching
-                              : numTextWidth <= available + kTouching;
+    room.aligned = !column && RightOrCentred(item);
+    room.right = column ? place.columnX + place.columnWidth : place.right >= 0 ? place.right : numRightX;
+    room.wrapX = column ? place.columnX : room.aligned ? x : place.wrapX >= 0 ? place.wrapX : WrapColumn(x);
+    room.movesOn = !room.aligned && !place.furniture;
+    const bool fits = room.aligned ? x >= numLeftX - kTouching && x + numTextWidth <= numRightX + kTouching
+                                   : numTextWidth <= RoomAt(room, x, target.CurrentY) + kTouching;
     if (fits && !HasLineBreak(item.Value)) {
         PrintValue(item.Value);
         return 1;
     }
 
     PrintItem element = item;
-    const double wrapX = column ? place.columnX : aligned ? x : WrapColumn(x);
-    int lines = 1;
-    bool first = true;
-    const auto moveTo = [&](double y) {
-        target.CurrentY = y;
-        x = wrapX;
-        target.CurrentX = x;
-        if (!place.furniture) {
-            BreakBeforeFooter(element);
-        }
-        available = roomAt(x, target.CurrentY);
-    };
-    // Words too wide for where the value starts go on the next line, at the value column when that lies
-    // further left or where they fit; beside a picture they go below it when there is more room there.
-    const auto roomier = [&](double width) {
-        if (aligned || place.furniture) {
-            return false;
-        }
-        const double next = target.CurrentY + numLineHeight;
-        const double nextRoom = roomAt(wrapX, next);
-        if (first && nextRoom > available && (wrapX < x || width <= nextRoom)) {
-            moveTo(next);
-            ++lines;
-            return true;
-        }
-        const double below = numPictureTop + numPictureHeight + static_cast<double>(numGapX);
-        if (BesidePictureAt(target.CurrentY) && roomAt(wrapX, below) > available) {
-            moveTo(below);
-            return true;
-        }
-        return false;
-    };
     const QString value = item.Value; // the element may be one the page break prints with
-    WrapLines(
-        value, 0, [&] { return available; },
-        [&](const QString& line, qsizetype, bool) {
+    return WrapValue(
+        value, 0, room, x,
+        [&](double y) {
+            target.CurrentY = y;
+            target.CurrentX = room.wrapX;
+            if (!place.furniture) {
+                BreakBeforeFooter(element);
+            }
+            return target.CurrentY;
+        },
+        [&](const QString& line, qsizetype, bool, double lineX) {
             element.Value = line;
             ApplyPrintFont(element);
-            if (!first) {
-                moveTo(target.CurrentY + numLineHeight);
-                ++lines;
-            }
-            first = false;
-            target.CurrentX = aligned ? AlignedX(element) : x;
+            target.CurrentX = room.aligned ? AlignedX(element) : lineX;
             PrintValue(line);
             return true;
-        },
-        roomier);
-    return lines;
+        });
 }
 
 // The one way a text goes onto the page: at its alignment or the cursor, or in a column; the page breaks
@@ -777,7 +917,9 @@ std::pair<double, int> PlaceText(const PrintItem& item, const TextPlace& place)
         KeepClearOfLine(item, place);
     }
     const double top = target.CurrentY;
+    placingKept = place.keepWithNext && !place.furniture;
     const int lines = PrintFitted(item, place);
+    placingKept = false;
     closingBlock = false;
     return {top, lines};
 }
@@ -911,7 +1053,7 @@ void ApplyPrintFont(const PrintItem& item)
     PrintSurface& target = Target();
     SetFont(target, item);
     Measure(target, item.Value);
-    if (!TargetIsPrinter()) {
+    if (!TargetIsPrinter() && !(measuring && &target.Metrics() == &PrinterObject().Metrics())) {
         // The preview lays out with the printer's line heights and widths.
         Printer& printer = PrinterObject();
         SetFont(printer, item);
@@ -924,6 +1066,11 @@ void ApplyPrintFont(const PrintItem& item)
 void PrintItemAligned(const PrintItem& item)
 {
     PlaceText(item, {});
+}
+
+void PrintLabelAligned(const PrintItem& item)
+{
+    PlaceText(item, {.keepWithNext = true});
 }
 
 TextSpan LastPrintedSpan()
@@ -976,7 +1123,7 @@ void PrintLabeledLine(bool force, bool endLine)
         return;
     }
     settings::lyoLabel.Align = 0;
-    PrintItemAligned(settings::lyoLabel);
+    PrintLabelAligned(settings::lyoLabel);
     if (!settings::lyoLabel.Value.trimmed().isEmpty()) {
         numValueX = Round16(Target().CurrentX);
     }
@@ -1010,7 +1157,7 @@ void PrintLabelValueLine(const QString& label, const QString& text)
         Target().CurrentX = numSubTitleX;
     }
     settings::lyoLabel.Align = 3;
-    PrintItemAligned(settings::lyoLabel);
+    PrintLabelAligned(settings::lyoLabel);
     PrintItemAligned(settings::lyoText);
     PrintNewLine();
 }
@@ -1061,7 +1208,7 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
             MoveBelowPicture();
         }
     }
-    PrintItemAligned(settings::lyoLabel);
+    PrintLabelAligned(settings::lyoLabel);
     if (target.CurrentX < startX) {
         target.CurrentX = startX;
     }
@@ -1080,48 +1227,10 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
             wrapX = settings::lyoLabel.Align == 0 ? numLeftX : numSubTitleX;
         }
     }
-    int16_t available = AvailableWidth(mode != 0);
-    // The room of a line from the wrap column at y.
-    const auto roomAt = [&](double y) {
-        const double h = numLineHeight;
-        return Round16(mode != 0 ? numRightX - numRightX / 3 - wrapX : LineLimitAt(wrapX, y, h) - wrapX);
-    };
-    const auto moveTo = [&](double y) {
-        target.CurrentY = y;
-        target.CurrentX = wrapX;
-        available = AvailableWidth(mode != 0);
-    };
-    bool first = true;
-    // Words wider than the room left after the label start on the next line when they fit there, and
-    // beside a picture below it when there is more room there.
-    const auto roomier = [&](double width) {
-        if (first && width <= roomAt(target.CurrentY + numLineHeight)) {
-            first = false;
-            moveTo(target.CurrentY + numLineHeight);
-            return true;
-        }
-        const double below = numPictureTop + numPictureHeight + static_cast<double>(numGapX);
-        if (mode == 0 && TextBesidePicture() && roomAt(below) > available) {
-            moveTo(below);
-            return true;
-        }
-        return false;
-    };
-
-    WrapLines(
-        text, 0, [&] { return static_cast<double>(available); },
-        [&](const QString& line, qsizetype, bool last) {
-            first = false;
-            element.Value = line;
-            PrintItemAligned(element);
-            PrintNewLine();
-            if (!last) {
-                target.CurrentX = wrapX;
-                available = AvailableWidth(mode != 0);
-            }
-            return true;
-        },
-        roomier);
+    // The summary's column ends two thirds of the way; the value's lines go on at the wrap column.
+    const double right = mode != 0 ? numRightX - numRightX / 3 : -1;
+    PlaceText(element, {.wrapX = wrapX, .right = right});
+    PrintNewLine();
     if (extraLine) {
         PrintNewLine();
     }
@@ -1138,15 +1247,21 @@ void PrintPhotoDescription(int16_t width, int16_t limitY)
 
     element.Value = text.mid(done);
     ApplyPrintFont(element);
-    // A line is printed when it fits above the limit; done then counts the characters it completes.
-    WrapLines(
-        text, done, [&] { return static_cast<double>(width); },
-        [&](const QString& line, qsizetype end, bool) {
+    // The description's own column under its photo; a line is printed when it fits above the limit, and
+    // done then counts the characters it completes.
+    const LineRoom room{.wrapX = startX, .right = startX + width, .movesOn = false, .clearOfPage = false};
+    WrapValue(
+        text, done, room, startX,
+        [&](double y) {
+            target.CurrentY = y;
+            target.CurrentX = startX;
+            return y;
+        },
+        [&](const QString& line, qsizetype end, bool, double) {
             element.Value = line;
-            if (!PrintItemIfFits(element, limitY)) {
+            if (!PrintItemIfFits(element, limitY)) { // it goes down the line itself
                 return false;
             }
-            target.CurrentX = startX;
             done = end;
             return true;
         });
@@ -1176,6 +1291,12 @@ int16_t PrintColumnTitle(const QString& text)
 
 namespace {
 
+// A column from x, width wide: its lines end a blank short of its end.
+LineRoom ColumnRoom(double x, int16_t width)
+{
+    return LineRoom{.wrapX = x, .right = x + width - BlankWidth()};
+}
+
 PrintItem ColumnElement(const PrintItem& font, const QString& text)
 {
     PrintItem element = font;
@@ -1190,8 +1311,9 @@ int16_t PrintInColumn(const PrintItem& font, const QString& text, int16_t width)
 {
     const PrintItem element = ColumnElement(font, text);
     ApplyPrintFont(element);
-    const double room = width - BlankWidth();
-    const auto [top, lines] = PlaceText(element, {.columnX = static_cast<double>(numColumnX), .columnWidth = room});
+    const LineRoom room = ColumnRoom(numColumnX, width);
+    const auto [top, lines] =
+        PlaceText(element, {.columnX = room.wrapX, .columnWidth = room.right - room.wrapX});
     Target().CurrentY = top;
     numColumnX = static_cast<int16_t>(numColumnX + width);
     return static_cast<int16_t>(std::min(lines, static_cast<int>(std::numeric_limits<int16_t>::max())));
@@ -1201,17 +1323,16 @@ int16_t ColumnLines(const PrintItem& font, const QString& text, int16_t width)
 {
     const PrintItem element = ColumnElement(font, text);
     ApplyPrintFont(element);
-    const double room = width - BlankWidth();
-    if (numTextWidth <= room + kTouching && !HasLineBreak(element.Value)) {
+    const double x = numColumnX;
+    LineRoom room = ColumnRoom(x, width);
+    room.clearOfPage = false; // counted wherever the cursor stands: the column's own room
+    if (numTextWidth <= RoomAt(room, x, Target().CurrentY) + kTouching && !HasLineBreak(element.Value)) {
         return 1;
     }
-    int lines = 0;
-    WrapLines(
-        element.Value, 0, [&] { return room; },
-        [&](const QString&, qsizetype, bool) {
-            ++lines;
-            return true;
-        });
+    // The lines PrintInColumn's wrap takes, the cursor left where it is.
+    const int lines = WrapValue(
+        element.Value, 0, room, x, [](double y) { return y; },
+        [](const QString&, qsizetype, bool, double) { return true; });
     return static_cast<int16_t>(std::clamp(lines, 1, static_cast<int>(std::numeric_limits<int16_t>::max())));
 }
 
@@ -1307,45 +1428,37 @@ ValueBlock::~ValueBlock()
     }
 }
 
+LaidOut MeasureLayout(const std::function<void()>& lines)
+{
+    PrintSurface& page = Target();
+    platform::printer::MeasuringSurface surface(page);
+    const auto values = std::apply([](const auto&... value) { return std::tuple(value...); }, LayoutValues());
+    const PageTexts texts = pageTexts;
+    const std::vector<TextBox> boxes = PageBoxes(); // the layout keeps clear of the page's texts
+    PrintSurface* const target = objPrintTarget;
+    platform::printer::MeasuringSurface* const outer = measuring;
+    objPrintTarget = &surface;
+    measuring = &surface;
+    pageTexts = {&surface, surface.PageSerial(), boxes};
+
+    lines();
+
+    objPrintTarget = target;
+    measuring = outer;
+    pageTexts = texts;
+    LayoutValues() = values;
+    return {surface.CurrentX, surface.CurrentY, surface.Breaks() > 0};
+}
+
 void KeepLinesTogether(const std::function<void()>& lines)
 {
-    if (dryRun || breaksUnderway > 0) {
+    if (measuring || breaksUnderway > 0) {
         return;
     }
-    PrintSurface& target = Target();
-    const double x = target.CurrentX;
-    const double y = target.CurrentY;
-    const FontSpec font = target.Font();
-    const int32_t colour = target.ForeColor();
-    const float lineHeight = numLineHeight;
-    const float textWidth = numTextWidth;
-    const int16_t columnX = numColumnX;
-    const int16_t valueX = numValueX;
-    const PrintItem label = settings::lyoLabel;
-    const PrintItem text = settings::lyoText;
-    const std::vector<TextBox> boxes = PageBoxes();
-
-    dryRun = true;
-    dryRunBreaks = false;
-    lines();
-    const bool breaks = dryRunBreaks;
-    const double height = target.CurrentY - y;
-    dryRun = false;
-    dryRunBreaks = false;
-
-    PageBoxes() = boxes;
-    settings::lyoLabel = label;
-    settings::lyoText = text;
-    numValueX = valueX;
-    numColumnX = columnX;
-    numTextWidth = textWidth;
-    numLineHeight = lineHeight;
-    SetSurfaceFont(target, font);
-    target.SetForeColor(colour);
-    target.CurrentX = x;
-    target.CurrentY = y;
+    const double y = Target().CurrentY;
+    const LaidOut laidOut = MeasureLayout(lines);
     // Lines taller than a page's body could not be kept together on any page.
-    if (breaks && height < numBottomY - numFooterHeight - numTopY) {
+    if (laidOut.breaks && laidOut.y - y < numBottomY - numFooterHeight - numTopY) {
         BreakPage();
     }
 }
@@ -1438,15 +1551,15 @@ void PaintPictureAligned(const PictureHolder& holder, int16_t mode, int16_t& top
     if (!holder.HasPicture()) {
         return; // a picture that could not be loaded paints nothing
     }
-    DrawHeldLine(); // what was printed before the picture is drawn before it
     const QSize onPaper = PictureSizeOnPaper(holder, mode, size, fontElement, scale);
     const auto w = static_cast<int16_t>(onPaper.width());
     const auto h = static_cast<int16_t>(onPaper.height());
 
     if (topY + h > numBottomY - numFooterHeight) {
-        BreakPage();
+        BreakPageCarrying(false); // a heading before the picture goes with it
         topY = Round16(Target().CurrentY);
     }
+    DrawHeldLine(); // what was printed before the picture is drawn before it
     const int16_t x = PictureX(mode, w);
     RecordPicture(x, topY, h);
     if (logo && settings::numStockPaper == 1) {
@@ -1528,7 +1641,7 @@ void BreakPageForPicture(int16_t y, int16_t lines)
     ApplyPrintFont(settings::lyoLabel);
     const int16_t needed = Round16(lines * static_cast<double>(numLineHeight));
     if (y + needed > numBottomY - numFooterHeight) {
-        BreakPage();
+        BreakPageCarrying(false); // a heading before the picture goes with it
     }
 }
 
@@ -1540,10 +1653,8 @@ void PrintRuleLine(int16_t width)
         return;
     }
     PrintSurface& target = Target();
-    if (!dryRun) {
-        target.SetDrawWidth(width);
-        target.Line(numLeftX, target.CurrentY, numRightX, target.CurrentY, BlackColor());
-    }
+    target.SetDrawWidth(width);
+    target.Line(numLeftX, target.CurrentY, numRightX, target.CurrentY, BlackColor());
     SkipLineFraction(2);
 }
 
@@ -1590,6 +1701,10 @@ void EndPrintPage()
 
 void BreakPage()
 {
+    if (measuring) {
+        measuring->NewPage();
+        return;
+    }
     ++breaksUnderway;
     PrintSurface& target = Target();
     const double x = target.CurrentX;
@@ -1720,10 +1835,10 @@ void ResetPageEngine()
     heldLine = HeldLine{};
     valueBlocks = 0;
     closingBlock = false;
+    placingKept = false;
     bodyTopPage = 0;
     bodyTop = 0;
-    dryRun = false;
-    dryRunBreaks = false;
+    measuring = nullptr;
     breaksUnderway = 0;
     ResetPageFrame();
 }

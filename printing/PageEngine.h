@@ -133,6 +133,8 @@ void ApplyPrintFont(const settings::PrintItem& item);
 
 // Prints the element's value at its alignment.
 void PrintItemAligned(const settings::PrintItem& item);
+// Prints a label or a heading as PrintItemAligned does; it goes to the page of the text printed after it.
+void PrintLabelAligned(const settings::PrintItem& item);
 // Where the texts that the last element printed stand: from the left of the leftmost of its lines to the
 // right of the rightmost (left greater than right when it printed nothing).
 struct TextSpan {
@@ -187,9 +189,17 @@ public:
     ValueBlock& operator=(const ValueBlock&) = delete;
 };
 
-// Breaks the page first when the lines (texts and rules only) would not all fit on what is left of it:
-// they are printed once without drawing to find out, and the cursor, fonts and texts of the page are put
-// back.
+// Where the lines would end if printed from the cursor, and whether they would break the page: they are
+// laid out on a measuring surface with the page's metrics, keeping clear of the page's texts; nothing is
+// drawn, the page does not break, and the page and every value of the job stay as they were.
+struct LaidOut {
+    double x = 0;
+    double y = 0;
+    bool breaks = false;
+};
+LaidOut MeasureLayout(const std::function<void()>& lines);
+
+// Breaks the page first when the lines (texts and rules only) would not all fit on what is left of it.
 void KeepLinesTogether(const std::function<void()>& lines);
 
 // ---- Pictures beside text ----

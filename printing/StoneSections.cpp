@@ -68,7 +68,7 @@ void PrintStoneSection(const std::vector<GemRecord>& stones, int16_t count, int 
     }
     settings::lyoLabel.Value = Label(heading);
     settings::lyoLabel.Align = 0;
-    PrintItemAligned(settings::lyoLabel); // the first stone's first line goes on beside it
+    PrintLabelAligned(settings::lyoLabel); // the first stone's first line goes on beside it
     for (int16_t i = 1; i <= count; ++i) {
         curGem = stones[static_cast<size_t>(i)];
         {

@@ -34,7 +34,7 @@ void PrintLeftLabel(const QString& label)
 {
     settings::lyoLabel.Value = label;
     settings::lyoLabel.Align = 0;
-    PrintItemAligned(settings::lyoLabel);
+    PrintLabelAligned(settings::lyoLabel);
 }
 
 // The label at the left margin, the amount in the money column against the grand total, a new line.

@@ -59,8 +59,9 @@ QStringList ReadLines(const QString& path)
 class CertificateLayoutTest : public WalkTest {};
 
 // The certificate at the shipped margins, alone and with every other component of a job, draws what it
-// drew before the texts had one way onto the page: the recordings kept in the test data, made with the
-// same appraisal. VELOR_RECORD_CERTIFICATE names a folder to write this run's drawings to.
+// drew before the texts had one way onto the page, and on A4 at margins of 1.5 inches what it drew when
+// its labels first went with their values: the recordings kept in the test data, made with the same
+// appraisal. VELOR_RECORD_CERTIFICATE names a folder to write this run's drawings to.
 TEST_F(CertificateLayoutTest, AnOrdinaryCertificateDrawsAsRecorded)
 {
     if (!HaveLayoutFonts()) {
@@ -71,13 +72,26 @@ TEST_F(CertificateLayoutTest, AnOrdinaryCertificateDrawsAsRecorded)
     struct RealClockAgain {
         ~RealClockAgain() { platform::system::ClearFixedNow(); }
     } realClockAgain;
+    const platform::printer::PaperGeometry letter{12240, 15840, 360, 360};
+    const platform::printer::PaperGeometry a4{11906, 16838, 360, 360};
     const struct Case {
         std::initializer_list<int> components;
         const char* file;
-    } cases[] = {{{3}, "ordinary-certificate.txt"}, {{0, 1, 2, 3, 4}, "ordinary-job.txt"}};
+        platform::printer::PaperGeometry paper;
+        double margins; // left and right; 0: the shipped ones
+    } cases[] = {{{3}, "ordinary-certificate.txt", letter, 0},
+                 {{0, 1, 2, 3, 4}, "ordinary-job.txt", letter, 0},
+                 {{3}, "a4-certificate-150.txt", a4, 1.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Choose(c.components);
+        printer.UseRecording(&recording, c.paper);
+        if (c.margins > 0) {
+            for (const int16_t kind : {settings::kCertificateKind, settings::kMiniCertificateKind}) {
+                settings::PageSetups[kind].Left_Margin = static_cast<float>(c.margins);
+                settings::PageSetups[kind].Right_Margin = static_cast<float>(c.margins);
+            }
+        }
         Render();
         const QStringList drawn = Drawing(recording);
         if (const char* keep = std::getenv("VELOR_RECORD_CERTIFICATE")) {

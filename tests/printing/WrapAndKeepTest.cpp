@@ -1,0 +1,202 @@
+#include "EngineFixture.h"
+
+#include "platform/printer/MeasuringSurface.h"
+#include "printing/CertificatePhotos.h"
+
+#include <QImage>
+
+using namespace printing;
+
+namespace printingtest {
+namespace {
+
+// 120 twips a character and 240 a line; a labelled value has the room from the value column (3600) to
+// 10080, 54 characters, and the body ends at 14400, so a line at 14160 is the page's last.
+constexpr double kLastLine = 14160;
+
+// A written date goes onto a line whole, as a number does with its unit, in the user's language and in
+// English, with or without its day's name.
+TEST_F(EngineTest, ADateIsKeptWhole)
+{
+    const QString label(40, u'L'); // 14 characters left after it
+    const struct Case {
+        const char* date;
+        QStringList lines;
+    } cases[] = {
+        {"December 17, 2027", {"December 17, 2027"}},
+        {"17 December 2027", {"17 December 2027"}},
+        {"due December 17, 2027", {"due ", "December 17, 2027"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        recording.Clear();
+        NewSheet();
+        printer.CurrentY = 1440;
+        PrintLabelValue(label, QString::fromLatin1(c.date));
+        QStringList texts = recording.Texts();
+        ASSERT_FALSE(texts.isEmpty());
+        texts.removeFirst();
+        EXPECT_EQ(texts, c.lines);
+    }
+    // In a list's column too, and a date longer than its column goes word by word.
+    numColumnX = 1440;
+    EXPECT_EQ(ColumnLines(settings::lyoText, QStringLiteral("on December 17, 2027"), 2280), 2); // 18 characters
+    EXPECT_EQ(ColumnLines(settings::lyoText, QStringLiteral("Thursday, December 17, 2027"), 1560), 3);
+    // Words that only look like one stay apart: no month, no binding.
+    EXPECT_EQ(ColumnLines(settings::lyoText, QStringLiteral("size 17, 2027"), 1200), 2);
+}
+
+// A label at the foot of a page goes with its value to the next page, and a heading with the first line it
+// introduces; the line they leave stays empty.
+TEST_F(EngineTest, ALabelOrHeadingGoesToThePageOfWhatFollowsIt)
+{
+    // The value does not fit after the label: it goes onto the next line, which is on the next page.
+    printer.CurrentY = kLastLine;
+    PrintLabelValue(QStringLiteral("Trademarks/Engraving/Identification Marks of maker: "), QStringLiteral("750"));
+    EXPECT_EQ(Placements(),
+              (std::vector<Placed>{{QStringLiteral("Trademarks/Engraving/Identification Marks of maker: "), 3600, 1440, 2},
+                                   {QStringLiteral("750"), 3600, 1680, 2}}));
+
+    // A heading, then an item's first labelled line that must go onto the next page.
+    recording.Clear();
+    NewSheet();
+    called.clear();
+    printer.CurrentY = kLastLine - 240;
+    settings::lyoLabel.Value = QStringLiteral("Watches:");
+    settings::lyoLabel.Align = 0;
+    PrintLabelAligned(settings::lyoLabel);
+    PrintNewLine();
+    PrintLabelValue(QStringLiteral("Band: "), QStringLiteral("Stainless steel bracelet with a folding clasp and "
+                                                             "two links"));
+    const std::vector<Placed> placed = Placements();
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[0], (Placed{QStringLiteral("Watches:"), 1440, 13920, 1}));
+    EXPECT_EQ(placed[1].text, QStringLiteral("Band: "));
+    EXPECT_EQ(placed[1].page, 1); // label and value's first line on the last line
+    EXPECT_EQ(placed[3].page, 2);
+
+    // When the label and its value both fit on the last line, they stay there.
+    recording.Clear();
+    NewSheet();
+    printer.CurrentY = kLastLine;
+    PrintLabelValue(QStringLiteral("Band: "), QStringLiteral("Steel"));
+    EXPECT_EQ(Placements(), (std::vector<Placed>{{QStringLiteral("Band: "), 3600, kLastLine, 1},
+                                                 {QStringLiteral("Steel"), 4320, kLastLine, 1}}));
+
+    // A heading at the page's last line whose first line follows under it: both go.
+    recording.Clear();
+    NewSheet();
+    printer.CurrentY = kLastLine;
+    settings::lyoLabel.Value = QStringLiteral("Watches:");
+    settings::lyoLabel.Align = 0;
+    PrintLabelAligned(settings::lyoLabel);
+    PrintNewLine();
+    PrintLabelValue(QStringLiteral("Band: "), QStringLiteral("Steel"));
+    EXPECT_EQ(Placements(), (std::vector<Placed>{{QStringLiteral("Watches:"), 1440, 1440, 2},
+                                                 {QStringLiteral("Band: "), 3600, 1680, 2},
+                                                 {QStringLiteral("Steel"), 4320, 1680, 2}}));
+}
+
+// A word breaks inside only when it alone is longer than the room it can have: one that does not fit after
+// its label goes whole onto the next line, where the value's lines go on.
+TEST_F(EngineTest, AWordThatFitsItsLineIsNeverCut)
+{
+    const struct Case {
+        const char* label;
+        const char* value;
+        QStringList lines;
+    } cases[] = {
+        {"Serial number of the movement and its case back: ", "448120", {"448120"}},
+        {"Crystal of the watch, its shape and the cut on it: ", "Faceted sapphire", {"Faceted sapphire"}},
+        // 60 characters: longer than the room on any line, broken where the label's line ends.
+        {"Mark: ", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGH",
+         {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUV", "WXYZABCDEFGH"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        recording.Clear();
+        NewSheet();
+        printer.CurrentY = 1440;
+        PrintLabelValueLine(QString::fromLatin1(c.label), QString::fromLatin1(c.value));
+        QStringList texts = recording.Texts();
+        ASSERT_FALSE(texts.isEmpty());
+        texts.removeFirst();
+        EXPECT_EQ(texts, c.lines);
+    }
+}
+
+// A layout measured for the page is laid out on a measuring surface: nothing is drawn, the page does not
+// break, and the cursor, the page's texts and every value the layout moves are as they were.
+TEST_F(EngineTest, AMeasuredLayoutLeavesThePageAndTheJobAsTheyWere)
+{
+    settings::lyoText.Value = QStringLiteral("already here");
+    printer.CurrentX = 1440;
+    printer.CurrentY = 13680;
+    PrintItemAtCursor(settings::lyoText);
+    const std::size_t drawn = recording.drawn.size();
+    numColumnX = 4000;
+    numValueX = 3700;
+    numPictureX = 9000;
+    numPictureTop = 100;
+    numPictureHeight = 200;
+    numPicturePage = 1;
+    settings::lyoLabel.Value = QStringLiteral("a label");
+    settings::lyoText.Value = QStringLiteral("a text");
+    printer.CurrentX = 1500;
+    printer.CurrentY = kLastLine;
+    const float lineHeight = numLineHeight;
+    const float textWidth = numTextWidth;
+
+    picSignature.Picture = QImage(40, 40, QImage::Format_RGB32);
+    const LaidOut laidOut = MeasureLayout([] {
+        PrintLabelValue(QStringLiteral("Marks: "), QStringLiteral("a value long enough to go over two lines of the "
+                                                                  "page and past its foot"));
+        settings::lyoLabel = Element(20);
+        PrintNewLine();
+        numColumnX = 100;
+        numValueX = 200;
+        MeasurePictureAligned(picSignature, 1, 2000, 3, settings::lyoLabel);
+        PrintRuleLine(2);
+    });
+    EXPECT_TRUE(laidOut.breaks);
+    EXPECT_GT(laidOut.y, 14400);
+
+    EXPECT_EQ(recording.drawn.size(), drawn);
+    EXPECT_EQ(recording.PageCount(), 1);
+    EXPECT_TRUE(called.isEmpty()); // no page head
+    EXPECT_EQ(printer.CurrentX, 1500);
+    EXPECT_EQ(printer.CurrentY, kLastLine);
+    EXPECT_EQ(numColumnX, 4000);
+    EXPECT_EQ(numValueX, 3700);
+    EXPECT_EQ((std::array<int16_t, 4>{numPictureX, numPictureTop, numPictureHeight, numPicturePage}),
+              (std::array<int16_t, 4>{9000, 100, 200, 1}));
+    EXPECT_EQ(settings::lyoLabel.Value, QStringLiteral("a label"));
+    EXPECT_EQ(settings::lyoLabel.FontSize, 12);
+    EXPECT_EQ(settings::lyoText.Value, QStringLiteral("a text"));
+    EXPECT_EQ(numLineHeight, lineHeight);
+    EXPECT_EQ(numTextWidth, textWidth);
+    // The page's texts still count: a text on the line of the one printed before keeps clear of it.
+    printer.CurrentX = 1440;
+    printer.CurrentY = 13680;
+    settings::lyoText.Value = QStringLiteral("next");
+    PrintItemAtCursor(settings::lyoText);
+    EXPECT_EQ(recording.drawn.back().from.y(), 13920);
+
+    // The signature kept together breaks the page only when it would not fit.
+    recording.Clear();
+    NewSheet();
+    called.clear();
+    settings::lyoSignature = Element(12);
+    settings::lyoSignature.Value = QStringLiteral("Anna Appraiser");
+    settings::lyoCompany.Value = QStringLiteral("Harbour Gem Laboratory");
+    printer.CurrentY = 1440;
+    KeepSignatureTogether();
+    EXPECT_TRUE(called.isEmpty());
+    EXPECT_EQ(printer.CurrentY, 1440);
+    printer.CurrentY = 14000;
+    KeepSignatureTogether();
+    EXPECT_TRUE(called.contains(QStringLiteral("header")));
+}
+
+} // namespace
+} // namespace printingtest
