@@ -281,8 +281,10 @@ void PrintValue(const QString& value)
     const bool hold = kept || (valueBlocks > 0 && holdable);
     const bool samePage =
         !heldLine.texts.empty() && heldLine.target == &target && heldLine.page == target.PageSerial();
-    // A text on the held line joins it; so does a label under the heading it follows.
-    const bool joins = samePage && (heldLine.texts.back().y == target.CurrentY || (heldLine.keepsWithNext && kept));
+    // A text on the held line joins it; so do a label under the heading it follows and every line of the
+    // value line that closes the block (it takes the block's last line along whichever of its lines breaks).
+    const bool joins = samePage && (heldLine.texts.back().y == target.CurrentY ||
+                                    (heldLine.keepsWithNext && kept) || closingBlock);
     if (!heldLine.texts.empty() && !(hold && joins)) {
         DrawHeldLine();
     }

@@ -97,6 +97,25 @@ TEST_F(EngineTest, ALabelOrHeadingGoesToThePageOfWhatFollowsIt)
                                                  {QStringLiteral("Steel"), 4320, 1680, 2}}));
 }
 
+// A component's value line that must go onto the next page takes the block's last line with it, also when
+// that line is the wrapped value of a label.
+TEST_F(EngineTest, AValueLineTakesTheBlocksLastLineAfterALabel)
+{
+    printer.CurrentY = kLastLine - 480;
+    {
+        const ValueBlock block;
+        PrintLabelValue(QStringLiteral("Band: "), QString(50, u'b') + QStringLiteral(" steel bracelet"));
+        PrintComponentValue(7650);
+    }
+    const std::vector<Placed> placed = Placements();
+    ASSERT_GE(placed.size(), 4u);
+    EXPECT_EQ(placed[0], (Placed{QStringLiteral("Band: "), 3600, kLastLine - 480, 1}));
+    EXPECT_EQ(placed[placed.size() - 3].text, QStringLiteral("steel bracelet"));
+    EXPECT_EQ(placed[placed.size() - 3].page, 2);
+    EXPECT_EQ(placed.back().text, appshell::FormatMoney(7650));
+    EXPECT_EQ(placed.back().page, 2);
+}
+
 // A word breaks inside only when it alone is longer than the room it can have: one that does not fit after
 // its label goes whole onto the next line, where the value's lines go on.
 TEST_F(EngineTest, AWordThatFitsItsLineIsNeverCut)

@@ -179,6 +179,8 @@ TEST_F(MarginsWalkTest, LabelsStayWithTheirValuesAndWordsAndDatesWholeAtEveryMar
                 return found == words.end() ? -1 : found->page;
             };
             EXPECT_EQ(page(QStringLiteral("Marks:")), page(QStringLiteral("750")));
+            // The watch's value with the last line of its block.
+            EXPECT_EQ(page(QStringLiteral("bracelet")), page(QStringLiteral("$7,650.00")));
         }
     }
 }
