@@ -909,6 +909,9 @@ std::pair<double, int> PlaceText(const PrintItem& item, const TextPlace& place)
     placedSpan = TextSpan{};
     ApplyPrintFont(item);
     PrintSurface& target = Target();
+    if (HasLineBreak(item.Value)) { // its lines go one by one: the height of one
+        numLineHeight = static_cast<float>((TargetIsPrinter() ? target : PrinterObject()).TextHeight(QString()));
+    }
     if (place.columnX >= 0) {
         target.CurrentX = place.columnX;
     } else if (!place.atCursor) {
