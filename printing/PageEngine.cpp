@@ -311,6 +311,20 @@ std::vector<HeldText> TakeHeldLine()
     return std::exchange(heldLine, HeldLine{}).texts;
 }
 
+// A label or heading waits for the text that follows on its line or the line under it. When the cursor
+// goes further down with nothing printed, nothing follows it: it is drawn where it stands.
+void ReleaseKeptText()
+{
+    const PrintSurface& target = Target();
+    if (measuring || valueBlocks > 0 || !heldLine.keepsWithNext || heldLine.texts.empty() ||
+        heldLine.target != &target || heldLine.page != target.PageSerial()) {
+        return;
+    }
+    if (target.CurrentY > heldLine.texts.back().y + heldLine.texts.back().height + 0.5) {
+        DrawHeldLine();
+    }
+}
+
 // CR, LF and CR LF each end a line of a wrapped text (the program's own text boxes store LF alone).
 bool IsLineBreakAt(const QString& text, qsizetype i)
 {
@@ -1011,6 +1025,7 @@ void ResetPageFrame()
 void SkipLines(float lines)
 {
     Target().CurrentY += std::floor(static_cast<double>(numLineHeight) * lines);
+    ReleaseKeptText();
 }
 
 void SkipLineFraction(int16_t divisor)
@@ -1020,12 +1035,14 @@ void SkipLineFraction(int16_t divisor)
     }
     Target().CurrentY += Round16(numLineHeight) / divisor; // integer division drops the fraction
     Target().CurrentX = 0;
+    ReleaseKeptText();
 }
 
 void PrintNewLine()
 {
     Target().CurrentY += numLineHeight;
     Target().CurrentX = 0;
+    ReleaseKeptText();
 }
 
 int16_t AlignedX(const PrintItem& item)

@@ -97,6 +97,37 @@ TEST_F(EngineTest, ALabelOrHeadingGoesToThePageOfWhatFollowsIt)
                                                  {QStringLiteral("Steel"), 4320, 1680, 2}}));
 }
 
+// A label that no text follows on its line or the line under it prints where it stands, at once: it is not
+// lost, and it does not go along with a text further down, onto another page.
+TEST_F(EngineTest, ALabelThatNothingFollowsPrintsWhereItStands)
+{
+    const auto note = [](const char* text) {
+        settings::lyoLabel.Value = QString::fromLatin1(text);
+        settings::lyoLabel.Align = 0;
+        PrintLabelAligned(settings::lyoLabel);
+        PrintNewLine();
+    };
+    printer.CurrentY = 1440;
+    note("Tax not included. ");
+    note("Local Tax not included. ");
+    EXPECT_TRUE(Placements().empty()); // the second may still introduce what follows under it
+    PrintNewLine();
+    EXPECT_EQ(Placements(), (std::vector<Placed>{{QStringLiteral("Tax not included. "), 1440, 1440, 1},
+                                                 {QStringLiteral("Local Tax not included. "), 1440, 1680, 1}}));
+
+    // On the page's last line, with a blank line and a text after it: the label stays on its page.
+    recording.Clear();
+    NewSheet();
+    printer.CurrentY = kLastLine;
+    note("Tax not included. ");
+    SkipLines(1);
+    settings::lyoText.Value = QStringLiteral("next");
+    settings::lyoText.Align = 0;
+    PrintItemAligned(settings::lyoText);
+    EXPECT_EQ(Placements(), (std::vector<Placed>{{QStringLiteral("Tax not included. "), 1440, kLastLine, 1},
+                                                 {QStringLiteral("next"), 1440, 1440, 2}}));
+}
+
 // A component's value line that must go onto the next page takes the block's last line with it, also when
 // that line is the wrapped value of a label.
 TEST_F(EngineTest, AValueLineTakesTheBlocksLastLineAfterALabel)
