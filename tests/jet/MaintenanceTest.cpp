@@ -266,30 +266,51 @@ TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNames
         }
         db.Close();
     };
-    int named = 0;
+    testsupport::KillPoints points;
+    const auto run = [&](bool repair) {
+        try {
+            if (repair) {
+                const RepairNote note(path);
+                RepairDatabase(path);
+            } else {
+                CompactDatabaseInPlace(path);
+            }
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    };
     for (const bool repair : {false, true}) {
-        for (int delayMicroseconds : {0, 2000, 10000, 40000, 150000, 600000}) {
-            SCOPED_TRACE(std::string(repair ? "repair " : "compact ") + std::to_string(delayMicroseconds));
+        // One whole run in a child counts the work's steps; each kill then lands just before one of them.
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(repair ? damaged : sound, path));
+        points.Restart();
+        const pid_t counted = fork();
+        ASSERT_GE(counted, 0);
+        if (counted == 0) {
+            run(repair);
+        }
+        int countedStatus = 0;
+        waitpid(counted, &countedStatus, 0);
+        ASSERT_TRUE(WIFEXITED(countedStatus) && WEXITSTATUS(countedStatus) == 0);
+        const int64_t steps = points.Steps();
+        ASSERT_GT(steps, 5);
+        QFile::remove(path + ".damaged.bak");
+        for (int k = 0; k <= 5; ++k) {
+            const int64_t at = 1 + (steps - 1) * k / 5;
+            SCOPED_TRACE(std::string(repair ? "repair " : "compact ") + std::to_string(at) + " of " +
+                         std::to_string(steps));
             QFile::remove(path);
             ASSERT_TRUE(QFile::copy(repair ? damaged : sound, path));
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                try {
-                    if (repair) {
-                        const RepairNote note(path);
-                        RepairDatabase(path);
-                    } else {
-                        CompactDatabaseInPlace(path);
-                    }
-                } catch (...) {
-                    _exit(3);
-                }
-                _exit(0);
+                points.KillAt(at);
+                run(repair);
             }
-            usleep(useconds_t(delayMicroseconds));
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status));
             reopen();
             for (const QString& left : leftovers) {
                 EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
@@ -299,7 +320,6 @@ TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNames
             if (QFileInfo::exists(kept)) {
                 EXPECT_NE(bytes(kept), bytes(path));
                 EXPECT_EQ(bytes(kept), bytes(damaged));
-                named += unshown.size();
                 EXPECT_LE(unshown.size(), 1);
             } else {
                 EXPECT_TRUE(unshown.isEmpty());
