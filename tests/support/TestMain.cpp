@@ -28,6 +28,12 @@ int main(int argc, char** argv)
     platform::profile::PinMeasurementLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     QTemporaryDir home;
     qputenv("VELOR_HOME", home.path().toUtf8());
+#ifdef VELOR_TEST_GUI
+    // No job of the suite may reach a real queue: a printer a test names that the machine lacks would
+    // otherwise go to the machine's default one. With no print server Qt sees no printers, as on a
+    // machine without any.
+    qputenv("CUPS_SERVER", QByteArray(home.path().toUtf8() + "/no-print-server"));
+#endif
     TestApplication app(argc, argv);
 #ifdef VELOR_TEST_GUI
     // The windows are measured with the programs' own font and keys.
