@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace printing {
@@ -49,21 +50,30 @@ int16_t Width(int column)
 
 using ColumnWidths = std::array<double, 6>;
 
-// How the columns give way when the room is short of their least widths: the words of the name, phone,
-// jewelry and certificate number break (what that costs is kBreakCost), the value and the last update
-// narrow only past them.
-enum class Yield { Text, Whole };
-constexpr std::array<Yield, 6> kYield = {Yield::Text, Yield::Text,  Yield::Text,
-                                         Yield::Text, Yield::Whole, Yield::Whole};
+// What a column's words are to the room: a name's stand whole or break (also after its own hyphen, which
+// costs the most), the phone's, jewelry's and certificate number's may break after a hyphen or slash
+// inside them, the value and the last update stand whole.
+enum class Kind { Name, Text, Whole };
+constexpr std::array<Kind, 6> kKind = {Kind::Name, Kind::Text, Kind::Text, Kind::Text, Kind::Whole, Kind::Whole};
 
 // What a word broken costs, in lines of an entry: after a hyphen or slash inside it, and anywhere else.
-// A name stays whole the longest, a certificate number breaks the first; a title costs only its lines.
+// A name stays whole the longest, a certificate number breaks the first.
 struct BreakCost {
     double atJoint;
     double inside;
 };
 constexpr std::array<BreakCost, 6> kBreakCost = {
-    {{2, 10}, {0.5, 1}, {0.5, 1}, {0.1, 0.25}, {0.5, 1}, {0.5, 1}}};
+    {{1, 4}, {0.1, 1}, {0.1, 1}, {0.05, 0.5}, {0.5, 1}, {0.5, 1}}};
+// A title's word broken inside.
+constexpr double kTitleBreakCost = 0.3;
+
+// Beside an entry's lines, every line a text takes more than one costs a little, so that room that saves
+// no entry a line still goes where texts stand on fewer lines; a phone number read across two lines the
+// most.
+constexpr std::array<double, 6> kTextLineCost = {0.02, 0.3, 0.05, 0.05, 0.05, 0.05};
+
+// Words are kept whole first up to this share of the room; a longer one breaks where that saves lines.
+constexpr double kLongWordShare = 0.25;
 
 std::array<const QString*, 6> ColumnFields()
 {
@@ -82,7 +92,7 @@ double Sum(const ColumnWidths& widths)
 
 // Narrows the columns of a kind, the widest first, towards their floors, until all the columns together
 // take no more than the room: every one of them wider than some level comes down to it (or to its floor).
-void LevelDown(ColumnWidths& widths, const ColumnWidths& floors, Yield kind, double room)
+void LevelDown(ColumnWidths& widths, const ColumnWidths& floors, Kind kind, double room)
 {
     const double excess = Sum(widths) - room;
     if (excess <= 0) {
@@ -91,7 +101,7 @@ void LevelDown(ColumnWidths& widths, const ColumnWidths& floors, Yield kind, dou
     double highest = 0;
     double given = 0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (kYield[i] == kind) {
+        if (kKind[i] == kind) {
             highest = std::max(highest, widths[i]);
             given += std::max(0.0, widths[i] - floors[i]);
         }
@@ -99,7 +109,7 @@ void LevelDown(ColumnWidths& widths, const ColumnWidths& floors, Yield kind, dou
     const auto levelled = [&](double level) {
         ColumnWidths result = widths;
         for (std::size_t i = 0; i < result.size(); ++i) {
-            if (kYield[i] == kind && result[i] > floors[i]) {
+            if (kKind[i] == kind && result[i] > floors[i]) {
                 result[i] = std::max(floors[i], std::min(result[i], level));
             }
         }
@@ -116,6 +126,93 @@ void LevelDown(ColumnWidths& widths, const ColumnWidths& floors, Yield kind, dou
         (Sum(levelled(mid)) > room ? high : low) = mid;
     }
     widths = levelled(low);
+}
+
+// A column's words by one width of theirs, each with the widest of another width of the words up to it:
+// the floor that keeps every word up to a width whole, or unbroken but after a hyphen or slash inside it.
+class WordFloors {
+public:
+    WordFloors() = default;
+    WordFloors(const std::vector<ListWord>& words, double ListWord::*key, double ListWord::*kept)
+    {
+        std::vector<std::pair<double, double>> byKey;
+        for (const ListWord& word : words) {
+            byKey.emplace_back(word.*key, word.*kept);
+        }
+        std::sort(byKey.begin(), byKey.end());
+        double widest = 0;
+        for (const auto& [upTo, width] : byKey) {
+            widest = std::max(widest, width);
+            upTo_.push_back(upTo);
+            floors_.push_back(widest);
+        }
+    }
+    double At(double cap) const
+    {
+        const auto end = std::upper_bound(upTo_.begin(), upTo_.end(), cap);
+        return end == upTo_.begin() ? 0 : floors_[static_cast<std::size_t>(end - upTo_.begin() - 1)];
+    }
+    const std::vector<double>& Widths() const { return upTo_; }
+
+private:
+    std::vector<double> upTo_;
+    std::vector<double> floors_;
+};
+
+// The floors that keep whole every word up to the widest the room can hold, the shorter words before the
+// longer: first a name's words whole and the other columns' unbroken but after a hyphen or slash inside
+// them, up to a share of the room (a longer word breaks where that saves lines); then, in what room is
+// left, the pieces between hyphens and slashes of the longer words unbroken; then the other columns'
+// words whole too. Every column has at least its narrowest, the amounts and dates their values. None when
+// not even these fit.
+std::optional<ColumnWidths> WordFloorsFor(const ListColumnNeeds& needs, double room)
+{
+    constexpr std::size_t kTiers = 3;
+    std::array<std::array<WordFloors, 6>, kTiers> tiers;
+    std::array<std::vector<double>, kTiers> caps;
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+        if (kKind[i] == Kind::Whole) {
+            continue;
+        }
+        const bool name = kKind[i] == Kind::Name;
+        const std::vector<ListWord>& words = needs[i].words;
+        tiers[0][i] = WordFloors(words, &ListWord::whole, name ? &ListWord::whole : &ListWord::widestPiece);
+        tiers[1][i] = WordFloors(words, &ListWord::widestPiece, &ListWord::widestPiece);
+        tiers[2][i] = WordFloors(name ? std::vector<ListWord>{} : words, &ListWord::whole, &ListWord::whole);
+        for (std::size_t t = 0; t < kTiers; ++t) {
+            caps[t].insert(caps[t].end(), tiers[t][i].Widths().begin(), tiers[t][i].Widths().end());
+        }
+    }
+    constexpr double kNone = -1;
+    std::array<double, kTiers> at{kNone, kNone, kNone};
+    const auto floorsAt = [&](const std::array<double, kTiers>& capped) {
+        ColumnWidths floors{};
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            floors[i] = kKind[i] == Kind::Whole ? needs[i].wholeValue : needs[i].narrowest;
+            for (std::size_t t = 0; t < kTiers && kKind[i] != Kind::Whole; ++t) {
+                floors[i] = std::max(floors[i], tiers[t][i].At(capped[t]));
+            }
+        }
+        return floors;
+    };
+    if (Sum(floorsAt(at)) > room) {
+        return std::nullopt;
+    }
+    // Each tier's widest cap that fits, the floors growing with the cap, and none above the first's.
+    double highest = room * kLongWordShare;
+    for (std::size_t t = 0; t < kTiers; ++t) {
+        std::vector<double>& among = caps[t];
+        std::sort(among.begin(), among.end());
+        among.erase(std::upper_bound(among.begin(), among.end(), highest), among.end());
+        const auto end = std::partition_point(among.begin(), among.end(), [&](double cap) {
+            std::array<double, kTiers> tried = at;
+            tried[t] = cap;
+            return Sum(floorsAt(tried)) <= room;
+        });
+        at[t] = end == among.begin() ? kNone : *(end - 1);
+        highest = t == 0 ? at[0] : highest;
+    }
+    return floorsAt(at);
 }
 
 // A text in its column: from each width on (twips, ascending), the lines it takes and what its broken
@@ -137,18 +234,6 @@ const LineStep& StepAt(const LineSteps& steps, int width)
         at = &step;
     }
     return *at;
-}
-
-// The least width at which the text takes at most so many lines, or its broken words cost at most so
-// much; -1 when none does.
-int WidthFor(const LineSteps& steps, int lines, double broken)
-{
-    for (const LineStep& step : steps) {
-        if (step.lines <= lines && step.broken <= broken) {
-            return step.width;
-        }
-    }
-    return -1;
 }
 
 // Where the lines of a text change between the floor and the room (the lines fall as the column widens),
@@ -198,170 +283,135 @@ LineSteps StepsOf(const std::function<int(int)>& lines, const std::vector<std::p
     return steps;
 }
 
-// Beside an entry's lines, every line a text takes more than one costs a little, so that room that saves
-// no entry a line still goes where texts stand on fewer lines; a phone number read across two lines the
-// most.
-constexpr std::array<double, 6> kTextLineCost = {0.01, 0.5, 0.05, 0.05, 0.05, 0.05};
-
 // The rows the room is shared by: the titles and, of a long list, an even sample of the others, each
 // standing for the entries it passes over.
 constexpr std::size_t kSharingRows = 240;
+// The widths tried for a column: where its texts take fewer lines or break fewer words, the most used.
+constexpr std::size_t kTriedWidths = 40;
+// How many partial layouts the search looks at before it takes the best it has found.
+constexpr long kSearchSteps = 2'000'000;
 
-struct Sharing {
-    std::vector<std::array<const LineSteps*, 6>> rows;
+// Every sharing row's lines and costs at each width tried of each column.
+struct Grid {
+    std::array<std::vector<int>, 6> widths; // ascending, the first the column's floor
+    std::array<std::vector<std::vector<int>>, 6> lines; // [column][width][row]
+    std::array<std::vector<std::vector<double>>, 6> costs; // broken words and the text's lines beyond one
     std::vector<double> counts;
-
-    int Height(std::size_t row, const std::array<int, 6>& widths) const
-    {
-        int height = 1;
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            height = std::max(height, StepAt(*rows[row][c], widths[c]).lines);
-        }
-        return height;
-    }
-    double Cost(const std::array<int, 6>& widths) const
-    {
-        double cost = 0;
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            double texts = 0;
-            int height = 1;
-            for (std::size_t c = 0; c < widths.size(); ++c) {
-                const LineStep& step = StepAt(*rows[row][c], widths[c]);
-                texts += step.broken + kTextLineCost[c] * (step.lines - 1);
-                height = std::max(height, step.lines);
-            }
-            cost += counts[row] * (height + texts);
-        }
-        return cost;
-    }
 };
 
-// The room above the floors given, step by step, where it saves the most: each step widens the columns
-// that hold one row to one line fewer (or to fewer still), or one column so that a piece of a word in it
-// no longer breaks, and is taken by what it saves over all the rows for each twip it takes.
-std::array<int, 6> ShareRoom(const Sharing& sharing, std::array<int, 6> widths, int room)
+Grid GridOf(const std::vector<std::array<LineSteps, 6>>& rows, const std::vector<double>& counts,
+            const std::array<int, 6>& floors)
 {
-    int left = room;
-    for (const int width : widths) {
-        left -= width;
-    }
-    double cost = sharing.Cost(widths);
-    for (;;) {
-        double bestGain = 0;
-        int bestTwips = 0;
-        std::array<int, 6> best{};
-        std::set<std::array<int, 6>> tried; // rows of like texts offer the same step
-        const auto offer = [&](const std::array<int, 6>& wider) {
-            int twips = 0;
-            for (std::size_t c = 0; c < widths.size(); ++c) {
-                twips += wider[c] - widths[c];
-            }
-            if (twips <= 0 || twips > left || !tried.insert(wider).second) {
-                return;
-            }
-            const double gain = cost - sharing.Cost(wider);
-            if (gain > 1e-9 && (bestTwips == 0 || gain * bestTwips > bestGain * twips ||
-                                (gain * bestTwips == bestGain * twips && twips < bestTwips))) {
-                bestGain = gain;
-                bestTwips = twips;
-                best = wider;
-            }
-        };
-        for (std::size_t row = 0; row < sharing.rows.size(); ++row) {
-            const int height = sharing.Height(row, widths);
-            for (int target = height - 1; target >= 1; --target) {
-                std::array<int, 6> wider = widths;
-                bool reached = true;
-                for (std::size_t c = 0; c < widths.size() && reached; ++c) {
-                    const LineSteps& steps = *sharing.rows[row][c];
-                    if (StepAt(steps, widths[c]).lines > target) {
-                        wider[c] = WidthFor(steps, target, std::numeric_limits<double>::max());
-                        reached = wider[c] >= 0;
-                    }
-                }
-                if (!reached) {
-                    break;
-                }
-                offer(wider);
-            }
-            // One text on fewer lines, or with fewer of its words broken.
-            for (std::size_t c = 0; c < widths.size(); ++c) {
-                const LineSteps& steps = *sharing.rows[row][c];
-                const LineStep& now = StepAt(steps, widths[c]);
-                for (std::size_t next = 0; next < steps.size(); ++next) {
-                    if (steps[next].width > widths[c] &&
-                        (steps[next].lines < now.lines || steps[next].broken < now.broken)) {
-                        std::array<int, 6> wider = widths;
-                        wider[c] = steps[next].width;
-                        offer(wider);
-                    }
-                }
+    Grid grid;
+    grid.counts = counts;
+    for (std::size_t c = 0; c < floors.size(); ++c) {
+        std::map<int, double> used; // a width and the entries whose text changes there
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (const LineStep& step : rows[r][c]) {
+                used[step.width] += counts[r];
             }
         }
-        if (bestTwips == 0) {
-            return widths;
+        std::vector<std::pair<double, int>> byUse;
+        for (const auto& [width, entries] : used) {
+            if (width > floors[c]) {
+                byUse.emplace_back(-entries, width);
+            }
         }
-        widths = best;
-        left -= bestTwips;
-        cost -= bestGain;
+        std::sort(byUse.begin(), byUse.end());
+        grid.widths[c].push_back(floors[c]);
+        for (std::size_t k = 0; k < byUse.size() && k + 1 < kTriedWidths; ++k) {
+            grid.widths[c].push_back(byUse[k].second);
+        }
+        std::sort(grid.widths[c].begin(), grid.widths[c].end());
+        for (const int width : grid.widths[c]) {
+            std::vector<int> lines;
+            std::vector<double> costs;
+            for (const auto& row : rows) {
+                const LineStep& step = StepAt(row[c], width);
+                lines.push_back(step.lines);
+                costs.push_back(step.broken + kTextLineCost[c] * (step.lines - 1));
+            }
+            grid.lines[c].push_back(std::move(lines));
+            grid.costs[c].push_back(std::move(costs));
+        }
     }
+    return grid;
 }
 
-// The widths at which a column's texts change, ascending.
-std::vector<int> ColumnSteps(const Sharing& sharing, std::size_t column)
+// The widths, among those tried and within the room, at which the entries take the fewest lines and
+// break the fewest words (the narrowest such): a search over the columns' widths that leaves out every
+// layout that cannot do better than the best found, even were each column left given all the room.
+std::array<int, 6> FewestLines(const Grid& grid, int room)
 {
-    std::vector<int> widths;
-    for (const auto& row : sharing.rows) {
-        for (const LineStep& step : *row[column]) {
-            widths.push_back(step.width);
+    const std::size_t rows = grid.counts.size();
+    std::array<std::size_t, 6> chosen{};
+    std::array<std::size_t, 6> best{};
+    double bestCost = std::numeric_limits<double>::max();
+    int bestWidth = std::numeric_limits<int>::max();
+    std::vector<std::vector<int>> tallest(7, std::vector<int>(rows, 0)); // per depth: the lines so far
+    std::vector<std::vector<double>> spent(7, std::vector<double>(rows, 0));
+    long steps = 0;
+    const std::function<void(std::size_t, int)> place = [&](std::size_t column, int used) {
+        if (++steps > kSearchSteps) {
+            return;
         }
-    }
-    std::sort(widths.begin(), widths.end());
-    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
-    return widths;
-}
-
-// A step widens a column only: what an early one gave may serve better elsewhere. One column takes the
-// twips of the next of its texts' steps from another, as long as that saves.
-std::array<int, 6> TradeRoom(const Sharing& sharing, std::array<int, 6> widths, const std::array<int, 6>& floors,
-                             int room)
-{
-    std::array<std::vector<int>, 6> steps;
-    for (std::size_t c = 0; c < steps.size(); ++c) {
-        steps[c] = ColumnSteps(sharing, c);
-    }
-    double cost = sharing.Cost(widths);
-    for (int round = 0; round < 64; ++round) {
-        int left = room;
-        for (const int width : widths) {
-            left -= width;
-        }
-        double bestCost = cost - 1e-9;
-        std::array<int, 6> best{};
-        for (std::size_t to = 0; to < widths.size(); ++to) {
-            const auto next = std::upper_bound(steps[to].begin(), steps[to].end(), widths[to]);
-            for (auto at = next; at != steps[to].end() && at - next < 8; ++at) {
-                const int need = *at - widths[to] - left;
-                for (std::size_t from = 0; from < widths.size(); ++from) {
-                    if (from == to || need <= 0 || widths[from] - need < floors[from]) {
-                        continue;
-                    }
-                    std::array<int, 6> traded = widths;
-                    traded[to] = *at;
-                    traded[from] -= need;
-                    const double tradedCost = sharing.Cost(traded);
-                    if (tradedCost < bestCost) {
-                        bestCost = tradedCost;
-                        best = traded;
-                    }
-                }
+        const std::vector<int>& lines = tallest[column];
+        const std::vector<double>& costs = spent[column];
+        if (column == 6) {
+            double cost = 0;
+            for (std::size_t r = 0; r < rows; ++r) {
+                cost += grid.counts[r] * (lines[r] + costs[r]);
             }
+            if (cost < bestCost - 1e-9 || (cost < bestCost + 1e-9 && used < bestWidth)) {
+                bestCost = cost;
+                bestWidth = used;
+                best = chosen;
+            }
+            return;
         }
-        if (bestCost >= cost - 1e-9) {
-            break;
+        // What the columns from here on can do at best: each with all the room the others leave it.
+        int floorsLeft = 0;
+        for (std::size_t c = column; c < 6; ++c) {
+            floorsLeft += grid.widths[c].front();
         }
-        widths = best;
-        cost = bestCost;
+        std::array<std::size_t, 6> widest{};
+        for (std::size_t c = column; c < 6; ++c) {
+            const int most = room - used - floorsLeft + grid.widths[c].front();
+            const auto& widths = grid.widths[c];
+            widest[c] = static_cast<std::size_t>(std::upper_bound(widths.begin(), widths.end(), most) - widths.begin());
+            if (widest[c] == 0) {
+                return; // the floors do not fit
+            }
+            --widest[c];
+        }
+        double bound = 0;
+        for (std::size_t r = 0; r < rows; ++r) {
+            int height = lines[r];
+            double cost = costs[r];
+            for (std::size_t c = column; c < 6; ++c) {
+                height = std::max(height, grid.lines[c][widest[c]][r]);
+                cost += grid.costs[c][widest[c]][r];
+            }
+            bound += grid.counts[r] * (height + cost);
+        }
+        if (bound > bestCost + 1e-9) {
+            return;
+        }
+        for (std::size_t k = 0; k <= widest[column]; ++k) {
+            chosen[column] = k;
+            std::vector<int>& nextLines = tallest[column + 1];
+            std::vector<double>& nextCosts = spent[column + 1];
+            for (std::size_t r = 0; r < rows; ++r) {
+                nextLines[r] = std::max(lines[r], grid.lines[column][k][r]);
+                nextCosts[r] = costs[r] + grid.costs[column][k][r];
+            }
+            place(column + 1, used + grid.widths[column][k]);
+        }
+    };
+    place(0, 0);
+    std::array<int, 6> widths{};
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        widths[c] = grid.widths[c][best[c]];
     }
     return widths;
 }
@@ -370,11 +420,13 @@ std::array<int, 6> TradeRoom(const Sharing& sharing, std::array<int, 6> widths, 
 
 std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room, const ListEntries& entries)
 {
-    ColumnWidths least{};
     ColumnWidths wished{};
     for (std::size_t i = 0; i < needs.size(); ++i) {
-        least[i] = needs[i].leastWidth;
-        wished[i] = std::max(needs[i].wishedWidth, least[i]);
+        double widest = needs[i].wholeValue;
+        for (const ListWord& word : needs[i].words) {
+            widest = std::max(widest, word.whole);
+        }
+        wished[i] = std::max(needs[i].wishedWidth, widest);
     }
     ColumnWidths widths{};
     const double wishes = Sum(wished);
@@ -385,66 +437,62 @@ std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room,
         }
         return widths;
     }
-    // When even the values' widest pieces do not fit, words break where they cost the fewest lines: every
-    // column but the amounts and dates may narrow to its least, and these only when the room is short of
-    // them.
-    widths = least;
-    if (Sum(least) > room) {
+    if (const std::optional<ColumnWidths> wordFloors = WordFloorsFor(needs, room)) {
+        widths = *wordFloors;
+    } else {
+        // Not even every column's narrowest beside the amounts and dates: these narrow only past the
+        // others, and when not even the narrowest columns fit, every column narrows in proportion.
         ColumnWidths floors{};
         for (std::size_t i = 0; i < floors.size(); ++i) {
-            floors[i] = std::min(least[i], needs[i].narrowest);
-            if (kYield[i] != Yield::Whole) {
-                widths[i] = floors[i];
-            }
+            widths[i] = kKind[i] == Kind::Whole ? needs[i].wholeValue : needs[i].narrowest;
+            floors[i] = std::min(widths[i], needs[i].narrowest);
         }
-        LevelDown(widths, floors, Yield::Whole, room);
+        LevelDown(widths, floors, Kind::Whole, room);
         if (Sum(widths) > room) {
-            // Not even the narrowest columns fit: every column narrows in proportion.
             const double factor = room / Sum(widths);
             for (double& width : widths) {
                 width *= factor;
             }
-            return widths;
         }
+        return widths;
     }
     if (entries.lines && !entries.rows.empty()) {
         const int whole = static_cast<int>(std::floor(room));
         std::array<int, 6> floors{};
+        int sum = 0;
         for (std::size_t c = 0; c < floors.size(); ++c) {
             floors[c] = static_cast<int>(std::ceil(widths[c]));
-        }
-        int sum = 0;
-        for (const int floor : floors) {
-            sum += floor;
+            sum += floors[c];
         }
         if (sum <= whole) {
             // Every text's lines once, for the rows that share the room.
-            Sharing sharing;
-            std::map<std::pair<std::size_t, std::size_t>, LineSteps> steps;
+            std::map<std::pair<std::size_t, std::size_t>, LineSteps> known;
+            std::vector<std::array<LineSteps, 6>> rows;
+            std::vector<double> counts;
             const std::size_t count = entries.rows.size();
             const std::size_t stride = count <= kSharingRows ? 1 : (count - 1 + kSharingRows - 2) / (kSharingRows - 1);
             for (std::size_t row = 0; row < count; row += row == 0 ? 1 : stride) {
-                std::array<const LineSteps*, 6> texts{};
+                std::array<LineSteps, 6> texts;
                 for (std::size_t c = 0; c < texts.size(); ++c) {
                     const std::size_t text = entries.rows[row][c];
-                    auto found = steps.find({c, text});
-                    if (found == steps.end()) {
+                    auto found = known.find({c, text});
+                    if (found == known.end()) {
                         const auto lines = [&](int width) { return entries.lines(c, text, width); };
                         const auto pieces =
                             entries.pieces ? entries.pieces(c, text) : std::vector<std::pair<int, double>>{};
                         const int most = whole - sum + floors[c]; // all the room the others leave
-                        found = steps.emplace(std::pair{c, text}, StepsOf(lines, pieces, floors[c], most)).first;
+                        found = known.emplace(std::pair{c, text}, StepsOf(lines, pieces, floors[c], most)).first;
                     }
-                    texts[c] = &found->second;
+                    texts[c] = found->second;
                 }
                 double stands = 0;
                 for (std::size_t passed = row; passed < std::min(count, row + (row == 0 ? 1 : stride)); ++passed) {
                     stands += passed < entries.counts.size() ? entries.counts[passed] : 1;
                 }
-                sharing.rows.push_back(texts);
-                sharing.counts.push_back(stands);
+                rows.push_back(std::move(texts));
+                counts.push_back(stands);
             }
-            const std::array<int, 6> shared = TradeRoom(sharing, ShareRoom(sharing, floors, whole), floors, whole);
+            const std::array<int, 6> shared = FewestLines(GridOf(rows, counts, floors), whole);
             for (std::size_t c = 0; c < widths.size(); ++c) {
                 widths[c] = shared[c];
             }
@@ -648,17 +696,23 @@ void PrintListColumnTitles(const ListRows& rows)
         const double labelGap = last ? 0 : labelBlank;
         const double textGap = last ? 0 : textBlank;
         const double title = ValueWidth(settings::lyoLabel, *titles[i]);
-        double widestPiece = 0;
+        std::set<std::pair<double, double>> words; // like words are one
         double longestValue = 0;
         for (const QString& text : rows.texts[i]) {
-            for (const double piece : PieceWidths(settings::lyoText, text)) {
-                widestPiece = std::max(widestPiece, piece);
+            for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+                double widestPiece = 0;
+                for (const double piece : PieceWidths(settings::lyoText, word)) {
+                    widestPiece = std::max(widestPiece, piece);
+                }
+                words.emplace(withGap(ValueWidth(settings::lyoText, word), textGap), withGap(widestPiece, textGap));
             }
             longestValue = std::max(longestValue, ValueWidth(settings::lyoText, text));
         }
+        for (const auto& [whole, widestPiece] : words) {
+            needs[i].words.push_back({whole, widestPiece});
+        }
         // The amounts and dates stand whole; no column is worth less than two wide letters.
-        const double least = kYield[i] == Yield::Whole ? longestValue : widestPiece;
-        needs[i].leastWidth = withGap(least, textGap);
+        needs[i].wholeValue = kKind[i] == Kind::Whole ? withGap(longestValue, textGap) : 0;
         needs[i].wishedWidth = std::max(withGap(title, labelGap), withGap(longestValue, textGap));
         needs[i].narrowest = withGap(ValueWidth(settings::lyoText, QStringLiteral("MM")), textGap);
     }
@@ -684,7 +738,14 @@ void PrintListColumnTitles(const ListRows& rows)
     };
     entries.pieces = [&](std::size_t column, std::size_t text) {
         std::vector<std::pair<int, double>> fits;
-        if (text > 0) {
+        if (text == 0) {
+            // A title's words may break inside, at a little cost.
+            const double gap = column + 1 < titles.size() ? labelBlank : 0;
+            for (const QString& word : titles[column]->split(u' ', Qt::SkipEmptyParts)) {
+                fits.emplace_back(static_cast<int>(std::ceil(ValueWidth(settings::lyoLabel, word) + gap)),
+                                  kTitleBreakCost);
+            }
+        } else {
             const double gap = column + 1 < titles.size() ? textBlank : 0;
             const QString& value = rows.texts[column][text - 1];
             for (const QString& word : value.split(u' ', Qt::SkipEmptyParts)) {

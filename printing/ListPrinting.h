@@ -25,12 +25,19 @@ extern QString txtReportScopeMark;
 // PrintListColumnTitles from what the columns hold.
 extern std::array<int16_t, 6> arrListColumnWidths;
 
-// What a column holds, in twips: the widest piece of its values' words, a word breaking only after a
-// hyphen or slash inside it (for the amounts and dates their longest value), and its longest value or
-// title, each with the blank that keeps it apart from the next column; and the narrowest width worth
-// giving it.
+// A word of a column's values, in twips with the blank that keeps it apart from the next column: its
+// width whole, and that of its widest piece between the hyphens or slashes inside it (the whole word when
+// it has none).
+struct ListWord {
+    double whole = 0;
+    double widestPiece = 0;
+};
+
+// What a column holds, in twips: the words of its values, for the amounts and dates their longest value
+// (they stand whole), its longest value or title, and the narrowest width worth giving it.
 struct ListColumnNeed {
-    double leastWidth = 0;
+    std::vector<ListWord> words;
+    double wholeValue = 0;
     double wishedWidth = 0;
     double narrowest = 0;
 };
@@ -49,12 +56,12 @@ struct ListEntries {
 };
 
 // The columns sized by what they hold. When every column's widest value and title fit the room, each
-// gets them and the rest of the room in proportion. Else each column first gets the widest piece of its
-// words, the amounts and dates their values, and when even these do not fit, every column but the amounts
-// and dates starts from its narrowest. The room left then goes where it saves the entries the most: a line
-// of an entry, or a piece of a word that would break (a name's the most, a certificate number's the
-// least); a title may take two lines where its values need less. What saves nothing is shared in
-// proportion to what each column still wishes.
+// gets them and the rest of the room in proportion. Else the words are kept whole up to the widest the
+// room can hold (and no wider than a quarter of it), the shorter before the longer: a name's words whole,
+// the other columns' words whole but for a break after a hyphen or slash inside them, then as far as the
+// room goes these whole too; the amounts and dates stand whole. The room left then goes where the entries
+// take the fewest lines (a title may take two lines where its values need less), a longer word breaking
+// where that saves lines. What saves nothing is shared in proportion to what each column still wishes.
 std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room, const ListEntries& entries = {});
 
 // The first lines of the entries the list prints: each column's distinct texts, and every distinct row

@@ -527,12 +527,32 @@ int OnOneLine(const std::vector<testsupport::PdfWord>& words, const QString& tex
     }));
 }
 
-// The shop's list printed by the program to PDF at each margin, left and right alike, on Letter and on A4:
-// the columns are sized by what they hold, so every name stands whole (only the 30 letters of
-// "Featherstonehaugh-Cholmondeley" may break, at their hyphen), "Ho Ho" on one line, the amounts and dates
-// whole, no phone of up to 20 characters breaks at 0.75", and the list takes no more pages than the room
-// needs; the type on an entry's second line starts where the jewelry column does, except after the one
-// long address. VELOR_KEEP_TEST_PAGE names where to keep the pages.
+// Whether the word stands whole on the pages, or in pieces each ending after a hyphen or slash of its
+// own but the last.
+bool WholeOrAfterItsJoints(const std::vector<testsupport::PdfWord>& words, const QString& word, qsizetype from = 0)
+{
+    const auto stands = [&words](const QString& text) {
+        return std::any_of(words.begin(), words.end(), [&](const testsupport::PdfWord& w) { return w.text == text; });
+    };
+    if (stands(word.mid(from))) {
+        return true;
+    }
+    for (qsizetype joint = from; joint + 1 < word.size(); ++joint) {
+        if ((word.at(joint) == u'-' || word.at(joint) == u'/') && stands(word.mid(from, joint + 1 - from)) &&
+            WholeOrAfterItsJoints(words, word, joint + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The shop's list printed by the program to PDF at left and right margins of 0.75, 1.5 and 2 inches, on
+// Letter and on A4: the columns are sized by what they hold, so the entries take few lines and only long
+// words break. At 0.75" no phone of up to 20 characters takes two lines; at 1.5" no word of up to 20
+// letters and digits breaks, at 2" none of up to 10 (a name's word not even after its own hyphen, any
+// other only there); "Ho Ho" on one line, the amounts and dates whole, and 2" takes at most twice the
+// pages of 0.75". The type on an entry's second line starts where the jewelry column does, except after
+// the one long address. VELOR_KEEP_TEST_PAGE names where to keep the pages.
 TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnEitherPaper)
 {
     if (!testsupport::HavePdfToText()) {
@@ -545,6 +565,7 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
     // The entries as the list holds them.
     QStringList names;
     QStringList phones;
+    QStringList others; // the jewelry and certificate numbers
     QStringList wholes;
     rsReportList.MoveFirst();
     appraisaldb::ReportListReader reader;
@@ -552,25 +573,32 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
         reader.ReadRow();
         names << curClient.txtFullName;
         phones << curClient.txtTelephone;
+        others << curJewelry.txtJewelry << curJewelry.txtCertNo;
         wholes << curJewelry.txtGrandTotal << curJewelry.txtU_Date;
     }
     ASSERT_EQ(names.size(), 24);
-    ASSERT_TRUE(wholes.contains(QStringLiteral("$1,234,567.00"))) << wholes.join(u'|').toStdString();
+    // $1,234,567.89 as the appraisal keeps it (a single, written to its seven figures).
+    ASSERT_EQ(wholes.filter(QRegularExpression(QStringLiteral("^\\$1,234,56\\d\\.\\d\\d$"))).size(), 1)
+        << wholes.join(u'|').toStdString();
+    const auto size = [](const QString& word) {
+        return std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
 
     QTemporaryDir folder;
     const struct Paper {
         const char* name;
         QLocale locale;
-        // At most: three at every margin before the columns were sized by lines, and one fewer at 0.75".
-        std::map<double, int> pages;
-    } papers[] = {{"Letter", QLocale(QStringLiteral("en_US")), {{0.75, 2}, {1.5, 3}, {2.0, 3}}},
-                  {"A4", QLocale(QStringLiteral("en_GB")), {{0.75, 2}, {1.5, 3}, {2.0, 3}}}};
+        std::map<double, int> pages; // at most
+    } papers[] = {{"Letter", QLocale(QStringLiteral("en_US")), {{0.75, 2}, {1.5, 2}, {2.0, 3}}},
+                  {"A4", QLocale(QStringLiteral("en_GB")), {{0.75, 2}, {1.5, 2}, {2.0, 3}}}};
     for (const Paper& paper : papers) {
         std::map<double, int> pages;
         for (const double margin : {0.75, 1.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << paper.name << " at " << margin << "\"");
             const testsupport::MachinePrinters machine(std::nullopt, paper.locale);
+            // The right limit lies the left margin and the right one in from the paper's edge.
             settings::PageSetups[settings::kCertificateKind].Left_Margin = static_cast<float>(margin);
+            settings::PageSetups[settings::kCertificateKind].Right_Margin = 0;
             const QString file = folder.filePath(QStringLiteral("list-%1-%2.pdf").arg(paper.name).arg(margin));
             list->btnScope->choose(1); // every row
             list->cmdPrint_Click();
@@ -601,20 +629,22 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
                 return std::any_of(words.begin(), words.end(),
                                    [&](const testsupport::PdfWord& w) { return w.text == word; });
             };
-            // A name's words stand whole, and only a word of more than 11 letters breaks, and then only
-            // after a hyphen, except at 0.75", where only "Featherstonehaugh-Cholmondeley" may.
+            // The words that must not break: at 0.75" every name's but the 29 letters of
+            // "Featherstonehaugh-Cholmondeley", which breaks only after its hyphen.
+            const int longest = margin < 1 ? 28 : margin < 2 ? 20 : 10;
             for (const QString& name : names) {
                 for (const QString& word : name.split(u' ')) {
-                    if (whole(word) || (margin > 1 && word.size() <= 11)) {
+                    if (size(word) <= longest) {
                         EXPECT_TRUE(whole(word)) << word.toStdString();
-                        continue;
+                    } else if (margin < 1) {
+                        EXPECT_TRUE(WholeOrAfterItsJoints(words, word)) << word.toStdString();
                     }
-                    if (margin < 1) {
-                        EXPECT_EQ(word, QStringLiteral("Featherstonehaugh-Cholmondeley"));
-                    }
-                    static const QRegularExpression afterHyphen(QStringLiteral("(?<=-)"));
-                    for (const QString& piece : word.split(afterHyphen, Qt::SkipEmptyParts)) {
-                        EXPECT_TRUE(whole(piece) || piece.size() > 11) << piece.toStdString();
+                }
+            }
+            for (const QString& text : phones + others) {
+                for (const QString& word : text.split(u' ')) {
+                    if (size(word) <= longest && margin > 1) {
+                        EXPECT_TRUE(WholeOrAfterItsJoints(words, word)) << word.toStdString();
                     }
                 }
             }
@@ -628,7 +658,7 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
                         EXPECT_TRUE(whole(word)) << word.toStdString();
                     }
                 }
-                if (margin < 1 && phone.size() <= 17) {
+                if (margin < 1 && phone.size() <= 20) {
                     EXPECT_EQ(OnOneLine(words, phone), 1) << phone.toStdString();
                 }
             }

@@ -174,7 +174,7 @@ protected:
     }
 
     // A shop's list of 24 appraisals, one a client, as a list to hand out holds them: long and hyphenated
-    // names beside eleven short ones, phones of 14 to 29 characters, certificate numbers of up to 26,
+    // names beside eleven short ones, phones of 14 to 30 characters, certificate numbers of up to 26,
     // amounts to seven figures, and one address far longer than the others.
     void AddShopList()
     {
@@ -185,7 +185,7 @@ protected:
         };
         const Entry entries[] = {
             {"Bartholomew", "Featherstonehaugh-Cholmondeley", "+44 20 7946 0958", "Pendant",
-             "APR-2026-000417-ESTATE-RVW", 1234567.0F, "Insurance Replacement"},
+             "APR-2026-000417-ESTATE-RVW", 1234567.89F, "Insurance Replacement"},
             {"Jean-Baptiste", "Château-Renaud", "+33 1 42 68 53 00", "Earrings (pair)", "FR-2026-PARIS-0000088-APPR",
              18865.0F, "Insurance"},
             {"Margaret", "Holloway", "(800) 555-0199 ext 4455 (eve)", "Bracelet", "2026-0391", 38099.84F, "Estate"},
@@ -199,7 +199,7 @@ protected:
             {"Genevieve", "Beauchamp", "(555) 010-2211 (home)", "Brooch", "2026-0424", 640.0F, "Donation"},
             {"Cornelius", "Fitzwilliam", "+61 2 5550 1234", "Pendant", "2026-0425", 1125.0F, "Insurance"},
             {"Rosalind", "Ashworth", "0800 555 0163 (shop)", "Ring", "2026-0426", 1990.0F, "Estate"},
-            {"Ignatius", "Montgomery", "+1 (555) 017-7000 ext 12", "Necklace", "2026-0427", 860.0F, "Insurance"},
+            {"Ignatius", "Montgomery", "+1 (555) 017-7000 ext 1 (cell)", "Necklace", "2026-0427", 860.0F, "Insurance"},
         };
         dbAppraise.GetWorkspace().BeginTrans();
         int day = 1;
