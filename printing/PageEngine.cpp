@@ -1479,9 +1479,10 @@ void KeepLinesTogether(const std::function<void()>& lines)
     }
     const double y = Target().CurrentY;
     const LaidOut laidOut = MeasureLayout(lines);
-    // Lines taller than a page's body could not be kept together on any page.
+    // Lines taller than a page's body could not be kept together on any page. A heading held over them
+    // goes along.
     if (laidOut.breaks && laidOut.y - y < numBottomY - numFooterHeight - numTopY) {
-        BreakPage();
+        BreakPageCarrying(false);
     }
 }
 

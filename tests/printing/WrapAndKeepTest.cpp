@@ -128,6 +128,43 @@ TEST_F(EngineTest, ALabelThatNothingFollowsPrintsWhereItStands)
                                                  {QStringLiteral("next"), 1440, 1440, 2}}));
 }
 
+// A heading over lines kept together that do not fit below it on the page goes with them to the next page,
+// right above their first line; the page it leaves ends without it.
+TEST_F(EngineTest, AHeadingGoesWithTheLinesKeptTogetherToTheNextPage)
+{
+    // The heading at y, then the two lines kept together under it.
+    const auto print = [this](double y) {
+        printer.CurrentY = y;
+        settings::lyoLabel.Value = QStringLiteral("Valuation:");
+        settings::lyoLabel.Align = 0;
+        PrintLabelAligned(settings::lyoLabel);
+        PrintNewLine();
+        const auto lines = [] {
+            PrintLabelValue(QStringLiteral("Total: "), QStringLiteral("$1,200.00"));
+            PrintNewLine();
+            PrintLabelValue(QStringLiteral("Tax: "), QStringLiteral("$96.00"));
+            PrintNewLine();
+        };
+        KeepLinesTogether(lines);
+        lines();
+    };
+    print(kLastLine - 240);
+    EXPECT_EQ(Placements(), (std::vector<Placed>{{QStringLiteral("Valuation:"), 1440, 1440, 2},
+                                                 {QStringLiteral("Total: "), 3600, 1680, 2},
+                                                 {QStringLiteral("$1,200.00"), 4440, 1680, 2},
+                                                 {QStringLiteral("Tax: "), 3600, 2160, 2},
+                                                 {QStringLiteral("$96.00"), 4200, 2160, 2}}));
+
+    // When the lines fit under it, the heading stays where it stands.
+    recording.Clear();
+    NewSheet();
+    print(kLastLine - 720);
+    const std::vector<Placed> placed = Placements();
+    ASSERT_EQ(placed.size(), 5u);
+    EXPECT_EQ(placed[0], (Placed{QStringLiteral("Valuation:"), 1440, kLastLine - 720, 1}));
+    EXPECT_EQ(placed[4].page, 1);
+}
+
 // A component's value line that must go onto the next page takes the block's last line with it, also when
 // that line is the wrapped value of a label.
 TEST_F(EngineTest, AValueLineTakesTheBlocksLastLineAfterALabel)
