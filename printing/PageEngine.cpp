@@ -1236,7 +1236,9 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
     }
 
     element.Value = text;
-    ApplyPrintFont(element);
+    if (element.Align == 1 || element.Align == 2) {
+        ApplyPrintFont(element); // its place is by its width; PlaceText measures it anyway
+    }
     double wrapX = 0;
     if (mode == 1) {
         wrapX = target.CurrentX;
