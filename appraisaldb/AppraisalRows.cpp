@@ -401,6 +401,12 @@ void ReadAppraisalListRow(const platform::profile::ShortDateWriter& dates)
     curJewelry.txtU_Date = columns::ReadDateText(rsJewelryList, kUpdateDate, dates);
 }
 
+void ReadStoredAppraisal(const platform::jet::Recordset& row, JewelryRecord& jewelry)
+{
+    columns::ReadColumns(row, jewelry, ListColumns());
+    columns::ReadColumns(row, jewelry, LoadColumns());
+}
+
 bool LoadAppraisal(const QString& folder)
 {
     // One read transaction: every component comes from the same state of the file, and another

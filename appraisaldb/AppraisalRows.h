@@ -6,6 +6,7 @@
 // version with a new numJewelry_ID.
 
 #include "appraisaldb/Conventions.h"
+#include "appraisaldb/records/Records.h"
 #include "platform/jet/Recordset.h"
 #include "platform/profile/Locale.h"
 
@@ -34,6 +35,8 @@ void ReadAppraisalListRow(const platform::profile::ShortDateWriter& dates);
 // list, the photo folder in front of the photo names. False, with nothing loaded, when there is no such
 // row. Database failures reach the caller.
 bool LoadAppraisal(const QString& folder);
+// Every column of the appraisal's own row that the load reads (all but the dates) from row into jewelry.
+void ReadStoredAppraisal(const platform::jet::Recordset& row, JewelryRecord& jewelry);
 
 // Writes curJewelry and all its components as new rows under curClient, in one transaction. The photos
 // are copied into the PHOTOS folder under temporary names before the transaction begins and put in

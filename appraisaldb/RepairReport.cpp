@@ -1,13 +1,17 @@
 #include "appraisaldb/RepairReport.h"
 
+#include "appraisaldb/AppraisalRows.h"
+
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace appraisaldb {
@@ -117,6 +121,87 @@ QString Appraisal(jet::Database* db, int32_t jewelry)
     return text;
 }
 
+LinesValuation& Valuation()
+{
+    static LinesValuation valuation;
+    return valuation;
+}
+
+// The retail prices of the rows of table meeting condition, in the order of sort.
+std::vector<float> Prices(jet::Database& db, const QString& table, const QString& condition, const QString& sort)
+{
+    std::vector<float> prices;
+    for (jet::Recordset rows = db.OpenRecordset(table, condition, sort); !rows.IsEOF(); rows.MoveNext()) {
+        const jet::Value price = rows.Field(QStringLiteral("numRetail_Price"));
+        prices.push_back(price.IsNull() ? 0.0f : price.ToSingle());
+    }
+    return prices;
+}
+
+// Two singles that the same sums gave differ by no more than the last bits of the larger.
+bool SameFigure(float stored, float given)
+{
+    const double larger = std::max(std::fabs(double(stored)), std::fabs(double(given)));
+    return std::fabs(double(stored) - double(given)) <= std::max(0.005, larger * 1e-6);
+}
+
+QString Figure(float value)
+{
+    return QString::number(double(value), 'f', 2);
+}
+
+// The stored totals of the appraisal that disagree with what its own lines give, each with both figures,
+// the grand total first; empty when they agree or cannot be read.
+QStringList TotalsAtOdds(jet::Database& db, int32_t jewelry)
+{
+    if (!Valuation()) {
+        return {};
+    }
+    try {
+        std::optional<jet::Recordset> row = RowOf(db, kJewelry, QStringLiteral("numJewelry_ID"), jewelry);
+        if (!row) {
+            return {};
+        }
+        AppraisalLines lines;
+        ReadStoredAppraisal(*row, lines.jewelry);
+        const QString of = QStringLiteral("numClient_Id = %1 AND numJewelry_Id = %2")
+                               .arg(lines.jewelry.numClient_Id)
+                               .arg(lines.jewelry.numJewelry_ID);
+        lines.diamonds = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec <> 0"),
+                                QStringLiteral("numGem_Id"));
+        lines.gemstones = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec = 0"),
+                                 QStringLiteral("numGem_Id"));
+        lines.metals = Prices(db, QStringLiteral("3Metals"), of, QStringLiteral("numMetal_Id"));
+        lines.pearls = Prices(db, QStringLiteral("3Pearls"), of, QStringLiteral("numPearl_Id"));
+        lines.watches = Prices(db, QStringLiteral("3Watches"), of, QStringLiteral("numWatch_Id"));
+        lines.miscs = Prices(db, QStringLiteral("3Miscs"), of, QStringLiteral("numMisc_Id"));
+        const JewelryRecord given = Valuation()(lines);
+        const JewelryRecord& stored = lines.jewelry;
+        static const std::pair<float JewelryRecord::*, const char*> totals[] = {
+            {&JewelryRecord::numGrand_Total_Value, "grand total"},
+            {&JewelryRecord::numDiamonds_Total_Value, "diamonds' total"},
+            {&JewelryRecord::numGemStones_Total_Value, "coloured stones' total"},
+            {&JewelryRecord::numMetals_Total_Value, "metals' total"},
+            {&JewelryRecord::numPearls_Total_Value, "pearls' total"},
+            {&JewelryRecord::numWatches_Total_Value, "watches' total"},
+            {&JewelryRecord::numMiscs_Total_Value, "other items' total"},
+            {&JewelryRecord::numBefore_Tax_Value, "sub total"},
+            {&JewelryRecord::numTax, "tax"},
+            {&JewelryRecord::numTax2, "local tax"},
+        };
+        QStringList odds;
+        for (const auto& [total, name] : totals) {
+            if (!SameFigure(stored.*total, given.*total)) {
+                odds << QStringLiteral("%1 %2 stored, %3 by its lines")
+                            .arg(QString::fromLatin1(name), Figure(stored.*total), Figure(given.*total));
+            }
+        }
+        return odds;
+    } catch (const jet::JetError&) {
+        return {};
+    }
+}
+
 // A field an index disagrees with: the figure kept, and the one the index held.
 QString FigureAtOdds(const jet::IndexedFigure& figure)
 {
@@ -129,6 +214,11 @@ QString FigureAtOdds(const jet::IndexedFigure& figure)
 }
 
 } // namespace
+
+LinesValuation SetLinesValuation(LinesValuation valuation)
+{
+    return std::exchange(Valuation(), std::move(valuation));
+}
 
 QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
 {
@@ -147,6 +237,7 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
         int32_t jewelry = 0;
         QStringList parts;
         QStringList figures; // the figures an index disagrees with
+        QStringList totals;  // the stored totals its lines disagree with
     };
     std::vector<Record> records;
     for (const jet::RowToCheck& row : result.rowsToCheck) {
@@ -173,16 +264,26 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
             }
         }
     }
-    QStringList lines;
     jet::Database* open = db ? &*db : nullptr;
+    // A total its own lines disagree with is a figure the program knows to be wrong: those come first.
+    if (open) {
+        for (Record& record : records) {
+            if (record.jewelry) {
+                record.totals = TotalsAtOdds(*open, record.jewelry);
+            }
+        }
+        std::stable_partition(records.begin(), records.end(), [](const Record& r) { return !r.totals.isEmpty(); });
+    }
+    QStringList lines;
     for (const Record& record : records) {
         QString line = ClientName(open, record.client);
         if (record.jewelry) {
             line += QStringLiteral(" - ") + Appraisal(open, record.jewelry);
         }
         line += QStringLiteral(" (") + record.parts.join(QStringLiteral(", ")) + QLatin1Char(')');
-        if (!record.figures.isEmpty()) {
-            line += QStringLiteral(": ") + record.figures.join(QStringLiteral("; "));
+        const QStringList figures = record.totals + record.figures;
+        if (!figures.isEmpty()) {
+            line += QStringLiteral(": ") + figures.join(QStringLiteral("; "));
         }
         lines << line;
     }

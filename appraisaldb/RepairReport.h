@@ -5,8 +5,13 @@
 // certificate number, item description); for any file, the tables whose rows, indexes or definitions
 // stood on them.
 
+#include "appraisaldb/records/Records.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 namespace platform::jet {
 struct RepairResult;
@@ -14,10 +19,24 @@ struct RepairResult;
 
 namespace appraisaldb {
 
+// A stored appraisal's own lines, which its stored totals were computed from: its row as stored, and the
+// retail prices of its components of each kind in the order the load gives them.
+struct AppraisalLines {
+    JewelryRecord jewelry;
+    std::vector<float> diamonds, gemstones, pearls, metals, watches, miscs;
+};
+// The valuation of an appraisal from its lines: the record with the totals they give. The valuation is the
+// workflow's, above this layer: each program installs it. Without it no total is checked.
+using LinesValuation = std::function<JewelryRecord(const AppraisalLines& lines)>;
+LinesValuation SetLinesValuation(LinesValuation valuation);
+
 // One line for each client or appraisal of the repaired appraisal database at path with rows read from a
 // page that failed its check, in the order of the pages: the client's name, the certificate number and
 // the item's description, then what of it came from such a page ("Ann Lee - certificate 1021 - Ring with
-// one diamond (appraisal, stones)"). Empty for a file without the appraisal tables.
+// one diamond (appraisal, stones)"), and the figures an index disagrees with. An appraisal whose stored
+// totals disagree with what its own lines give (through the installed valuation) comes first, with both
+// figures ("grand total 75728.50 stored, 37864.25 by its lines"). Empty for a file without the appraisal
+// tables.
 QStringList RecordsToCheck(const QString& path, const platform::jet::RepairResult& result);
 
 // One line for each table with something on a page that failed its check: its rows, an index or its text

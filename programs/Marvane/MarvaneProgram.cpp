@@ -29,6 +29,7 @@
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
 #include "stones/frmGemPic.h"
+#include "workflow/StoredValuation.h"
 #include "workflow/TempPictures.h"
 
 #include <vector>
@@ -118,6 +119,7 @@ void InstallMarvaneTables()
     appshell::SetCloseDatabases(programs::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
+    workflow::InstallLinesValuation();
     // The sample database is upgraded like any appraisal database it opens.
     maintenance::InstallAppraisalUpgradeSteps();
     // The sample certificate's next pages get their furniture like the first.

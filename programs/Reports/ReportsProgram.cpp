@@ -21,6 +21,7 @@
 #include "settings/ShippedSettings.h"
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
+#include "workflow/StoredValuation.h"
 #include "workflow/frmJewelrySearch.h"
 
 #include <vector>
@@ -98,6 +99,7 @@ void InstallReportsTables()
     appshell::SetCloseDatabases(programs::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
+    workflow::InstallLinesValuation();
     maintenance::InstallAppraisalUpgradeSteps();
     // Every page of a printed list starts with the list's page head.
     printing::InstallCertificateFrame();

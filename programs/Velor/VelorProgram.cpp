@@ -11,6 +11,7 @@
 #include "programs/Velor/VelorFormTable.h"
 #include "settings/SettingsUpgrade.h"
 #include "settings/ShippedSettings.h"
+#include "workflow/StoredValuation.h"
 
 namespace velor {
 
@@ -35,6 +36,7 @@ void InstallVelorTables()
     appshell::SetProgramName(QStringLiteral("Velor"));
     appshell::SetStartRoutine(appshell::StartMainWindow);
     settings::InstallSettingsRepair();
+    workflow::InstallLinesValuation();
     appshell::SetCloseDatabases(programs::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     maintenance::InstallAppraisalUpgradeSteps();

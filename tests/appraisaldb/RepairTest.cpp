@@ -9,6 +9,7 @@
 #include "platform/jet/PageChecksums.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/DamagedFile.h"
+#include "workflow/StoredValuation.h"
 
 #include <QFile>
 #include <QSet>
@@ -28,15 +29,19 @@ protected:
     {
         AppraisalDbTest::SetUp();
         appshell::txtAppraiseDbFile = dbPath;
+        // The valuation the programs install, which the report checks stored totals with.
+        workflow::InstallLinesValuation();
         Fill();
     }
     void TearDown() override
     {
+        SetLinesValuation({});
         appshell::txtAppraiseDbFile.clear();
         AppraisalDbTest::TearDown();
     }
 
-    // Forty clients with three appraisals of one stone each.
+    // Forty clients with three appraisals of one stone each, their totals as their lines give them (the
+    // stone and a value of what is not priced individually).
     void Fill()
     {
         Database db = Database::Open(dbPath);
@@ -57,6 +62,9 @@ protected:
                 jewelry.SetField(QStringLiteral("numClient_Id"), client);
                 jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-%1").arg(1000 + n));
                 jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number %1 with one diamond").arg(n));
+                jewelry.SetField(QStringLiteral("numDiamonds_Total_Value"), 9100.5 + n);
+                jewelry.SetField(QStringLiteral("txtJewelry_Manual_Value"), QStringLiteral("28702.75"));
+                jewelry.SetField(QStringLiteral("numJewelry_Manual_Value"), 28702.75);
                 jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25 + n);
                 jewelry.Update();
                 stones.AddNew();
@@ -98,15 +106,24 @@ protected:
 
 // One bit of a price flipped (the figure doubled) on a page of appraisals or of their stones: the repair
 // keeps the row as read and says so, naming the appraisal by client, certificate and item, the kept copy
-// and the list beside it, which holds every appraisal read from that page.
+// and the list beside it, which holds every appraisal read from that page. The appraisal whose stored
+// totals its own lines no longer give is named first, in the box and the list, with both figures.
 TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
 {
     struct Case {
         const char* table;
         double price;
-        const char* part;
+        const char* named; // the appraisal's line
     };
-    for (const Case& c : {Case{"2Jewelry", 37803.25 + 61, "appraisal"}, Case{"3GemStones", 9100.5 + 61, "stones"}}) {
+    const Case cases[] = {
+        {"2Jewelry", 37803.25 + 61,
+         "Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond (appraisal): grand total 75728.50 stored, "
+         "37864.25 by its lines"},
+        {"3GemStones", 9100.5 + 61,
+         "Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond (stones): grand total 37864.25 stored, "
+         "47025.75 by its lines; diamonds' total 9161.50 stored, 18323.00 by its lines"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         messages.clear();
         QFile::remove(dbPath);
@@ -136,13 +153,16 @@ TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
         QFile file(list);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-        const QString spoilt = QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond (%1)")
-                                   .arg(QString::fromLatin1(c.part));
-        EXPECT_TRUE(lines.contains(spoilt)) << lines.join('\n').toStdString();
-        // Every appraisal of that page, the first of them in the box.
+        // Every appraisal of that page, the spoilt one first, and first in the box; the others agree with
+        // their lines and are named without figures.
         const QStringList listed = lines.filter(QStringLiteral(" - certificate P-"));
-        EXPECT_GT(listed.size(), 1);
-        EXPECT_TRUE(box.contains(listed.front()));
+        ASSERT_GT(listed.size(), 1);
+        EXPECT_EQ(listed.front(), QString::fromLatin1(c.named)) << lines.join('\n').toStdString();
+        EXPECT_TRUE(listed.mid(1).filter(QStringLiteral("by its lines")).isEmpty()) << lines.join('\n').toStdString();
+        const QStringList boxLines = box.split(QChar(13));
+        const QStringList boxListed = boxLines.filter(QStringLiteral(" - certificate P-"));
+        ASSERT_FALSE(boxListed.isEmpty()) << box.toStdString();
+        EXPECT_EQ(boxListed.front(), QString::fromLatin1(c.named)) << box.toStdString();
         EXPECT_TRUE(lines.front().startsWith(appshell::GetLabelText(QStringLiteral("Rep1"))));
 
         // Once repaired, the file is sound.

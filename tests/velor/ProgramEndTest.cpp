@@ -6,6 +6,7 @@
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/PictureFiles.h"
+#include "appraisaldb/RepairReport.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/EngineErrors.h"
@@ -35,7 +36,8 @@ namespace {
 using namespace appraisaldb;
 using platform::ui::MsgResult;
 
-// One client with one appraisal in the data folder's appraisal database.
+// One client with one appraisal in the data folder's appraisal database, its total the value of what is not
+// priced individually.
 void AddAppraisal()
 {
     platform::jet::Database db = platform::jet::Database::Open(appshell::txtAppraiseDbFile);
@@ -50,6 +52,8 @@ void AddAppraisal()
     jewelry.SetField(QStringLiteral("numClient_Id"), client);
     jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-01021"));
     jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring with one diamond"));
+    jewelry.SetField(QStringLiteral("txtJewelry_Manual_Value"), QStringLiteral("37803.25"));
+    jewelry.SetField(QStringLiteral("numJewelry_Manual_Value"), 37803.25);
     jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25);
     jewelry.Update();
     db.Close();
@@ -180,7 +184,8 @@ TEST_F(ProgramEndTest, AProgramsOwnEndAfterASaveLeavesNoFileOfTheOldVersion)
 
 // Either database file written by plain SQLite, or spoilt in a byte of its first page: Appraise asks the
 // damage question, saying that a page failed its check; Yes repairs both files as the program ends, the
-// repair says what was read from the pages that failed, and the next start opens both files.
+// repair says what was read from the pages that failed (a grand total its lines do not give with both
+// figures), and the next start opens both files.
 TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
 {
     struct Case {
@@ -198,7 +203,8 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
                                                "'P-01021'");
          },
          {QStringLiteral("DB84"), QStringLiteral("DB8")},
-         QStringLiteral("Ann Lee - certificate P-01021 - Ring with one diamond (appraisal)")},
+         QStringLiteral("Ann Lee - certificate P-01021 - Ring with one diamond (appraisal): grand total 75606.50 "
+                        "stored, 37803.25 by its lines")},
         {"first page of the appraisals spoilt", "APPRAISE.MDB", testsupport::SpoilFreeByteOfFirstPage,
          {QStringLiteral("DB89"), QStringLiteral("DB8")}, QStringLiteral("the file's table definitions")},
         {"settings changed by another tool", "marvane.MDB",
@@ -264,6 +270,7 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
     appshell::SetRepairDatabaseFile({});
     appraisaldb::SetRepairedRowsRestorer({});
     appraisaldb::SetSettingsRepairSchema({});
+    appraisaldb::SetLinesValuation({});
     settings::CloseSettingsDb();
 }
 
