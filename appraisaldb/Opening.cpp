@@ -375,21 +375,22 @@ void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult
 {
     const QChar lineBreak(13);
     const QString list = RecordListPath(result.damagedCopy);
-    const QByteArray text = (appshell::GetLabelText(QStringLiteral("Rep1")) + QStringLiteral("\n\n") + path +
+    const QString file = appshell::DatabaseFileTitle(path);
+    const QByteArray text = (appshell::GetLabelText(QStringLiteral("Rep1")) + QStringLiteral("\n\n") + file +
                              QLatin1Char('\n') + result.damagedCopy + QStringLiteral("\n\n") + tables.join('\n') +
                              QStringLiteral("\n\n") + records.join('\n') + QLatin1Char('\n'))
                                 .toUtf8();
-    const bool listed = platform::system::WriteFileOver(
-        list, [&](QFileDevice& file) { return file.write(text) == text.size(); });
+    const bool listed =
+        platform::system::WriteFileOver(list, [&](QFileDevice& file) { return file.write(text) == text.size(); });
     const int shown = listed ? kRecordsInBox : 4 * kRecordsInBox;
-    QString extra = path + lineBreak + result.damagedCopy;
+    QString extra = file + lineBreak + result.damagedCopy;
     if (listed) {
         extra += lineBreak + list;
     }
     extra += lineBreak + tables.join(lineBreak) + lineBreak + records.mid(0, shown).join(lineBreak);
     if (records.size() > shown) {
         extra += lineBreak + appshell::GetLabelText(listed ? QStringLiteral("Rep2") : QStringLiteral("Rep3"))
-                                       .arg(records.size() - shown);
+                                 .arg(records.size() - shown);
     }
     appshell::ShowWarning(QStringLiteral("DB84"), extra);
 }
@@ -419,11 +420,11 @@ bool RepairDatabaseFile(const QString& path)
         return true;
     }
     if (result.markMended) {
-        appshell::ShowInfo(QStringLiteral("DB87"), path);
+        appshell::ShowInfo(QStringLiteral("DB87"), appshell::DatabaseFileTitle(path));
         return true;
     }
     const QChar lineBreak(13);
-    const QString kept = path + lineBreak + result.damagedCopy;
+    const QString kept = appshell::DatabaseFileTitle(path) + lineBreak + result.damagedCopy;
     bool said = false;
     if (result.schemaFromProgram) {
         appshell::ShowWarning(QStringLiteral("DB86"), kept);
@@ -433,7 +434,7 @@ bool RepairDatabaseFile(const QString& path)
     if (result.rowsLost > 0) {
         QString extra = kept;
         for (const platform::jet::TableLoss& loss : result.losses) {
-            extra += lineBreak + (loss.table.isEmpty() ? QStringLiteral("?") : loss.table) + QStringLiteral(": ") +
+            extra += lineBreak + TableTitle(loss.table) + QStringLiteral(": ") +
                      platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
         }
         appshell::ShowWarning(QStringLiteral("DB81"), extra);
@@ -464,7 +465,8 @@ bool RepairDatabaseFile(const QString& path)
     if (result.rowsLost > 0 && Restorer()) {
         const QStringList restored = Restorer()(path, result);
         if (!restored.isEmpty()) {
-            appshell::ShowInfo(QStringLiteral("DB82"), path + lineBreak + restored.join(lineBreak));
+            appshell::ShowInfo(QStringLiteral("DB82"),
+                               appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));
         }
     }
     return true;

@@ -55,7 +55,7 @@ void CloseAppraisalDatabase();
 // false when the user declined or another program held the appraisal database (nothing repaired).
 bool RepairDatabases();
 // Checks and repairs one database file: "DB8" with its path for a sound file. A damaged one is rebuilt
-// and said with the kept damaged copy: "DB86" when its own table definitions could not be read (the
+// and said (the file by appshell::DatabaseFileTitle, the tables by TableTitle) with the kept damaged copy: "DB86" when its own table definitions could not be read (the
 // program's served: the appraisal database's for txtAppraiseDbFile, the settings database's below for
 // txtSettingsDbFile); "DB81" with the rows not kept by table when the repair lost rows, then "DB82" with
 // what the restorer below put back; "DB84" with the first of the clients and appraisals read from pages

@@ -50,6 +50,49 @@ QString PartName(const QString& table)
     return found == names.end() ? table : found->second;
 }
 
+// What the user calls each table of the two database files.
+const std::map<QString, QString>& TableTitles()
+{
+    static const std::map<QString, QString> titles{
+        // APPRAISE.MDB
+        {QStringLiteral("0parameter_rec"), QStringLiteral("the file's version and certificate numbering")},
+        {QStringLiteral("1clients"), QStringLiteral("the clients")},
+        {QStringLiteral("2jewelry"), QStringLiteral("the appraisals")},
+        {QStringLiteral("3gemstones"), QStringLiteral("their stones")},
+        {QStringLiteral("3metals"), QStringLiteral("their metals")},
+        {QStringLiteral("3pearls"), QStringLiteral("their pearls")},
+        {QStringLiteral("3watches"), QStringLiteral("their watches")},
+        {QStringLiteral("3miscs"), QStringLiteral("their other items")},
+        {QStringLiteral("3instruments"), QStringLiteral("the instruments used")},
+        {QStringLiteral("3photos"), QStringLiteral("the photos")},
+        {QStringLiteral("3gemphotos"), QStringLiteral("the stones' photos")},
+        {QStringLiteral("3printed_components"), QStringLiteral("the parts to print")},
+        {QStringLiteral("4girdles"), QStringLiteral("the stones' girdles")},
+        {QStringLiteral("4incl_blems"), QStringLiteral("the stones' inclusions and blemishes")},
+        {QStringLiteral("4enhancements"), QStringLiteral("the stones' enhancements")},
+        {QStringLiteral("4pearl_enhancements"), QStringLiteral("the pearls' enhancements")},
+        {QStringLiteral("4precious_metals"), QStringLiteral("the metals' kinds")},
+        {QStringLiteral("4watch_components"), QStringLiteral("the watches' parts")},
+        {QStringLiteral("5reports"), QStringLiteral("the report list")},
+        // marvane.MDB
+        {QStringLiteral("0parameters"), QStringLiteral("the settings' version")},
+        {QStringLiteral("1margin"), QStringLiteral("the print options and margins")},
+        {QStringLiteral("2factors"), QStringLiteral("the grading, rounding and tax settings")},
+        {QStringLiteral("3layout"), QStringLiteral("the Layout settings")},
+        {QStringLiteral("4prt"), QStringLiteral("the printed labels")},
+        {QStringLiteral("5scr"), QStringLiteral("the screen labels")},
+        {QStringLiteral("6jewelrys"), QStringLiteral("the jewelry types")},
+        {QStringLiteral("7shapes"), QStringLiteral("the shape names")},
+        {QStringLiteral("8stones"), QStringLiteral("the stone names")},
+        {QStringLiteral("9insert"), QStringLiteral("the names of the letter's fill-in fields")},
+        {QStringLiteral("10art"), QStringLiteral("the logos")},
+        {QStringLiteral("11logins"), QStringLiteral("the appraisers' logins")},
+        {QStringLiteral("12watches"), QStringLiteral("the watch brands")},
+        {QStringLiteral("14text"), QStringLiteral("the texts and phrases")},
+    };
+    return titles;
+}
+
 QString Plain(const jet::Value& value)
 {
     return value.IsNull() ? QString() : value.ToText().simplified();
@@ -138,6 +181,36 @@ std::vector<float> Prices(jet::Database& db, const QString& table, const QString
     return prices;
 }
 
+// The totals an appraisal stores that its valuation gives, the grand total first, by what the user calls them.
+struct StoredTotal {
+    float JewelryRecord::*member;
+    const char* column;
+    const char* title;
+};
+constexpr StoredTotal kStoredTotals[] = {
+    {&JewelryRecord::numGrand_Total_Value, "numGrand_Total_Value", "grand total"},
+    {&JewelryRecord::numDiamonds_Total_Value, "numDiamonds_Total_Value", "diamonds' total"},
+    {&JewelryRecord::numGemStones_Total_Value, "numGemStones_Total_Value", "coloured stones' total"},
+    {&JewelryRecord::numMetals_Total_Value, "numMetals_Total_Value", "metals' total"},
+    {&JewelryRecord::numPearls_Total_Value, "numPearls_Total_Value", "pearls' total"},
+    {&JewelryRecord::numWatches_Total_Value, "numWatches_Total_Value", "watches' total"},
+    {&JewelryRecord::numMiscs_Total_Value, "numMiscs_Total_Value", "other items' total"},
+    {&JewelryRecord::numBefore_Tax_Value, "numBefore_Tax_Value", "sub total"},
+    {&JewelryRecord::numTax, "numTax", "tax"},
+    {&JewelryRecord::numTax2, "numTax2", "local tax"},
+};
+
+// A field by what the user calls it where it is a total, else by its name.
+QString FieldTitle(const QString& field)
+{
+    for (const StoredTotal& total : kStoredTotals) {
+        if (field.compare(QLatin1String(total.column), Qt::CaseInsensitive) == 0) {
+            return QString::fromLatin1(total.title);
+        }
+    }
+    return field;
+}
+
 // Two singles that the same sums gave differ by no more than the last bits of the larger.
 bool SameFigure(float stored, float given)
 {
@@ -177,23 +250,12 @@ QStringList TotalsAtOdds(jet::Database& db, int32_t jewelry)
         lines.miscs = Prices(db, QStringLiteral("3Miscs"), of, QStringLiteral("numMisc_Id"));
         const JewelryRecord given = Valuation()(lines);
         const JewelryRecord& stored = lines.jewelry;
-        static const std::pair<float JewelryRecord::*, const char*> totals[] = {
-            {&JewelryRecord::numGrand_Total_Value, "grand total"},
-            {&JewelryRecord::numDiamonds_Total_Value, "diamonds' total"},
-            {&JewelryRecord::numGemStones_Total_Value, "coloured stones' total"},
-            {&JewelryRecord::numMetals_Total_Value, "metals' total"},
-            {&JewelryRecord::numPearls_Total_Value, "pearls' total"},
-            {&JewelryRecord::numWatches_Total_Value, "watches' total"},
-            {&JewelryRecord::numMiscs_Total_Value, "other items' total"},
-            {&JewelryRecord::numBefore_Tax_Value, "sub total"},
-            {&JewelryRecord::numTax, "tax"},
-            {&JewelryRecord::numTax2, "local tax"},
-        };
         QStringList odds;
-        for (const auto& [total, name] : totals) {
-            if (!SameFigure(stored.*total, given.*total)) {
+        for (const StoredTotal& total : kStoredTotals) {
+            if (!SameFigure(stored.*total.member, given.*total.member)) {
                 odds << QStringLiteral("%1 %2 stored, %3 by its lines")
-                            .arg(QString::fromLatin1(name), Figure(stored.*total), Figure(given.*total));
+                            .arg(QString::fromLatin1(total.title), Figure(stored.*total.member),
+                                 Figure(given.*total.member));
             }
         }
         return odds;
@@ -207,13 +269,22 @@ QString FigureAtOdds(const jet::IndexedFigure& figure)
 {
     const QString kept = figure.kept.IsNull() ? QStringLiteral("empty") : Plain(figure.kept);
     if (!figure.inIndex) {
-        return QStringLiteral("%1 %2 (not in its index)").arg(figure.field, kept);
+        return QStringLiteral("%1 %2 (not in its index)").arg(FieldTitle(figure.field), kept);
     }
     const QString indexed = figure.indexed.IsNull() ? QStringLiteral("empty") : Plain(figure.indexed);
-    return QStringLiteral("%1 %2 kept, %3 in its index").arg(figure.field, kept, indexed);
+    return QStringLiteral("%1 %2 kept, %3 in its index").arg(FieldTitle(figure.field), kept, indexed);
 }
 
 } // namespace
+
+QString TableTitle(const QString& table)
+{
+    if (table.isEmpty()) {
+        return QStringLiteral("rows of no table that could be told");
+    }
+    const auto found = TableTitles().find(table.toLower());
+    return found == TableTitles().end() ? table : found->second;
+}
 
 LinesValuation SetLinesValuation(LinesValuation valuation)
 {
@@ -299,20 +370,20 @@ QStringList TablesToCheck(const jet::RepairResult& result)
         QString what;
         switch (page.holds) {
         case jet::FailedPage::Holds::Rows:
-            what = QStringLiteral("rows");
+            what = QStringLiteral("kept as read");
             break;
         case jet::FailedPage::Holds::Index:
-            what = QStringLiteral("an index (made anew)");
+            what = QStringLiteral("indexes made anew");
             break;
         case jet::FailedPage::Holds::TextIndex:
-            what = QStringLiteral("the search index (made anew)");
+            what = QStringLiteral("search index made anew");
             break;
         case jet::FailedPage::Holds::Definitions:
             if (page.table.isEmpty()) {
                 definitions = true;
                 continue;
             }
-            what = QStringLiteral("field definitions");
+            what = QStringLiteral("field list kept as read");
             break;
         case jet::FailedPage::Holds::Nothing:
             continue;
@@ -333,17 +404,17 @@ QStringList TablesToCheck(const jet::RepairResult& result)
             tables << row.table;
         }
         QStringList& parts = held[row.table];
-        const QString what = QStringLiteral("rows its indexes disagree with");
+        const QString what = QStringLiteral("some that an index disagrees with");
         if (!parts.contains(what)) {
             parts << what;
         }
     }
     QStringList lines;
     for (const QString& table : tables) {
-        lines << table + QStringLiteral(": ") + held[table].join(QStringLiteral(", "));
+        lines << TableTitle(table) + QStringLiteral(": ") + held[table].join(QStringLiteral(", "));
     }
     if (definitions) {
-        lines << QStringLiteral("the file's table definitions");
+        lines << QStringLiteral("the file's list of its tables and their fields");
     }
     return lines;
 }

@@ -39,9 +39,14 @@ LinesValuation SetLinesValuation(LinesValuation valuation);
 // tables.
 QStringList RecordsToCheck(const QString& path, const platform::jet::RepairResult& result);
 
-// One line for each table with something on a page that failed its check: its rows, an index or its text
-// index (both made anew from the rows), or its field definitions ("14Text: rows, field definitions"); the
-// file's own table definitions as a line of their own.
+// What the user knows a table of either database file by ("the appraisals", "their stones", "the Layout
+// settings"); any other table by its own name.
+QString TableTitle(const QString& table);
+
+// One line for each table with something on a page that failed its check, by its title: its rows (kept as
+// read), its indexes or its search index (made anew from the rows), or the list of its fields ("the texts
+// and phrases: kept as read, field list kept as read"); the file's own list of its tables as a
+// line of its own.
 QStringList TablesToCheck(const platform::jet::RepairResult& result);
 
 // The list of every record to check, written beside the kept copy under its name with ".txt" for

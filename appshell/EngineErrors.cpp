@@ -52,6 +52,18 @@ bool IsRepairableDamage(const platform::jet::JetError& error, const QString& pat
            (path == txtAppraiseDbFile || path == txtSettingsDbFile) && platform::jet::IsDatabaseFile(path);
 }
 
+QString DatabaseFileTitle(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!path.isEmpty() && path == txtAppraiseDbFile) {
+        return QStringLiteral("%1, the appraisals (%2)").arg(name, path);
+    }
+    if (!path.isEmpty() && path == txtSettingsDbFile) {
+        return QStringLiteral("%1, the settings (%2)").arg(name, path);
+    }
+    return path;
+}
+
 void ReportDataInUse(const platform::jet::JetError& error)
 {
     ShowWarning(QStringLiteral("DB60"), error.text());
@@ -90,7 +102,8 @@ QString DamagedDatabaseFile(const platform::jet::JetError& error)
     QStringList named;
     for (const QString& file : {txtAppraiseDbFile, txtSettingsDbFile}) {
         const QString canonical = QFileInfo(file).canonicalFilePath();
-        if (!file.isEmpty() && (error.text().contains(file) || (!canonical.isEmpty() && error.text().contains(canonical))))
+        if (!file.isEmpty() &&
+            (error.text().contains(file) || (!canonical.isEmpty() && error.text().contains(canonical))))
             named << file;
     }
     return named.size() == 1 ? named.first() : QString();
@@ -101,7 +114,9 @@ void OfferRepair(const platform::jet::JetError& error)
     // Both files are repaired whichever is damaged; the user is told which one it is.
     const QLatin1String twoBreaks("\r\n\r\n");
     const QString damaged = DamagedDatabaseFile(error);
-    const QString which = damaged.isEmpty() ? QString() : GetLabelText(QStringLiteral("DB66")) + QLatin1Char(' ') + damaged + twoBreaks;
+    const QString which = damaged.isEmpty() ? QString()
+                                            : GetLabelText(QStringLiteral("DB66")) + QLatin1Char(' ') +
+                                                  DatabaseFileTitle(damaged) + twoBreaks;
     const bool repair = ConfirmYesNo(GetLabelText(QStringLiteral("DB61")) + twoBreaks + which + error.text());
     // Whatever the answer, nothing more is read from the damaged file: the program ends. The repair
     // needs every database closed, and its reports must be seen before the program has gone.

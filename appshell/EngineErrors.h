@@ -6,6 +6,7 @@
 // report.
 
 #include <QApplication>
+#include <QString>
 
 #include <functional>
 
@@ -38,14 +39,19 @@ bool IsReportableFileState(const platform::jet::JetError& error);
 // which offers the repair ("DB61"); any other failure of an open stays the open's own report ("DB10").
 bool IsRepairableDamage(const platform::jet::JetError& error, const QString& path);
 
+// A database file as the user knows it: its name, what it holds, and its whole path ("APPRAISE.MDB, the
+// appraisals (/data/APPRAISE.MDB)"); the path alone for a file that is neither of the two.
+QString DatabaseFileTitle(const QString& path);
+
 // "DB60": another program is using the data; the caller's form stays as it is.
 void ReportDataInUse(const platform::jet::JetError& error);
 // True (after "DB60") for a busy file; false, and nothing shown, for any other error.
 bool ReportIfDataInUse(const platform::jet::JetError& error);
 
 // An error of a read, or of work not known to write. Busy: "DB60" and back to the caller. Damaged:
-// the question "DB61"; Yes ends the program through its one exit and then repairs the databases as
-// "Repair" at start does, No ends it the same way without the repair. A full disk ("DB62") or a file
+// the question "DB61", naming the damaged file by DatabaseFileTitle; Yes ends the program through its one
+// exit and then repairs the databases as "Repair" at start does, No ends it the same way without the
+// repair. A full disk ("DB62") or a file
 // that cannot be written ("DB63"), or a name beside it that is no plain file ("DB65", naming it): said,
 // and back to the caller, whose work stays as it was. A disk or
 // share that failed to read the file: "DB10" with the number and the details, the program's end as when

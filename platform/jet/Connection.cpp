@@ -150,7 +150,7 @@ void Connection::Open(bool create)
         }
         (void)extended;
         throw JetError(err::NotADatabase,
-                       QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path_, message));
+                       QStringLiteral("\"%1\" cannot be read: %2").arg(path_, message));
     };
     // Reading the schema tells a database from a foreign or damaged file.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);

@@ -49,7 +49,7 @@ sqlite3* OpenForMaintenance(const QString& path, const char* vfs)
                            QStringLiteral("\"%1\" is in use by another program (%2)").arg(path, message));
         }
         throw JetError(err::NotADatabase,
-                       QStringLiteral("Unrecognized database format \"%1\" (%2)").arg(path, message));
+                       QStringLiteral("\"%1\" cannot be read: %2").arg(path, message));
     }
     return db;
 }

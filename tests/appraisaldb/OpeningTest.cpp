@@ -462,7 +462,7 @@ TEST_F(OpeningTest, ARepairThatLostRowsSaysHowManyOfWhichTables)
     RepairDatabaseFile(path);
     // The page spoilt failed its check too: said with what it held.
     ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB81"), QStringLiteral("DB85")}));
-    EXPECT_TRUE(messages.shown()[1].request.text.endsWith(QStringLiteral("Items: rows")))
+    EXPECT_TRUE(messages.shown()[1].request.text.endsWith(QStringLiteral("Items: kept as read")))
         << messages.shown()[1].request.text.toStdString();
     const QString text = messages.shown()[0].request.text;
     const QChar lineBreak(13);

@@ -114,14 +114,17 @@ TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
         const char* table;
         double price;
         const char* named; // the appraisal's line
+        const char* held;  // the line of what the page held
     };
     const Case cases[] = {
         {"2Jewelry", 37803.25 + 61,
          "Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond (appraisal): grand total 75728.50 stored, "
-         "37864.25 by its lines"},
+         "37864.25 by its lines",
+         "the appraisals: kept as read"},
         {"3GemStones", 9100.5 + 61,
          "Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond (stones): grand total 37864.25 stored, "
-         "47025.75 by its lines; diamonds' total 9161.50 stored, 18323.00 by its lines"},
+         "47025.75 by its lines; diamonds' total 9161.50 stored, 18323.00 by its lines",
+         "their stones: kept as read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -139,7 +142,10 @@ TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
         EXPECT_EQ(RecordListPath(kept), list);
         EXPECT_TRUE(box.contains(kept)) << box.toStdString();
         EXPECT_TRUE(box.contains(list)) << box.toStdString();
-        EXPECT_TRUE(box.contains(QStringLiteral("%1: rows").arg(c.table))) << box.toStdString();
+        // The file and its tables as the user knows them.
+        EXPECT_TRUE(box.split(QChar(13)).contains(QStringLiteral("APPRAISE.MDB, the appraisals (%1)").arg(dbPath)))
+            << box.toStdString();
+        EXPECT_TRUE(box.split(QChar(13)).contains(QString::fromLatin1(c.held))) << box.toStdString();
         EXPECT_TRUE(QFile::exists(kept));
         // The figure is kept as read: it is for the user to check.
         Database db = Database::Open(dbPath);
@@ -232,7 +238,7 @@ TEST_F(RepairTest, ALeafPutBackFromBeforeAPriceChangeNamesTheAppraisalWithBothFi
     ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
     const QString box = messages.last().request.text;
     const QString named = QStringLiteral("Ann0 Lee - certificate P-1000 - Ring number 0 with one diamond (appraisal): "
-                                         "numGrand_Total_Value 37803.25 kept, 41250.5 in its index");
+                                         "grand total 37803.25 kept, 41250.5 in its index");
     EXPECT_TRUE(box.contains(named)) << box.toStdString();
     QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -305,7 +311,7 @@ TEST_F(RepairTest, ARepairOfUnreadableDefinitionsKeepsEveryAppraisal)
     EXPECT_TRUE(RepairDatabaseFile(dbPath));
     ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB86"), QStringLiteral("DB89")}));
     EXPECT_TRUE(messages.shown()[0].request.text.contains(dbPath + QStringLiteral(".damaged.bak")));
-    EXPECT_TRUE(messages.shown()[1].request.text.contains(QStringLiteral("the file's table definitions")));
+    EXPECT_TRUE(messages.shown()[1].request.text.contains(QStringLiteral("the file's list of its tables and their fields")));
     EXPECT_EQ(RawRows(), rowsBefore);
     // It opens as the current version, with its relations and text index.
     messages.clear();

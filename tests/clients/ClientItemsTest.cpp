@@ -451,7 +451,7 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
             // A damaged page loses its rows; the repair says how many ("DB81"), and what the page that
             // failed its check held ("DB89").
             EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB81"), QStringLiteral("DB89")}));
-            EXPECT_TRUE(ui->messages.last().request.text.endsWith(QStringLiteral("2Jewelry: rows")));
+            EXPECT_TRUE(ui->messages.last().request.text.endsWith(QStringLiteral("the appraisals: kept as read")));
         }
         EXPECT_EQ(shownAtEnd, ui->messages.count());
     }

@@ -135,7 +135,7 @@ TEST_F(SelectionTest, AFileAnotherToolWroteIsOfferedTheRepair)
         {dbPath, "INSERT INTO \"1Clients\" (txtFirst, txtLast) VALUES ('Kim', 'Olsen')",
          {QStringLiteral("DB84"), QStringLiteral("DB8")}, QStringLiteral("Kim Olsen (client record)")},
         {home.filePath("marvane.MDB"), "UPDATE \"3Layout\" SET Value = 'Other Ltd' WHERE Parameter_Id = '3Company'",
-         {QStringLiteral("DB8"), QStringLiteral("DB85")}, QStringLiteral("3Layout: rows")},
+         {QStringLiteral("DB8"), QStringLiteral("DB85")}, QStringLiteral("the Layout settings: kept as read")},
     };
     for (const auto& [file, sql, repairKeys, said] : cases) {
         SCOPED_TRACE(file.toStdString());

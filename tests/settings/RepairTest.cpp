@@ -111,10 +111,11 @@ TEST_F(SettingsRepairTest, ADamagedFileIsOfferedTheRepairAndLoadsAgainAfterIt)
     EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
     // Both files are checked and rebuilt, as the question says, and it tells which one is damaged.
     EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB66")) +
-                                                          QLatin1Char(' ') + appshell::txtSettingsDbFile))
+                                                          QStringLiteral(" marvane.MDB, the settings (%1)")
+                                                              .arg(appshell::txtSettingsDbFile)))
         << messages.shown()[0].request.text.toStdString();
     EXPECT_FALSE(messages.shown()[0].request.text.contains(appshell::txtAppraiseDbFile));
-    EXPECT_TRUE(messages.last().request.text.contains(QStringLiteral("3Layout: ")));
+    EXPECT_TRUE(messages.last().request.text.contains(QStringLiteral("the Layout settings: ")));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(shownAtEnd, messages.count());
     EXPECT_FALSE(settings::dbSettings.IsOpen());
@@ -165,8 +166,8 @@ TEST_F(SettingsRepairTest, ARepairThatReadAFailedPageNamesItsTables)
         std::function<void()> spoil;
     };
     const Case cases[] = {
-        {"14Text", QStringLiteral("14Text: rows"), [&] { testsupport::SpoilByte(dbPath, "14Text", true, 300); }},
-        {"_jet_fields", QStringLiteral("0Parameters: field definitions"),
+        {"14Text", QStringLiteral("the texts and phrases: kept as read"), [&] { testsupport::SpoilByte(dbPath, "14Text", true, 300); }},
+        {"_jet_fields", QStringLiteral("the settings' version: field list kept as read"),
          [&] { testsupport::SpoilFreeByteOfLeaf(dbPath, "_jet_fields"); }},
     };
     for (const Case& c : cases) {

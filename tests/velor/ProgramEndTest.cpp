@@ -206,14 +206,14 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
          QStringLiteral("Ann Lee - certificate P-01021 - Ring with one diamond (appraisal): grand total 75606.50 "
                         "stored, 37803.25 by its lines")},
         {"first page of the appraisals spoilt", "APPRAISE.MDB", testsupport::SpoilFreeByteOfFirstPage,
-         {QStringLiteral("DB89"), QStringLiteral("DB8")}, QStringLiteral("the file's table definitions")},
+         {QStringLiteral("DB89"), QStringLiteral("DB8")}, QStringLiteral("the file's list of its tables and their fields")},
         {"settings changed by another tool", "marvane.MDB",
          [](const QString& file) {
              testsupport::WriteWithPlainSqlite(file,
                                                "UPDATE \"3Layout\" SET Value = 'Other Ltd' WHERE Parameter_Id = "
                                                "'3Company'");
          },
-         {QStringLiteral("DB8"), QStringLiteral("DB85")}, QStringLiteral("3Layout: rows")},
+         {QStringLiteral("DB8"), QStringLiteral("DB85")}, QStringLiteral("the Layout settings: kept as read")},
     };
     velor::InstallVelorTables();
     for (const Case& c : cases) {
@@ -248,6 +248,13 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
         EXPECT_TRUE(question.contains(appshell::GetLabelText(QStringLiteral("DB61")))) << question.toStdString();
         EXPECT_TRUE(question.contains(QStringLiteral("failed its check"))) << question.toStdString();
         EXPECT_FALSE(question.contains(QStringLiteral("disk I/O"))) << question.toStdString();
+        // The file by its name and what it holds; the engine's own words are no heading of the detail.
+        const QString what = QString::fromLatin1(c.file) == "APPRAISE.MDB" ? QStringLiteral("the appraisals")
+                                                                          : QStringLiteral("the settings");
+        EXPECT_TRUE(question.contains(appshell::GetLabelText(QStringLiteral("DB66")) +
+                                      QStringLiteral(" %1, %2 (%3)").arg(QString::fromLatin1(c.file), what, spoilt)))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("Unrecognized database format"))) << question.toStdString();
         EXPECT_FALSE(question.contains(QStringLiteral("DB10")));
         EXPECT_EQ(ShownKeys(ui).mid(1), c.repairKeys);
         const QString report = ui.messages.shown()[QString::fromLatin1(c.file) == "APPRAISE.MDB" ? 1 : 2].request.text;
