@@ -61,8 +61,9 @@ bool RepairDatabases();
 // what the restorer below put back; "DB84" with the first of the clients and appraisals read from pages
 // that failed their check, every one of them in a list beside the kept copy (RecordListPath), or "DB85"
 // with the tables those pages held when no record came from them; "DB83" when nothing else is said.
-// A failure ends the program with "DB12". A file another program holds is left as it is: "DB60" and
-// false. The files must not be open. The start-up's "Repair" option calls this through the program's hook.
+// A file whose page size nothing tells (platform::jet::PageSizeKnown) cannot be read by a repair: "DB68",
+// the file left as it is, and true. A failure ends the program with "DB12". A file another program holds
+// is left as it is: "DB60" and false. The files must not be open. The start-up's "Repair" option calls this through the program's hook.
 bool RepairDatabaseFile(const QString& path);
 // Names to the user the kept copy of a repair of the file that was cut off before its result was shown.
 void NameKeptCopiesNeverShown(const QString& path);

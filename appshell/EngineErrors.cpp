@@ -114,6 +114,12 @@ void OfferRepair(const platform::jet::JetError& error)
     // Both files are repaired whichever is damaged; the user is told which one it is.
     const QLatin1String twoBreaks("\r\n\r\n");
     const QString damaged = DamagedDatabaseFile(error);
+    // A file whose page size nothing tells cannot be read by a repair: no repair is offered that would fail.
+    if (!damaged.isEmpty() && !platform::jet::PageSizeKnown(damaged)) {
+        ShowCritical(QStringLiteral("DB67"), DatabaseFileTitle(damaged) + twoBreaks + error.text());
+        EndProgram({});
+        return;
+    }
     const QString which = damaged.isEmpty() ? QString()
                                             : GetLabelText(QStringLiteral("DB66")) + QLatin1Char(' ') +
                                                   DatabaseFileTitle(damaged) + twoBreaks;

@@ -51,7 +51,8 @@ bool ReportIfDataInUse(const platform::jet::JetError& error);
 // An error of a read, or of work not known to write. Busy: "DB60" and back to the caller. Damaged:
 // the question "DB61", naming the damaged file by DatabaseFileTitle; Yes ends the program through its one
 // exit and then repairs the databases as "Repair" at start does, No ends it the same way without the
-// repair. A full disk ("DB62") or a file
+// repair. A damaged file whose page size nothing tells is offered no repair (it cannot run): "DB67", and
+// the program ends. A full disk ("DB62") or a file
 // that cannot be written ("DB63"), or a name beside it that is no plain file ("DB65", naming it): said,
 // and back to the caller, whose work stays as it was. A disk or
 // share that failed to read the file: "DB10" with the number and the details, the program's end as when

@@ -332,5 +332,8 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
 // Whether the file begins as the engine's database files do (damaged or not): a file of another kind is
 // no database to repair.
 bool IsDatabaseFile(const QString& path);
+// Whether the size of the file's pages can be known: its header gives one that can be, or (a file with the
+// mark) page 1's checksum tells it. Without it no page can be read, and a repair cannot run.
+bool PageSizeKnown(const QString& path);
 
 } // namespace platform::jet

@@ -2,6 +2,8 @@
 
 #include "platform/jet/Internal.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <xxhash.h>
 #if defined(__x86_64__) || defined(__i386__)
@@ -10,6 +12,7 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -252,19 +255,19 @@ void KeepReserve(const CheckedFile* f, void* buffer, int amount, sqlite3_int64 o
 }
 
 // The page size of a file with the mark whose header gives none that page 1 checks under (a spoilt size
-// field): the one under which page 1, its size field put right, checks; 0 when none does.
-uint32_t PageSizeByChecksum(sqlite3_file* real, const unsigned char* header)
+// field): the one under which page 1, its size field put right, checks; 0 when none does. read fills its
+// buffer with the file's first bytes.
+uint32_t PageSizeByChecksum(const unsigned char* header, int64_t length,
+                            const std::function<bool(unsigned char*, uint32_t)>& read)
 {
-    sqlite3_int64 length = 0;
-    if (!Marked(header) || real->pMethods->xFileSize(real, &length) != SQLITE_OK) {
+    if (!Marked(header)) {
         return 0;
     }
     uint32_t said = (uint32_t(header[16]) << 8) | header[17];
     said = said == 1 ? 65536 : said;
     const auto checks = [&](uint32_t size) {
         std::vector<unsigned char> page(size);
-        if (length < sqlite3_int64(size) || length % size != 0 ||
-            real->pMethods->xRead(real, page.data(), int(size), 0) != SQLITE_OK) {
+        if (length < int64_t(size) || length % size != 0 || !read(page.data(), size)) {
             return false;
         }
         page[16] = uint8_t((size >> 8) & 0xFF);
@@ -282,6 +285,17 @@ uint32_t PageSizeByChecksum(sqlite3_file* real, const unsigned char* header)
         }
     }
     return 0;
+}
+
+uint32_t PageSizeByChecksum(sqlite3_file* real, const unsigned char* header)
+{
+    sqlite3_int64 length = 0;
+    if (real->pMethods->xFileSize(real, &length) != SQLITE_OK) {
+        return 0;
+    }
+    return PageSizeByChecksum(header, length, [&](unsigned char* page, uint32_t size) {
+        return real->pMethods->xRead(real, page, int(size), 0) == SQLITE_OK;
+    });
 }
 
 int Close(sqlite3_file* file)
@@ -895,6 +909,27 @@ std::vector<int64_t> FailedPages(sqlite3_file* file)
 } // namespace platform::jet::detail
 
 namespace platform::jet {
+
+bool PageSizeKnown(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray read = file.read(100);
+    if (read.size() < 100) {
+        return false;
+    }
+    const auto* header = reinterpret_cast<const unsigned char*>(read.constData());
+    uint32_t said = (uint32_t(header[16]) << 8) | header[17];
+    said = said == 1 ? 65536 : said;
+    if (said >= 512 && said <= 65536 && (said & (said - 1)) == 0) {
+        return true;
+    }
+    return detail::PageSizeByChecksum(header, file.size(), [&](unsigned char* page, uint32_t size) {
+               return file.seek(0) && file.read(reinterpret_cast<char*>(page), size) == qint64(size);
+           }) != 0;
+}
 
 bool Database::HasPageChecksums() const
 {

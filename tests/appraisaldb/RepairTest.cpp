@@ -3,12 +3,15 @@
 #include "appraisaldb/RepairReport.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
+#include "appshell/frmMDIMain.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/PageChecksums.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/UncheckedFile.h"
 #include "workflow/StoredValuation.h"
 
 #include <QFile>
@@ -19,7 +22,9 @@
 using namespace appraisaldb;
 using namespace appraisaldbtest;
 using platform::jet::Database;
+using platform::jet::JetError;
 using platform::jet::Recordset;
+using platform::ui::MsgResult;
 
 namespace {
 
@@ -149,10 +154,10 @@ TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
         EXPECT_TRUE(QFile::exists(kept));
         // The figure is kept as read: it is for the user to check.
         Database db = Database::Open(dbPath);
-        const QString condition = QStringLiteral("%1 = %2")
-                                      .arg(QString::fromLatin1(c.table) == "2Jewelry" ? "numGrand_Total_Value"
-                                                                                    : "numRetail_Price")
-                                      .arg(2 * c.price, 0, 'f', 2);
+        const QString condition =
+            QStringLiteral("%1 = %2")
+                .arg(QString::fromLatin1(c.table) == "2Jewelry" ? "numGrand_Total_Value" : "numRetail_Price")
+                .arg(2 * c.price, 0, 'f', 2);
         EXPECT_EQ(db.OpenRecordset(QString::fromLatin1(c.table), condition, QString()).RecordCount(), 1);
         db.Close();
 
@@ -201,8 +206,10 @@ TEST_F(RepairTest, ASpoiltInteriorPageOfAppraisalsLosesNoRowOfASoundLeaf)
         const QSet<QString> was(rowsBefore.begin(), rowsBefore.end());
         const QSet<QString> is(now.begin(), now.end());
         EXPECT_EQ(now.size(), rowsBefore.size());
-        EXPECT_TRUE(QSet<QString>(was).subtract(is).isEmpty()) << QStringList(QSet<QString>(was).subtract(is).values()).join('\n').toStdString();
-        EXPECT_TRUE(QSet<QString>(is).subtract(was).isEmpty()) << QStringList(QSet<QString>(is).subtract(was).values()).join('\n').toStdString();
+        EXPECT_TRUE(QSet<QString>(was).subtract(is).isEmpty())
+            << QStringList(QSet<QString>(was).subtract(is).values()).join('\n').toStdString();
+        EXPECT_TRUE(QSet<QString>(is).subtract(was).isEmpty())
+            << QStringList(QSet<QString>(is).subtract(was).values()).join('\n').toStdString();
         QFile::remove(dbPath + QStringLiteral(".damaged.bak"));
         QFile::remove(dbPath + QStringLiteral(".damaged.txt"));
     }
@@ -222,7 +229,8 @@ TEST_F(RepairTest, ALeafPutBackFromBeforeAPriceChangeNamesTheAppraisalWithBothFi
     t.file.close();
     {
         Database db = Database::Open(dbPath);
-        Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = 'P-1000'"), QString());
+        Recordset jewelry =
+            db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = 'P-1000'"), QString());
         ASSERT_FALSE(jewelry.IsEOF());
         jewelry.Edit();
         jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 41250.5);
@@ -311,19 +319,88 @@ TEST_F(RepairTest, ARepairOfUnreadableDefinitionsKeepsEveryAppraisal)
     EXPECT_TRUE(RepairDatabaseFile(dbPath));
     ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB86"), QStringLiteral("DB89")}));
     EXPECT_TRUE(messages.shown()[0].request.text.contains(dbPath + QStringLiteral(".damaged.bak")));
-    EXPECT_TRUE(messages.shown()[1].request.text.contains(QStringLiteral("the file's list of its tables and their fields")));
+    EXPECT_TRUE(
+        messages.shown()[1].request.text.contains(QStringLiteral("the file's list of its tables and their fields")));
     EXPECT_EQ(RawRows(), rowsBefore);
     // It opens as the current version, with its relations and text index.
     messages.clear();
     numActiveDb = 0;
     OpenAppraisalDatabase(dbPath);
     EXPECT_EQ(messages.count(), 0u);
-    EXPECT_EQ(dbAppraise.Relations().size(), Database::Open(makeDatabase(QStringLiteral("FRESH.MDB"))).Relations().size());
-    EXPECT_EQ(dbAppraise.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtDesc Like '*number 61 *'"),
-                                       QString())
-                  .RecordCount(),
-              1);
+    EXPECT_EQ(dbAppraise.Relations().size(),
+              Database::Open(makeDatabase(QStringLiteral("FRESH.MDB"))).Relations().size());
+    EXPECT_EQ(
+        dbAppraise.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtDesc Like '*number 61 *'"), QString())
+            .RecordCount(),
+        1);
     CloseAppraisalDatabase();
+}
+
+// The page-size field (offset 16) spoilt in a file that nothing else tells the size of (one of before the
+// checksums): the damage question says plainly that the file cannot be repaired here, and ends the program
+// without a repair, and a repair asked for says the same and leaves the file as it is, never "DB12". A file
+// with the mark, whose page 1's checksum tells the size, is offered the repair.
+TEST_F(RepairTest, AFileWhosePageSizeNothingTellsIsNotOfferedARepairThatCannotRun)
+{
+    const auto spoilSize = [&] {
+        QFile f(dbPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(16);
+        f.write(QByteArray("\x11\x00", 2));
+    };
+    const auto bytes = [&] {
+        QFile f(dbPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    int ends = 0;
+    appshell::SetProgramEnd([&] { ++ends; });
+    int repairs = 0;
+    appshell::SetRepairDatabaseFile([&](const QString&) { ++repairs; });
+    const auto meetDamage = [&] {
+        try {
+            Database::Open(dbPath);
+            ADD_FAILURE() << "opened";
+        } catch (const JetError& error) {
+            EXPECT_FALSE(appshell::ReportEngineError(error));
+        }
+    };
+    const QString file = QStringLiteral("APPRAISE.MDB, the appraisals (%1)").arg(dbPath);
+
+    // With the mark: the size is known, the repair offered (and declined here).
+    spoilSize();
+    messages.answer(MsgResult::No);
+    meetDamage();
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_TRUE(messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
+    EXPECT_EQ(ends, 1);
+
+    // Without it nothing tells the size.
+    QFile::remove(dbPath);
+    ASSERT_EQ(makeDatabase(QStringLiteral("APPRAISE.MDB")), dbPath);
+    Fill();
+    testsupport::RemoveChecksums(dbPath);
+    ASSERT_EQ(testsupport::ReservedBytes(dbPath), 0);
+    spoilSize();
+    const QByteArray spoilt = bytes();
+    messages.clear();
+    messages.answer(MsgResult::OK);
+    meetDamage();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB67")});
+    EXPECT_TRUE(messages.last().request.text.split(QChar(13)).contains(file))
+        << messages.last().request.text.toStdString();
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(repairs, 0);
+
+    messages.clear();
+    messages.answer(MsgResult::OK);
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB68")});
+    EXPECT_TRUE(messages.last().request.text.endsWith(file)) << messages.last().request.text.toStdString();
+    EXPECT_TRUE(bytes() == spoilt) << "the file as it was";
+    EXPECT_FALSE(QFile::exists(dbPath + QStringLiteral(".damaged.bak")));
+
+    appshell::SetProgramEnd({});
+    appshell::SetRepairDatabaseFile({});
 }
 
 } // namespace
