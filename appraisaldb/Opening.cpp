@@ -442,6 +442,12 @@ bool RepairDatabaseFile(const QString& path)
             extra += lineBreak + TableTitle(loss.table) + QStringLiteral(": ") +
                      platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
         }
+        // And by the appraisals they belonged to, where the rows can be told.
+        const QStringList records = RecordsLost(path, result);
+        extra += (records.isEmpty() ? QString() : lineBreak) + records.mid(0, 4 * kRecordsInBox).join(lineBreak);
+        if (records.size() > 4 * kRecordsInBox) {
+            extra += lineBreak + appshell::GetLabelText(QStringLiteral("Rep3")).arg(records.size() - 4 * kRecordsInBox);
+        }
         appshell::ShowWarning(QStringLiteral("DB81"), extra);
         said = true;
     }
@@ -468,7 +474,14 @@ bool RepairDatabaseFile(const QString& path)
         appshell::ShowInfo(onlyFree ? QStringLiteral("DB88") : QStringLiteral("DB83"), kept);
     }
     if (result.rowsLost > 0 && Restorer()) {
-        const QStringList restored = Restorer()(path, result);
+        QStringList restored = Restorer()(path, result);
+        // Each table by its title ("3Layout: 2" is "the Layout settings: 2").
+        for (QString& line : restored) {
+            const qsizetype colon = line.indexOf(QStringLiteral(": "));
+            if (colon > 0) {
+                line = TableTitle(line.left(colon)) + line.mid(colon);
+            }
+        }
         if (!restored.isEmpty()) {
             appshell::ShowInfo(QStringLiteral("DB82"),
                                appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));

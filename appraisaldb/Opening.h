@@ -74,7 +74,8 @@ using RepairSchema = std::function<void(const QString& emptyFile)>;
 RepairSchema SetSettingsRepairSchema(RepairSchema schema);
 
 // Run after a repair that lost rows, on the repaired file: puts back what the program knows the file
-// must hold and returns a line for each table it put rows back into ("3Layout: 2"), or nothing.
+// must hold and returns a line for each table it put rows back into ("3Layout: 2", shown with the table's
+// title: "the Layout settings: 2"), or nothing.
 using RepairedRowsRestorer = std::function<QStringList(const QString& path, const platform::jet::RepairResult& result)>;
 RepairedRowsRestorer SetRepairedRowsRestorer(RepairedRowsRestorer restorer);
 

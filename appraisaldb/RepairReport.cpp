@@ -139,16 +139,31 @@ QString ClientName(jet::Database* db, int32_t client)
     return QStringLiteral("client %1").arg(client);
 }
 
-QString Appraisal(jet::Database* db, int32_t jewelry)
+// An appraisal by its certificate and item, read from the repaired file; one that is no longer there by
+// what is known of it (a row not kept, as far as it was read).
+QString Appraisal(jet::Database* db, int32_t jewelry, const QList<jet::RowToCheck>& lost = {})
 {
     QString certificate;
     QString description;
+    const auto take = [&](const auto& field) {
+        certificate = Plain(field(QStringLiteral("txtCertNo")));
+        description = Plain(field(QStringLiteral("txtDesc")));
+        if (description.isEmpty()) {
+            description = Plain(field(QStringLiteral("txtJewelry")));
+        }
+    };
+    std::optional<jet::Recordset> row;
     if (db) {
-        if (std::optional<jet::Recordset> row = RowOf(*db, kJewelry, QStringLiteral("numJewelry_ID"), jewelry)) {
-            certificate = Plain(row->Field(QStringLiteral("txtCertNo")));
-            description = Plain(row->Field(QStringLiteral("txtDesc")));
-            if (description.isEmpty()) {
-                description = Plain(row->Field(QStringLiteral("txtJewelry")));
+        row = RowOf(*db, kJewelry, QStringLiteral("numJewelry_ID"), jewelry);
+    }
+    if (row) {
+        take([&](const QString& name) { return row->Field(name); });
+    } else {
+        for (const jet::RowToCheck& was : lost) {
+            if (was.table.compare(kJewelry, Qt::CaseInsensitive) == 0 &&
+                Id(was.Field(QStringLiteral("numJewelry_ID"))) == jewelry) {
+                take([&](const QString& name) { return was.Field(name); });
+                break;
             }
         }
     }
@@ -357,6 +372,67 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
             line += QStringLiteral(": ") + figures.join(QStringLiteral("; "));
         }
         lines << line;
+    }
+    return lines;
+}
+
+QStringList RecordsLost(const QString& path, const jet::RepairResult& result)
+{
+    std::optional<jet::Database> db;
+    try {
+        db = jet::Database::Open(path);
+        if (!db->TableExists(kClients) || !db->TableExists(kJewelry)) {
+            return {};
+        }
+    } catch (const jet::JetError&) {
+        db.reset();
+    }
+    QList<jet::RowToCheck> lost;
+    for (const jet::TableLoss& loss : result.losses) {
+        lost += loss.rows;
+    }
+    // By client and appraisal (0 for the client's own record), in the order first met, with how many rows
+    // of each part.
+    struct Record {
+        int32_t client = 0;
+        int32_t jewelry = 0;
+        std::vector<std::pair<QString, int>> parts;
+    };
+    std::vector<Record> records;
+    for (const jet::RowToCheck& row : lost) {
+        const bool client = row.table.compare(kClients, Qt::CaseInsensitive) == 0;
+        if (!client && row.Field(QStringLiteral("numJewelry_Id")).IsNull()) {
+            continue;
+        }
+        const int32_t clientId = Id(row.Field(QStringLiteral("numClient_Id")));
+        const int32_t jewelry = client ? 0 : Id(row.Field(QStringLiteral("numJewelry_Id")));
+        auto same = std::find_if(records.begin(), records.end(),
+                                 [&](const Record& r) { return r.client == clientId && r.jewelry == jewelry; });
+        if (same == records.end()) {
+            records.push_back({clientId, jewelry, {}});
+            same = records.end() - 1;
+        }
+        const QString part = PartName(row.table);
+        auto counted = std::find_if(same->parts.begin(), same->parts.end(),
+                                    [&](const std::pair<QString, int>& p) { return p.first == part; });
+        if (counted == same->parts.end()) {
+            same->parts.emplace_back(part, 1);
+        } else {
+            ++counted->second;
+        }
+    }
+    QStringList lines;
+    jet::Database* open = db ? &*db : nullptr;
+    for (const Record& record : records) {
+        QString line = ClientName(open, record.client);
+        if (record.jewelry) {
+            line += QStringLiteral(" - ") + Appraisal(open, record.jewelry, lost);
+        }
+        QStringList parts;
+        for (const auto& [part, count] : record.parts) {
+            parts << QStringLiteral("%1: %2").arg(part).arg(count);
+        }
+        lines << line + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     return lines;
 }

@@ -39,6 +39,12 @@ LinesValuation SetLinesValuation(LinesValuation valuation);
 // tables.
 QStringList RecordsToCheck(const QString& path, const platform::jet::RepairResult& result);
 
+// One line for each client or appraisal of the repaired appraisal database with rows the repair could not
+// keep (as far as they can be told: TableLoss::rows), by client name, certificate number and item, and how
+// many of which part ("Ann Lee - certificate 1021 - Ring with one diamond (stones: 1)"). Empty for a file
+// without the appraisal tables.
+QStringList RecordsLost(const QString& path, const platform::jet::RepairResult& result);
+
 // What the user knows a table of either database file by ("the appraisals", "their stones", "the Layout
 // settings"); any other table by its own name.
 QString TableTitle(const QString& table);

@@ -264,12 +264,7 @@ void MoveDatabaseFile(const QString& from, const QString& to);
 // never missing or half written. A journal left beside target belongs to the file replaced and goes.
 void ReplaceDatabaseFile(const QString& replacement, const QString& target);
 
-// Rows of one table that a repair could not keep.
-struct TableLoss {
-    QString table;
-    int unreadable = 0; // rows on damaged pages
-    int orphans = 0;    // rows whose related row was lost, removed so that every relation holds
-};
+
 // A page of the file that failed its check (its bytes are not those written), read by a repair as it was.
 struct FailedPage {
     enum class Holds {
@@ -301,6 +296,15 @@ struct RowToCheck {
     QList<Value> values;
     QList<IndexedFigure> disagreements; // where an index disagrees with the row
     Value Field(const QString& name) const; // Null when the row has no such field (any case)
+};
+// Rows of one table that a repair could not keep.
+struct TableLoss {
+    QString table;
+    int unreadable = 0; // rows on damaged pages
+    int orphans = 0;    // rows whose related row was lost, removed so that every relation holds
+    // Those that can be told: a row on a damaged page by the fields its table's indexes hold of it, then a
+    // row removed with its related row as it was.
+    QList<RowToCheck> rows;
 };
 struct RepairResult {
     bool wasDamaged = false; // the integrity check found faults, or a page failed its check

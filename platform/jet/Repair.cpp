@@ -78,13 +78,106 @@ std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
     return best;
 }
 
+Value PlainValue(sqlite3_stmt* s, int column);
+
+// The rows of a table of the rebuilt file, one by one, as rows to check.
+class KeptRows {
+public:
+    KeptRows(sqlite3* out, const QString& table)
+        : table_(table),
+          read_(out, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8())
+    {
+    }
+    // False when the row was not kept.
+    bool Read(int64_t id, RowToCheck* row)
+    {
+        if (!read_.ok()) {
+            return false;
+        }
+        sqlite3_reset(read_.get());
+        sqlite3_bind_int64(read_.get(), 1, id);
+        if (sqlite3_step(read_.get()) != SQLITE_ROW) {
+            return false;
+        }
+        row->table = table_;
+        row->rowId = id;
+        for (int c = 0; c < sqlite3_column_count(read_.get()); ++c) {
+            row->fields << QString::fromUtf8(sqlite3_column_name(read_.get(), c));
+            row->values << PlainValue(read_.get(), c);
+        }
+        return true;
+    }
+
+private:
+    QString table_;
+    Statement read_;
+};
+
+// The rows of the table that its indexes know of and that were not kept (ids, sorted), each by what the
+// indexes hold of it: the fields of every index that has an entry for it, as the index has them.
+QList<RowToCheck> RowsByIndexes(sqlite3* db, const QString& table, const std::vector<int64_t>& ids)
+{
+    std::map<int64_t, RowToCheck> rows;
+    Statement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1");
+    if (ids.empty() || !names.ok()) {
+        return {};
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(names.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(names.get()) == SQLITE_ROW) {
+        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)));
+        QStringList columns;
+        {
+            Statement info(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+            const QByteArray utf8 = index.toUtf8();
+            sqlite3_bind_text(info.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW &&
+                   sqlite3_column_type(info.get(), 0) != SQLITE_NULL) {
+                columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+            }
+        }
+        if (columns.isEmpty()) {
+            continue;
+        }
+        QStringList quoted;
+        for (const QString& column : columns) {
+            quoted << QuoteIdentifier(column);
+        }
+        // Only what the index holds is read: the table's own pages of these rows are the damaged ones.
+        Statement scan(db, QStringLiteral("SELECT rowid, %1 FROM %2 INDEXED BY %3")
+                               .arg(quoted.join(QStringLiteral(", ")), QuoteIdentifier(table), QuoteIdentifier(index))
+                               .toUtf8());
+        while (scan.ok() && sqlite3_step(scan.get()) == SQLITE_ROW) {
+            const int64_t id = sqlite3_column_int64(scan.get(), 0);
+            if (!std::binary_search(ids.begin(), ids.end(), id)) {
+                continue;
+            }
+            RowToCheck& row = rows[id];
+            row.table = table;
+            row.rowId = id;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (!row.fields.contains(columns[c], Qt::CaseInsensitive)) {
+                    row.fields << columns[c];
+                    row.values << PlainValue(scan.get(), c + 1);
+                }
+            }
+        }
+    }
+    QList<RowToCheck> told;
+    for (auto& [id, row] : rows) {
+        told.append(std::move(row));
+    }
+    return told;
+}
+
 // Rows put into the rebuilt file's table from elsewhere than the engine's reading (their row ids).
 using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added)>;
 
 // Copies every row of the table that can be read into the rebuilt file, in row id order, reading past
-// damaged pages, then the rows more adds; returns how many rows could not be kept.
+// damaged pages, then the rows more adds; returns how many rows could not be kept, and into lost those of
+// them its indexes tell.
 int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, const MoreRows& more = {},
-                     const std::vector<int64_t>& foreign = {})
+                     const std::vector<int64_t>& foreign = {}, QList<RowToCheck>* lost = nullptr)
 {
     QStringList columns;
     {
@@ -224,6 +317,7 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
     }
     std::sort(kept.begin(), kept.end());
     int missing = 0;
+    std::vector<int64_t> notKept;
     for (const int64_t id : known) {
         if (std::binary_search(kept.begin(), kept.end(), id)) {
             continue;
@@ -238,6 +332,10 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
             }
         }
         ++missing;
+        notKept.push_back(id);
+    }
+    if (lost) {
+        lost->append(RowsByIndexes(db, table, notKept));
     }
     if (!known.empty() || stretches == 0) {
         return missing;
@@ -268,6 +366,8 @@ void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
             return;
         }
         for (const auto& [table, rowid] : orphans) {
+            RowToCheck row;
+            const bool read = KeptRows(out, table).Read(rowid, &row);
             Statement remove(out,
                              QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
             sqlite3_bind_int64(remove.get(), 1, rowid);
@@ -275,6 +375,9 @@ void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
                 TableLoss& loss = (*losses)[table];
                 loss.table = table;
                 ++loss.orphans;
+                if (read) {
+                    loss.rows.append(row);
+                }
             }
         }
     }
@@ -447,12 +550,11 @@ QByteArray Figure(sqlite3_stmt* s, int column)
     const int type = sqlite3_column_type(s, column);
     QByteArray text(1, char('0' + type));
     if (type != SQLITE_NULL) {
-        text += QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column));
+        text +=
+            QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column));
     }
     return text;
 }
-
-Value PlainValue(sqlite3_stmt* s, int column);
 
 // The rows of table whose indexed fields differ from what index holds of them, by row id: each field that
 // differs, with the index's figure where it holds one.
@@ -499,8 +601,8 @@ std::map<int64_t, QList<IndexedFigure>> RowsAtOddsWithIndex(sqlite3* db, const Q
             if (held && entry->second.first[c - 1] == Figure(fromTable.get(), c)) {
                 continue;
             }
-            differ.append({columns[c - 1], PlainValue(fromTable.get(), c),
-                           held ? entry->second.second[c - 1] : Value(), held});
+            differ.append(
+                {columns[c - 1], PlainValue(fromTable.get(), c), held ? entry->second.second[c - 1] : Value(), held});
         }
         if (!differ.isEmpty()) {
             odd[id] = differ;
@@ -521,9 +623,8 @@ Value PlainValue(sqlite3_stmt* s, int column)
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_INTEGER: {
         const int64_t n = sqlite3_column_int64(s, column);
-        return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()
-                   ? Value(int32_t(n))
-                   : Value(double(n));
+        return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max() ? Value(int32_t(n))
+                                                                                                    : Value(double(n));
     }
     case SQLITE_FLOAT:
         return Value(sqlite3_column_double(s, column));
@@ -531,45 +632,12 @@ Value PlainValue(sqlite3_stmt* s, int column)
         return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
                                        sqlite3_column_bytes(s, column)));
     case SQLITE_BLOB:
-        return Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)),
-                                sqlite3_column_bytes(s, column)));
+        return Value(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column)));
     default:
         return Value();
     }
 }
-
-// The rows of a table of the rebuilt file, one by one, as rows to check.
-class KeptRows {
-public:
-    KeptRows(sqlite3* out, const QString& table)
-        : table_(table),
-          read_(out, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8())
-    {
-    }
-    // False when the row was not kept.
-    bool Read(int64_t id, RowToCheck* row)
-    {
-        if (!read_.ok()) {
-            return false;
-        }
-        sqlite3_reset(read_.get());
-        sqlite3_bind_int64(read_.get(), 1, id);
-        if (sqlite3_step(read_.get()) != SQLITE_ROW) {
-            return false;
-        }
-        row->table = table_;
-        row->rowId = id;
-        for (int c = 0; c < sqlite3_column_count(read_.get()); ++c) {
-            row->fields << QString::fromUtf8(sqlite3_column_name(read_.get(), c));
-            row->values << PlainValue(read_.get(), c);
-        }
-        return true;
-    }
-
-private:
-    QString table_;
-    Statement read_;
-};
 
 // The rows the indexes at odds disagree with (by table; indexes: the names of the indexes and their
 // tables), as out keeps them, after the rows of result already there, each once.
@@ -580,9 +648,11 @@ void DescribeRowsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QStrin
         const std::map<int64_t, QList<IndexedFigure>> odd = RowsAtOddsWithIndex(db, table, index);
         KeptRows read(out, table);
         for (const auto& [id, figures] : odd) {
-            const auto listed = std::find_if(result->rowsToCheck.begin(), result->rowsToCheck.end(), [&, id = id, &table = table](const RowToCheck& r) {
-                return r.rowId == id && r.table.compare(table, Qt::CaseInsensitive) == 0;
-            });
+            const auto listed =
+                std::find_if(result->rowsToCheck.begin(), result->rowsToCheck.end(),
+                             [&, id = id, &table = table](const RowToCheck& r) {
+                                 return r.rowId == id && r.table.compare(table, Qt::CaseInsensitive) == 0;
+                             });
             if (listed != result->rowsToCheck.end()) {
                 listed->disagreements << figures;
                 continue;
@@ -623,7 +693,8 @@ void DescribeFailedPages(const std::vector<int64_t>& failed, const std::map<int6
             page.table = TextIndexOwner(tree);
         } else if (catalogue && catalogueRows && !owner->second.index) {
             // One entry for each table whose field definitions stood on the page.
-            Statement read(out, QStringLiteral("SELECT tbl FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(tree)).toUtf8());
+            Statement read(out,
+                           QStringLiteral("SELECT tbl FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(tree)).toUtf8());
             QStringList tables;
             for (const int64_t id : owner->second.rowIds) {
                 sqlite3_reset(read.get());
@@ -794,7 +865,8 @@ std::vector<SalvageTable> SalvageTables(sqlite3* db, const std::vector<SchemaEnt
         int keys = 0;
         int key = -1;
         for (int cid = 0; columns.ok() && sqlite3_step(columns.get()) == SQLITE_ROW; ++cid) {
-            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)));
+            const QString type =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)));
             table.affinities += Affinity(type);
             if (sqlite3_column_int(columns.get(), 1) > 0) {
                 ++keys;
@@ -860,7 +932,8 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
             return CopyReadableRows(made.db, out, table, ok); // the catalogue of the program's tables
         }
         const auto leaves = found.leaves.find(table);
-        const auto t = std::find_if(tables.begin(), tables.end(), [&](const SalvageTable& s) { return s.name == table; });
+        const auto t =
+            std::find_if(tables.begin(), tables.end(), [&](const SalvageTable& s) { return s.name == table; });
         if (leaves == found.leaves.end() || t == tables.end()) {
             return 0;
         }
@@ -969,7 +1042,8 @@ Value RowToCheck::Field(const QString& name) const
 bool IsDatabaseFile(const QString& path)
 {
     QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
+           file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
 RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema)
@@ -1150,15 +1224,17 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
     }
     const MoreRows more = [&](sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added) {
         const auto leaves = strays.find(table);
-        const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == table; });
+        const auto shape =
+            std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == table; });
         if (leaves != strays.end() && shape != shapes.end()) {
             InsertStoredRows(*file, leaves->second, out, table, shape->rowIdColumn, ok, added);
         }
     };
+    std::map<QString, QList<RowToCheck>> told; // the rows lost that the indexes tell, by table
     const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
         const auto other = foreign.find(table);
         return CopyReadableRows(db, out, table, ok, more,
-                                other == foreign.end() ? std::vector<int64_t>() : other->second);
+                                other == foreign.end() ? std::vector<int64_t>() : other->second, &told[table]);
     };
     // The pages that failed their check, by what they held.
     const auto report = [&](sqlite3* out) {
@@ -1170,7 +1246,12 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
         }
         DescribeRowsAtOdds(db, atOdds, out, &result);
     };
-    const QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
+    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
+    for (auto& [table, rows] : told) {
+        if (losses.contains(table)) {
+            losses[table].rows = rows + losses[table].rows;
+        }
+    }
     file.reset();
     sqlite3_close_v2(db);
     closer.db = nullptr;

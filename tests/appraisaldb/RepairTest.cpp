@@ -15,6 +15,7 @@
 #include "workflow/StoredValuation.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -214,6 +215,38 @@ TEST_F(RepairTest, ASpoiltInteriorPageOfAppraisalsLosesNoRowOfASoundLeaf)
         QFile::remove(dbPath + QStringLiteral(".damaged.txt"));
     }
     QFile::remove(sound);
+}
+
+// The cell pointers of the last leaf of the stones spoilt: its stones cannot be read and are lost. "DB81"
+// counts them as the user knows the table, and names each appraisal that lost one by client, certificate
+// and item, as the stones' index tells them.
+TEST_F(RepairTest, StonesLostWithADamagedLeafAreNamedByTheirAppraisals)
+{
+    testsupport::DamageTableLeaf(dbPath, "3GemStones");
+    messages.answerAll({MsgResult::OK, MsgResult::OK, MsgResult::OK});
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_FALSE(messages.shown().empty());
+    ASSERT_EQ(shownKeys().front(), QStringLiteral("DB81")) << shownKeys().join(' ').toStdString();
+    const QStringList box = messages.shown().front().request.text.split(QChar(13));
+    const QStringList counted = box.filter(QStringLiteral("their stones: "));
+    ASSERT_EQ(counted.size(), 1) << box.join('\n').toStdString();
+    const int lost = counted.front().section(QStringLiteral(": "), 1).toInt();
+    ASSERT_GT(lost, 0);
+    // The stones' appraisals, one stone each, as many as were lost (the first of them in the box).
+    const QStringList named = box.filter(QStringLiteral(" (stones: 1)"));
+    EXPECT_EQ(named.size(), std::min(lost, 20)) << box.join('\n').toStdString();
+    if (lost > 20) {
+        EXPECT_TRUE(box.contains(appshell::GetLabelText(QStringLiteral("Rep3")).arg(lost - 20)))
+            << box.join('\n').toStdString();
+    }
+    const QRegularExpression line(QStringLiteral(
+        "^Ann([0-9]+) Lee - certificate P-1([0-9]+) - Ring number ([0-9]+) with one diamond \\(stones: 1\\)$"));
+    for (const QString& appraisal : named) {
+        const QRegularExpressionMatch match = line.match(appraisal);
+        ASSERT_TRUE(match.hasMatch()) << appraisal.toStdString();
+        EXPECT_EQ(match.captured(2).toInt(), match.captured(3).toInt()) << appraisal.toStdString();
+        EXPECT_EQ(match.captured(1).toInt(), match.captured(3).toInt() / 3) << appraisal.toStdString();
+    }
 }
 
 // A leaf of appraisals put back from before a price change (it passes its check; the price index holds the
