@@ -290,6 +290,31 @@ QString FigureAtOdds(const jet::IndexedFigure& figure)
     return QStringLiteral("%1 %2 kept, %3 in its index").arg(FieldTitle(figure.field), kept, indexed);
 }
 
+// The repaired file, to name the records by: false when it holds no appraisal tables (nothing is named),
+// db empty when it cannot be opened (the records are named by their numbers).
+bool OpenAppraisals(const QString& path, std::optional<jet::Database>& db)
+{
+    try {
+        db = jet::Database::Open(path);
+        return db->TableExists(kClients) && db->TableExists(kJewelry);
+    } catch (const jet::JetError&) {
+        db.reset();
+        return true;
+    }
+}
+
+// The client and appraisal a row belongs to (appraisal 0 for the client's own record); none for a row of
+// neither (the program's own rows, named by their table only).
+std::optional<std::pair<int32_t, int32_t>> RecordOf(const jet::RowToCheck& row)
+{
+    const bool client = row.table.compare(kClients, Qt::CaseInsensitive) == 0;
+    if (!client && row.Field(QStringLiteral("numJewelry_Id")).IsNull()) {
+        return std::nullopt;
+    }
+    return std::pair{Id(row.Field(QStringLiteral("numClient_Id"))),
+                     client ? 0 : Id(row.Field(QStringLiteral("numJewelry_Id")))};
+}
+
 } // namespace
 
 QString TableTitle(const QString& table)
@@ -309,13 +334,8 @@ LinesValuation SetLinesValuation(LinesValuation valuation)
 QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
 {
     std::optional<jet::Database> db;
-    try {
-        db = jet::Database::Open(path);
-        if (!db->TableExists(kClients) || !db->TableExists(kJewelry)) {
-            return {};
-        }
-    } catch (const jet::JetError&) {
-        db.reset();
+    if (!OpenAppraisals(path, db)) {
+        return {};
     }
     // By client and appraisal (0 for the client's own record), in the order first met.
     struct Record {
@@ -327,14 +347,13 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
     };
     std::vector<Record> records;
     for (const jet::RowToCheck& row : result.rowsToCheck) {
-        // Rows of neither a client nor an appraisal (the program's own) are named by their table only.
-        const bool client = row.table.compare(kClients, Qt::CaseInsensitive) == 0;
-        if (!client && row.Field(QStringLiteral("numJewelry_Id")).IsNull()) {
+        const auto of = RecordOf(row);
+        if (!of) {
             continue;
         }
         Record record;
-        record.client = Id(row.Field(QStringLiteral("numClient_Id")));
-        record.jewelry = client ? 0 : Id(row.Field(QStringLiteral("numJewelry_Id")));
+        record.client = of->first;
+        record.jewelry = of->second;
         const auto same = std::find_if(records.begin(), records.end(), [&](const Record& r) {
             return r.client == record.client && r.jewelry == record.jewelry;
         });
@@ -379,13 +398,8 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
 QStringList RecordsLost(const QString& path, const jet::RepairResult& result)
 {
     std::optional<jet::Database> db;
-    try {
-        db = jet::Database::Open(path);
-        if (!db->TableExists(kClients) || !db->TableExists(kJewelry)) {
-            return {};
-        }
-    } catch (const jet::JetError&) {
-        db.reset();
+    if (!OpenAppraisals(path, db)) {
+        return {};
     }
     QList<jet::RowToCheck> lost;
     for (const jet::TableLoss& loss : result.losses) {
@@ -400,12 +414,12 @@ QStringList RecordsLost(const QString& path, const jet::RepairResult& result)
     };
     std::vector<Record> records;
     for (const jet::RowToCheck& row : lost) {
-        const bool client = row.table.compare(kClients, Qt::CaseInsensitive) == 0;
-        if (!client && row.Field(QStringLiteral("numJewelry_Id")).IsNull()) {
+        const auto of = RecordOf(row);
+        if (!of) {
             continue;
         }
-        const int32_t clientId = Id(row.Field(QStringLiteral("numClient_Id")));
-        const int32_t jewelry = client ? 0 : Id(row.Field(QStringLiteral("numJewelry_Id")));
+        const int32_t clientId = of->first;
+        const int32_t jewelry = of->second;
         auto same = std::find_if(records.begin(), records.end(),
                                  [&](const Record& r) { return r.client == clientId && r.jewelry == jewelry; });
         if (same == records.end()) {
