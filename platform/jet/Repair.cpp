@@ -175,9 +175,11 @@ using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok
 
 // Copies every row of the table that can be read into the rebuilt file, in row id order, reading past
 // damaged pages, then the rows more adds; returns how many rows could not be kept, and into lost those of
-// them its indexes tell.
+// them its indexes tell. onALeaf, where given, tells whether a row id stands in a cell of one of the table's
+// leaves as the file's pages are read one by one.
 int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, const MoreRows& more = {},
-                     const std::vector<int64_t>& foreign = {}, QList<RowToCheck>* lost = nullptr)
+                     const std::vector<int64_t>& foreign = {}, QList<RowToCheck>* lost = nullptr,
+                     const std::function<bool(int64_t)>& onALeaf = {})
 {
     QStringList columns;
     {
@@ -311,6 +313,24 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
             sqlite3_reset(remove.get());
             sqlite3_bind_int64(remove.get(), 1, id);
             if (sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
+                kept.erase(std::remove(kept.begin(), kept.end(), id), kept.end());
+            }
+        }
+    }
+    // A row the engine read from a damaged leaf at no cell of it (a spoilt cell pointer leads into the
+    // page's free space: a row of nothing) that no whole index knows: no row of the table.
+    if (!known.empty() && onALeaf) {
+        Statement remove(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
+        std::vector<int64_t> phantoms;
+        for (const int64_t id : kept) {
+            if (!std::binary_search(known.begin(), known.end(), id) && !onALeaf(id)) {
+                phantoms.push_back(id);
+            }
+        }
+        for (const int64_t id : phantoms) {
+            sqlite3_reset(remove.get());
+            sqlite3_bind_int64(remove.get(), 1, id);
+            if (remove.ok() && sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
                 kept.erase(std::remove(kept.begin(), kept.end(), id), kept.end());
             }
         }
@@ -1208,6 +1228,17 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             }
         }
     }
+    // The row ids on the leaves of each table with a page that failed its check, as the pages are read.
+    std::map<QString, std::vector<int64_t>> onLeaves;
+    for (const auto& [page, owner] : owners) {
+        if (!owner.index && spoilt.count(owner.tree.toLower())) {
+            std::vector<int64_t>& ids = onLeaves[owner.tree.toLower()];
+            ids.insert(ids.end(), owner.rowIds.begin(), owner.rowIds.end());
+        }
+    }
+    for (auto& [tree, ids] : onLeaves) {
+        std::sort(ids.begin(), ids.end());
+    }
     // Of what the pages hold, only the pages that failed their check are told: the rest goes before the
     // rows are copied.
     {
@@ -1233,8 +1264,13 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
     std::map<QString, QList<RowToCheck>> told; // the rows lost that the indexes tell, by table
     const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
         const auto other = foreign.find(table);
+        const auto leaves = onLeaves.find(table.toLower());
+        std::function<bool(int64_t)> onALeaf;
+        if (leaves != onLeaves.end()) {
+            onALeaf = [&ids = leaves->second](int64_t id) { return std::binary_search(ids.begin(), ids.end(), id); };
+        }
         return CopyReadableRows(db, out, table, ok, more,
-                                other == foreign.end() ? std::vector<int64_t>() : other->second, &told[table]);
+                                other == foreign.end() ? std::vector<int64_t>() : other->second, &told[table], onALeaf);
     };
     // The pages that failed their check, by what they held.
     const auto report = [&](sqlite3* out) {

@@ -217,9 +217,9 @@ TEST_F(RepairTest, ASpoiltInteriorPageOfAppraisalsLosesNoRowOfASoundLeaf)
     QFile::remove(sound);
 }
 
-// The cell pointers of the last leaf of the stones spoilt: its stones cannot be read and are lost. "DB81"
-// counts them as the user knows the table, and names each appraisal that lost one by client, certificate
-// and item, as the stones' index tells them.
+// The cell pointers of the last leaf of the stones spoilt: its stones cannot be read and are lost, and no
+// row is made up of what the spoilt pointers lead to. "DB81" counts them as the user knows the table, and
+// names each appraisal that lost one by client, certificate and item, as the stones' index tells them.
 TEST_F(RepairTest, StonesLostWithADamagedLeafAreNamedByTheirAppraisals)
 {
     testsupport::DamageTableLeaf(dbPath, "3GemStones");
@@ -232,6 +232,10 @@ TEST_F(RepairTest, StonesLostWithADamagedLeafAreNamedByTheirAppraisals)
     ASSERT_EQ(counted.size(), 1) << box.join('\n').toStdString();
     const int lost = counted.front().section(QStringLiteral(": "), 1).toInt();
     ASSERT_GT(lost, 0);
+    // What is kept is every stone but those counted, and nothing more (no row of the damaged leaf's free space).
+    const QMap<qint64, QString> now = testsupport::PlainRows(dbPath, QStringLiteral("3GemStones"));
+    EXPECT_EQ(now.size(), 120 - lost);
+    EXPECT_FALSE(now.contains(0)) << now.value(0).toStdString();
     // The stones' appraisals, one stone each, as many as were lost (the first of them in the box).
     const QStringList named = box.filter(QStringLiteral(" (stones: 1)"));
     EXPECT_EQ(named.size(), std::min(lost, 20)) << box.join('\n').toStdString();
