@@ -1228,17 +1228,6 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             }
         }
     }
-    // The row ids on the leaves of each table with a page that failed its check, as the pages are read.
-    std::map<QString, std::vector<int64_t>> onLeaves;
-    for (const auto& [page, owner] : owners) {
-        if (!owner.index && spoilt.count(owner.tree.toLower())) {
-            std::vector<int64_t>& ids = onLeaves[owner.tree.toLower()];
-            ids.insert(ids.end(), owner.rowIds.begin(), owner.rowIds.end());
-        }
-    }
-    for (auto& [tree, ids] : onLeaves) {
-        std::sort(ids.begin(), ids.end());
-    }
     // Of what the pages hold, only the pages that failed their check are told: the rest goes before the
     // rows are copied.
     {
@@ -1264,10 +1253,31 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
     std::map<QString, QList<RowToCheck>> told; // the rows lost that the indexes tell, by table
     const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
         const auto other = foreign.find(table);
-        const auto leaves = onLeaves.find(table.toLower());
+        // Asked only of a row no whole index knows (rarely any): the table's leaves are read again then.
+        std::optional<std::vector<int64_t>> onLeaves;
         std::function<bool(int64_t)> onALeaf;
-        if (leaves != onLeaves.end()) {
-            onALeaf = [&ids = leaves->second](int64_t id) { return std::binary_search(ids.begin(), ids.end(), id); };
+        const auto entry = std::find_if(schema.begin(), schema.end(),
+                                        [&](const SchemaEntry& e) { return e.type == "table" && e.name == table; });
+        if (spoilt.count(table.toLower()) && entry != schema.end() && entry->root > 1) {
+            onALeaf = [&, root = entry->root](int64_t id) {
+                if (!onLeaves) {
+                    onLeaves.emplace();
+                    for (const TreePage& page : file->Tree(root)) {
+                        if (page.kind == PageKind::TableLeaf) {
+                            onLeaves->insert(onLeaves->end(), page.rowIds.begin(), page.rowIds.end());
+                        }
+                    }
+                    if (const auto leaves = strays.find(table); leaves != strays.end()) {
+                        for (const int64_t leaf : leaves->second) {
+                            for (const StoredRow& row : file->LeafRows(leaf)) {
+                                onLeaves->push_back(row.rowId);
+                            }
+                        }
+                    }
+                    std::sort(onLeaves->begin(), onLeaves->end());
+                }
+                return std::binary_search(onLeaves->begin(), onLeaves->end(), id);
+            };
         }
         return CopyReadableRows(db, out, table, ok, more,
                                 other == foreign.end() ? std::vector<int64_t>() : other->second, &told[table], onALeaf);
