@@ -1794,7 +1794,11 @@ void ComputePageLayout()
         numBottomY = Round16(numBottomY - static_cast<double>(numLineHeight) - 2 * numDisclaimerGap);
     }
     numLeftX = Round16(unit * setup.Left_Margin);
-    numRightX = Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
+    // A certificate's right limit lies both margins in from the paper's right edge, as its recorded
+    // pages have it. A list's lies the right margin in: at margins of 2" the other rule leaves under
+    // two inches for six columns, and amounts and dates break.
+    numRightX = numPrintComponent == 5 ? Round16(printer.Width() - unit * setup.Right_Margin)
+                                       : Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
     if (numPrintComponent == 4) {
         numSubTitleX = numLeftX;
         numSummaryX = numLeftX;

@@ -596,9 +596,8 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
         for (const double margin : {0.75, 1.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << paper.name << " at " << margin << "\"");
             const testsupport::MachinePrinters machine(std::nullopt, paper.locale);
-            // The right limit lies the left margin and the right one in from the paper's edge.
             settings::PageSetups[settings::kCertificateKind].Left_Margin = static_cast<float>(margin);
-            settings::PageSetups[settings::kCertificateKind].Right_Margin = 0;
+            settings::PageSetups[settings::kCertificateKind].Right_Margin = static_cast<float>(margin);
             const QString file = folder.filePath(QStringLiteral("list-%1-%2.pdf").arg(paper.name).arg(margin));
             list->btnScope->choose(1); // every row
             list->cmdPrint_Click();
