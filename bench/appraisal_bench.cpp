@@ -515,13 +515,24 @@ void BM_RawLoad(benchmark::State& state)
 // steps to the disk took within it. A save that waited for
 // the whole file system would take as long as the writer's data take to reach the disk.
 namespace besidewriter {
-// The time the save's own steps to the disk take, whatever they are.
+// The time while any of the save's own steps to the disk runs, whatever they are (some run at once).
 double flushing = 0;
+std::mutex timing;
+int running = 0;
+std::chrono::steady_clock::time_point since;
 template <class F> bool Timed(F step)
 {
-    const auto start = std::chrono::steady_clock::now();
+    {
+        const std::lock_guard<std::mutex> lock(timing);
+        if (running++ == 0) {
+            since = std::chrono::steady_clock::now();
+        }
+    }
     const bool done = step();
-    flushing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const std::lock_guard<std::mutex> lock(timing);
+    if (--running == 0) {
+        flushing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+    }
     return done;
 }
 const platform::system::DiskSteps kTimed{
@@ -530,7 +541,6 @@ const platform::system::DiskSteps kTimed{
     [](const QString& folder) {
         return Timed([&folder] { return platform::system::SystemDiskSteps().flushFolder(folder); });
     },
-    [](int fd) { return Timed([fd] { return platform::system::SystemDiskSteps().flushFileSystem(fd); }); },
 };
 } // namespace besidewriter
 

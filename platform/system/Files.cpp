@@ -14,8 +14,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -126,16 +129,7 @@ bool FlushFolderNames(const QString& folder)
 #endif
 }
 
-bool FlushFileSystemOf(int descriptor)
-{
-#if defined(Q_OS_LINUX)
-    return ::syncfs(descriptor) == 0;
-#else
-    return FlushDescriptor(descriptor);
-#endif
-}
-
-const DiskSteps kSystemSteps{FlushDescriptor, RenameOver, FlushFolderNames, FlushFileSystemOf};
+const DiskSteps kSystemSteps{FlushDescriptor, RenameOver, FlushFolderNames};
 std::atomic<const DiskSteps*> diskSteps{&kSystemSteps};
 
 const DiskSteps& Steps()
@@ -304,42 +298,91 @@ bool WriteFileOver(const QString& target, const std::function<bool(QFileDevice&)
     return WriteFileOver(target, temporary, write);
 }
 
+namespace {
+
+// Runs flush(0) .. flush(count - 1) on a few threads at once, false when one of them was. Flushes that wait
+// together are taken by one commit of the file system's journal; one after another, each would wait for a
+// commit (and a flush of the drive's cache) of its own.
+template <class Flush> bool FlushTogether(std::size_t count, Flush flush)
+{
+    constexpr std::size_t kThreads = 8;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> flushed{true};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            if (!flush(i)) {
+                flushed = false;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < std::min(count, kThreads)) {
+            helpers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads: the flushes are done all the same, by those there are.
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return flushed;
+}
+
+} // namespace
+
 bool FlushFilesToDisk(const QStringList& paths)
 {
-    // Each file, then each folder of them: a flush of the whole file system would wait for every other
+    // Each file and each folder of them, never the whole file system, which would wait for every other
     // program's writes to it as well.
-    bool flushed = true;
+    bool opened = true;
     QStringList folders;
+#if defined(Q_OS_WIN)
+    std::vector<std::unique_ptr<QFile>> open;
+#else
     std::vector<int> open;
+#endif
     for (const QString& path : paths) {
 #if defined(Q_OS_WIN)
-        QFile file(path);
-        flushed = file.open(QIODevice::ReadWrite) && Steps().flushFile(file.handle()) && flushed;
+        auto file = std::make_unique<QFile>(path);
+        if (file->open(QIODevice::ReadWrite)) {
+            open.push_back(std::move(file));
+        } else {
+            opened = false;
+        }
 #else
         // A flush needs no write access; the names are the caller's own files, never followed as a link.
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        flushed = fd >= 0 && flushed;
         if (fd >= 0) {
             open.push_back(fd);
 #if defined(Q_OS_LINUX)
-            // Every file's data on its way first: the first flush then commits them all in one go.
+            // Every file's data on its way before any flush waits.
             ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
+        } else {
+            opened = false;
         }
 #endif
         folders.append(FolderOf(path));
     }
+    folders.removeDuplicates();
+    const bool flushed = FlushTogether(open.size() + std::size_t(folders.size()), [&](std::size_t i) {
+        if (i >= open.size()) {
+            return Steps().flushFolder(folders.at(qsizetype(i - open.size())));
+        }
+#if defined(Q_OS_WIN)
+        return Steps().flushFile(open[i]->handle());
+#else
+        return Steps().flushFile(open[i]);
+#endif
+    });
 #if !defined(Q_OS_WIN)
     for (const int fd : open) {
-        flushed = Steps().flushFile(fd) && flushed;
         ::close(fd);
     }
 #endif
-    folders.removeDuplicates();
-    for (const QString& folder : folders) {
-        flushed = Steps().flushFolder(folder) && flushed;
-    }
-    return flushed;
+    return opened && flushed;
 }
 
 namespace {

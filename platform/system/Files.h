@@ -67,7 +67,6 @@ struct DiskSteps {
     bool (*flushFile)(int descriptor);                     // an open file's data
     bool (*rename)(const QString& from, const QString& to); // as ReplaceFile
     bool (*flushFolder)(const QString& folder);            // a folder's names
-    bool (*flushFileSystem)(int descriptor);               // all of the file system an open file is on
 };
 const DiskSteps& SystemDiskSteps();
 void SetDiskSteps(const DiskSteps* steps);

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -355,31 +356,33 @@ TEST_F(PictureSaveTest, ALinkPlantedUnderTheNextPictureNameIsReplacedNeverWritte
 }
 
 namespace diskorder {
+// The steps as they come; the flushes before a commit run on several threads at once.
+std::mutex lock;
 std::vector<QString> seen;
+void See(const QString& step)
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    seen.push_back(step);
+}
 const platform::system::DiskSteps kRecording{
     [](int descriptor) {
         // The name the descriptor is open on, as the system says.
-        const QString name = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(descriptor)).symLinkTarget();
-        seen.push_back(QStringLiteral("flush file ") + name);
+        See(QStringLiteral("flush file ") + QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(descriptor)).symLinkTarget());
         return platform::system::SystemDiskSteps().flushFile(descriptor);
     },
     [](const QString& from, const QString& to) {
-        seen.push_back(QStringLiteral("rename to ") + QFileInfo(to).fileName());
+        See(QStringLiteral("rename to ") + QFileInfo(to).fileName());
         return platform::system::SystemDiskSteps().rename(from, to);
     },
     [](const QString& folder) {
-        seen.push_back(QStringLiteral("flush folder ") + QDir(folder).dirName());
+        See(QStringLiteral("flush folder ") + QDir(folder).dirName());
         return platform::system::SystemDiskSteps().flushFolder(folder);
-    },
-    [](int descriptor) {
-        seen.push_back(QStringLiteral("flush file system"));
-        return platform::system::SystemDiskSteps().flushFileSystem(descriptor);
     },
 };
 } // namespace diskorder
 
 // The copies a save staged and its plan are on the disk, data and names, before the commit whose rows name
-// the pictures: each of them flushed, then the staging folder, and nothing else (a flush of the whole file
+// the pictures: each of them flushed and the staging folder, and nothing else (a flush of the whole file
 // system waits for every other program's writes); after it the pictures' new names are on the disk before
 // the plan goes.
 TEST_F(PictureSaveTest, ASavesPicturesAndPlanReachTheDiskBeforeItsCommit)
@@ -395,7 +398,7 @@ TEST_F(PictureSaveTest, ASavesPicturesAndPlanReachTheDiskBeforeItsCommit)
     platform::system::SetDiskSteps(&diskorder::kRecording);
     SetPictureSaveHook([](PictureSaveStage stage) {
         if (stage == PictureSaveStage::BeforeCommit) {
-            diskorder::seen.push_back(QStringLiteral("commit"));
+            diskorder::See(QStringLiteral("commit"));
         }
     });
     const bool saved = static_cast<bool>(SaveAppraisal());
@@ -416,24 +419,30 @@ TEST_F(PictureSaveTest, ASavesPicturesAndPlanReachTheDiskBeforeItsCommit)
     }
     const QString trace = QStringList(diskorder::seen.begin(), diskorder::seen.end()).join(QStringLiteral(", "));
     ASSERT_FALSE(planRename.isEmpty()) << trace.toStdString();
-    EXPECT_EQ(at(QStringLiteral("flush file system")), -1) << trace.toStdString();
-    // Between the plan's rename and the commit: a flush of each staged copy, of the plan, then of the folder.
+    // Between the plan's rename and the commit: a flush of each staged copy, of the plan and of the folder,
+    // in any order, and nothing else.
     const int commit = at(QStringLiteral("commit"));
     ASSERT_GT(commit, at(planRename));
-    const QString staging = QDir(photos).canonicalPath() + QStringLiteral("/~saving");
-    QStringList flushed;
+    const QString staging = QDir(photos).canonicalPath() + QStringLiteral("/~saving/");
+    const QString plan = staging + planRename.mid(QStringLiteral("rename to ").size());
+    QStringList copies;
+    QStringList others;
     for (int i = at(planRename) + 1; i < commit; ++i) {
-        flushed << diskorder::seen[size_t(i)];
+        const QString& step = diskorder::seen[size_t(i)];
+        const QString file = step.mid(QStringLiteral("flush file ").size());
+        if (step.startsWith(QStringLiteral("flush file ")) && file.startsWith(staging) && file != plan &&
+            QFileInfo(file).suffix() == QStringLiteral("tmp")) {
+            copies << file;
+        } else {
+            others << step;
+        }
     }
-    ASSERT_EQ(flushed.size(), 4) << trace.toStdString();
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(flushed[i].startsWith(QStringLiteral("flush file ") + staging + '/')) << trace.toStdString();
-        EXPECT_FALSE(flushed[i].endsWith(QStringLiteral(".plan"))) << trace.toStdString();
-    }
-    EXPECT_NE(flushed[0], flushed[1]);
-    EXPECT_TRUE(flushed[2].startsWith(QStringLiteral("flush file ") + staging + '/')) << trace.toStdString();
-    EXPECT_TRUE(flushed[2].endsWith(QStringLiteral(".plan"))) << trace.toStdString();
-    EXPECT_EQ(flushed[3], QStringLiteral("flush folder ~saving")) << trace.toStdString();
+    copies.sort();
+    others.sort();
+    EXPECT_EQ(copies.size(), 2) << trace.toStdString();
+    EXPECT_EQ(copies.size(), QSet<QString>(copies.begin(), copies.end()).size()) << trace.toStdString();
+    EXPECT_EQ(others, (QStringList{QStringLiteral("flush file ") + plan, QStringLiteral("flush folder ~saving")}))
+        << trace.toStdString();
     EXPECT_LT(at(QStringLiteral("commit")), at(QStringLiteral("rename to ") + photo1)) << trace.toStdString();
     EXPECT_LT(at(QStringLiteral("commit")), at(QStringLiteral("rename to ") + photo2)) << trace.toStdString();
     EXPECT_LT(at(QStringLiteral("rename to ") + photo1), at(QStringLiteral("flush folder PHOTOS")))

@@ -528,7 +528,6 @@ const platform::system::DiskSteps kRecording{
         seen.push_back(QStringLiteral("flush folder ") + QDir(folder).dirName());
         return platform::system::SystemDiskSteps().flushFolder(folder);
     },
-    [](int descriptor) { return platform::system::SystemDiskSteps().flushFileSystem(descriptor); },
 };
 } // namespace diskorder
 

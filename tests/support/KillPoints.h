@@ -218,10 +218,6 @@ public:
                 Step();
                 return platform::system::SystemDiskSteps().flushFolder(folder);
             },
-            [](int descriptor) {
-                Step();
-                return platform::system::SystemDiskSteps().flushFileSystem(descriptor);
-            },
         };
         platform::system::SetDiskSteps(&steps);
     }

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include <sys/stat.h>
@@ -227,28 +230,31 @@ TEST_F(SystemTest, ANewFileIsNeverOpenedThroughALinkAndAWriteOverReplacesIt)
 
 namespace {
 
-// The steps of writes as the disk sees them, each as a line, the system's own steps doing the work.
+// The steps of writes as the disk sees them, each as a line, the system's own steps doing the work (some
+// run on several threads at once).
 std::vector<QString> stepsSeen;
-bool failFileFlush = false;
+std::mutex stepsLock;
+std::atomic<bool> failFileFlush{false};
+void See(const QString& step)
+{
+    const std::lock_guard<std::mutex> hold(stepsLock);
+    stepsSeen.push_back(step);
+}
 
 const DiskSteps kRecordingSteps{
     [](int descriptor) {
         struct stat st {};
         ::fstat(descriptor, &st);
-        stepsSeen.push_back(QStringLiteral("flush %1 bytes").arg(st.st_size));
+        See(QStringLiteral("flush %1 bytes").arg(st.st_size));
         return !failFileFlush && SystemDiskSteps().flushFile(descriptor);
     },
     [](const QString& from, const QString& to) {
-        stepsSeen.push_back(QStringLiteral("rename to ") + QFileInfo(to).fileName());
+        See(QStringLiteral("rename to ") + QFileInfo(to).fileName());
         return SystemDiskSteps().rename(from, to);
     },
     [](const QString& folder) {
-        stepsSeen.push_back(QStringLiteral("flush folder ") + QFileInfo(folder).fileName());
+        See(QStringLiteral("flush folder ") + QFileInfo(folder).fileName());
         return SystemDiskSteps().flushFolder(folder);
-    },
-    [](int descriptor) {
-        stepsSeen.push_back(QStringLiteral("flush file system"));
-        return SystemDiskSteps().flushFileSystem(descriptor);
     },
 };
 
@@ -310,6 +316,46 @@ TEST_F(SystemTest, AWriteOverReachesTheDiskBeforeItsRenameAndKeepsTheMode)
     EXPECT_EQ(stepsSeen, std::vector<QString>{"flush 4 bytes"}) << "no rename of data not on the disk";
     EXPECT_EQ(Bytes(target), QByteArray("new settings"));
     EXPECT_EQ(QDir(home.filePath("settings")).entryList(QDir::Files | QDir::Hidden), QStringList{"appraise.ini"});
+}
+
+// Files written before a record of them is committed reach the disk each by a flush of its own, with each
+// folder holding them once, and nothing else; one flush that fails, or a name that is no file, makes the
+// whole false while the others are flushed all the same.
+TEST_F(SystemTest, FilesFlushedBeforeACommitAreEachFlushedWithTheirFoldersOnce)
+{
+    QDir(home.path()).mkdir("staged");
+    QDir(home.path()).mkdir("other");
+    QStringList paths;
+    for (int i = 1; i <= 12; ++i) {
+        paths << home.filePath(QStringLiteral("%1/file%2").arg(i % 3 == 0 ? "other" : "staged").arg(i));
+        Put(paths.back(), QByteArray(i, 'x'));
+    }
+    const auto sorted = [] {
+        std::vector<QString> steps = stepsSeen;
+        std::sort(steps.begin(), steps.end());
+        return steps;
+    };
+    std::vector<QString> expected{"flush folder other", "flush folder staged"};
+    for (int i = 1; i <= 12; ++i) {
+        expected.push_back(QStringLiteral("flush %1 bytes").arg(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    {
+        RecordedSteps steps;
+        EXPECT_TRUE(FlushFilesToDisk(paths));
+        EXPECT_EQ(sorted(), expected);
+    }
+    {
+        RecordedSteps steps;
+        failFileFlush = true;
+        EXPECT_FALSE(FlushFilesToDisk(paths));
+        EXPECT_EQ(sorted(), expected);
+    }
+    {
+        RecordedSteps steps;
+        EXPECT_FALSE(FlushFilesToDisk(paths + QStringList{home.filePath("staged/gone")}));
+        EXPECT_EQ(sorted(), expected);
+    }
 }
 
 // A file made read-only (to keep settings or an export as they are) is not written over, by root either,
