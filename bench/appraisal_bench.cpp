@@ -40,11 +40,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -508,7 +510,8 @@ void BM_RawLoad(benchmark::State& state)
     }
 }
 
-// A save with pictures while another process writes 3 GB to the same file system without syncing, and in
+// A save with pictures while another process writes 3 GB to the same file system without syncing (the saves
+// begin once it has written 2 GB), and in
 // the same run, after each save, the flush of files like the save's own alone (five picture copies and a
 // plan, each flushed, then their folder). Counters: the saves' longest and mean times, the flushes' alone,
 // the longest time from the save's commit on (its own flush and what follows) and the longest the save's own
@@ -551,16 +554,46 @@ void BM_SaveBesideWriter(benchmark::State& state)
     OpenSystemDb(100);
     const QByteArray writerFile = QFile::encodeName(Folder().filePath(QStringLiteral("writer.bin")));
     std::vector<char> block(size_t(1) << 20, 'w');
+    // The saves begin once the writer has 2 GB in the system's cache, past the share of memory at which the
+    // system begins to write them out, and go on while it writes the rest.
+    int started[2] = {-1, -1};
+    if (::pipe(started) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
     const pid_t writer = ::fork();
     if (writer == 0) {
+        ::close(started[0]);
+        // On the cores the saves do not run on, where there are any: the writer is another program.
+        cpu_set_t saves;
+        cpu_set_t others;
+        CPU_ZERO(&others);
+        if (::sched_getaffinity(0, sizeof saves, &saves) == 0) {
+            for (long cpu = 0; cpu < ::sysconf(_SC_NPROCESSORS_ONLN) && cpu < CPU_SETSIZE; ++cpu) {
+                if (!CPU_ISSET(cpu, &saves)) {
+                    CPU_SET(cpu, &others);
+                }
+            }
+            if (CPU_COUNT(&others) > 0) {
+                ::sched_setaffinity(0, sizeof others, &others);
+            }
+        }
         const int fd = ::open(writerFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         for (int i = 0; fd >= 0 && i < 3 * 1024; ++i) {
             if (::write(fd, block.data(), block.size()) != ssize_t(block.size())) {
                 break;
             }
+            if (i == 2 * 1024) {
+                ::close(started[1]);
+            }
         }
         ::_exit(0);
     }
+    ::close(started[1]);
+    char none = 0;
+    while (::read(started[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
     const QString own = Folder().filePath(QStringLiteral("ownflush"));
     QDir().mkpath(own);
     std::vector<double> saves;

@@ -1,12 +1,15 @@
 #include "platform/system/Files.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QStorageInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -300,6 +302,30 @@ bool WriteFileOver(const QString& target, const std::function<bool(QFileDevice&)
 
 namespace {
 
+// Threads kept from one flush to the next: a save's flush is short beside making them anew. A process
+// forked has none of its parent's threads, so it makes threads of its own (the parent's pool is left be).
+QThreadPool& FlushThreads(int threads)
+{
+    struct Pool {
+        QThreadPool threads;
+        qint64 process;
+    };
+    static std::atomic<Pool*> current{nullptr};
+    const qint64 process = QCoreApplication::applicationPid();
+    Pool* pool = current.load();
+    if (pool == nullptr || pool->process != process) {
+        auto* made = new Pool;
+        made->process = process;
+        made->threads.setMaxThreadCount(threads);
+        if (current.compare_exchange_strong(pool, made)) {
+            pool = made;
+        } else {
+            delete made; // another thread made one first
+        }
+    }
+    return pool->threads;
+}
+
 // Runs flush(0) .. flush(count - 1) on a few threads at once, false when one of them was. Flushes that wait
 // together are taken by one commit of the file system's journal; one after another, each would wait for a
 // commit (and a flush of the drive's cache) of its own.
@@ -315,18 +341,16 @@ template <class Flush> bool FlushTogether(std::size_t count, Flush flush)
             }
         }
     };
-    std::vector<std::thread> helpers;
-    try {
-        while (helpers.size() + 1 < std::min(count, kThreads)) {
-            helpers.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads: the flushes are done all the same, by those there are.
+    const int helpers = int(std::min(count, kThreads)) - 1;
+    QSemaphore done;
+    for (int i = 0; i < helpers; ++i) {
+        FlushThreads(int(kThreads)).start([&] {
+            work();
+            done.release();
+        });
     }
     work();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    done.acquire(std::max(helpers, 0));
     return flushed;
 }
 

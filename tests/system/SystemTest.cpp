@@ -24,7 +24,9 @@
 #include <mutex>
 #include <vector>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform::system;
@@ -356,6 +358,36 @@ TEST_F(SystemTest, FilesFlushedBeforeACommitAreEachFlushedWithTheirFoldersOnce)
         EXPECT_FALSE(FlushFilesToDisk(paths + QStringList{home.filePath("staged/gone")}));
         EXPECT_EQ(sorted(), expected);
     }
+}
+
+// A process forked after a flush (as the kill tests fork their saves) has none of its parent's threads:
+// its own flush finishes all the same, on threads of its own. A child that hung would be killed at a bound
+// only a hang reaches.
+TEST_F(SystemTest, AFlushInAForkedProcessFinishes)
+{
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i) {
+        paths << home.filePath(QStringLiteral("forked%1").arg(i));
+        Put(paths.back(), QByteArray(i, 'x'));
+    }
+    ASSERT_TRUE(FlushFilesToDisk(paths));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(FlushFilesToDisk(paths) ? 0 : 1);
+    }
+    int status = 0;
+    QDeadlineTimer bound(std::chrono::minutes(2));
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && !bound.hasExpired()) {
+        QThread::msleep(20);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(ended, child) << "the forked flush hung";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A file made read-only (to keep settings or an export as they are) is not written over, by root either,
