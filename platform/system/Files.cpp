@@ -341,7 +341,10 @@ template <class Flush> bool FlushTogether(std::size_t count, Flush flush)
             }
         }
     };
-    const int helpers = int(std::min(count, kThreads)) - 1;
+    // A few flushes go one after another: on a busy core, handing them to threads costs more than the
+    // commits it would share.
+    constexpr std::size_t kOneAfterAnother = 3;
+    const int helpers = count <= kOneAfterAnother ? 0 : int(std::min(count, kThreads)) - 1;
     QSemaphore done;
     for (int i = 0; i < helpers; ++i) {
         FlushThreads(int(kThreads)).start([&] {
