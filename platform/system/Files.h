@@ -72,8 +72,9 @@ const DiskSteps& SystemDiskSteps();
 void SetDiskSteps(const DiskSteps* steps);
 
 // Writes the data of files already written, and their names, through to the disk, before a record of them
-// is committed: one flush a file, in the order given, then one a folder that holds them. False when one of
-// them could not be flushed.
+// is committed: a flush of each file and of each folder that holds them, never of the whole file system;
+// more than a few of them at once, on threads kept for it, so that the file system takes them in one
+// commit of its journal. False when one of them could not be flushed.
 bool FlushFilesToDisk(const QStringList& paths);
 
 // What a listing says of an entry, without a look at the entry itself where it can tell.
