@@ -249,7 +249,7 @@ void NameKeptCopiesNeverShown(const QString& path)
 {
     const QStringList copies = platform::jet::KeptCopiesNeverShown(path);
     if (!copies.isEmpty()) {
-        appshell::ShowInfo(QStringLiteral("DB90"), path + QChar(13) + copies.join(QChar(13)));
+        appshell::ShowInfo(QStringLiteral("DB90"), appshell::DatabaseFileTitle(path) + QChar(13) + copies.join(QChar(13)));
     }
 }
 

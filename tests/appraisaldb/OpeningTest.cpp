@@ -2,6 +2,7 @@
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
@@ -167,7 +168,7 @@ TEST_F(OpeningTest, AnOpenNamesTheKeptCopyOfARepairWhoseResultWasNeverShown)
     ASSERT_EQ(WEXITSTATUS(status), 0);
     OpenAppraisalDatabase(dbPath);
     ASSERT_EQ(messages.count(), 1u);
-    EXPECT_EQ(messages.shown()[0].request.text, appshell::MessageBoxText(QStringLiteral("DB90"), dbPath + QChar(13) + kept));
+    EXPECT_EQ(messages.shown()[0].request.text, appshell::MessageBoxText(QStringLiteral("DB90"), appshell::DatabaseFileTitle(dbPath) + QChar(13) + kept));
     CloseAppraisalDatabase();
     messages.clear();
     OpenAppraisalDatabase(dbPath);
