@@ -399,13 +399,13 @@ void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult
 
 bool RepairDatabaseFile(const QString& path)
 {
-    // Until its result has been said: a repair cut off after it kept its copy has the copy named at the
-    // next open.
     // A file whose page size nothing tells cannot be read page by page: it is left as it is, and said.
     if (platform::jet::IsDatabaseFile(path) && !platform::jet::PageSizeKnown(path)) {
         appshell::ShowWarning(QStringLiteral("DB68"), appshell::DatabaseFileTitle(path));
         return true;
     }
+    // Until its result has been said: a repair cut off after it kept its copy has the copy named at the
+    // next open.
     const platform::jet::RepairNote note(path);
     platform::jet::RepairResult result;
     try {

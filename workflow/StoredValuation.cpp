@@ -3,18 +3,16 @@
 #include "appraisaldb/RepairReport.h"
 #include "workflow/ValuationTotals.h"
 
+#include <numeric>
+
 namespace workflow {
 
 namespace {
 
-// The prices added in order, kept single after every addition, as the details form adds its entries.
+// The prices added in order, as the details form adds its entries.
 float Sum(const std::vector<float>& prices)
 {
-    float sum = 0;
-    for (const float price : prices) {
-        sum = static_cast<float>(static_cast<double>(sum) + price);
-    }
-    return sum;
+    return std::accumulate(prices.begin(), prices.end(), 0.0f, AddPrice);
 }
 
 appraisaldb::JewelryRecord ValuationOfLines(const appraisaldb::AppraisalLines& lines)

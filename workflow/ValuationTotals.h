@@ -60,12 +60,18 @@ struct ValuationTotals {
     std::optional<QString> devaluationText;
 };
 
-// The retail prices of entries 1..count added in order, kept single after every addition.
+// A price added to a sum of prices, the sum kept single after every addition.
+inline float AddPrice(float sum, float price)
+{
+    return static_cast<float>(static_cast<double>(sum) + price);
+}
+
+// The retail prices of entries 1..count added in order.
 template <class Record> float SumRetailPrices(const std::vector<Record>& entries, int count)
 {
     float sum = 0;
     for (int i = 1; i <= count && static_cast<std::size_t>(i) < entries.size(); ++i) {
-        sum = static_cast<float>(static_cast<double>(sum) + entries[static_cast<std::size_t>(i)].numRetail_Price);
+        sum = AddPrice(sum, entries[static_cast<std::size_t>(i)].numRetail_Price);
     }
     return sum;
 }

@@ -374,19 +374,12 @@ TEST_F(SystemTest, AFlushInAForkedProcessFinishes)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::alarm(120); // the child ends itself there, a bound only a hang reaches
         ::_exit(FlushFilesToDisk(paths) ? 0 : 1);
     }
     int status = 0;
-    QDeadlineTimer bound(std::chrono::minutes(2));
-    pid_t ended = 0;
-    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && !bound.hasExpired()) {
-        QThread::msleep(20);
-    }
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
-    ASSERT_EQ(ended, child) << "the forked flush hung";
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "the forked flush hung";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
