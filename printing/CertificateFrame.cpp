@@ -341,8 +341,9 @@ void PrintSignatureBlock()
     ApplyPrintFont(business);
     const int16_t b = AlignedX(business);
     const double c = numTextWidth;
-    const int16_t x0 = std::min(a, b);
-    const double w = std::max(s, c);
+    // A name wider than the text stands from the left limit and wraps there; its rules stay within the limits.
+    const int16_t x0 = std::max(std::min(a, b), numLeftX);
+    const double w = std::min(std::max(s, c), static_cast<double>(numRightX - x0));
 
     if (appraisaldb::curLogin.numPicture != 0) {
         MoveBelowPicture();
@@ -375,7 +376,10 @@ void PrintSignatureBlock()
     }
     if (setup.Signature_Line == 2 && name.Align != 1) {
         target.SetDrawWidth(1);
-        target.Line(x0 + s, target.CurrentY, std::min(x0 + s + w, static_cast<double>(numRightX)), target.CurrentY, 0);
+        const double end = std::min(x0 + s + w, static_cast<double>(numRightX));
+        if (x0 + s < end) {
+            target.Line(x0 + s, target.CurrentY, end, target.CurrentY, 0);
+        }
     }
     PrintAtX(businessAbove ? name : business, x0);
     PrintNewLine();

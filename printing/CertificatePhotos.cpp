@@ -429,7 +429,7 @@ void KeepSignatureTogether()
         MeasureSignatureBlock();
     });
     if (laidOut.y > BodyBottom()) {
-        BreakPage();
+        BreakPageCarrying(); // what is held for the signature goes with it
     }
 }
 

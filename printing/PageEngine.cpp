@@ -16,7 +16,6 @@
 #include <cmath>
 #include <limits>
 #include <list>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,14 +44,6 @@ int16_t numSummaryX = 0;
 int16_t numBorderInset = 0;
 int16_t numDisclaimerGap = 0;
 int16_t numGapX = 0;
-float numLineHeight = 0;
-float numTextWidth = 0;
-int16_t numPictureX = 0;
-int16_t numPictureTop = 0;
-int16_t numPictureHeight = 0;
-int16_t numPicturePage = 0;
-int16_t numColumnX = -1;
-int16_t numValueX = 0;
 
 PictureHolder pic2BPrinted;
 std::array<PictureHolder, 5> picLogo;
@@ -127,18 +118,74 @@ struct PageTexts {
     std::vector<TextBox> boxes;
 };
 
-PageTexts pageTexts;
+// A text held back from the page: its place, font and colour.
+struct HeldText {
+    double x, y, width, height;
+    FontSpec font;
+    int32_t colour;
+    QString text;
+};
+
+// The last line of a block that a value line closes, held back until the value line is placed: when the
+// value line must go onto the next page, the line goes with it, so a value never stands apart from what
+// it values.
+// A label or a heading is held back the same way until what it introduces is placed, and goes with it.
+struct HeldLine {
+    PrintSurface* target = nullptr;
+    std::uint64_t page = 0;
+    std::vector<HeldText> texts;
+    bool keepsWithNext = false; // its last text waits for the text that follows it
+};
+
+// Everything that placing texts and pictures moves, in one object: the values the section printers read
+// (line height, the last picture, the running column), the texts standing on the page, the line held
+// back and the blocks open. A dry run (MeasureLayout) works on a copy and drops it, so whatever a layout
+// moves, the job goes on as it was.
+struct PlacingState {
+    float lineHeight = 0; // of the element whose font was applied last
+    float textWidth = 0;  // of that element's value
+    int16_t pictureX = 0; // the last picture painted; height 0: none
+    int16_t pictureTop = 0;
+    int16_t pictureHeight = 0;
+    int16_t picturePage = 0;
+    int16_t columnX = -1;
+    int16_t valueX = 0;
+    PageTexts pageTexts;
+    TextSpan placedSpan; // of the texts the text being placed put on the page
+    HeldLine heldLine;
+    int valueBlocks = 0;       // blocks open (their last line is held back)
+    bool closingBlock = false; // the text being placed is the value line that closes the block
+    bool placingKept = false;  // the text being placed goes to the page of the text that follows it
+    // Where the body of the page began after the head a break printed: a block's first line is not
+    // carried onto another page.
+    std::uint64_t bodyTopPage = 0;
+    double bodyTop = 0;
+};
+
+PlacingState placing;
+
+} // namespace
+
+float& numLineHeight = placing.lineHeight;
+float& numTextWidth = placing.textWidth;
+int16_t& numPictureX = placing.pictureX;
+int16_t& numPictureTop = placing.pictureTop;
+int16_t& numPictureHeight = placing.pictureHeight;
+int16_t& numPicturePage = placing.picturePage;
+int16_t& numColumnX = placing.columnX;
+int16_t& numValueX = placing.valueX;
+
+namespace {
 
 std::vector<TextBox>& PageBoxes()
 {
     const PrintSurface& target = Target();
-    if (pageTexts.target != &target || pageTexts.page != target.PageSerial()) {
-        pageTexts = {&target, target.PageSerial(), {}};
+    PageTexts& texts = placing.pageTexts;
+    if (texts.target != &target || texts.page != target.PageSerial()) {
+        texts = {&target, target.PageSerial(), {}};
     }
-    return pageTexts.boxes;
+    return texts.boxes;
 }
-
-TextSpan placedSpan; // of the texts the text being placed put on the page
 
 // A box shares the line from y, h high, when they overlap by more than a third of the lower of the two.
 bool OnLine(const TextBox& box, double y, double h)
@@ -183,45 +230,9 @@ bool HasLineBreak(const QString& text)
 
 int breaksUnderway = 0; // page breaks being printed: the head of a new page never breaks another
 
-// A text held back from the page: its place, font and colour.
-struct HeldText {
-    double x, y, width, height;
-    FontSpec font;
-    int32_t colour;
-    QString text;
-};
-
-// The last line of a block that a value line closes, held back until the value line is placed: when the
-// value line must go onto the next page, the line goes with it, so a value never stands apart from what
-// it values.
-// A label or a heading is held back the same way until what it introduces is placed, and goes with it.
-struct HeldLine {
-    PrintSurface* target = nullptr;
-    std::uint64_t page = 0;
-    std::vector<HeldText> texts;
-    bool keepsWithNext = false; // its last text waits for the text that follows it
-};
-
-HeldLine heldLine;
-int valueBlocks = 0;       // blocks open (their last line is held back)
-bool closingBlock = false; // the text being placed is the value line that closes the block
-bool placingKept = false;  // the text being placed goes to the page of the text that follows it
-// Where the body of the page began after the head a break printed: a block's first line is not carried
-// onto another page.
-std::uint64_t bodyTopPage = 0;
-double bodyTop = 0;
-
 // The surface of the layout being measured (MeasureLayout): it draws nothing, and a page break on it is
 // only noted.
 platform::printer::MeasuringSurface* measuring = nullptr;
-
-// Every value of the engine that laying out moves, besides the surface's own cursor and font: a layout
-// measured on a measuring surface puts them all back, so it leaves the job as it found it.
-auto LayoutValues()
-{
-    return std::tie(numLineHeight, numTextWidth, numPictureX, numPictureTop, numPictureHeight, numPicturePage,
-                    numColumnX, numValueX, placedSpan, closingBlock, settings::lyoLabel, settings::lyoText);
-}
 
 void SetSurfaceFont(PrintSurface& surface, const FontSpec& font)
 {
@@ -237,7 +248,7 @@ void DrawHeldLine()
     if (measuring) {
         return; // the held line belongs to the page being measured for
     }
-    HeldLine held = std::exchange(heldLine, HeldLine{});
+    HeldLine held = std::exchange(placing.heldLine, HeldLine{});
     if (held.texts.empty() || !held.target || held.target->PageSerial() != held.page) {
         return; // that page has ended
     }
@@ -268,47 +279,56 @@ void PrintValue(const QString& value)
     const double height = numLineHeight;
     if (width > 0 && !value.trimmed().isEmpty()) {
         PageBoxes().push_back({target.CurrentX, target.CurrentY, target.CurrentX + width, target.CurrentY + height});
-        const bool none = placedSpan.left > placedSpan.right;
-        placedSpan.left = none ? target.CurrentX : std::min(placedSpan.left, target.CurrentX);
-        placedSpan.right = none ? target.CurrentX + width : std::max(placedSpan.right, target.CurrentX + width);
+        const bool none = placing.placedSpan.left > placing.placedSpan.right;
+        placing.placedSpan.left = none ? target.CurrentX : std::min(placing.placedSpan.left, target.CurrentX);
+        placing.placedSpan.right = none ? target.CurrentX + width : std::max(placing.placedSpan.right, target.CurrentX + width);
     }
     if (measuring) {
         target.CurrentX += target.TextWidth(value);
         return;
     }
     const bool holdable = breaksUnderway == 0 && !value.isEmpty() && !HasLineBreak(value);
-    const bool kept = placingKept && holdable;
-    const bool hold = kept || (valueBlocks > 0 && holdable);
+    const bool kept = placing.placingKept && holdable;
+    const bool hold = kept || (placing.valueBlocks > 0 && holdable);
     const bool samePage =
-        !heldLine.texts.empty() && heldLine.target == &target && heldLine.page == target.PageSerial();
-    // A text on the held line joins it; so do a label under the heading it follows and every line of the
-    // value line that closes the block (it takes the block's last line along whichever of its lines breaks).
-    const bool joins = samePage && (heldLine.texts.back().y == target.CurrentY ||
-                                    (heldLine.keepsWithNext && kept) || closingBlock);
-    if (!heldLine.texts.empty() && !(hold && joins)) {
+        !placing.heldLine.texts.empty() && placing.heldLine.target == &target && placing.heldLine.page == target.PageSerial();
+    // A text on the held line joins it; so do the text after a label or heading that waits for it (a label
+    // under its heading, a value under its label) and every line of the value line that closes the block
+    // (it takes the block's last line along whichever of its lines breaks).
+    const bool joins = samePage && (placing.heldLine.texts.back().y == target.CurrentY ||
+                                    placing.heldLine.keepsWithNext || placing.closingBlock);
+    if (!placing.heldLine.texts.empty() && !(hold && joins)) {
         DrawHeldLine();
     }
     if (!hold) {
         target.Print(value);
         return;
     }
-    heldLine.target = &target;
-    heldLine.page = target.PageSerial();
-    heldLine.keepsWithNext = kept;
-    heldLine.texts.push_back({target.CurrentX, target.CurrentY, width, height, target.Font(), target.ForeColor(), value});
+    placing.heldLine.target = &target;
+    placing.heldLine.page = target.PageSerial();
+    placing.heldLine.keepsWithNext = kept;
+    placing.heldLine.texts.push_back({target.CurrentX, target.CurrentY, width, height, target.Font(), target.ForeColor(), value});
     target.CurrentX += target.TextWidth(value);
 }
 
-// The held line, taken off its page to go onto the next one: only a line of the page being drawn, and not
-// the first of its body.
+// The held line, taken off its page to go onto the next one: only a line of the page being drawn. The
+// first line of the page's body stays (a block taller than a page would go on moving); what is held
+// below it goes.
 std::vector<HeldText> TakeHeldLine()
 {
     const PrintSurface& target = Target();
-    if (heldLine.texts.empty() || heldLine.target != &target || heldLine.page != target.PageSerial() ||
-        (bodyTopPage == heldLine.page && heldLine.texts.front().y <= bodyTop + 0.5)) {
+    HeldLine& held = placing.heldLine;
+    if (held.texts.empty() || held.target != &target || held.page != target.PageSerial()) {
         return {};
     }
-    return std::exchange(heldLine, HeldLine{}).texts;
+    if (placing.bodyTopPage != held.page) {
+        return std::exchange(held, HeldLine{}).texts;
+    }
+    const auto below = std::stable_partition(held.texts.begin(), held.texts.end(),
+                                             [](const HeldText& text) { return text.y <= placing.bodyTop + 0.5; });
+    std::vector<HeldText> carried(below, held.texts.end());
+    held.texts.erase(below, held.texts.end());
+    return carried;
 }
 
 // A label or heading waits for the text that follows on its line or the line under it. When the cursor
@@ -316,11 +336,11 @@ std::vector<HeldText> TakeHeldLine()
 void ReleaseKeptText()
 {
     const PrintSurface& target = Target();
-    if (measuring || valueBlocks > 0 || !heldLine.keepsWithNext || heldLine.texts.empty() ||
-        heldLine.target != &target || heldLine.page != target.PageSerial()) {
+    if (measuring || placing.valueBlocks > 0 || !placing.heldLine.keepsWithNext || placing.heldLine.texts.empty() ||
+        placing.heldLine.target != &target || placing.heldLine.page != target.PageSerial()) {
         return;
     }
-    if (target.CurrentY > heldLine.texts.back().y + heldLine.texts.back().height + 0.5) {
+    if (target.CurrentY > placing.heldLine.texts.back().y + placing.heldLine.texts.back().height + 0.5) {
         DrawHeldLine();
     }
 }
@@ -505,9 +525,10 @@ qsizetype BoundWordsEnd(const QString& text, qsizetype from)
     return end;
 }
 
-// Called with the width of a piece of text that is wider than the room of the empty line it would start:
-// it may move the text on to where there is more room, answering whether it did.
-using RoomierPlace = std::function<bool(double)>;
+// Called with the width of a piece of text that is wider than the room of the empty line it would start,
+// and whether it is words bound together: it may move the text on to where there is more room, answering
+// whether it did.
+using RoomierPlace = std::function<bool(double, bool)>;
 
 // The word wrap of running text from index from: a line ends at CR, LF or CR LF, or at a blank before
 // the words that would make it wider than available(). Words bound together (a number and its unit, a
@@ -574,10 +595,10 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
             i = end;
             continue;
         }
-        if (roomier && roomier(width)) {
+        const qsizetype wordEnd = WordEnd(text, i);
+        if (roomier && roomier(width, end > wordEnd)) {
             continue; // tried again where there is more room
         }
-        const qsizetype wordEnd = WordEnd(text, i);
         if (end > wordEnd) {
             unbound = i; // bound words wider than the line: each goes on its own
             continue;
@@ -694,47 +715,6 @@ bool MeetsTextOnLine(const PrintItem& item)
     return x + needed + blank > after + kTouching;
 }
 
-// Breaks the page (the break restores CurrentX). The held line goes onto the next page when what follows
-// it must: the value line closing a block takes the block's last line with it, and the text after a label
-// or heading takes the label or heading. The cursor goes on right under it.
-void BreakPageCarrying(bool closing)
-{
-    PrintSurface& target = Target();
-    std::vector<HeldText> carried;
-    const bool keepsWithNext = heldLine.keepsWithNext;
-    if ((closing || keepsWithNext) && breaksUnderway == 0) {
-        carried = TakeHeldLine();
-    }
-    // Right under the carried lines (not below a picture they no longer stand beside).
-    double first = std::numeric_limits<double>::max();
-    double last = 0;
-    for (const HeldText& text : carried) {
-        first = std::min(first, text.y);
-        last = std::max(last, text.y);
-    }
-    double below = 0;
-    for (const HeldText& text : carried) {
-        below = text.y == last ? std::max(below, last - first + text.height) : below;
-    }
-    if (!carried.empty()) {
-        below = std::min(below, target.CurrentY - first);
-    }
-    BreakPage();
-    if (!carried.empty()) {
-        const double top = target.CurrentY;
-        for (const HeldText& text : carried) {
-            const double y = top + text.y - first;
-            PageBoxes().push_back({text.x, y, text.x + text.width, y + text.height});
-            heldLine.texts.push_back(text);
-            heldLine.texts.back().y = y;
-        }
-        heldLine.target = &target;
-        heldLine.page = target.PageSerial();
-        heldLine.keepsWithNext = keepsWithNext;
-        target.CurrentY = top + below;
-    }
-}
-
 // Breaks the page when the element's line would run into the footer.
 void BreakBeforeFooter(const PrintItem& item)
 {
@@ -746,7 +726,7 @@ void BreakBeforeFooter(const PrintItem& item)
         measuring->NewPage();
         return;
     }
-    BreakPageCarrying(closingBlock);
+    BreakPageCarrying(placing.closingBlock);
     ApplyPrintFont(item);
 }
 
@@ -804,6 +784,9 @@ struct LineRoom {
     bool movesOn = true;
     // Short of a picture the line stands beside and of the next text on it (not in a column of its own).
     bool clearOfPage = true;
+    // Words bound together that fit no line from the wrap column go on from the left margin, and the
+    // value's lines after them too: a number never stands apart from its unit.
+    bool widensToMargin = false;
 };
 
 // The room of a line of the value from x at y: up to its right limit, short of a picture it stands beside,
@@ -822,20 +805,22 @@ double RoomAt(const LineRoom& room, double x, double y)
 // below it when there is more room there. moveTo(y) puts the cursor on the line at y (which may begin a
 // page) and answers its y; printLine(line, end, last, x) prints a line at x on the cursor's line and
 // answers whether to go on. Answers the lines taken.
-int WrapValue(const QString& text, qsizetype from, const LineRoom& room, double x,
+int WrapValue(const QString& text, qsizetype from, const LineRoom& valueRoom, double x,
               const std::function<double(double)>& moveTo,
               const std::function<bool(const QString&, qsizetype, bool, double)>& printLine)
 {
+    LineRoom room = valueRoom;
     double y = Target().CurrentY;
     double available = RoomAt(room, x, y);
     int lines = 1;
     bool first = true;
+    bool onFreshLine = false; // moved on to a line of its own that the next line printed takes
     const auto goTo = [&](double toY) {
         y = moveTo(toY);
         x = room.wrapX;
         available = RoomAt(room, x, y);
     };
-    const auto roomier = [&](double width) {
+    const auto roomier = [&](double width, bool bound) {
         if (!room.movesOn) {
             return false;
         }
@@ -847,20 +832,33 @@ int WrapValue(const QString& text, qsizetype from, const LineRoom& room, double 
             return true;
         }
         const double below = numPictureTop + numPictureHeight + static_cast<double>(numGapX);
-        if (BesidePictureAt(y) && RoomAt(room, room.wrapX, below) > available) {
+        const bool besidePicture = BesidePictureAt(y);
+        if (besidePicture && RoomAt(room, room.wrapX, below) > available) {
             goTo(below);
             return true;
+        }
+        if (bound && room.widensToMargin && room.wrapX > numLeftX) {
+            for (const double at : {next, besidePicture ? below : next}) {
+                if (width <= RoomAt(room, numLeftX, at)) {
+                    room.wrapX = numLeftX;
+                    goTo(at);
+                    ++lines;
+                    onFreshLine = true;
+                    return true;
+                }
+            }
         }
         return false;
     };
     WrapLines(
         text, from, [&] { return available; },
         [&](const QString& line, qsizetype end, bool last) {
-            if (!first) {
+            if (!first && !onFreshLine) {
                 goTo(y + numLineHeight);
                 ++lines;
             }
             first = false;
+            onFreshLine = false;
             const bool goesOn = printLine(line, end, last, x);
             if (goesOn && !last) {
                 available = RoomAt(room, room.wrapX, y + numLineHeight); // the words of the next line fit there
@@ -886,6 +884,7 @@ int PrintFitted(const PrintItem& item, const TextPlace& place)
     room.right = column ? place.columnX + place.columnWidth : place.right >= 0 ? place.right : numRightX;
     room.wrapX = column ? place.columnX : room.aligned ? x : place.wrapX >= 0 ? place.wrapX : WrapColumn(x);
     room.movesOn = !room.aligned && !place.furniture;
+    room.widensToMargin = room.movesOn && !column;
     const bool fits = room.aligned ? x >= numLeftX - kTouching && x + numTextWidth <= numRightX + kTouching
                                    : numTextWidth <= RoomAt(room, x, target.CurrentY) + kTouching;
     if (fits && !HasLineBreak(item.Value)) {
@@ -920,7 +919,7 @@ int PrintFitted(const PrintItem& item, const TextPlace& place)
 // its first line and the lines it took.
 std::pair<double, int> PlaceText(const PrintItem& item, const TextPlace& place)
 {
-    placedSpan = TextSpan{};
+    placing.placedSpan = TextSpan{};
     ApplyPrintFont(item);
     PrintSurface& target = Target();
     if (HasLineBreak(item.Value)) { // its lines go one by one: the height of one
@@ -936,10 +935,9 @@ std::pair<double, int> PlaceText(const PrintItem& item, const TextPlace& place)
         KeepClearOfLine(item, place);
     }
     const double top = target.CurrentY;
-    placingKept = place.keepWithNext && !place.furniture;
+    placing.placingKept = place.keepWithNext && !place.furniture;
     const int lines = PrintFitted(item, place);
-    placingKept = false;
-    closingBlock = false;
+    placing.placingKept = false;
     return {top, lines};
 }
 
@@ -1097,7 +1095,7 @@ void PrintLabelAligned(const PrintItem& item)
 
 TextSpan LastPrintedSpan()
 {
-    return placedSpan;
+    return placing.placedSpan;
 }
 
 void PrintItemAtCursor(const PrintItem& item)
@@ -1293,17 +1291,6 @@ void PrintPhotoDescription(int16_t width, int16_t limitY)
     photo.numCaptionTop = Round16(target.CurrentY);
 }
 
-QString TruncateToWidth(const QString& text, int16_t width)
-{
-    ApplyPrintFont(settings::lyoText);
-    const QString trimmed = LeftTrimmed(text);
-    qsizetype length = 0;
-    while (length < trimmed.size() && Target().TextWidth(trimmed.left(length + 1)) <= width) {
-        ++length;
-    }
-    return trimmed.left(length);
-}
-
 int16_t PrintColumnTitle(const QString& text)
 {
     settings::lyoLabel.Value = text;
@@ -1400,7 +1387,7 @@ void PrintMoneyLine(float value, bool printLabel, float reference)
     }
     target.CurrentX = labelX;
     if (printLabel) {
-        PrintItemAligned(settings::lyoLabel);
+        PrintLabelAligned(settings::lyoLabel); // it goes to the page of the value, wherever that stands
     } else {
         target.CurrentX += labelWidth;
     }
@@ -1419,9 +1406,9 @@ bool PrintComponentValue(float value)
     if (IsSet(appraisaldb::curJewelry.numJobGrandTotalOnly) || !(value > 0)) {
         return false;
     }
-    closingBlock = true; // the line goes to the page of the block it closes
+    placing.closingBlock = true; // the line goes to the page of the block it closes
     PrintMoneyLine(value, true, appraisaldb::curJewelry.numGrand_Total_Value);
-    closingBlock = false;
+    placing.closingBlock = false;
     return true;
 }
 
@@ -1442,12 +1429,12 @@ int16_t CountValuationLines()
 
 ValueBlock::ValueBlock()
 {
-    ++valueBlocks;
+    ++placing.valueBlocks;
 }
 
 ValueBlock::~ValueBlock()
 {
-    if (--valueBlocks == 0) {
+    if (--placing.valueBlocks == 0) {
         DrawHeldLine();
     }
 }
@@ -1456,21 +1443,25 @@ LaidOut MeasureLayout(const std::function<void()>& lines)
 {
     PrintSurface& page = Target();
     platform::printer::MeasuringSurface surface(page);
-    const auto values = std::apply([](const auto&... value) { return std::tuple(value...); }, LayoutValues());
-    const PageTexts texts = pageTexts;
+    // The layout runs on a copy of the placing state and of the two elements the engine prints through;
+    // the copy is dropped afterwards.
+    const PlacingState kept = placing;
+    const PrintItem label = settings::lyoLabel;
+    const PrintItem text = settings::lyoText;
     const std::vector<TextBox> boxes = PageBoxes(); // the layout keeps clear of the page's texts
     PrintSurface* const target = objPrintTarget;
     platform::printer::MeasuringSurface* const outer = measuring;
     objPrintTarget = &surface;
     measuring = &surface;
-    pageTexts = {&surface, surface.PageSerial(), boxes};
+    placing.pageTexts = {&surface, surface.PageSerial(), boxes};
 
     lines();
 
     objPrintTarget = target;
     measuring = outer;
-    pageTexts = texts;
-    LayoutValues() = values;
+    placing = kept;
+    settings::lyoLabel = label;
+    settings::lyoText = text;
     return {surface.CurrentX, surface.CurrentY, surface.Breaks() > 0};
 }
 
@@ -1763,10 +1754,51 @@ void BreakPage()
         }
         PrintCertNoAfterBreak();
     }
-    bodyTopPage = target.PageSerial();
-    bodyTop = target.CurrentY;
+    placing.bodyTopPage = target.PageSerial();
+    placing.bodyTop = target.CurrentY;
     target.CurrentX = x;
     --breaksUnderway;
+}
+
+// Breaks the page (the break restores CurrentX). The held line goes onto the next page when what follows
+// it must: the value line closing a block takes the block's last line with it, and the text after a label
+// or heading takes the label or heading. The cursor goes on right under it.
+void BreakPageCarrying(bool closing)
+{
+    PrintSurface& target = Target();
+    std::vector<HeldText> carried;
+    const bool keepsWithNext = placing.heldLine.keepsWithNext;
+    if ((closing || keepsWithNext) && breaksUnderway == 0) {
+        carried = TakeHeldLine();
+    }
+    // Right under the carried lines (not below a picture they no longer stand beside).
+    double first = std::numeric_limits<double>::max();
+    double last = 0;
+    for (const HeldText& text : carried) {
+        first = std::min(first, text.y);
+        last = std::max(last, text.y);
+    }
+    double below = 0;
+    for (const HeldText& text : carried) {
+        below = text.y == last ? std::max(below, last - first + text.height) : below;
+    }
+    if (!carried.empty()) {
+        below = std::min(below, target.CurrentY - first);
+    }
+    BreakPage();
+    if (!carried.empty()) {
+        const double top = target.CurrentY;
+        for (const HeldText& text : carried) {
+            const double y = top + text.y - first;
+            PageBoxes().push_back({text.x, y, text.x + text.width, y + text.height});
+            placing.heldLine.texts.push_back(text);
+            placing.heldLine.texts.back().y = y;
+        }
+        placing.heldLine.target = &target;
+        placing.heldLine.page = target.PageSerial();
+        placing.heldLine.keepsWithNext = keepsWithNext;
+        target.CurrentY = top + below;
+    }
 }
 
 void PrintCertNoAfterBreak()
@@ -1849,24 +1881,10 @@ void ResetPageEngine()
     numBorderInset = 0;
     numDisclaimerGap = 0;
     numGapX = 0;
-    numLineHeight = 0;
-    numTextWidth = 0;
-    numPictureX = 0;
-    numPictureTop = 0;
-    numPictureHeight = 0;
-    numPicturePage = 0;
-    numColumnX = -1;
-    numValueX = 0;
+    placing = PlacingState{};
     pic2BPrinted = {};
     picLogo = {};
     picSignature = {};
-    pageTexts = PageTexts{};
-    heldLine = HeldLine{};
-    valueBlocks = 0;
-    closingBlock = false;
-    placingKept = false;
-    bodyTopPage = 0;
-    bodyTop = 0;
     measuring = nullptr;
     breaksUnderway = 0;
     ResetPageFrame();

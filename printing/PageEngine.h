@@ -68,14 +68,14 @@ extern int16_t numSummaryX;
 extern int16_t numBorderInset;
 extern int16_t numDisclaimerGap;
 extern int16_t numGapX;
-extern float numLineHeight; // of the element whose font was applied last
-extern float numTextWidth;  // of that element's value
-extern int16_t numPictureX; // the last picture painted; height 0: none
-extern int16_t numPictureTop;
-extern int16_t numPictureHeight;
-extern int16_t numPicturePage;
-extern int16_t numColumnX; // running column of list and summary lines, and of a row of pictures (-1 none)
-extern int16_t numValueX;  // where the value of the last labelled line began
+extern float& numLineHeight; // of the element whose font was applied last
+extern float& numTextWidth; // of that element's value
+extern int16_t& numPictureX; // the last picture painted; height 0: none
+extern int16_t& numPictureTop;
+extern int16_t& numPictureHeight;
+extern int16_t& numPicturePage;
+extern int16_t& numColumnX; // running column of list and summary lines, and of a row of pictures (-1 none)
+extern int16_t& numValueX; // where the value of the last labelled line began
 
 // ---- Picture holders ----
 
@@ -157,7 +157,6 @@ void PrintLabelValue(const QString& label, const QString& text);
 void PrintSummaryColumn(const QString& label, const QString& text);
 void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode);
 void PrintPhotoDescription(int16_t width, int16_t limitY);
-QString TruncateToWidth(const QString& text, int16_t width);
 int16_t PrintColumnTitle(const QString& text);
 // A text in a column from numColumnX, width wide, in the element's font: its lines wrap a blank short of
 // the column's end (a word longer than that is broken there) and go on in the column, so nothing is cut.
@@ -234,6 +233,9 @@ bool PrintItemSeparator();
 void MoveToFooter();
 void EndPrintPage();
 void BreakPage();
+// Breaks the page and takes along what is held for the text that follows (a label or heading; with closing,
+// the last line of the block the value line being placed closes), right under the next page's head.
+void BreakPageCarrying(bool closing = false);
 void PrintCertNoAfterBreak();
 
 // ---- Geometry and printer ----

@@ -369,7 +369,6 @@ TEST_F(EngineTest, LabelledLinesLineUpTheirValues)
     recording.Clear();
     numColumnX = 1440;
     EXPECT_EQ(PrintColumnTitle(QStringLiteral("Client")), 720);
-    EXPECT_EQ(TruncateToWidth(QStringLiteral("   abcdef"), 400), QStringLiteral("abc"));
     printer.CurrentY = 7720;
     EXPECT_EQ(ColumnLines(settings::lyoText, QStringLiteral("abcdefgh"), 600), 2);
     EXPECT_EQ(PrintListCell(QStringLiteral("   abcdefgh"), 600), 2);

@@ -14,6 +14,25 @@ namespace {
 // 10080, 54 characters, and the body ends at 14400, so a line at 14160 is the page's last.
 constexpr double kLastLine = 14160;
 
+// Everything drawn, one line each: page, kind, place, and a text with its font.
+QStringList Drawn(const RecordingTarget& recording)
+{
+    QStringList lines;
+    for (const auto& d : recording.drawn) {
+        lines << QStringLiteral("%1 %2 %3,%4 %5,%6 %7 %8 %9")
+                     .arg(d.page)
+                     .arg(static_cast<int>(d.kind))
+                     .arg(d.from.x())
+                     .arg(d.from.y())
+                     .arg(d.to.x())
+                     .arg(d.to.y())
+                     .arg(d.font.size)
+                     .arg(d.font.bold ? 1 : 0)
+                     .arg(d.text);
+    }
+    return lines;
+}
+
 // A written date goes onto a line whole, as a number does with its unit, in the user's language and in
 // English, with or without its day's name.
 TEST_F(EngineTest, ADateIsKeptWhole)
@@ -283,6 +302,170 @@ TEST_F(EngineTest, AMeasuredLayoutLeavesThePageAndTheJobAsTheyWere)
     printer.CurrentY = 14000;
     KeepSignatureTogether();
     EXPECT_TRUE(called.contains(QStringLiteral("header")));
+}
+
+// Where the room after a label is short (a narrow value column), the money value goes down a line under
+// its label; at the foot of a page the label, and in a component's block the block's last line, go to
+// the next page with it. The same with the money column of a line that prints its own label.
+TEST_F(EngineTest, AValueUnderItsLabelAtTheFootGoesOverleafWithIt)
+{
+    settings::CurrentPageSetup.Right_Margin = 4; // values from 3600 to 5040: twelve characters
+    ComputePageLayout();
+    ASSERT_EQ(numRightX, 5040);
+    appraisaldb::curJewelry.numGrand_Total_Value = 4019;
+    const auto pageOf = [&](const QString& text) {
+        for (const auto& d : recording.Of(Kind::Text)) {
+            if (d.text.trimmed() == text) {
+                return d.page;
+            }
+        }
+        return -1;
+    };
+    int cases = 0;
+    for (const bool inBlock : {true, false}) {
+        for (const double y : {kLastLine - 240, kLastLine}) {
+            SCOPED_TRACE(testing::Message() << (inBlock ? "in a block" : "its own label") << " at " << y);
+            recording.Clear();
+            NewSheet();
+            printer.CurrentY = y - 240;
+            if (inBlock) {
+                const ValueBlock block;
+                PrintLabelValueLine(QStringLiteral("Marks: "), QStringLiteral("750"));
+                printer.CurrentY = y;
+                PrintComponentValue(4019);
+            } else {
+                PrintLabelValueLine(QStringLiteral("Marks: "), QStringLiteral("750"));
+                printer.CurrentY = y;
+                settings::lyoLabel.Value = QStringLiteral("Tax:");
+                settings::lyoLabel.Align = 0;
+                PrintLabelAligned(settings::lyoLabel);
+                PrintMoneyLine(4019, false, 4019);
+            }
+            PrintNewLine();
+            const auto* value = recording.FindText(appshell::FormatMoney(4019));
+            ASSERT_NE(value, nullptr) << Drawn(recording).join(u'\n').toStdString();
+            const QString label = inBlock ? QStringLiteral("Value:") : QStringLiteral("Tax:");
+            EXPECT_EQ(pageOf(label), value->page) << Drawn(recording).join(u'\n').toStdString();
+            if (inBlock && value->page == 2) {
+                EXPECT_EQ(pageOf(QStringLiteral("750")), 2) << "the block's last line goes along";
+            }
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 4);
+}
+
+// A number and its unit too long together for the value column stay together, on a line from the left
+// margin; at the foot of a page they go to the next one with their label.
+TEST_F(EngineTest, ANumberKeepsItsUnitWhereTheColumnIsTooNarrowForThem)
+{
+    settings::CurrentPageSetup.Right_Margin = 4; // values from 3600 to 5040: twelve characters
+    ComputePageLayout();
+    int cases = 0;
+    for (const double y : {7000.0, kLastLine}) {
+        SCOPED_TRACE(y);
+        recording.Clear();
+        NewSheet();
+        printer.CurrentY = y;
+        PrintLabelValueLine(QStringLiteral("Wt: "), QStringLiteral("14.60 kilograms, incl. 15.24 kilograms"));
+        const QStringList texts = recording.Texts();
+        const auto holding = [&](const QString& words) {
+            const auto found = std::find_if(recording.drawn.begin(), recording.drawn.end(),
+                                            [&](const auto& d) { return d.text.contains(words); });
+            return found == recording.drawn.end() ? nullptr : &*found;
+        };
+        EXPECT_NE(holding(QStringLiteral("14.60 kilograms,")), nullptr) << texts.join(u'|').toStdString();
+        EXPECT_NE(holding(QStringLiteral("15.24 kilograms")), nullptr) << texts.join(u'|').toStdString();
+        for (const auto& d : recording.Of(Kind::Text)) {
+            EXPECT_LE(d.from.x() + 120 * d.text.trimmed().size(), numRightX) << d.text.toStdString();
+        }
+        const auto* label = recording.FindText(QStringLiteral("Wt: "));
+        const auto* value = holding(QStringLiteral("14.60 kilograms,"));
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(label->page, value->page);
+        ++cases;
+    }
+    EXPECT_EQ(cases, 2);
+}
+
+// Lines printed after a dry run draw exactly as they draw without one, whatever the dry run laid out
+// (labels and headings held, blocks opened and closed, pictures, columns, money lines, page breaks) and
+// whatever was held when it ran.
+TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
+{
+    const std::vector<std::function<void()>> preludes{
+        [] {},
+        [] { // a heading held for what follows
+            settings::lyoLabel.Value = QStringLiteral("Metal(s):");
+            settings::lyoLabel.Align = 0;
+            PrintLabelAligned(settings::lyoLabel);
+        },
+        [] { PrintLabelValueLine(QStringLiteral("Marks: "), QStringLiteral("750")); },
+    };
+    const std::vector<std::function<void()>> dryRuns{
+        [] {},
+        [] {
+            PrintLabelValue(QStringLiteral("Style: "), QStringLiteral("a value long enough to go over two lines "
+                                                                      "of the page and past its foot"));
+        },
+        [] {
+            const ValueBlock block;
+            PrintLabelValueLine(QStringLiteral("Kind: "), QStringLiteral("Gold"));
+            PrintComponentValue(1480);
+            PrintNewLine();
+        },
+        [] {
+            MeasurePictureAligned(picSignature, 1, 2000, 3, settings::lyoLabel);
+            PrintRuleLine(2);
+            numColumnX = 100;
+        },
+        [] {
+            settings::lyoLabel.Value = QStringLiteral("Heading:");
+            settings::lyoLabel.Align = 0;
+            PrintLabelAligned(settings::lyoLabel);
+            SkipLines(3);
+        },
+        [] {
+            PrintMoneyLine(1480, true, 38099.84F);
+            KeepLinesTogether([] { PrintLabelValueLine(QStringLiteral("Inner: "), QStringLiteral("x")); });
+        },
+    };
+    const auto follow = [] {
+        const ValueBlock block;
+        PrintLabelValueLine(QStringLiteral("Purity: "), QStringLiteral("18 karat"));
+        PrintLabelValue(QStringLiteral("Finish: "), QStringLiteral("Polished and brushed in turn"));
+        PrintComponentValue(1480);
+        PrintNewLine();
+    };
+    int cases = 0;
+    for (std::size_t p = 0; p < preludes.size(); ++p) {
+        for (const double y : {7000.0, kLastLine - 240, kLastLine}) {
+            const auto printed = [&](const std::function<void()>* dryRun) {
+                ResetPageEngine();
+                SetUp();
+                appraisaldb::curJewelry.numGrand_Total_Value = 1480;
+                picSignature.Picture = QImage(40, 40, QImage::Format_RGB32);
+                recording.Clear();
+                NewSheet();
+                printer.CurrentY = y;
+                preludes[p]();
+                if (dryRun) {
+                    MeasureLayout(*dryRun);
+                }
+                follow();
+                printer.EndDoc();
+                return Drawn(recording);
+            };
+            const QStringList plain = printed(nullptr);
+            for (std::size_t d = 0; d < dryRuns.size(); ++d) {
+                SCOPED_TRACE(testing::Message() << "prelude " << p << " at " << y << ", dry run " << d);
+                EXPECT_EQ(printed(&dryRuns[d]), plain);
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 3 * 3 * 6);
 }
 
 } // namespace
