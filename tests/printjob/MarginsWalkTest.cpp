@@ -168,9 +168,8 @@ TEST_F(MarginsWalkTest, LabelsStayWithTheirValuesAndWordsAndDatesWholeAtEveryMar
                 EXPECT_TRUE(testsupport::HasWord(words, QString::fromLatin1(label))) << label;
             }
             EXPECT_TRUE(OnOneLine(words, review.split(u' '))) << "the review date is broken";
-            if (margin < 2) { // at 2 inches the number and its unit are longer than the room beside the charts
-                EXPECT_TRUE(OnOneLine(words, {QStringLiteral("34.5"), QStringLiteral("degrees")}));
-            }
+            EXPECT_TRUE(OnOneLine(words, {QStringLiteral("34.5"), QStringLiteral("degrees")}));
+            EXPECT_TRUE(OnOneLine(words, {QStringLiteral("6.20"), QStringLiteral("grams")}));
             EXPECT_EQ(testsupport::OverlappingWords(words), QStringList{});
             // The hallmark's label and its value on one page.
             const auto page = [&](const QString& text) {

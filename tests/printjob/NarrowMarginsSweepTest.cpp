@@ -26,6 +26,9 @@ protected:
             settings::PageSetups[kind].Right_Margin = 2;
         }
         settings::LayoutSets[settings::kCertificateKind][5].Value = QStringLiteral("Anna Appraiser, G.G.");
+        // A business name wider than the text between the margins, under the signature's rule.
+        settings::LayoutSets[settings::kCertificateKind][0].Value =
+            QStringLiteral("Harbour Gem Laboratory and Assay Office of Portsmouth");
         topMargin = settings::PageSetups[settings::kCertificateKind].Top_Margin;
     }
 
