@@ -281,7 +281,8 @@ void PrintValue(const QString& value)
         PageBoxes().push_back({target.CurrentX, target.CurrentY, target.CurrentX + width, target.CurrentY + height});
         const bool none = placing.placedSpan.left > placing.placedSpan.right;
         placing.placedSpan.left = none ? target.CurrentX : std::min(placing.placedSpan.left, target.CurrentX);
-        placing.placedSpan.right = none ? target.CurrentX + width : std::max(placing.placedSpan.right, target.CurrentX + width);
+        placing.placedSpan.right =
+            none ? target.CurrentX + width : std::max(placing.placedSpan.right, target.CurrentX + width);
     }
     if (measuring) {
         target.CurrentX += target.TextWidth(value);
@@ -290,8 +291,8 @@ void PrintValue(const QString& value)
     const bool holdable = breaksUnderway == 0 && !value.isEmpty() && !HasLineBreak(value);
     const bool kept = placing.placingKept && holdable;
     const bool hold = kept || (placing.valueBlocks > 0 && holdable);
-    const bool samePage =
-        !placing.heldLine.texts.empty() && placing.heldLine.target == &target && placing.heldLine.page == target.PageSerial();
+    const bool samePage = !placing.heldLine.texts.empty() && placing.heldLine.target == &target &&
+                          placing.heldLine.page == target.PageSerial();
     // A text on the held line joins it; so do the text after a label or heading that waits for it (a label
     // under its heading, a value under its label) and every line of the value line that closes the block
     // (it takes the block's last line along whichever of its lines breaks).
@@ -307,7 +308,8 @@ void PrintValue(const QString& value)
     placing.heldLine.target = &target;
     placing.heldLine.page = target.PageSerial();
     placing.heldLine.keepsWithNext = kept;
-    placing.heldLine.texts.push_back({target.CurrentX, target.CurrentY, width, height, target.Font(), target.ForeColor(), value});
+    placing.heldLine.texts.push_back(
+        {target.CurrentX, target.CurrentY, width, height, target.Font(), target.ForeColor(), value});
     target.CurrentX += target.TextWidth(value);
 }
 

@@ -69,13 +69,13 @@ extern int16_t numBorderInset;
 extern int16_t numDisclaimerGap;
 extern int16_t numGapX;
 extern float& numLineHeight; // of the element whose font was applied last
-extern float& numTextWidth; // of that element's value
+extern float& numTextWidth;  // of that element's value
 extern int16_t& numPictureX; // the last picture painted; height 0: none
 extern int16_t& numPictureTop;
 extern int16_t& numPictureHeight;
 extern int16_t& numPicturePage;
 extern int16_t& numColumnX; // running column of list and summary lines, and of a row of pictures (-1 none)
-extern int16_t& numValueX; // where the value of the last labelled line began
+extern int16_t& numValueX;  // where the value of the last labelled line began
 
 // ---- Picture holders ----
 

@@ -48,9 +48,9 @@ bool IsNumber(const QString& word)
 
 bool IsUnit(const QString& word)
 {
-    static const QSet<QString> units{QStringLiteral("mm"),      QStringLiteral("carats"), QStringLiteral("carat"),
-                                     QStringLiteral("grams"),   QStringLiteral("gram"),   QStringLiteral("degrees"),
-                                     QStringLiteral("jewels"),  QStringLiteral("inches"), QStringLiteral("cm"),
+    static const QSet<QString> units{QStringLiteral("mm"),     QStringLiteral("carats"), QStringLiteral("carat"),
+                                     QStringLiteral("grams"),  QStringLiteral("gram"),   QStringLiteral("degrees"),
+                                     QStringLiteral("jewels"), QStringLiteral("inches"), QStringLiteral("cm"),
                                      QStringLiteral("ct")};
     QString bare = word;
     while (!bare.isEmpty() && !bare.back().isLetter()) {
@@ -60,9 +60,9 @@ bool IsUnit(const QString& word)
 }
 
 struct Sweep {
-    int labels = 0;   // labels whose value was found
-    int units = 0;    // numbers with their units
-    int checked = 0;  // texts, lines and pictures held against the frame
+    int labels = 0;  // labels whose value was found
+    int units = 0;   // numbers with their units
+    int checked = 0; // texts, lines and pictures held against the frame
     QStringList faults;
 };
 
