@@ -468,5 +468,26 @@ TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
     EXPECT_EQ(cases, 3 * 3 * 6);
 }
 
+// The signature kept together takes a heading held over it to the next page, as every other break does.
+TEST_F(EngineTest, TheSignatureKeptTogetherTakesAHeldHeadingAlong)
+{
+    settings::lyoSignature = Element(12);
+    settings::lyoSignature.Value = QStringLiteral("Anna Appraiser");
+    settings::lyoCompany.Value = QStringLiteral("Harbour Gem Laboratory");
+    printer.CurrentY = kLastLine - 240;
+    settings::lyoLabel.Value = QStringLiteral("Appraised by:");
+    settings::lyoLabel.Align = 0;
+    PrintLabelAligned(settings::lyoLabel);
+    PrintNewLine();
+    KeepSignatureTogether();
+    EXPECT_TRUE(called.contains(QStringLiteral("header")));
+    settings::lyoText.Value = QStringLiteral("Anna Appraiser");
+    PrintItemAtCursor(settings::lyoText);
+    printer.EndDoc();
+    const auto* heading = recording.FindText(QStringLiteral("Appraised by:"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->page, 2);
+}
+
 } // namespace
 } // namespace printingtest
