@@ -194,6 +194,8 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
     }
     std::printf("[          ] a delete took %lld steps; %d of %d kills fell between the two deletes\n",
                 static_cast<long long>(steps), killedBetween, kKills);
+    // The kills drawn past the work's steps let it end: most must land.
+    EXPECT_GE(killedChildren, kKills / 2) << "of " << kKills << " kills";
 }
 
 // Client saves killed before random steps to the disk (32 times), with "~saving" a link to a folder of
@@ -244,6 +246,7 @@ TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomen
     }
     std::printf("[          ] a client save took %lld steps; %d of %d runs committed\n",
                 static_cast<long long>(steps), committedSaves, kKills + 1);
+    EXPECT_GE(killedChildren, kKills / 2) << "of " << kKills << " kills";
 }
 
 
