@@ -21,11 +21,13 @@ QString txtSupportAddress = kDefaultSupportAddress;
 } // namespace appshell
 
 #include "appshell/CommonDialogs.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/frmVelorWelcome.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "platform/basic/Numbers.h"
+#include "platform/jet/JetError.h"
 #include "platform/system/Files.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SingleInstance.h"
@@ -114,11 +116,20 @@ StartRoutine SetStartRoutine(StartRoutine routine)
 
 void RunStartRoutine()
 {
-    if (startRoutine) {
-        StartRoutine routine = startRoutine;
-        routine();
-    } else {
-        StartMainWindow();
+    try {
+        if (startRoutine) {
+            StartRoutine routine = startRoutine;
+            routine();
+        } else {
+            StartMainWindow();
+        }
+    } catch (const platform::jet::JetError& error) {
+        // A start that cannot reach its data (a name beside a database taken by a FIFO or a link, another
+        // program holding it, a folder that cannot be written) ends once that has been said, as one that
+        // cannot open them does: the main window would stand empty, with no way on.
+        if (ReportEngineError(error)) {
+            EndProgram({});
+        }
     }
 }
 

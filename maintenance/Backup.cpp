@@ -204,6 +204,7 @@ void BackupData(const QString& sourceFolder, const QString& defaultName)
 
 BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFolder)
 {
+    platform::jet::FoldersNotWrittenToDisk();
     const bool photosExisted = QFileInfo::exists(targetFolder + kPhotos);
     QDir().mkpath(targetFolder + kPhotos);
     BackupResult result;
@@ -228,10 +229,16 @@ BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFo
     for (int step = 1; step <= 3; ++step)
         CopyPhotoFiles(sourceFolder, targetFolder, step, result);
     // The backup's folder and its PHOTOS may be new names themselves: on the disk before it is said done.
-    platform::system::FlushFolderToDisk(targetFolder);
-    platform::system::FlushFolderToDisk(QFileInfo(targetFolder).absolutePath());
+    QStringList notWritten = platform::jet::FoldersNotWrittenToDisk();
+    for (const QString& folder : {targetFolder, QFileInfo(targetFolder).absolutePath()}) {
+        if (!platform::system::FlushFolderToDisk(folder) && !notWritten.contains(folder))
+            notWritten << folder;
+    }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
-    if (result.complete()) {
+    if (!notWritten.isEmpty()) {
+        // Copied, but a removed disk or a power cut may take the copies' names with it: never said done.
+        appshell::ShowWarning(QStringLiteral("DB69"), targetFolder + QChar(13) + notWritten.join(QChar(13)));
+    } else if (result.complete()) {
         appshell::ShowInfo(QStringLiteral("DB27"), targetFolder);
     } else {
         const QChar lineBreak(13);

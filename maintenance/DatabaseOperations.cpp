@@ -195,13 +195,16 @@ int32_t CopyPortalClient(const QString& portalPhotos)
 
 QString CompactTemporaryFile(const QString& path)
 {
-    return appshell::SplitPath(true, path) + QStringLiteral("/appraise.tmp");
+    // A name of each file's own: two programs compacting the two files of a shared folder at once never
+    // meet in it, and the file's next open removes what a compaction cut off left.
+    return path + QStringLiteral(".compact");
 }
 
 bool CompactDatabaseFile(const QString& path)
 {
     // The engine checks the whole file before it is copied (seconds for a large one): the bar shows it.
     appshell::ShowProgressBar();
+    platform::jet::FoldersNotWrittenToDisk();
     try {
         platform::jet::CompactDatabaseInPlace(path, CompactTemporaryFile(path), appshell::SetProgressBarValue);
         appshell::HideProgressBar();
@@ -225,6 +228,12 @@ bool CompactDatabaseFile(const QString& path)
         appraisaldb::AddMissingSearchIndexes(appraisaldb::dbAppraise);
         guard.finished();
         CloseCurrentDatabase();
+    }
+    // The compacted file is in place, but the disk did not take the folder's new names.
+    const QStringList notWritten = platform::jet::FoldersNotWrittenToDisk();
+    if (!notWritten.isEmpty()) {
+        appshell::ShowWarning(QStringLiteral("DB69"), path + QChar(13) + notWritten.join(QChar(13)));
+        return true;
     }
     appshell::ShowInfo(QStringLiteral("DB7"), path);
     return true;

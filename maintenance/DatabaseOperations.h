@@ -11,7 +11,8 @@ namespace maintenance {
 // The portal database of Append and Import, chosen by the window before the operation runs.
 extern QString txtImportDbFile;
 
-// The temporary file of a compaction: "appraise.tmp" in the folder of the database file.
+// The temporary file of a compaction: the file's own name with ".compact" beside it (each file its own,
+// which the file's next open removes when a compaction was cut off).
 QString CompactTemporaryFile(const QString& path);
 // Compacts the file into the temporary file and renames that over it (the file stays locked until then,
 // so the original is never deleted first), its text indexes made anew; the appraisal database then gets
@@ -19,7 +20,9 @@ QString CompactTemporaryFile(const QString& path);
 // The engine first checks the whole file, with the progress bar: one that fails (a page put back from an
 // older copy passes its checksum, not this) is copied nowhere. A compaction that fails ends the program
 // with "DB9" and the file unchanged; a damaged file is offered the repair ("DB61"). Another program holding the file (open in one of these programs, or locked by any
-// other) leaves it as it is: "DB60" and false.
+// other) leaves it as it is: "DB60" and false. A file reached through a link is compacted beside the file
+// the link names, the link left as it is. A compacted file whose folder the disk did not take after the
+// rename is said with "DB69" instead of "DB7".
 bool CompactDatabaseFile(const QString& path);
 
 // Deletes every client of txtAppraiseDbFile, with their appraisals, after the question with the count

@@ -5,6 +5,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform::jet::detail {
 
@@ -15,6 +20,33 @@ std::atomic<int> lockWait{2000};
 int LockWaitMilliseconds()
 {
     return lockWait.load();
+}
+
+QString DiskRefusingWrites(sqlite3* db)
+{
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!file || !*file || sqlite3_db_readonly(db, "main") != 1) {
+        return {};
+    }
+    const int fd = ::open(file, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    const int why = errno;
+    switch (why) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case ENOENT:
+    case ELOOP:
+    case EISDIR:
+        return {};
+    default:
+        return QStringLiteral("the disk refused to open \"%1\" for writing: %2")
+            .arg(QString::fromUtf8(file), QString::fromLocal8Bit(std::strerror(why)));
+    }
 }
 
 Stored KeyStored(const FieldDef& field, const Value& value)

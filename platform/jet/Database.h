@@ -233,6 +233,10 @@ void CopyDatabase(const QString& source, const QString& destination);
 // The same, the copy checked whole before it gets its name (the source's pages as they are, so the
 // source's check, holding no lock of it).
 void CopyCheckedDatabase(const QString& source, const QString& destination, const CheckProgress& progress = {});
+// The folders whose names the disk did not take after a compaction's, a repair's or a copy's rename put
+// its file in place (the file is there, but a power cut or the disk's removal may bring back the old
+// state) since the last call on this thread; the list starts empty again.
+QStringList FoldersNotWrittenToDisk();
 // Removes what a Compact, Repair or copy of the file left beside it when it was cut off (a kill, a power
 // cut) before it finished: their fresh copies and journals (".compact", ".repair", ".partial" and theirs),
 // a repair's kept copy not yet whole, and one still holding the file's own bytes (its repair never

@@ -32,6 +32,10 @@ using Stored = std::variant<std::monostate, int64_t, double, QString, QByteArray
 
 QString QuoteIdentifier(const QString& name);
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const QString& what);
+// Why the connection's file, opened for reading alone, could not be opened for writing when the cause
+// is the disk (a failing disk or share), not the file's mode or a disk mounted read-only: the engine opens
+// a file it cannot write for reading and says every write refused as read-only. Empty otherwise.
+QString DiskRefusingWrites(sqlite3* db);
 // The engine's message for the connection's last error; a page that failed its checksum is said as such
 // (the engine's own words would be "disk I/O error", taken for a failing disk).
 QString EngineMessage(sqlite3* db, int rc = SQLITE_OK);

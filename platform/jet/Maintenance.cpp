@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <optional>
 
@@ -22,6 +24,27 @@ namespace detail {
 bool IsBusy(int rc)
 {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+bool IsDamage(int extended)
+{
+    if (extended == SQLITE_IOERR_DATA) {
+        return true; // a page that failed its checksum
+    }
+    switch (extended & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_INTERRUPT:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // vfs: the checked name, or the salvage one for a repair reading past pages that fail their check.
@@ -176,6 +199,93 @@ void ExclusiveOrThrow(FileLock& lock, const QString& path)
     }
 }
 
+namespace {
+
+// Something is at the name and it is no plain file (a dangling link counts).
+bool NoPlainFileAt(const QString& name)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(name).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// A plain file at path that this user may not write: its mode (for root too, whom the system would let
+// write it), or a disk mounted read-only.
+bool CannotBeWritten(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const uid_t user = ::geteuid();
+    if (st.st_uid == user && (st.st_mode & S_IWUSR) == 0) {
+        return true;
+    }
+    if (user == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return true;
+    }
+    return ::access(name.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+} // namespace
+
+MaintainedFile::MaintainedFile(const QString& path, const std::function<QStringList(const QString& file)>& workingNames)
+    : file_(path)
+{
+    const QFileInfo named(path);
+    if (named.isSymLink() && !named.canonicalFilePath().isEmpty()) {
+        // Every program opens the file by the link's name and takes that name's lock.
+        ExclusiveOrThrow(linkLock_, path);
+        file_ = named.canonicalFilePath();
+    }
+    for (const QString& name : QStringList{file_ + QStringLiteral("-journal")} + workingNames(file_)) {
+        if (NoPlainFileAt(name)) {
+            throw NotAPlainFileError(name);
+        }
+    }
+    if (CannotBeWritten(file_)) {
+        throw JetError(err::ReadOnly, QStringLiteral("\"%1\" is read-only (its mode, or the disk it is on, does not let "
+                                                     "it be written), so it was left as it is")
+                                          .arg(file_));
+    }
+}
+
+QStringList RepairWorkingNames(const QString& file)
+{
+    QStringList names;
+    for (const char* suffix : {".repair", ".schema"}) {
+        names << file + QLatin1String(suffix) << file + QLatin1String(suffix) + QStringLiteral("-journal");
+    }
+    // The kept copy goes under the first of its names not taken, made whole under that name and ".partial".
+    QString copy = file + QStringLiteral(".damaged.bak");
+    for (int n = 2; QFileInfo::exists(copy); ++n) {
+        names << copy + QStringLiteral(".partial");
+        copy = file + QStringLiteral(".damaged-%1.bak").arg(n);
+    }
+    names << copy + QStringLiteral(".partial");
+    return names;
+}
+
+void ThrowCopyNotMade(const QString& path, const QString& copy, int otherwise, const QString& why)
+{
+    for (const QString& name : {copy, copy + QStringLiteral("-journal")}) {
+        if (!NoPlainFileAt(name)) {
+            QFile::remove(name);
+        }
+    }
+    const std::optional<qint64> room = platform::system::FreeDiskSpace(QFileInfo(copy).absolutePath());
+    const qint64 size = QFileInfo(path).size();
+    if (room && *room < size) {
+        throw JetError(err::DiskFull, QStringLiteral("The disk holding \"%1\" has %2 bytes free, less than the %3 "
+                                                     "the file takes, so \"%4\" could not be made; the file is as it was")
+                                          .arg(path)
+                                          .arg(*room)
+                                          .arg(size)
+                                          .arg(copy));
+    }
+    throw JetError(otherwise, why);
+}
+
 // The copy has checksums in every page, whether the source has them or not. Told as the part from..to
 // of the progress: the source's pages read once.
 void VacuumInto(sqlite3* db, const QString& destination, WorkProgress& progress, int from, int to)
@@ -204,6 +314,9 @@ void VacuumInto(sqlite3* db, const QString& destination)
 
 namespace {
 
+// The folders whose names a flush after a rename could not write to the disk, since they were last asked for.
+thread_local QStringList foldersNotFlushed;
+
 // Renames from over to, then writes the names of the folders through to the disk: a power cut after the
 // work has said it is done brings back neither the old file nor no file. The reason when it failed.
 std::optional<QString> RenameReachingDisk(const QString& from, const QString& to)
@@ -213,14 +326,21 @@ std::optional<QString> RenameReachingDisk(const QString& from, const QString& to
         return QString::fromLocal8Bit(std::strerror(errno));
     }
     const QString folder = QFileInfo(to).absolutePath();
-    platform::system::FlushFolderToDisk(folder);
+    FlushFolderNoting(folder);
     if (QFileInfo(from).absolutePath() != folder) {
-        platform::system::FlushFolderToDisk(QFileInfo(from).absolutePath());
+        FlushFolderNoting(QFileInfo(from).absolutePath());
     }
     return std::nullopt;
 }
 
 } // namespace
+
+void FlushFolderNoting(const QString& folder)
+{
+    if (!platform::system::FlushFolderToDisk(folder) && !foldersNotFlushed.contains(folder)) {
+        foldersNotFlushed << folder;
+    }
+}
 
 void SwapIn(const QString& fresh, const QString& path)
 {
@@ -338,6 +458,18 @@ bool RebuildTextIndexes(sqlite3* db, const QString& path, bool all)
         throw JetError(err::RecordLocked, QStringLiteral("\"%1\" is in use by another program (%2)")
                                               .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     }
+    // A file that cannot be written, a full or failing disk: said as what it is, never taken for damage.
+    const auto throwIfNoDamage = [&](int rc) {
+        if (rc != SQLITE_OK && !IsDamage(sqlite3_extended_errcode(db))) {
+            const int extended = sqlite3_extended_errcode(db);
+            const QString message = EngineMessage(db);
+            if (sqlite3_get_autocommit(db) == 0) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            ThrowSqlite(nullptr, extended, QStringLiteral("rebuilding the text indexes of \"%1\": %2").arg(path, message));
+        }
+    };
+    throwIfNoDamage(begun);
     bool ok = begun == SQLITE_OK;
     const int leafSize = TextIndexLeafSize(db);
     // An index made before places were kept is made with them (its triggers name it and stay).
@@ -353,10 +485,16 @@ bool RebuildTextIndexes(sqlite3* db, const QString& path, bool all)
         refill = refill || StoredLeafSize(db, indexes[i]) != leafSize;
         if (ok && refill) {
             const QByteArray sql = RefillTextIndexSql(indexes[i], leafSize).toUtf8();
-            ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+            throwIfNoDamage(rc);
+            ok = rc == SQLITE_OK;
         }
     }
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) {
+        const int committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        throwIfNoDamage(committed);
+        ok = committed == SQLITE_OK;
+    }
     if (!ok && sqlite3_get_autocommit(db) == 0) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -561,6 +699,13 @@ void CopyCheckedDatabase(const QString& source, const QString& destination, cons
     CopyDatabaseChecking(source, destination, &progress);
 }
 
+QStringList FoldersNotWrittenToDisk()
+{
+    QStringList folders;
+    folders.swap(foldersNotFlushed);
+    return folders;
+}
+
 void RemoveDatabaseFile(const QString& path)
 {
     FileLock lock;
@@ -678,8 +823,17 @@ void CompactDatabaseInPlace(const QString& path)
     CompactDatabaseInPlace(path, path + QStringLiteral(".compact"));
 }
 
-void CompactDatabaseInPlace(const QString& path, const QString& fresh, const CheckProgress& progress)
+void CompactDatabaseInPlace(const QString& named, const QString& given, const CheckProgress& progress)
 {
+    // Reached through a link, the file is compacted beside itself and the link stays.
+    const auto copyOf = [&](const QString& file) { return file == named ? given : file + QStringLiteral(".compact"); };
+    const MaintainedFile maintained(named, [&](const QString& file) {
+        const QString copy = copyOf(file);
+        return QStringList{copy, copy + QStringLiteral("-journal"), copy + QStringLiteral(".again"),
+                           copy + QStringLiteral(".again-journal")};
+    });
+    const QString& path = maintained.path();
+    const QString fresh = copyOf(path);
     FileLock lock;
     ExclusiveOrThrow(lock, path);
     RemoveLeftover(fresh);
@@ -702,7 +856,14 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
     // anew in it, damaged or not.
     sqlite3* copy = nullptr;
     bool rebuilt = sqlite3_open_v2(fresh.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, CheckedVfs()) == SQLITE_OK;
-    rebuilt = rebuilt && RebuildTextIndexes(copy, fresh, !checked);
+    try {
+        rebuilt = rebuilt && RebuildTextIndexes(copy, fresh, !checked);
+    } catch (...) {
+        sqlite3_close_v2(copy);
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
+        throw;
+    }
     sqlite3_close_v2(copy);
     rebuilt = rebuilt || RemakeTextIndexes(fresh);
     if (!rebuilt) {

@@ -12,10 +12,14 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace platform::jet::detail {
 
 bool IsBusy(int rc);
+// Whether a failure of the engine (its extended code) says the file is damaged: not one of a file that
+// cannot be written, a full or failing disk, another program's lock or a lack of memory.
+bool IsDamage(int extended);
 // vfs: the checked name, or the salvage one for a repair reading past pages that fail their check.
 sqlite3* OpenForMaintenance(const QString& path, const char* vfs = CheckedVfs());
 // The number a pragma gives (0 when it cannot be read).
@@ -81,10 +85,36 @@ private:
 };
 
 void ExclusiveOrThrow(FileLock& lock, const QString& path);
+
+// A file about to be compacted or repaired, refused before any work is done: a link at its name is
+// followed to the file it names (whose folder the work's copy goes in, to be renamed over that file, the
+// link left as it is), the link's own lock held too; a name the work makes beside the file, or the file's
+// journal, that is a link, a folder or anything but a plain file throws err::NotAPlainFile naming it; a
+// file whose mode does not let this user write it (root too: a file made read-only is kept so), or that
+// lies on a disk that cannot be written, throws err::ReadOnly. workingNames gives the names for the file.
+class MaintainedFile {
+public:
+    MaintainedFile(const QString& path, const std::function<QStringList(const QString& file)>& workingNames);
+    const QString& path() const { return file_; }
+
+private:
+    QString file_;
+    FileLock linkLock_;
+};
+// The names a repair of the file makes beside it: its rebuilt copy, the program's schema, the kept copy
+// being made, and their journals.
+QStringList RepairWorkingNames(const QString& file);
+// A repair's work that could not be made beside the file (its kept copy or its rebuilt one, the name
+// given): what there is of it is removed (a plain file only), and the error says why: a disk with less
+// room left than the file takes is full (err::DiskFull); anything else is the number given (err::DiskIo
+// for the kept copy, err::NotADatabase for the rebuild), with why.
+[[noreturn]] void ThrowCopyNotMade(const QString& path, const QString& copy, int otherwise, const QString& why);
 // The copy has checksums in every page, whether the source has them or not.
 void VacuumInto(sqlite3* db, const QString& destination, WorkProgress& progress, int from, int to);
 void VacuumInto(sqlite3* db, const QString& destination);
 void SwapIn(const QString& fresh, const QString& path);
+// Writes the folder's names to the disk; one that could not be is noted for FoldersNotWrittenToDisk.
+void FlushFolderNoting(const QString& folder);
 // Clears a name of the maintenance's own making (a copy cut off part-way) before it is made again; a
 // link, a folder or anything but a plain file there is left as it is and throws err::NotAPlainFile.
 void RemoveLeftover(const QString& name);

@@ -38,8 +38,8 @@ QString KeepDamagedCopy(const QString& path)
     const QString partial = copy + QStringLiteral(".partial");
     QFile::remove(partial);
     if (!QFile::copy(path, partial)) {
-        QFile::remove(partial);
-        throw JetError(err::DiskIo, QStringLiteral("Could not keep a copy of \"%1\" before repairing it").arg(path));
+        ThrowCopyNotMade(path, partial, err::DiskIo,
+                         QStringLiteral("Could not keep a copy of \"%1\" before repairing it").arg(path));
     }
     SwapIn(partial, copy);
     return copy;
@@ -533,9 +533,7 @@ QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, cons
     sqlite3_close_v2(out);
     out = nullptr;
     if (!ok) {
-        QFile::remove(fresh);
-        QFile::remove(fresh + QStringLiteral("-journal"));
-        throw JetError(err::NotADatabase, QStringLiteral("\"%1\" could not be rebuilt").arg(path));
+        ThrowCopyNotMade(path, fresh, err::NotADatabase, QStringLiteral("\"%1\" could not be rebuilt").arg(path));
     }
     return losses;
 }
@@ -1066,8 +1064,10 @@ bool IsDatabaseFile(const QString& path)
            file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
-RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema)
+RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSchema)
 {
+    const MaintainedFile maintained(named, RepairWorkingNames);
+    const QString& path = maintained.path();
     FileLock lock;
     ExclusiveOrThrow(lock, path);
     if (MendSpoiltMark(path)) {

@@ -89,6 +89,9 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
     case SQLITE_PERM:
         throw JetError(err::CannotOpen, text);
     case SQLITE_READONLY:
+        if (const QString disk = DiskRefusingWrites(db); !disk.isEmpty()) {
+            throw JetError(err::DiskIo, text + QStringLiteral(" (") + disk + QLatin1Char(')'));
+        }
         throw JetError(err::ReadOnly, text);
     case SQLITE_FULL:
         throw JetError(err::DiskFull, text);

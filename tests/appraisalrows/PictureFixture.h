@@ -142,9 +142,14 @@ protected:
             siginfo_t info{};
             waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT); // left for RunChild to reap
             took = points.Steps();
+            if (info.si_code == CLD_KILLED && info.si_status == SIGKILL) {
+                ++killedChildren;
+            }
         });
         return took;
     }
+    // The children of RunKilledAtStep that ended by the kill (not by themselves).
+    int killedChildren = 0;
 
     // Kills the child before a random one of the steps its first run took, or lets it end (as a save
     // without its first run's steps may): the step is drawn from 1.3 times as many. Attempt 0 is that first

@@ -192,8 +192,10 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
         }
         QDir(Named(photos + "{c}_{j}_9.jpg")).removeRecursively();
     }
-    std::printf("[          ] a delete took %lld steps; %d of %d kills fell between the two deletes\n",
-                static_cast<long long>(steps), killedBetween, kKills);
+    std::printf("[          ] a delete took %lld steps; %d of %d kills fell between the two deletes; %d killed\n",
+                static_cast<long long>(steps), killedBetween, kKills, killedChildren);
+    // The kills drawn past the work's steps let it end: most must land.
+    EXPECT_GE(killedChildren, kKills / 2) << "of " << kKills << " kills";
 }
 
 // Client saves killed before random steps to the disk (32 times), with "~saving" a link to a folder of
@@ -242,8 +244,10 @@ TEST_F(LinkedStagingTest, ClientSavesWithALinkedStagingFolderKilledAtRandomMomen
         EXPECT_EQ(PhotoFiles(), QStringList{name}) << where;
         ExpectElsewhereUnchanged(where);
     }
-    std::printf("[          ] a client save took %lld steps; %d of %d runs committed\n",
-                static_cast<long long>(steps), committedSaves, kKills + 1);
+    std::printf("[          ] a client save took %lld steps; %d of %d runs committed; %d killed\n",
+                static_cast<long long>(steps), committedSaves, kKills + 1, killedChildren);
+    // A save with a picture stops early at the link (fewer steps than the first run), so fewer kills land.
+    EXPECT_GE(killedChildren, kKills / 4) << "of " << kKills << " kills";
 }
 
 

@@ -599,12 +599,14 @@ TEST_F(PictureDeleteTest, ASaveDoesNotWaitForTheReadOfTheFolder)
     std::mutex mutex;
     std::condition_variable changed;
     bool returned = false;
+    bool waitedOut = false;
     std::thread::id readBy = user;
     SetPictureSaveHook([&](PictureSaveStage stage) {
         if (stage == PictureSaveStage::BeforeFolderRead) {
             std::unique_lock<std::mutex> guard(mutex);
             readBy = std::this_thread::get_id();
-            changed.wait(guard, [&] { return readBy == user || returned; });
+            // Only a save that waits for the read keeps it here: let go at a bound, and fail.
+            waitedOut = !changed.wait_for(guard, std::chrono::seconds(120), [&] { return readBy == user || returned; });
         }
     });
     const QStringList saved = Delete(c.kind);
@@ -617,6 +619,7 @@ TEST_F(PictureDeleteTest, ASaveDoesNotWaitForTheReadOfTheFolder)
     WaitForPictureCleanup();
     SetPictureSaveHook({});
     EXPECT_NE(readBy, std::this_thread::get_id());
+    EXPECT_FALSE(waitedOut) << "the save waited for the read of the folder";
     ExpectOnlyTheCasesFilesGone(c, saved, c.what);
 }
 

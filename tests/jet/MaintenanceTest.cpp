@@ -3,6 +3,7 @@
 #include "tests/support/Fifo.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/KillPoints.h"
+#include "tests/support/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,13 @@
 #include <functional>
 #include <memory>
 #include <cstdio>
+#include <cstddef>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -381,6 +388,96 @@ TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNames
     EXPECT_TRUE(QFileInfo(path + ".repair").isDir());
     EXPECT_TRUE(QFileInfo(path + ".damaged-2.bak").isSymLink());
     EXPECT_EQ(bytes(outside), QByteArray("not the program's"));
+}
+
+// A sound file whose text index a repair makes anew on a disk that refuses the write (failing, or the
+// file read-only to the engine): said as what it is, never taken for damage (no kept copy, no rebuild),
+// the file as it was.
+TEST_F(MaintenanceTest, ARepairThatCannotWriteASoundFileNeverCallsItDamaged)
+{
+    db.CreateTextIndex("2Jewelry", {"txtDesc"});
+    db.Close();
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(path);
+    const struct {
+        const char* name;
+        testsupport::WriteFailureKind kind;
+        int number;
+    } cases[] = {
+        {"failing disk", testsupport::WriteFailureKind::DiskIo, err::DiskIo},
+        {"read-only to the engine", testsupport::WriteFailureKind::ReadOnly, err::ReadOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const testsupport::ScopedWriteFailure failure(c.kind);
+            EXPECT_JET_ERROR(RepairDatabase(path), c.number);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + ".damaged.bak"));
+        EXPECT_FALSE(QFileInfo::exists(path + ".repair"));
+        EXPECT_EQ(bytes(path), before);
+    }
+    EXPECT_FALSE(RepairDatabase(path).wasDamaged);
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry"), 300);
+}
+
+// In this process from now on an existing file opened for reading and writing fails with EIO, as on a
+// failing disk; files made anew and opens for reading alone go on. False when the filter cannot be set.
+bool FailOpensForWriting()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, O_ACCMODE | O_CREAT),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, O_RDWR, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The engine opens a file it cannot open for writing for reading alone, whatever the cause: where the
+// disk refused it (EIO) a write is a failing disk, never a read-only file. Run in a child process, whose
+// opens fail so.
+TEST_F(MaintenanceTest, AWriteToAFileTheDiskWouldNotOpenForWritingIsAFailingDiskNotAReadOnlyFile)
+{
+    db.Close();
+    enum Outcome { FailingDisk, ReadOnlyFile, OtherError, Written, NoFilter = 77 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!FailOpensForWriting()) {
+            _exit(NoFilter);
+        }
+        try {
+            Database opened = Database::Open(path);
+            Recordset rs = opened.OpenRecordset("2Jewelry");
+            rs.AddNew();
+            rs.SetField("numClient_Id", 1);
+            rs.Update();
+        } catch (const JetError& e) {
+            _exit(e.number() == err::DiskIo ? FailingDisk : e.number() == err::ReadOnly ? ReadOnlyFile : OtherError);
+        } catch (...) {
+            _exit(OtherError);
+        }
+        _exit(Written);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == NoFilter) {
+        GTEST_SKIP() << "no system call filter can be set here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), FailingDisk) << "0 failing disk, 1 read-only, 2 another error, 3 written";
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry"), 300);
 }
 
 TEST_F(MaintenanceTest, RepairOfASoundFileChangesNothing)

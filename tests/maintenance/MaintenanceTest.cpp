@@ -18,6 +18,8 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/ChecksumFiles.h"
+#include "tests/support/Fifo.h"
+#include "tests/support/KillPoints.h"
 #include "tests/support/RealFileDialog.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -513,7 +516,9 @@ TEST_F(MaintenanceTest, CompactReplacesTheFileByItsCopyAndLeavesNoTemporaryFile)
     EXPECT_EQ(shown(QStringLiteral("DB7")),
               (QStringList{appshell::MessageBoxText(QStringLiteral("DB7"), dbPath),
                            appshell::MessageBoxText(QStringLiteral("DB7"), appshell::txtSettingsDbFile)}));
-    EXPECT_EQ(maintenance::CompactTemporaryFile(dbPath), data.path() + QStringLiteral("/appraise.tmp"));
+    // Each file's own name, never one the two files' compactions share.
+    EXPECT_EQ(maintenance::CompactTemporaryFile(dbPath), dbPath + QStringLiteral(".compact"));
+    EXPECT_NE(maintenance::CompactTemporaryFile(dbPath), maintenance::CompactTemporaryFile(appshell::txtSettingsDbFile));
 }
 
 namespace diskorder {
@@ -602,6 +607,382 @@ TEST_F(MaintenanceTest, CompactAndRepairInAFolderThatCannotBeWrittenSaySoNotThat
         GTEST_SKIP() << "no mount namespace could be made here";
     EXPECT_EQ(code, 0) << "1, 2: Compact; 3, 4: Repair (said, or what was said)";
     EXPECT_EQ(Bytes(dbPath), before);
+}
+
+// A database file whose mode does not let the user write it (root too: a file made read-only is kept so),
+// or one on a disk that cannot be written (here a read-only bind mount of the file alone, its folder
+// writable), is refused by Compact and Repair before any work: "DB63", the file untouched, never taken for
+// damage (no kept copy, no rebuild).
+TEST_F(MaintenanceTest, CompactAndRepairRefuseAFileTheUserMayNotWriteAndLeaveIt)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}});
+    const auto saidOnly = [&](const char* key) {
+        return messages.count() == 1 && messages.last().request.text.startsWith(QLatin1String(key) + QChar(13));
+    };
+    const auto untouched = [&](const QString& file, const QByteArray& before) {
+        return Bytes(file) == before && !QFileInfo::exists(file + QStringLiteral(".damaged.bak")) &&
+               !QFileInfo::exists(file + QStringLiteral(".compact")) && !QFileInfo::exists(file + QStringLiteral(".repair"));
+    };
+    int refused = 0;
+    for (const QString& file : {dbPath, appshell::txtSettingsDbFile}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray before = Bytes(file);
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        messages.clear();
+        EXPECT_FALSE(maintenance::CompactDatabaseFile(file));
+        EXPECT_TRUE(saidOnly("DB63"));
+        refused += saidOnly("DB63") ? 1 : 0;
+        messages.clear();
+        EXPECT_FALSE(appraisaldb::RepairDatabaseFile(file));
+        EXPECT_TRUE(saidOnly("DB63"));
+        refused += saidOnly("DB63") ? 1 : 0;
+        EXPECT_TRUE(untouched(file, before));
+        EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                  QFileDevice::Permissions());
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    EXPECT_EQ(refused, 4);
+
+    const QByteArray before = Bytes(dbPath);
+    const QByteArray file = QFile::encodeName(dbPath);
+    const int code = InMountNamespace(
+        [&] {
+            return mount(file.constData(), file.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                   mount(nullptr, file.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        },
+        [&] {
+            messages.clear();
+            if (maintenance::CompactDatabaseFile(dbPath))
+                return 1;
+            if (!saidOnly("DB63"))
+                return 2;
+            messages.clear();
+            if (appraisaldb::RepairDatabaseFile(dbPath))
+                return 3;
+            if (!saidOnly("DB63"))
+                return 4;
+            return untouched(dbPath, before) ? 0 : 5;
+        });
+    if (code == kNoMounts)
+        GTEST_SKIP() << "no mount namespace could be made here";
+    EXPECT_EQ(code, 0) << "1, 2: Compact; 3, 4: Repair (said, or what was said); 5: a file beside it made";
+    EXPECT_TRUE(untouched(dbPath, before));
+}
+
+// A name Compact or Repair makes beside the file (the compaction's copy, the rebuilt copy, its journal, the
+// kept copy being made) or the file's journal, taken by a FIFO, a link (dangling or to a file) or a folder,
+// is said naming it ("DB65") before any work: the file as it was, the name as it was, nothing followed, the
+// file never called damaged.
+TEST_F(MaintenanceTest, CompactAndRepairRefuseEveryKindOfThingAtTheirOwnNamesAndLeaveItThere)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}});
+    const QString sound = elsewherePath(QStringLiteral("sound.MDB"));
+    const QString damaged = elsewherePath(QStringLiteral("damaged.MDB"));
+    ASSERT_TRUE(QFile::copy(dbPath, sound));
+    ASSERT_TRUE(QFile::copy(dbPath, damaged));
+    testsupport::DamageTable(damaged, "2Jewelry");
+    const QString outside = elsewherePath(QStringLiteral("not-ours.txt"));
+    Touch(outside, "not the program's");
+    enum class Work { Compact, Repair };
+    const struct {
+        const char* suffix;
+        Work work;
+        bool damagedFile;
+    } names[] = {
+        {".compact", Work::Compact, false},       {"-journal", Work::Compact, false},
+        {".repair", Work::Repair, true},          {".repair-journal", Work::Repair, true},
+        {".damaged.bak.partial", Work::Repair, true}, {"-journal", Work::Repair, false},
+    };
+    const char* kinds[] = {"fifo", "link", "dangling link", "folder"};
+    int said = 0;
+    for (const auto& n : names) {
+        for (const char* kind : kinds) {
+            const QString name = dbPath + QLatin1String(n.suffix);
+            SCOPED_TRACE(std::string(n.work == Work::Compact ? "compact " : "repair ") + n.suffix + " " + kind);
+            QFile::remove(dbPath);
+            ASSERT_TRUE(QFile::copy(n.damagedFile ? damaged : sound, dbPath));
+            const QByteArray before = Bytes(dbPath);
+            std::unique_ptr<testsupport::FifoGuard> fifo;
+            if (QByteArray(kind) == "fifo") {
+                fifo = std::make_unique<testsupport::FifoGuard>(name);
+                ASSERT_TRUE(fifo->made());
+            } else if (QByteArray(kind) == "link") {
+                ASSERT_TRUE(QFile::link(outside, name));
+            } else if (QByteArray(kind) == "dangling link") {
+                ASSERT_TRUE(QFile::link(elsewherePath(QStringLiteral("nothing-here")), name));
+            } else {
+                ASSERT_TRUE(QDir().mkdir(name));
+            }
+            messages.clear();
+            const bool done = n.work == Work::Compact ? maintenance::CompactDatabaseFile(dbPath)
+                                                      : appraisaldb::RepairDatabaseFile(dbPath);
+            EXPECT_FALSE(done);
+            ASSERT_EQ(messages.count(), 1u);
+            const QString text = messages.last().request.text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("DB65\r"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(name)) << text.toStdString();
+            said += text.startsWith(QStringLiteral("DB65\r")) && text.contains(name) ? 1 : 0;
+            EXPECT_TRUE(Bytes(dbPath) == before);
+            EXPECT_FALSE(QFileInfo::exists(dbPath + QStringLiteral(".damaged.bak")));
+            EXPECT_FALSE(QFileInfo::exists(elsewherePath(QStringLiteral("nothing-here"))));
+            EXPECT_EQ(Bytes(outside), QByteArray("not the program's"));
+            if (fifo) {
+                EXPECT_FALSE(fifo->hung());
+                EXPECT_TRUE(fifo->there());
+                fifo.reset();
+                ASSERT_TRUE(QFile::remove(name));
+            } else if (QByteArray(kind) == "folder") {
+                ASSERT_TRUE(QDir().rmdir(name));
+            } else {
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
+                ASSERT_TRUE(QFile::remove(name));
+            }
+        }
+    }
+    EXPECT_EQ(said, int(std::size(names) * std::size(kinds)));
+}
+
+// The programs' own Compact and Repair of both files, killed before steps to the disk spread over their
+// whole run: the file's next open (as any program's) removes what they left beside it, the compaction's
+// copy of either file included, and the file is the old one or the finished one.
+TEST_F(MaintenanceTest, TheNextOpenRemovesWhatTheProgramsKilledCompactAndRepairLeft)
+{
+    QList<ClientSpec> many;
+    for (int i = 0; i < 60; ++i)
+        many << ClientSpec{QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i), "", "2024-01-01", 2, 0,
+                           false, false};
+    fill(dbPath, many);
+    const QString sound = elsewherePath(QStringLiteral("sound.MDB"));
+    const QString damaged = elsewherePath(QStringLiteral("damaged.MDB"));
+    ASSERT_TRUE(QFile::copy(dbPath, sound));
+    ASSERT_TRUE(QFile::copy(dbPath, damaged));
+    testsupport::DamageTable(damaged, "2Jewelry");
+    const QString settingsKept = elsewherePath(QStringLiteral("settings.MDB"));
+    ASSERT_TRUE(QFile::copy(appshell::txtSettingsDbFile, settingsKept));
+    const auto leftovers = [&](const QString& file) {
+        QStringList names{data.path() + QStringLiteral("/appraise.tmp"), data.path() + QStringLiteral("/appraise.tmp-journal")};
+        for (const char* suffix : {".compact", ".compact-journal", ".compact.again", ".compact.again-journal", ".repair",
+                                   ".repair-journal", ".damaged.bak.partial", ".schema", ".schema-journal"})
+            names << file + QLatin1String(suffix);
+        return names;
+    };
+    enum class Work { Compact, Repair };
+    const struct {
+        const char* what;
+        Work work;
+        QString file;
+        QString from;
+    } cases[] = {
+        {"compact of the appraisals", Work::Compact, dbPath, sound},
+        {"compact of the settings", Work::Compact, appshell::txtSettingsDbFile, settingsKept},
+        {"repair of the appraisals", Work::Repair, dbPath, damaged},
+    };
+    testsupport::KillPoints points;
+    constexpr int kKillsEach = 6;
+    int killed = 0;
+    int runs = 0;
+    for (const auto& c : cases) {
+        const auto run = [&] {
+            messages.clear();
+            bool done = false;
+            try {
+                done = c.work == Work::Compact ? maintenance::CompactDatabaseFile(c.file)
+                                               : appraisaldb::RepairDatabaseFile(c.file);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(done ? 0 : 4);
+        };
+        const auto lay = [&] {
+            for (const QString& left : leftovers(c.file))
+                QFile::remove(left);
+            QFile::remove(c.file + QStringLiteral(".damaged.bak"));
+            QFile::remove(c.file);
+            ASSERT_TRUE(QFile::copy(c.from, c.file));
+        };
+        lay();
+        points.Restart();
+        const pid_t counted = fork();
+        ASSERT_GE(counted, 0);
+        if (counted == 0)
+            run();
+        int status = 0;
+        waitpid(counted, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << " " << status;
+        const int64_t steps = points.Steps();
+        ASSERT_GT(steps, kKillsEach) << c.what;
+        const QByteArray finished = Bytes(c.file);
+        for (int k = 0; k < kKillsEach; ++k) {
+            const int64_t at = 1 + (steps - 1) * k / (kKillsEach - 1);
+            SCOPED_TRACE(std::string(c.what) + " killed at " + std::to_string(at) + " of " + std::to_string(steps));
+            lay();
+            const QByteArray before = Bytes(c.file);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                points.KillAt(at);
+                run();
+            }
+            waitpid(child, &status, 0);
+            ++runs;
+            killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
+            // The next open, as any program's.
+            try {
+                jet::Database::Open(c.file).Close();
+            } catch (const jet::JetError& e) {
+                EXPECT_EQ(e.number(), jet::err::NotADatabase) << e.text().toStdString();
+            }
+            for (const QString& left : leftovers(c.file))
+                EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+            const QByteArray after = Bytes(c.file);
+            if (c.work == Work::Compact)
+                EXPECT_TRUE(after == before || after == finished);
+        }
+    }
+    // Every kill landed inside the work: none of the runs ended by itself.
+    EXPECT_GE(killed, runs - 1) << killed << " of " << runs << " runs killed";
+    EXPECT_EQ(runs, int(std::size(cases)) * kKillsEach);
+}
+
+// A database reached through a link (APPRAISE.MDB a link to a file in another folder): Compact and Repair
+// make their copy beside the file the link names and rename it over that file; the link stays a link to
+// it, and what is saved through the link afterwards is in the file compacted or repaired.
+TEST_F(MaintenanceTest, CompactAndRepairOfAFileReachedThroughALinkLeaveTheLinkAndWorkOnItsFile)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}, {"Bo", "Kim", "", "2024-01-02", 1}});
+    QDir().mkpath(elsewherePath(QStringLiteral("real")));
+    const QString target = elsewherePath(QStringLiteral("real/stored.MDB"));
+    ASSERT_TRUE(QFile::rename(dbPath, target));
+    ASSERT_TRUE(QFile::link(target, dbPath));
+    messages.clear();
+    EXPECT_TRUE(maintenance::CompactDatabaseFile(dbPath));
+    EXPECT_EQ(shown(QStringLiteral("DB7")).size(), 1);
+    EXPECT_TRUE(QFileInfo(dbPath).isSymLink());
+    EXPECT_EQ(QFileInfo(dbPath).symLinkTarget(), target);
+    EXPECT_TRUE(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".compact")));
+    EXPECT_FALSE(QFileInfo::exists(dbPath + QStringLiteral(".compact")));
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry"), target), 3);
+
+    testsupport::DamageTable(target, "2Jewelry");
+    messages.clear();
+    EXPECT_TRUE(appraisaldb::RepairDatabaseFile(dbPath));
+    EXPECT_TRUE(QFileInfo(dbPath).isSymLink());
+    EXPECT_EQ(QFileInfo(dbPath).symLinkTarget(), target);
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".damaged.bak")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".repair")));
+    // Saved through the link, found in the file.
+    fill(dbPath, {{"Cy", "Ng", "", "2024-01-03", 1}});
+    EXPECT_EQ(rows(QStringLiteral("1Clients"), target), rows(QStringLiteral("1Clients"), dbPath));
+    EXPECT_TRUE(QFileInfo(dbPath).isSymLink());
+}
+
+// The folder written to the disk after the rename that put a compacted file or a backup's copy in place:
+// when the disk does not take it (a removed disk), the work is never said done ("DB7", "DB27") but said
+// as not sure to last ("DB69", naming the folder).
+namespace unflushed {
+const platform::system::DiskSteps kFolderFails{
+    [](int descriptor) { return platform::system::SystemDiskSteps().flushFile(descriptor); },
+    [](const QString& from, const QString& to) { return platform::system::SystemDiskSteps().rename(from, to); },
+    [](const QString&) { return false; },
+};
+} // namespace unflushed
+
+TEST_F(MaintenanceTest, CompactAndBackupWhoseFolderTheDiskDidNotTakeAreNeverSaidDone)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}});
+    const QString target = elsewherePath(QStringLiteral("copy"));
+    const struct {
+        const char* name;
+        const char* done;
+        std::function<void()> work;
+        QString folder;
+    } cases[] = {
+        {"compact", "DB7", [] { EXPECT_TRUE(maintenance::CompactDatabaseFile(appshell::txtAppraiseDbFile)); },
+         data.path()},
+        {"backup", "DB27", [&] { maintenance::CopyDataFolder(data.path(), target); }, target},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        platform::system::SetDiskSteps(&unflushed::kFolderFails);
+        c.work();
+        platform::system::SetDiskSteps(nullptr);
+        EXPECT_TRUE(shown(QLatin1String(c.done)).isEmpty());
+        const QStringList warned = shown(QStringLiteral("DB69"));
+        ASSERT_EQ(warned.size(), 1);
+        EXPECT_TRUE(warned.first().contains(c.folder)) << warned.first().toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("1Clients"), target + QStringLiteral("/APPRAISE.MDB")), 1);
+    messages.clear();
+    EXPECT_TRUE(maintenance::CompactDatabaseFile(appshell::txtAppraiseDbFile));
+    EXPECT_EQ(shown(QStringLiteral("DB7")).size(), 1);
+}
+
+// A repair on a disk with room for the kept copy and not for the rebuild (a small file system of its own,
+// mounted in the test's own mount namespace): "DB62" (free some space, then try again), never the end of
+// the program; the file and the kept copy as they were.
+TEST_F(MaintenanceTest, ARepairOnADiskWithoutRoomForTheRebuildSaysTheDiskIsFull)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}});
+    {
+        jet::Database db = jet::Database::Open(dbPath);
+        jet::DefaultWorkspace().BeginTrans();
+        jet::Recordset rs = db.OpenRecordset(QStringLiteral("1Clients"));
+        for (int i = 0; i < 5000; ++i) {
+            rs.AddNew();
+            rs.SetField(QStringLiteral("txtFirst"), QStringLiteral("First%1").arg(i));
+            rs.SetField(QStringLiteral("txtLast"), QString(30, QChar('a' + i % 26)));
+            rs.Update();
+        }
+        rs.Close();
+        jet::DefaultWorkspace().CommitTrans();
+        db.Close();
+    }
+    testsupport::DamageTable(dbPath, "2Jewelry");
+    const QByteArray damagedBytes = Bytes(dbPath);
+    const QString small = dataPath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    const QString file = small + QStringLiteral("/APPRAISE.MDB");
+    const QByteArray at = QFile::encodeName(small);
+    const qint64 size = damagedBytes.size();
+    ASSERT_GT(size, 300000);
+    const QByteArray options = "size=" + QByteArray::number(size + size / 2 + 65536);
+    const int code = InMountNamespace(
+        [&] { return mount("tmpfs", at.constData(), "tmpfs", 0, options.constData()) == 0; },
+        [&] {
+            {
+                QFile out(file);
+                if (!out.open(QIODevice::WriteOnly) || out.write(damagedBytes) != size)
+                    return 10;
+            }
+            appshell::txtAppraiseDbFile = file;
+            messages.clear();
+            int ends = 0;
+            appshell::SetProgramEnd([&] { ++ends; });
+            bool repaired = true;
+            try {
+                repaired = appraisaldb::RepairDatabaseFile(file);
+            } catch (...) {
+                return 1; // the program's end ("DB12")
+            }
+            if (repaired)
+                return 2;
+            if (messages.count() != 1 || !messages.last().request.text.startsWith(QStringLiteral("DB62\r")))
+                return 3;
+            if (Bytes(file) != damagedBytes)
+                return 4;
+            const QString kept = file + QStringLiteral(".damaged.bak");
+            if (QFileInfo::exists(kept) && Bytes(kept) != damagedBytes)
+                return 5;
+            if (QFileInfo::exists(file + QStringLiteral(".repair")))
+                return 6;
+            return ends == 0 ? 0 : 7;
+        });
+    if (code == kNoMounts)
+        GTEST_SKIP() << "no mount namespace could be made here";
+    EXPECT_EQ(code, 0) << "1 the program ended, 2 repaired, 3 not DB62 alone, 4 the file changed, 5 the kept copy "
+                          "changed, 6 the rebuild left, 7 ended";
 }
 
 TEST_F(MaintenanceTest, CompactWhileAnotherProgramHasTheFileOpenIsRefusedAndTheFileStays)

@@ -141,4 +141,27 @@ TEST_F(StartFilesTest, AFifoOrAFolderAtTheSettingsOrMessageFileIsSaidAndEndsTheS
     }
 }
 
+// A name beside a database that is no plain file (a FIFO at the settings database's journal) at the start:
+// said naming it ("DB65"), then the program ends, as when it cannot open its data at all; it never stands
+// as an empty main window with no login and no way on.
+TEST_F(StartFilesTest, ANameBesideADatabaseTakenByAFifoIsSaidAndEndsTheStart)
+{
+    int ends = 0;
+    appshell::SetProgramEnd([&] { ++ends; });
+    const QString journal = home.filePath(QStringLiteral("marvane.MDB-journal"));
+    testsupport::FifoGuard fifo(journal, std::chrono::seconds(10));
+    ASSERT_TRUE(fifo.made());
+    ui.messages.pressEnter();
+    StartVelor();
+    appshell::SetProgramEnd({});
+    ASSERT_EQ(ui.messages.count(), 1u);
+    const QString text = ui.messages.last().request.text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("DB65\r"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(journal)) << text.toStdString();
+    EXPECT_EQ(ends, 1) << "the program went on";
+    EXPECT_TRUE(appshell::MDIMain() == nullptr || !appshell::MDIMain()->isLoaded());
+    EXPECT_FALSE(fifo.hung());
+    EXPECT_TRUE(fifo.there());
+}
+
 } // namespace
