@@ -264,10 +264,10 @@ void OpenAppraisalDatabase(const QString& path)
         platform::system::RemoveWriteLeftovers(QFileInfo(path).absolutePath(), OwnWrittenNames(path));
         NameKeptCopiesNeverShown(path);
         version = ReadDatabaseVersion();
-        // A file that lost its version row (a repair that could not keep it, a row removed by another
-        // tool) but has the current tables is no older file: the steps would fail on what it already has.
+        // A file without a readable version row (a repair that could not keep it, a row removed by another
+        // tool) but with the current tables is no older file: the steps would fail on what it already has.
         // Its row is put back and it opens as any current one.
-        if (version < kAppraisalDbVersion && HasCurrentTables(ActiveDatabase())) {
+        if (version <= 0 && HasCurrentTables(ActiveDatabase())) {
             WriteDatabaseVersion();
             version = kAppraisalDbVersion;
         }
