@@ -77,6 +77,22 @@ void AddAppraisal()
     db.Close();
 }
 
+// The data folder's appraisal database opened as the workflow opens it, and a new client of that name
+// stored in it by an appraiser.
+void OpenAndAddClient(const QString& first, const QString& last)
+{
+    numActiveDb = 0;
+    OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
+    numBulkMode = 0;
+    curLogin = LoginRecord{};
+    curLogin.txtName = QStringLiteral("Anna Appraiser");
+    curClient.numClient_ID = 0;
+    ClearCurrentClient();
+    curClient.txtFirst = first;
+    curClient.txtLast = last;
+    ASSERT_TRUE(AddClient());
+}
+
 QStringList ShownKeys(const testsupport::ScriptedUi& ui)
 {
     QStringList keys;
@@ -144,15 +160,7 @@ protected:
     // version leaves the read of the folder for the old one's other files to its thread.
     void SaveTwice(int32_t& client, int32_t& replaced)
     {
-        numActiveDb = 0;
-        OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
-        numBulkMode = 0;
-        curLogin = LoginRecord{};
-        curLogin.txtName = QStringLiteral("Anna Appraiser");
-        curClient.numClient_ID = 0;
-        ClearCurrentClient();
-        curClient.txtLast = QStringLiteral("Ending");
-        ASSERT_TRUE(AddClient());
+        ASSERT_NO_FATAL_FAILURE(OpenAndAddClient(QString(), QStringLiteral("Ending")));
         client = curClient.numClient_ID;
         ClearCurrentJewelry();
         curJewelry.numClient_Id = client;
@@ -322,16 +330,7 @@ QList<QByteArray> TreesOf(const QString& path, const char* table)
 // workflow saves it; the appraisal database is closed again.
 void AddWholeAppraisal(const QString& pictureFolder)
 {
-    numActiveDb = 0;
-    OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
-    numBulkMode = 0;
-    curLogin = LoginRecord{};
-    curLogin.txtName = QStringLiteral("Anna Appraiser");
-    curClient.numClient_ID = 0;
-    ClearCurrentClient();
-    curClient.txtFirst = QStringLiteral("Ann");
-    curClient.txtLast = QStringLiteral("Lee");
-    ASSERT_TRUE(AddClient());
+    ASSERT_NO_FATAL_FAILURE(OpenAndAddClient(QStringLiteral("Ann"), QStringLiteral("Lee")));
     ClearCurrentJewelry();
     curJewelry.numClient_Id = curClient.numClient_ID;
     curJewelry.txtCertNo = QStringLiteral("P-01021");
