@@ -7,6 +7,7 @@
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/StoneDetailRows.h"
 #include "appraisaldb/StoneRows.h"
+#include "appraisaldb/TotalsMarks.h"
 #include "appraisaldb/WatchRows.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/EngineErrors.h"
@@ -499,6 +500,7 @@ SaveResult SaveAppraisal(int32_t replacedJewelryId)
                 }
                 pictures.DeletePictureFiles(replacedJewelryId);
             }
+            CarryTotalsMark(replacedJewelryId, curClient.numClient_ID, curJewelry.numJewelry_ID);
         }
         pictures.Prepare(kJewelry, CommittedCondition());
         workspace.CommitTrans();
@@ -539,6 +541,7 @@ bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
             }
             pictures.DeletePictureFiles(jewelryId);
         }
+        CarryTotalsMark(jewelryId, curClient.numClient_ID, -1);
         pictures.PrepareStamped();
         workspace.CommitTrans();
     } catch (const platform::jet::JetError& error) {

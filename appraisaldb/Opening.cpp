@@ -5,6 +5,7 @@
 #include "appraisaldb/RepairReport.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
+#include "appraisaldb/TotalsMarks.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
@@ -263,6 +264,13 @@ void OpenAppraisalDatabase(const QString& path)
         platform::system::RemoveWriteLeftovers(QFileInfo(path).absolutePath(), OwnWrittenNames(path));
         NameKeptCopiesNeverShown(path);
         version = ReadDatabaseVersion();
+        // A file without a readable version row (a repair that could not keep it, a row removed by another
+        // tool) but with the current tables is no older file: the steps would fail on what it already has.
+        // Its row is put back and it opens as any current one.
+        if (version <= 0 && HasCurrentTables(ActiveDatabase())) {
+            WriteDatabaseVersion();
+            version = kAppraisalDbVersion;
+        }
     } catch (const JetError& error) {
         // A name beside the file taken by a link, a folder or a FIFO is said as a file in use is: the user
         // stays where they were.
@@ -456,6 +464,8 @@ bool RepairDatabaseFile(const QString& path)
     if (!tables.isEmpty()) {
         const QStringList records = RecordsToCheck(path, result);
         if (!records.isEmpty()) {
+            // Those whose totals their lines disagree with are asked about again when printed.
+            MarkTotalsToCheck(path, AppraisalsWithTotalsAtOdds(path, result));
             ReportRecordsToCheck(path, result, records, tables);
         } else {
             // The settings are checked in the customization program; the appraisal database has no such place.

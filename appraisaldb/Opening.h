@@ -34,6 +34,8 @@ UpgradeStepCommitted SetUpgradeStepCommitted(UpgradeStepCommitted hook);
 // Opens the file (never creating it) into the slot numActiveDb chooses and reads its version:
 // - 17: done, no question;
 // - newer: fatal "DB19" with "path =  18/ 17";
+// - no readable row "Version" in a file that has the current tables (HasCurrentTables): the row is put
+//   back (" 17"), no question;
 // - older (no row "Version" counts as 0): asks (labels 29 and 25; No ends the program, the file
 //   untouched), keeps a copy of the file beside it (its name ends in ".bak", reported with "DB29"), and
 //   with numBulkMode set runs the steps from the file's version (from step 1 at 0 or less) in order,

@@ -518,4 +518,29 @@ QString RecordListPath(const QString& keptCopy)
     return list + QStringLiteral(".txt");
 }
 
+std::vector<std::pair<int32_t, int32_t>> AppraisalsWithTotalsAtOdds(const QString& path,
+                                                                   const jet::RepairResult& result)
+{
+    std::optional<jet::Database> db;
+    if (!OpenAppraisals(path, db) || !db) {
+        return {};
+    }
+    std::vector<std::pair<int32_t, int32_t>> appraisals;
+    for (const jet::RowToCheck& row : result.rowsToCheck) {
+        const auto of = RecordOf(row);
+        if (!of || of->second == 0 || std::find(appraisals.begin(), appraisals.end(), *of) != appraisals.end()) {
+            continue;
+        }
+        if (!TotalsAtOdds(*db, of->second).isEmpty()) {
+            appraisals.push_back(*of);
+        }
+    }
+    return appraisals;
+}
+
+QStringList StoredTotalsAtOdds(jet::Database& db, int32_t jewelryId)
+{
+    return TotalsAtOdds(db, jewelryId);
+}
+
 } // namespace appraisaldb

@@ -10,10 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace platform::jet {
+class Database;
 struct RepairResult;
 }
 
@@ -58,5 +61,14 @@ QStringList TablesToCheck(const platform::jet::RepairResult& result);
 // The list of every record to check, written beside the kept copy under its name with ".txt" for
 // ".bak".
 QString RecordListPath(const QString& keptCopy);
+
+// The appraisals of the repaired appraisal database at path that RecordsToCheck names with stored totals
+// their own lines disagree with, by client and appraisal id.
+std::vector<std::pair<int32_t, int32_t>> AppraisalsWithTotalsAtOdds(const QString& path,
+                                                                   const platform::jet::RepairResult& result);
+// The stored totals of the appraisal (by id) in db that its own lines disagree with, each with both
+// figures ("grand total 75606.50 stored, 37803.25 by its lines"); empty when they agree, when there is no
+// such appraisal, or when no valuation is installed.
+QStringList StoredTotalsAtOdds(platform::jet::Database& db, int32_t jewelryId);
 
 } // namespace appraisaldb

@@ -600,6 +600,23 @@ QStringList AppraisalTableNames()
             QStringLiteral("3GemPhotos")};
 }
 
+bool HasCurrentTables(const platform::jet::Database& database)
+{
+    for (const QString& name : AppraisalTableNames()) {
+        if (!database.TableExists(name)) {
+            return false;
+        }
+        const TableDef have = database.GetTableDef(name);
+        const TableDef want = AppraisalTableDef(name);
+        for (const platform::jet::FieldDef& field : want.Fields()) {
+            if (!have.FindField(field.name)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 TableDef AppraisalTableDef(const QString& table)
 {
     const QString t = table.toLower();

@@ -68,6 +68,9 @@ void CreateGemPhotosTable();         // 3GemPhotos
 platform::jet::TableDef AppraisalTableDef(const QString& table);
 // The nineteen table names in creation order.
 QStringList AppraisalTableNames();
+// Whether the database holds every table of the current schema with every field of its current definition,
+// as the last upgrade step leaves it.
+bool HasCurrentTables(const platform::jet::Database& database);
 
 // The relations of the current schema: every child table refers to its parent (client, appraisal,
 // stone, metal, pearl, watch) with a cascading delete, so deleting a client or an appraisal leaves no

@@ -159,6 +159,15 @@ bool ReportEngineError(const platform::jet::JetError& error)
     return true;
 }
 
+bool ReportIfFileState(const platform::jet::JetError& error)
+{
+    if (!IsReportableFileState(error)) {
+        return false;
+    }
+    ReportEngineError(error);
+    return true;
+}
+
 bool ReportFailedSave(const platform::jet::JetError& error, bool busyIsFailure)
 {
     const EngineErrorKind kind = ClassifyEngineError(error.number());

@@ -47,6 +47,10 @@ QString DatabaseFileTitle(const QString& path);
 void ReportDataInUse(const platform::jet::JetError& error);
 // True (after "DB60") for a busy file; false, and nothing shown, for any other error.
 bool ReportIfDataInUse(const platform::jet::JetError& error);
+// True for an error about the state of the file (IsReportableFileState), after ReportEngineError has said
+// it: a damaged file is offered the repair, never taken for a row another program changed. False, and
+// nothing shown, for any other error.
+bool ReportIfFileState(const platform::jet::JetError& error);
 
 // An error of a read, or of work not known to write. Busy: "DB60" and back to the caller. Damaged:
 // the question "DB61", naming the damaged file by DatabaseFileTitle; Yes ends the program through its one

@@ -1,6 +1,7 @@
 #include "printing/PrintJob.h"
 
 #include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/TotalsMarks.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/modDispatch.h"
@@ -181,6 +182,26 @@ PrintResult FinishPrinting()
 }
 
 } // namespace
+
+bool ConfirmTotalsToCheck()
+{
+    QStringList named;
+    const auto check = [&named](const appraisaldb::JewelryRecord& item) {
+        const QStringList odds = appraisaldb::MarkedTotalsAtOdds(item.numJewelry_ID);
+        if (!odds.isEmpty()) {
+            named << QStringLiteral("certificate %1: %2").arg(item.txtCertNo, odds.join(QStringLiteral("; ")));
+        }
+    };
+    if (ItemCount() > 1) {
+        for (int i = 0; i < ItemCount() && i < static_cast<int>(appraisaldb::arrMultiJewelrys.size()); ++i) {
+            check(appraisaldb::arrMultiJewelrys[static_cast<std::size_t>(i)]);
+        }
+    } else {
+        check(curJewelry);
+    }
+    return named.isEmpty() || appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("Tot1")) +
+                                                     QStringLiteral("\r\n\r\n") + named.join(QStringLiteral("\r\n")));
+}
 
 JobProgressObserver SetJobProgressObserver(JobProgressObserver observer)
 {

@@ -68,6 +68,11 @@ void PreparePreviewJob();
 // counted from the limiting conditions on.
 void RenderPreview();
 
+// Before the job: an item of it that a repair named, whose stored totals still disagree with its own lines,
+// is printed only after the user says so ("Tot1" with each such item and both figures). True when no item
+// is such, or the user said Yes.
+bool ConfirmTotalsToCheck();
+
 enum class PrintResult { Printed, Cancelled, NotPrinted };
 // The copies the printer makes itself, else the job is repeated: sets and returns numRepeatCount.
 int16_t RepeatCountForCopies();

@@ -307,7 +307,7 @@ void frmPrint::StorePrintOptions()
 
 void frmPrint::cmdOk_Click()
 {
-    if (!ValidatePrintOptions()) {
+    if (!ValidatePrintOptions() || !ConfirmTotalsToCheck()) {
         return;
     }
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);

@@ -39,8 +39,9 @@ using platform::ui::PlaceAt;
 using platform::ui::SetMousePointer;
 using platform::ui::TwipsToPixels;
 
-// The listed item with all its parts. False, with the user told, when the engine cannot read it, another
-// program has removed it since the list was read ("DB40"), or another program holds the file ("DB60").
+// The listed item with all its parts. False, with the user told, when another program has removed it
+// since the list was read or the engine cannot read it ("DB40"), or when the file itself is the cause
+// (another program holds it: "DB60"; a page of it is damaged: the repair is offered).
 bool LoadListedItem()
 {
     try {
@@ -49,8 +50,9 @@ bool LoadListedItem()
         }
         appshell::ShowInfo(QStringLiteral("DB40"), QString());
     } catch (const platform::jet::JetError& error) {
-        // Held by another program, the item is still there: the user need only try again.
-        if (!appshell::ReportIfDataInUse(error))
+        // Held by another program, the item is still there: the user need only try again. A damaged page
+        // is no row another user changed.
+        if (!appshell::ReportIfFileState(error))
             appshell::ShowInfo(QStringLiteral("DB40"), QStringLiteral("%1 %2").arg(error.number()).arg(error.text()));
     }
     SetMousePointer(MousePointer::Default);

@@ -262,10 +262,11 @@ void frmListSearch::cmdUpdate_Click()
     try {
         loaded = appraisaldb::LoadAppraisal(appshell::txtPhotosPath);
     } catch (const platform::jet::JetError& error) {
-        // Held by another program, the item is still there: the user need only try again.
-        if (appshell::IsDataInUse(error)) {
+        // Held by another program, the item is still there: the user need only try again. A damaged page
+        // is no row another user changed: the repair is offered.
+        if (appshell::IsReportableFileState(error)) {
             SetMousePointer(MousePointer::Default);
-            appshell::ReportDataInUse(error);
+            appshell::ReportEngineError(error);
             return;
         }
         failure = QStringLiteral("%1 %2").arg(error.number()).arg(error.text());

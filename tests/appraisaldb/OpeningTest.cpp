@@ -271,6 +271,12 @@ TEST_F(OpeningTest, FileWithoutVersionRowRunsEveryStepInOrderAndTheSourceSlotToo
     numActiveDb = 1;
     const QString source = makeDatabase(QStringLiteral("SOURCE.MDB"));
     setVersionText(source, QString());
+    {
+        // A file older than the current tables: it lacks a field of the last version.
+        Database db = Database::Open(source);
+        db.DeleteField(QStringLiteral("2Jewelry"), QStringLiteral("numType_Of_Sale"));
+        db.Close();
+    }
     installSteps();
     messages.answerAll({MsgResult::Yes, MsgResult::Yes});
     OpenAppraisalDatabase(source);
@@ -288,6 +294,25 @@ TEST_F(OpeningTest, FileWithoutVersionRowRunsEveryStepInOrderAndTheSourceSlotToo
     CloseAppraisalDatabase();
     EXPECT_EQ(versionText(source), QStringLiteral(" 17"));
     EXPECT_TRUE(QFile::exists(source + QStringLiteral(".v0.bak")));
+}
+
+// A file with the current tables whose row "Version" is gone or holds no number is no older file: no
+// question, no step, and the row is put back.
+TEST_F(OpeningTest, FileWithTheCurrentTablesAndNoReadableVersionRowRunsNoStep)
+{
+    installSteps();
+    for (const QString& text : {QString(), QStringLiteral("x")}) {
+        SCOPED_TRACE(text.toStdString());
+        setVersionText(dbPath, text);
+        messages.clear();
+        OpenAppraisalDatabase(dbPath);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(messages.count(), 0u);
+        EXPECT_EQ(ReadDatabaseVersion(), 17);
+        CloseAppraisalDatabase();
+        EXPECT_EQ(versionText(dbPath), QStringLiteral(" 17"));
+        EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("*.bak")}).isEmpty());
+    }
 }
 
 TEST_F(OpeningTest, NoToEitherQuestionEndsTheProgramAndLeavesTheFile)

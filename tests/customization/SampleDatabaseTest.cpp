@@ -1,9 +1,11 @@
 // The shipped sample appraisal that the setup menu prints its sample certificate from: its stones hold
 // what the stone steps would store, so opening them again shows every choice marked.
+#include "appraisaldb/RepairReport.h"
 #include "customization/TermLists.h"
 #include "stones/GradingScales.h"
 #include "tests/customization/CustomizationFixture.h"
 #include "workflow/OptionCaptions.h"
+#include "workflow/StoredValuation.h"
 
 namespace {
 
@@ -61,6 +63,25 @@ TEST_F(SampleDatabaseTest, TheSampleAppraisalsTypeTextIsTheCaptionOfItsType)
               QString::fromLatin1(workflow::kAppraisalTypeCaptions[static_cast<std::size_t>(type)]));
     rs.Close();
     db.Close();
+}
+
+
+// The sample appraisal stores the totals its own lines give, as the details form computes them (no tax
+// chosen: no sub total before tax), so a repair of a file that holds it names no totals at odds.
+TEST_F(SampleDatabaseTest, TheSampleAppraisalsStoredTotalsAreWhatItsLinesGive)
+{
+    workflow::InstallLinesValuation();
+    jet::Database db = jet::Database::Open(home.filePath(QStringLiteral("SAMPLE.MDB")));
+    int checked = 0;
+    for (jet::Recordset rs = db.OpenRecordset(QStringLiteral("2Jewelry")); !rs.IsEOF(); rs.MoveNext(), ++checked) {
+        const QStringList odds = appraisaldb::StoredTotalsAtOdds(db, rs.Field(QStringLiteral("numJewelry_ID")).ToInt32());
+        EXPECT_TRUE(odds.isEmpty()) << odds.join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(rs.Field(QStringLiteral("numGrand_Total_Value")).ToSingle(), 11100.0f);
+        EXPECT_EQ(rs.Field(QStringLiteral("numBefore_Tax_Value")).ToSingle(), 0.0f);
+    }
+    db.Close();
+    appraisaldb::SetLinesValuation({});
+    EXPECT_EQ(checked, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Opening.h"
+#include "appraisaldb/Parameters.h"
 #include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/RepairReport.h"
@@ -19,7 +20,19 @@
 #include "platform/system/Clock.h"
 #include "programs/Velor/VelorProgram.h"
 #include "programs/Velor/frmIntro.h"
+#include "printing/frmPrint.h"
+#include "workflow/MainSteps.h"
+#include "workflow/frmClient.h"
+#include "workflow/frmDetails.h"
+#include "workflow/frmClients.h"
+#include "workflow/frmJewelrySearch.h"
+#include "workflow/frmJewelrys.h"
+#include "workflow/frmListSearch.h"
+#include "workflow/frmMain.h"
+#include "workflow/navigation/WorkflowFlags.h"
 #include "settings/SettingsDb.h"
+#include "platform/ui/FlexGrid.h"
+#include "tests/support/AppraisalItems.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempProgramFolder.h"
@@ -27,9 +40,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 
+#include <sqlite3.h>
+
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -57,6 +75,22 @@ void AddAppraisal()
     jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25);
     jewelry.Update();
     db.Close();
+}
+
+// The data folder's appraisal database opened as the workflow opens it, and a new client of that name
+// stored in it by an appraiser.
+void OpenAndAddClient(const QString& first, const QString& last)
+{
+    numActiveDb = 0;
+    OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
+    numBulkMode = 0;
+    curLogin = LoginRecord{};
+    curLogin.txtName = QStringLiteral("Anna Appraiser");
+    curClient.numClient_ID = 0;
+    ClearCurrentClient();
+    curClient.txtFirst = first;
+    curClient.txtLast = last;
+    ASSERT_TRUE(AddClient());
 }
 
 QStringList ShownKeys(const testsupport::ScriptedUi& ui)
@@ -126,15 +160,7 @@ protected:
     // version leaves the read of the folder for the old one's other files to its thread.
     void SaveTwice(int32_t& client, int32_t& replaced)
     {
-        numActiveDb = 0;
-        OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
-        numBulkMode = 0;
-        curLogin = LoginRecord{};
-        curLogin.txtName = QStringLiteral("Anna Appraiser");
-        curClient.numClient_ID = 0;
-        ClearCurrentClient();
-        curClient.txtLast = QStringLiteral("Ending");
-        ASSERT_TRUE(AddClient());
+        ASSERT_NO_FATAL_FAILURE(OpenAndAddClient(QString(), QStringLiteral("Ending")));
         client = curClient.numClient_ID;
         ClearCurrentJewelry();
         curJewelry.numClient_Id = client;
@@ -279,6 +305,383 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
     appraisaldb::SetSettingsRepairSchema({});
     appraisaldb::SetLinesValuation({});
     settings::CloseSettingsDb();
+}
+
+
+// The table and its indexes, by their names in the closed file.
+QList<QByteArray> TreesOf(const QString& path, const char* table)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE tbl_name = ? AND rootpage > 0", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    QList<QByteArray> names;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        names << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    EXPECT_FALSE(names.isEmpty()) << table;
+    return names;
+}
+
+// A client with one appraisal that has a row in every table an appraisal's load reads, saved as the
+// workflow saves it; the appraisal database is closed again.
+void AddWholeAppraisal(const QString& pictureFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndAddClient(QStringLiteral("Ann"), QStringLiteral("Lee")));
+    ClearCurrentJewelry();
+    curJewelry.numClient_Id = curClient.numClient_ID;
+    curJewelry.txtCertNo = QStringLiteral("P-01021");
+    curJewelry.txtDesc = QStringLiteral("Ring with one ruby");
+    curJewelry.arrPrintedComponents = {0, 0, 0, -1, 0};
+    curJewelry.arrInstruments[0] = ChoiceFlag{-1, QStringLiteral("Loupe")};
+    const auto picture = [&](const char* name) {
+        const QString path = pictureFolder + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(pictureFolder);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+        return path;
+    };
+    numPhotoCount = 1;
+    arrJewelryPhotos.assign(2, PhotoRecord{});
+    arrJewelryPhotos[1].txtPicture = picture("ring.jpg");
+    ClearCurrentStone();
+    GemRecord ruby = curGem;
+    ruby.numDiamond_Rec = 0;
+    ruby.numStone = 1;
+    ruby.txtStone = QStringLiteral("Ruby");
+    ruby.numRetail_Price = 4210;
+    ruby.arrGemEnhancements[0] = ChoiceFlag{-1, QStringLiteral("Heated")};
+    ruby.arrGirdles[0] = ChoiceFlag{-1, QStringLiteral("Polished")};
+    ruby.arrInclusions[0] = InclBlemEntry{2, QStringLiteral("Cr"), QStringLiteral("Crystal"), 0, 100, 100};
+    ruby.arrGemPhotos[0].txtPicture = picture("ruby.jpg");
+    numGemstoneCount = 1;
+    arrGemstones.assign(2, GemRecord{});
+    arrGemstones[1] = ruby;
+    numMetalCount = 1;
+    arrMetals.assign(2, MetalRecord{});
+    arrMetals[1] = testsupport::GoldBand();
+    numPearlCount = 1;
+    arrPearls.assign(2, PearlRecord{});
+    arrPearls[1] = testsupport::PearlStrand();
+    arrPearls[1].arrPearlEnhancements[0] = ChoiceFlag{-1, QStringLiteral("Bleached")};
+    numWatchCount = 1;
+    arrWatches.assign(2, WatchRecord{});
+    arrWatches[1] = testsupport::WristWatch();
+    arrWatches[1].arrWatchFeatures[0] = ChoiceFlag{-1, QStringLiteral("Date")};
+    ClearCurrentMisc();
+    numMiscCount = 1;
+    arrMiscs.assign(2, MiscRecord{});
+    arrMiscs[1] = curMisc;
+    arrMiscs[1].txtDesc = QStringLiteral("Presentation box");
+    ASSERT_TRUE(SaveAppraisal());
+    CloseAppraisalDatabase();
+}
+
+// A page of any table that failed its check, met by any of the workflow's reads of it (the client finder,
+// the client's items and their Select and Quick Print, the search and its results' Select): the damage
+// question is asked ("DB61"), never "DB40" that blames another user, and the program ends.
+TEST_F(ProgramEndTest, EveryReadOfADamagedPageAsksTheDamageQuestion)
+{
+    enum class Road { Finder, Items, ItemSelect, QuickPrint, Search, SearchSelect };
+    struct Case {
+        const char* table;
+        Road road;
+    };
+    const Case cases[] = {
+        {"1Clients", Road::Finder},
+        {"2Jewelry", Road::Items},
+        {"2Jewelry", Road::Search},
+        {"3GemStones", Road::ItemSelect},
+        {"3GemStones", Road::QuickPrint},
+        {"3GemStones", Road::SearchSelect},
+        {"4Enhancements", Road::ItemSelect},
+        {"4Girdles", Road::ItemSelect},
+        {"4Incl_Blems", Road::ItemSelect},
+        {"3GemPhotos", Road::ItemSelect},
+        {"3GemPhotos", Road::SearchSelect},
+        {"3Metals", Road::ItemSelect},
+        {"3Metals", Road::QuickPrint},
+        {"4Precious_Metals", Road::ItemSelect},
+        {"3Pearls", Road::ItemSelect},
+        {"3Pearls", Road::SearchSelect},
+        {"4Pearl_Enhancements", Road::ItemSelect},
+        {"3Watches", Road::ItemSelect},
+        {"3Watches", Road::QuickPrint},
+        {"4Watch_Components", Road::ItemSelect},
+        {"3Miscs", Road::ItemSelect},
+        {"3Miscs", Road::SearchSelect},
+        {"3Photos", Road::ItemSelect},
+        {"3Photos", Road::QuickPrint},
+        {"3Instruments", Road::ItemSelect},
+        {"3Printed_Components", Road::ItemSelect},
+    };
+    velor::InstallVelorTables();
+    const QString damageQuestion = appshell::GetLabelText(QStringLiteral("DB61"));
+    const QString blamesAnotherUser = appshell::GetMessageText(QStringLiteral("DB40"));
+    ASSERT_FALSE(blamesAnotherUser.isEmpty());
+    int asked = 0;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, road %2").arg(QString::fromLatin1(c.table)).arg(int(c.road)).toStdString());
+        const QString folder = home.filePath(QStringLiteral("data%1").arg(++n));
+        FreshData(folder);
+        AddWholeAppraisal(home.filePath(QStringLiteral("pictures%1").arg(n)));
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The table's own first page and its indexes' (a load may read the rows from an index alone).
+        for (const QByteArray& tree : TreesOf(appshell::txtAppraiseDbFile, c.table)) {
+            testsupport::SpoilByte(appshell::txtAppraiseDbFile, tree, false, 24);
+        }
+        int ends = 0;
+        appshell::SetProgramEnd([&ends] { ++ends; });
+        ui.messages.clear();
+        appshell::InitFormStack();
+        appshell::RunReportingEngineErrors([&] {
+            appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+            appshell::GoToForm(QStringLiteral("frmIntro"), 0);
+            auto* intro = qobject_cast<velor::frmIntro*>(appshell::TopForm());
+            ASSERT_NE(intro, nullptr);
+            intro->cmdAppraise->click();
+            auto* menu = qobject_cast<workflow::frmMain*>(appshell::TopForm());
+            ASSERT_NE(menu, nullptr);
+            ui.messages.answer(MsgResult::No); // the damage question
+            if (c.road == Road::Search || c.road == Road::SearchSelect) {
+                menu->cmdJewelrySearch_Click();
+                auto* search = qobject_cast<workflow::frmJewelrySearch*>(appshell::TopForm());
+                ASSERT_NE(search, nullptr);
+                search->txtDesc[0]->setText(QStringLiteral("ruby"));
+                search->cmdFind[0]->click();
+                if (c.road == Road::Search) {
+                    return;
+                }
+                auto* list = qobject_cast<workflow::frmListSearch*>(appshell::TopForm());
+                ASSERT_NE(list, nullptr);
+                list->cmdUpdate->click();
+                return;
+            }
+            menu->cmdClient_Click();
+            auto* finder = qobject_cast<workflow::frmClients*>(appshell::TopForm());
+            ASSERT_NE(finder, nullptr);
+            finder->txtLast->setText(QStringLiteral("Lee"));
+            finder->cmdFind->click();
+            if (c.road == Road::Finder) {
+                return;
+            }
+            finder->cmdUpdate->click();
+            auto* editor = qobject_cast<workflow::frmClient*>(appshell::TopForm());
+            ASSERT_NE(editor, nullptr);
+            editor->cmdOK->click();
+            menu->cmdJewelry_Click();
+            if (c.road == Road::Items) {
+                return;
+            }
+            auto* items = qobject_cast<workflow::frmJewelrys*>(appshell::TopForm());
+            ASSERT_NE(items, nullptr);
+            items->grdJewelrys->setRow(1);
+            (c.road == Road::QuickPrint ? items->cmdQuickPrint : items->cmdUpdate)->click();
+        });
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_GE(ui.messages.count(), 1u);
+        const QString question = ui.messages.shown()[0].request.text;
+        EXPECT_TRUE(question.contains(damageQuestion)) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("failed its check"))) << question.toStdString();
+        EXPECT_EQ(ui.messages.count(), 1u) << ShownKeys(ui).join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(ShownKeys(ui).contains(QStringLiteral("DB40")));
+        for (const auto& shown : ui.messages.shown()) {
+            EXPECT_FALSE(shown.request.text.contains(blamesAnotherUser)) << shown.request.text.toStdString();
+        }
+        EXPECT_EQ(ends, 1);
+        if (question.contains(damageQuestion) && ends == 1) {
+            ++asked;
+        }
+        appshell::SetProgramEnd({});
+        CloseAppraisalDatabase();
+    }
+    EXPECT_EQ(asked, int(std::size(cases)));
+    EXPECT_GE(asked, 26);
+}
+
+
+// A file with the current tables whose version row is gone or unreadable (the parameter rows emptied, the
+// row removed, a text that holds no number): Appraise asks no upgrade and runs no step over it, puts the
+// row back and opens the workflow menu, now and at the next start.
+TEST_F(ProgramEndTest, AppraiseOpensAFileWithTheCurrentTablesThatLostItsVersionRow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(platform::jet::Database&)> spoil;
+    };
+    const auto rows = [](platform::jet::Database& db, const QString& condition) {
+        return db.OpenRecordset(QStringLiteral("0Parameter_Rec"), condition, QString());
+    };
+    const Case cases[] = {
+        {"every parameter row gone",
+         [&](platform::jet::Database& db) {
+             for (platform::jet::Recordset all = rows(db, QString()); !all.IsEOF(); all.MoveNext()) {
+                 all.Delete();
+             }
+         }},
+        {"the version row gone",
+         [&](platform::jet::Database& db) { rows(db, QStringLiteral("Parmameter_Id = 'Version'")).Delete(); }},
+        {"the version row without a number",
+         [&](platform::jet::Database& db) {
+             platform::jet::Recordset version = rows(db, QStringLiteral("Parmameter_Id = 'Version'"));
+             version.Edit();
+             version.SetField(QStringLiteral("Last_Client"), QStringLiteral("x"));
+             version.Update();
+         }},
+    };
+    velor::InstallVelorTables();
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshData(home.filePath(QString::fromLatin1(c.what)));
+        AddAppraisal();
+        {
+            platform::jet::Database db = platform::jet::Database::Open(appshell::txtAppraiseDbFile);
+            c.spoil(db);
+            db.Close();
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            ui.messages.clear();
+            appshell::InitFormStack();
+            EXPECT_TRUE(appshell::RunReportingEngineErrors([] {
+                appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+                appshell::GoToForm(QStringLiteral("frmIntro"), 0);
+                auto* intro = qobject_cast<velor::frmIntro*>(appshell::TopForm());
+                ASSERT_NE(intro, nullptr);
+                intro->cmdAppraise->click();
+            }));
+            EXPECT_EQ(ui.messages.count(), 0u) << ShownKeys(ui).join(QLatin1Char(' ')).toStdString();
+            const bool menu = qobject_cast<workflow::frmMain*>(appshell::TopForm()) != nullptr;
+            EXPECT_TRUE(menu);
+            ASSERT_TRUE(dbAppraise.IsOpen());
+            EXPECT_EQ(ReadDatabaseVersion(), 17);
+            EXPECT_EQ(dbAppraise.OpenRecordset(QStringLiteral("2Jewelry")).RecordCount(), 1);
+            opened += menu ? 1 : 0;
+            appshell::InitFormStack();
+            CloseAppraisalDatabase();
+        }
+        EXPECT_TRUE(QDir(appshell::txtDataFolder).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty())
+            << "no copy before an upgrade: none ran";
+    }
+    EXPECT_EQ(opened, 2 * int(std::size(cases)));
+}
+
+
+// An appraisal that a repair named with a stored grand total its lines do not give: printing it asks first
+// ("Tot1" with both figures), and No prints nothing. Saved again without the totals computed (the item
+// step) it still asks; saved through its details, which compute them from the lines, it prints without a
+// word.
+TEST_F(ProgramEndTest, PrintingAnAppraisalTheRepairNamedWithTotalsAtOddsAsksFirst)
+{
+    velor::InstallVelorTables();
+    FreshData(home.filePath(QStringLiteral("named")));
+    AddAppraisal();
+    testsupport::WriteWithPlainSqlite(appshell::txtAppraiseDbFile,
+                                      "UPDATE \"2Jewelry\" SET numGrand_Total_Value = 75606.5 WHERE txtCertNo = "
+                                      "'P-01021'");
+    if (HasFatalFailure()) {
+        return;
+    }
+    ui.messages.answer(MsgResult::OK);
+    RepairDatabaseFile(appshell::txtAppraiseDbFile);
+    ASSERT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB84")});
+    int previews = 0;
+    const printing::PreviewOpener opener = printing::SetPreviewOpener([&previews] { ++previews; });
+    const QString figures = QStringLiteral("certificate P-01021: grand total 75606.50 stored, 37803.25 by its lines");
+
+    ui.messages.clear();
+    appshell::InitFormStack();
+    workflow::frmMain* menu = nullptr;
+    ASSERT_TRUE(appshell::RunReportingEngineErrors([&] {
+        appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+        appshell::GoToForm(QStringLiteral("frmIntro"), 0);
+        qobject_cast<velor::frmIntro*>(appshell::TopForm())->cmdAppraise->click();
+        menu = qobject_cast<workflow::frmMain*>(appshell::TopForm());
+        ASSERT_NE(menu, nullptr);
+        menu->cmdClient_Click();
+        auto* finder = qobject_cast<workflow::frmClients*>(appshell::TopForm());
+        ASSERT_NE(finder, nullptr);
+        finder->txtLast->setText(QStringLiteral("Lee"));
+        finder->cmdFind->click();
+        finder->cmdUpdate->click();
+        qobject_cast<workflow::frmClient*>(appshell::TopForm())->cmdOK->click();
+        menu->cmdJewelry_Click();
+        auto* items = qobject_cast<workflow::frmJewelrys*>(appshell::TopForm());
+        ASSERT_NE(items, nullptr);
+        items->grdJewelrys->setRow(1);
+        items->cmdQuickPrint->click();
+    }));
+    ASSERT_EQ(appshell::TopForm(), menu);
+    ASSERT_EQ(ui.messages.count(), 0u) << ShownKeys(ui).join(QLatin1Char(' ')).toStdString();
+    // Print: asked, both figures named; No prints nothing, Yes prints.
+    const auto print = [&](std::optional<MsgResult> answer) {
+        ui.messages.clear();
+        if (answer) {
+            ui.messages.answer(*answer);
+        }
+        const int before = previews;
+        menu->cmdCertificate_Click();
+        auto* options = qobject_cast<printing::frmPrint*>(appshell::TopForm());
+        if (!options) {
+            ADD_FAILURE() << "no print options";
+            return false;
+        }
+        options->chkPrintedComponent[3]->setChecked(true); // the certificate
+        options->cmdOk->click();
+        const bool printed = previews > before;
+        if (appshell::TopForm() == options) {
+            options->cmdCancel->click();
+        }
+        return printed;
+    };
+    EXPECT_FALSE(print(MsgResult::No));
+    ASSERT_EQ(ui.messages.count(), 1u);
+    const QString question = ui.messages.shown()[0].request.text;
+    EXPECT_TRUE(question.contains(appshell::GetLabelText(QStringLiteral("Tot1")))) << question.toStdString();
+    EXPECT_TRUE(question.contains(figures)) << question.toStdString();
+    EXPECT_TRUE(print(MsgResult::Yes));
+    EXPECT_EQ(ui.messages.count(), 1u);
+
+    // Saved again with the totals as they are: the new version is still named.
+    const int32_t named = curJewelry.numJewelry_ID;
+    ui.messages.clear();
+    ui.messages.answer(MsgResult::OK); // "DB2"
+    workflow::numJewelryChanged = -1;
+    ASSERT_EQ(workflow::SaveCurrentItem(), workflow::ItemSave::Saved);
+    ASSERT_NE(curJewelry.numJewelry_ID, named);
+    EXPECT_FALSE(print(MsgResult::No));
+    EXPECT_EQ(ui.messages.count(), 1u);
+    EXPECT_TRUE(ui.messages.shown()[0].request.text.contains(figures));
+
+    // Saved through its details: the totals are its lines', and it prints without a word.
+    ui.messages.clear();
+    ui.messages.answer(MsgResult::OK); // "DB2"
+    ASSERT_TRUE(appshell::RunReportingEngineErrors([&] {
+        menu->cmdDetails_Click();
+        auto* details = qobject_cast<workflow::frmDetails*>(appshell::TopForm());
+        ASSERT_NE(details, nullptr);
+        details->cmdOK->click();
+    }));
+    EXPECT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB2")});
+    EXPECT_FLOAT_EQ(curJewelry.numGrand_Total_Value, 37803.25f);
+    EXPECT_TRUE(print(std::nullopt));
+    EXPECT_EQ(ui.messages.count(), 0u) << ShownKeys(ui).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(previews, 2);
+
+    printing::SetPreviewOpener(opener);
+    appshell::InitFormStack();
+    CloseAppraisalDatabase();
+    WaitForPictureCleanup();
 }
 
 } // namespace

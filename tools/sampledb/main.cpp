@@ -12,6 +12,7 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 #include "platform/ui/FatalExit.h"
+#include "workflow/ValuationTotals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -191,12 +192,15 @@ void FillAppraisal()
     arrMiscs.assign(2, MiscRecord{});
     arrMiscs[1] = Box();
 
-    curJewelry.numDiamonds_Total_Value = 8950;
-    curJewelry.numGemStones_Total_Value = 1450;
-    curJewelry.numMetals_Total_Value = 650;
-    curJewelry.numMiscs_Total_Value = 50;
-    curJewelry.numBefore_Tax_Value = 11100;
-    curJewelry.numGrand_Total_Value = 11100;
+    // The totals as the details form computes them from these lines: with no tax chosen there is no sub
+    // total before tax.
+    workflow::ComponentSubtotals lines;
+    lines.diamonds = workflow::SumRetailPrices(arrDiamonds, numDiamondCount);
+    lines.gemstones = workflow::SumRetailPrices(arrGemstones, numGemstoneCount);
+    lines.metals = workflow::SumRetailPrices(arrMetals, numMetalCount);
+    lines.miscs = workflow::SumRetailPrices(arrMiscs, numMiscCount);
+    const workflow::ValuationEntries entries = workflow::ValuationEntriesOf(curJewelry, 0, 0);
+    workflow::StoreValuation(curJewelry, entries, workflow::ComputeValuation(lines, entries));
 }
 
 } // namespace
