@@ -352,7 +352,7 @@ QString ScriptedDialogs::selectFolder(const FileDialogRequest& request)
 
 bool ScriptedDialogs::printerSetup(const PrinterSetupRequest& request, QPrinter* printer)
 {
-    const QString shown = printer ? printer->pageLayout().pageSize().name() : QString();
+    const QString shown = printer ? printer->pageLayout().pageSize().key() : QString();
     const std::optional<Answer> answer = next(DialogKind::PrinterSetup);
     const bool accepted = answer && (answer->real ? RunPrinterSetup(printer) : answer->accepted);
     if (accepted && printer && !answer->real && !answer->text.isEmpty()) {

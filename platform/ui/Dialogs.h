@@ -69,7 +69,7 @@ public:
         QString answer; // "" for a cancel
         bool accepted;
         bool scripted;
-        QString paper; // the printer set-up: the paper it showed (QPageSize's name)
+        QString paper; // the printer set-up: the paper it showed (QPageSize key, "A4")
     };
 
     ScriptedDialogs(); // installs itself

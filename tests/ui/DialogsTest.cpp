@@ -251,6 +251,7 @@ TEST(PrinterSetup, ThePaperChosenIsTheJobs)
 // chosen in it is the job's.
 TEST(PrinterSetup, QtsOwnDialogShowsThePaperAndTakesTheChoice)
 {
+    QTemporaryDir folder;
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept);
         ScriptedDialogs dialogs;
@@ -265,10 +266,12 @@ TEST(PrinterSetup, QtsOwnDialogShowsThePaperAndTakesTheChoice)
             auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
             auto* papers = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("cboPaper")) : nullptr;
             auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
-            if (!dialog || !dialog->isVisible() || !papers || !buttons) {
+            auto* file = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            if (!dialog || !dialog->isVisible() || !papers || !buttons || !file) {
                 return;
             }
             poll.stop();
+            file->setText(folder.filePath(QStringLiteral("set-up.pdf"))); // a PDF printer's file, as a user names it
             shown = papers->currentText();
             visible = papers->isVisibleTo(dialog);
             papers->setCurrentIndex(papers->findData(QStringLiteral("Letter")));
