@@ -3,8 +3,8 @@
 #include "platform/ui/Controls.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -131,9 +131,8 @@ protected:
 private:
     bool Holds(const QObject* widget) const
     {
-        return widget && std::any_of(options_.begin(), options_.end(), [widget](const QPointer<QAbstractButton>& option) {
-                   return option == widget;
-               });
+        return widget && std::any_of(options_.begin(), options_.end(),
+                                     [widget](const QPointer<QAbstractButton>& option) { return option == widget; });
     }
     // The chosen option when it can take the focus.
     QAbstractButton* Takes(QAbstractButton* option) const

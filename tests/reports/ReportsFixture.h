@@ -245,8 +245,7 @@ protected:
              "Bracelet", "IT-2026-FIRENZE-0000000055", 12.0F},
             {"Seán", "Ó Briain-Mac Giolla Phádraig", "+353 (0)1 555 0142 (work)", "Ring", "IE-2026-DUBLIN-00000000871",
              3300.0F},
-            {"Éloïse", "Château-Thierry", "0033 1 42 68 53 00 (work)", "Watch", "FR-2026-PARIS-000000000777",
-             54321.0F},
+            {"Éloïse", "Château-Thierry", "0033 1 42 68 53 00 (work)", "Watch", "FR-2026-PARIS-000000000777", 54321.0F},
             {"Kristóf", "Szentgyörgyi-Nagy", "+36 1 555 0100 ext 200 (off)", "Necklace", "HU-2026-BUDAPEST-000000901",
              1500.0F},
             {"Ünal", "Çelik", "+90 212 555 01 22", "Ring", "TR-2026-ISTANBUL-000000034", 275.0F},
@@ -256,8 +255,7 @@ protected:
         dbAppraise.GetWorkspace().BeginTrans();
         int day = 1;
         for (const Entry& e : entries) {
-            Item item{QString::fromUtf8(e.jewelry), QString::fromUtf8(e.certNo), QStringLiteral("desc"),
-                                   e.value};
+            Item item{QString::fromUtf8(e.jewelry), QString::fromUtf8(e.certNo), QStringLiteral("desc"), e.value};
             item.updated = QDate(2026, 12, day++);
             AddItemRow(
                 AddClientRow({QString::fromUtf8(e.last), QString::fromUtf8(e.first), {}, QString::fromUtf8(e.phone)}),
