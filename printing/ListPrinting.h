@@ -25,44 +25,35 @@ extern QString txtReportScopeMark;
 // PrintListColumnTitles from what the columns hold.
 extern std::array<int16_t, 6> arrListColumnWidths;
 
-// A word of a column's values, in twips with the blank that keeps it apart from the next column: its
-// width whole, and that of its widest piece between the hyphens or slashes inside it (the whole word when
-// it has none).
-struct ListWord {
-    double whole = 0;
-    double widestPiece = 0;
+// A column as its sizing sees it. Each distinct text (text 0 the title) by the widths of its words in
+// twips, each with the blank that follows it; keeps, the width each step of what stays whole needs in
+// it (the first taken always, each later one when it fits beside those taken); wish, its longest text on
+// one line.
+struct ListColumn {
+    std::vector<std::vector<double>> texts;
+    std::vector<double> keeps;
+    double wish = 0;
 };
 
-// What a column holds, in twips: the words of its values, for the amounts and dates their longest value
-// (they stand whole), its longest value or title, and the narrowest width worth giving it.
-struct ListColumnNeed {
-    std::vector<ListWord> words;
-    double wholeValue = 0;
-    double wishedWidth = 0;
-    double narrowest = 0;
-};
-using ListColumnNeeds = std::array<ListColumnNeed, 6>;
-
-// The entries the list prints, each distinct one once: for every row, the number of its text in each
-// column, and how many entries it stands for; row 0 is the titles, which count once. lines answers how
-// many lines a column's text takes in the column at a width in twips; pieces, the widths at which each
-// of its words, and each piece of a word between hyphens or slashes, fits whole, and what breaking it
-// costs in lines of an entry.
-struct ListEntries {
+// The entries the list prints, each distinct row once: for every row the number of its text in each
+// column and how many entries it stands for; row 0 is the titles.
+struct ListTable {
+    std::array<ListColumn, 6> columns;
     std::vector<std::array<std::size_t, 6>> rows;
     std::vector<double> counts;
-    std::function<int(std::size_t column, std::size_t text, int width)> lines;
-    std::function<std::vector<std::pair<int, double>>(std::size_t column, std::size_t text)> pieces;
 };
 
-// The columns sized by what they hold. When every column's widest value and title fit the room, each
-// gets them and the rest of the room in proportion. Else the words are kept whole up to the widest the
-// room can hold (and no wider than a quarter of it), the shorter before the longer: a name's words whole,
-// the other columns' words whole but for a break after a hyphen or slash inside them, then as far as the
-// room goes these whole too; the amounts and dates stand whole. The room left then goes where the entries
-// take the fewest lines (a title may take two lines where its values need less), a longer word breaking
-// where that saves lines. What saves nothing is shared in proportion to what each column still wishes.
-std::array<double, 6> SizeListColumns(const ListColumnNeeds& needs, double room, const ListEntries& entries = {});
+// The lines a text of these word widths takes in a column this wide: the words fill a line while they
+// fit; a word wider than the column takes lines of its own.
+int ListTextLines(const std::vector<double>& words, double width);
+
+// The columns sized by what they hold, by one rule:
+// 1. every column gets what stays whole: the first step of its keeps (when not even these fit, every
+//    column narrows in proportion), then each later step that fits beside those taken;
+// 2. the room left goes step by step to the column whose next widening (to where one of its texts takes
+//    a line less) saves the most entry lines for its width, else the most lines of its texts;
+// 3. what saves no line goes where the texts still wish for room, else in proportion to the widths.
+std::array<double, 6> SizeListColumns(const ListTable& table, double room);
 
 // The first lines of the entries the list prints: each column's distinct texts, and every distinct row
 // of them (the numbers of its texts) with how many entries have it.
@@ -79,7 +70,8 @@ void PrintListColumnTitles(const ListRows& rows = {});
 // Prints the entry held in the row fields. On its second line the address stands under the name and phone
 // and the appraisal type where the jewelry column starts; when this entry's address needs more room, its
 // type moves under a later column, or to end at the right limit, wherever the line takes the fewest lines.
-void PrintListRow();
+// The last entry keeps room for the total under it, so the total never stands alone on a page.
+void PrintListRow(bool last = false);
 void PrintListTotal(int16_t rowCount);
 
 // What the preview window lends the list renderer: whether the user asked to stop, and the progress

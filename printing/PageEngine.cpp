@@ -1829,10 +1829,15 @@ void ComputePageLayout()
     }
     numLeftX = Round16(unit * setup.Left_Margin);
     // A certificate's right limit lies both margins in from the paper's right edge, as its recorded
-    // pages have it. A list's lies the right margin in: at margins of 2" the other rule leaves under
-    // two inches for six columns, and amounts and dates break.
-    numRightX = numPrintComponent == 5 ? Round16(printer.Width() - unit * setup.Right_Margin)
-                                       : Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
+    // pages have it. A list's limits lie the margins in from the paper's edges (the origin is the
+    // printable area's corner): at margins of 2" the other rule leaves under two inches for six columns.
+    if (numPrintComponent == 5) {
+        const double offset = printer.Paper().offsetX;
+        numLeftX = Round16(std::max(0.0, unit * setup.Left_Margin - offset));
+        numRightX = Round16(printer.Width() - offset - unit * setup.Right_Margin);
+    } else {
+        numRightX = Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
+    }
     if (numPrintComponent == 4) {
         numSubTitleX = numLeftX;
         numSummaryX = numLeftX;

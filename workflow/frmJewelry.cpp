@@ -101,6 +101,11 @@ frmJewelry::frmJewelry() : Form(kFormName)
         connect(button, &QToolButton::clicked, this, [this, i] { pnlJewel_Click(i); });
     }
     platform::ui::SetTag(pnlJewel[kOtherType], QStringLiteral("other"));
+    // The types are one choice: the focus enters them at the chosen type, where Space changes nothing.
+    QList<QAbstractButton*> types;
+    pnlJewel.forEach([&types](int, QToolButton* button) { types.append(button); });
+    platform::ui::EnterOptionsAtChosen(
+        types, [this]() -> QAbstractButton* { return numJewelIndex >= 0 ? pnlJewel[numJewelIndex] : nullptr; });
     left->addLayout(typeGrid);
     txtJewel = new QComboBox(this);
     txtJewel->setObjectName(QStringLiteral("txtJewel"));

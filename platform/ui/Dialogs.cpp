@@ -3,15 +3,22 @@
 #include "platform/ui/FocusReturn.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform::ui {
@@ -82,12 +89,49 @@ QString RunFileDialog(DialogKind kind, const FileDialogRequest& request, bool no
     return dialog.selectedFiles().constFirst();
 }
 
+// A page size by its key ("Letter", "A4").
+QPageSize PaperOfKey(const QString& key)
+{
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const auto size = static_cast<QPageSize::PageSizeId>(id);
+        if (QPageSize::key(size).compare(key, Qt::CaseInsensitive) == 0) {
+            return QPageSize(size);
+        }
+    }
+    return {};
+}
+
+// The papers offered for a printer: those it takes, or for a file (or a printer that names none) the
+// common sheets; the paper in force among them.
+void FillPapers(QComboBox* papers, const QString& printerName, const QPageSize& current)
+{
+    QList<QPageSize> sizes = QPrinterInfo::printerInfo(printerName).supportedPageSizes();
+    if (sizes.isEmpty()) {
+        for (const QPageSize::PageSizeId id : {QPageSize::Letter, QPageSize::Legal, QPageSize::Executive,
+                                               QPageSize::A4, QPageSize::A5, QPageSize::A3, QPageSize::Tabloid}) {
+            sizes.append(QPageSize(id));
+        }
+    }
+    const QSignalBlocker quiet(papers);
+    papers->clear();
+    for (const QPageSize& size : sizes) {
+        papers->addItem(size.name(), size.key());
+    }
+    int at = papers->findData(current.key());
+    if (at < 0 && current.isValid()) {
+        papers->addItem(current.name(), current.key());
+        at = papers->count() - 1;
+    }
+    papers->setCurrentIndex(std::max(at, 0));
+}
+
 bool RunPrinterSetup(QPrinter* printer)
 {
     const FocusReturn focusBack;
     QPrinter fallback;
-    QPrintDialog dialog(printer ? printer : &fallback, focusBack.window());
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    QPrinter* target = printer ? printer : &fallback;
+    QPrintDialog dialog(target, focusBack.window());
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // It only chooses the printer and its settings: its button says so, not "Print".
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
@@ -95,7 +139,42 @@ bool RunPrinterSetup(QPrinter* printer)
             ok->setText(QStringLiteral("OK"));
         }
     }
-    return dialog.exec() == QDialog::Accepted;
+    // The paper stands under the printer, and the one chosen is the job's; another printer shows its own.
+    auto* paperRow = new QWidget(&dialog);
+    paperRow->setObjectName(QStringLiteral("fraPaper"));
+    auto* row = new QHBoxLayout(paperRow);
+    auto* label = new QLabel(QStringLiteral("&Paper:"), paperRow);
+    auto* papers = new QComboBox(paperRow);
+    papers->setObjectName(QStringLiteral("cboPaper"));
+    label->setBuddy(papers);
+    row->addWidget(label);
+    row->addWidget(papers, 1);
+    const bool toFile = target->outputFormat() == QPrinter::PdfFormat;
+    FillPapers(papers, toFile ? QString() : target->printerName(), target->pageLayout().pageSize());
+    if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
+        QObject::connect(printers, &QComboBox::currentTextChanged, papers,
+                         [papers, shownFor = toFile ? QString() : target->printerName()](const QString& name) mutable {
+            if (name == shownFor) {
+                return;
+            }
+            shownFor = name;
+            const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+            const QPageSize current = PaperOfKey(papers->currentData().toString());
+            FillPapers(papers, info.isNull() ? QString() : name, info.isNull() ? current : info.defaultPageSize());
+        });
+    }
+    if (auto* layout = qobject_cast<QBoxLayout*>(dialog.layout())) {
+        layout->insertWidget(1, paperRow);
+    } else {
+        dialog.setOptionTabs({paperRow});
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    if (const QPageSize chosen = PaperOfKey(papers->currentData().toString()); chosen.isValid()) {
+        target->setPageSize(chosen);
+    }
+    return true;
 }
 
 class QtDialogs : public DialogService {
@@ -215,9 +294,9 @@ void ScriptedDialogs::cancel()
     queue_.push_back({false, {}});
 }
 
-void ScriptedDialogs::acceptPrinter(const QString& printerName)
+void ScriptedDialogs::acceptPrinter(const QString& printerName, const QString& paperKey)
 {
-    queue_.push_back({true, printerName});
+    queue_.push_back({true, printerName, false, paperKey});
 }
 
 void ScriptedDialogs::showRealDialog()
@@ -273,17 +352,22 @@ QString ScriptedDialogs::selectFolder(const FileDialogRequest& request)
 
 bool ScriptedDialogs::printerSetup(const PrinterSetupRequest& request, QPrinter* printer)
 {
+    const QString shown = printer ? printer->pageLayout().pageSize().key() : QString();
     const std::optional<Answer> answer = next(DialogKind::PrinterSetup);
     const bool accepted = answer && (answer->real ? RunPrinterSetup(printer) : answer->accepted);
     if (accepted && printer && !answer->real && !answer->text.isEmpty()) {
         printer->setPrinterName(answer->text);
+    }
+    if (accepted && printer && !answer->real && !answer->paperKey.isEmpty()) {
+        printer->setPageSize(PaperOfKey(answer->paperKey));
     }
     asked_.push_back({DialogKind::PrinterSetup,
                       {},
                       request.flags,
                       accepted ? answer->text : QString(),
                       accepted,
-                      answer.has_value()});
+                      answer.has_value(),
+                      shown});
     return accepted;
 }
 

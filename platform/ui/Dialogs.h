@@ -69,6 +69,7 @@ public:
         QString answer; // "" for a cancel
         bool accepted;
         bool scripted;
+        QString paper; // the printer set-up: the paper it showed (QPageSize key, "A4")
     };
 
     ScriptedDialogs(); // installs itself
@@ -78,7 +79,9 @@ public:
 
     void answerPath(const QString& path);                // next file or folder dialog returns this
     void cancel();                                       // next dialog is cancelled
-    void acceptPrinter(const QString& printerName = {}); // next printer set-up is accepted
+    // The next printer set-up is accepted, with the printer and the paper (QPageSize's key, "Letter")
+    // chosen in it; an empty one keeps the printer's.
+    void acceptPrinter(const QString& printerName = {}, const QString& paperKey = {});
     // The next dialog is Qt's own, non-native, modal one in the mode the request asks for; the test answers
     // it as a user would (it is QApplication::activeModalWidget() while it is open).
     void showRealDialog();
@@ -101,6 +104,7 @@ private:
         bool accepted;
         QString text;
         bool real = false;
+        QString paperKey;
     };
     std::optional<Answer> next(DialogKind kind);
     QString fileDialog(DialogKind kind, const FileDialogRequest& request);

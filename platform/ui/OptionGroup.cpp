@@ -3,12 +3,17 @@
 #include "platform/ui/Controls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -70,10 +75,96 @@ void ToggleOptionWithOther(QAbstractButton* option, int16_t index, bool show, QW
     }
 }
 
+// Watches the focus entering a set of options, and a click on their frame (a group box of their own).
+class ChosenEntry : public QObject {
+public:
+    ChosenEntry(QObject* parent, std::function<QAbstractButton*()> chosen) : QObject(parent), chosen_(std::move(chosen))
+    {
+    }
+    void add(QAbstractButton* option)
+    {
+        options_.append(option);
+        option->installEventFilter(this);
+        if (auto* frame = qobject_cast<QGroupBox*>(option->parentWidget()); frame && frame != frame_) {
+            frame_ = frame;
+            frame->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == frame_ && event->type() == QEvent::MouseButtonPress) {
+            if (QAbstractButton* chosen = Takes(chosen_())) {
+                chosen->setFocus(Qt::MouseFocusReason);
+            }
+            return false;
+        }
+        if (!watched->isWidgetType()) {
+            return false;
+        }
+        auto* option = qobject_cast<QAbstractButton*>(watched);
+        if (!option || !Holds(option)) {
+            return false;
+        }
+        // Space chooses the option it is pressed on; on the chosen option it keeps the choice (an arrow
+        // key moved the choice there already), also where a click on the chosen option would clear it.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && option == chosen_()) {
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            inside_ = Holds(QApplication::focusWidget());
+        } else if (event->type() == QEvent::FocusIn) {
+            const bool entered = !inside_;
+            inside_ = true;
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            QAbstractButton* chosen = Takes(chosen_());
+            // A click on an option takes the focus with it; every other way in goes to the chosen one.
+            if (entered && reason != Qt::MouseFocusReason && chosen && chosen != option) {
+                chosen->setFocus(reason);
+            }
+        }
+        return false;
+    }
+
+private:
+    bool Holds(const QObject* widget) const
+    {
+        return widget && std::any_of(options_.begin(), options_.end(),
+                                     [widget](const QPointer<QAbstractButton>& option) { return option == widget; });
+    }
+    // The chosen option when it can take the focus.
+    QAbstractButton* Takes(QAbstractButton* option) const
+    {
+        return option && Holds(option) && option->isEnabled() && option->isVisible() &&
+                       option->focusPolicy() != Qt::NoFocus
+                   ? option
+                   : nullptr;
+    }
+
+    std::function<QAbstractButton*()> chosen_;
+    QList<QPointer<QAbstractButton>> options_;
+    QPointer<QObject> frame_; // a group box, watched while it lives
+    bool inside_ = false;
+};
+
+void EnterOptionsAtChosen(const QList<QAbstractButton*>& options, std::function<QAbstractButton*()> chosen)
+{
+    if (options.isEmpty() || !options.first()) {
+        return;
+    }
+    auto* entry = new ChosenEntry(options.first(), std::move(chosen));
+    for (QAbstractButton* option : options) {
+        entry->add(option);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 OptionGroup::OptionGroup(const QString& name, ClickOnChosen mode, QObject* parent)
-    : QObject(parent), name_(name), mode_(mode), group_(new QButtonGroup(this))
+    : QObject(parent), name_(name), mode_(mode), group_(new QButtonGroup(this)),
+      entry_(new ChosenEntry(this, [this] { return option(chosen()); }))
 {
     setObjectName(name);
     group_->setExclusive(true);
@@ -88,6 +179,7 @@ void OptionGroup::add(QAbstractButton* option, int16_t index)
     option->setCheckable(true);
     group_->addButton(option, index);
     option->installEventFilter(this);
+    entry_->add(option);
     connect(option, &QAbstractButton::pressed, this, [this, option] {
         pressed_ = option;
         pressedWasChecked_ = option->isChecked();
@@ -206,15 +298,6 @@ bool OptionGroup::eventFilter(QObject* watched, QEvent* event)
         if (IsArrowKey(key->key()) && !(key->modifiers() & ~Qt::KeypadModifier) && button && !button->isChecked() &&
             indexOf(button) >= 0) {
             return arrowFromUnchosen(button, key);
-        }
-    }
-    // Space chooses the option it is pressed on; on the chosen option it keeps the choice (an arrow key
-    // moved the choice there already), also where a click on the chosen option would clear it.
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (button && button->isChecked() && indexOf(button) >= 0) {
-            return true;
         }
     }
     // The second press of a double click is the DblClick and no further Click.

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 class QButtonGroup;
@@ -28,6 +29,11 @@ void SetOptionValue(QAbstractButton* option, bool value);
 // Click handlers pass show = true, DblClick handlers show = false: after a double click on any option
 // the group has no choice and remembered is -1.
 void ToggleOptionWithOther(QAbstractButton* option, int16_t index, bool show, QWidget* companion, int16_t& remembered);
+
+// Entering a set of options by any road but a click on one of them (Tab, a form giving the focus back, a
+// click on their frame) lands on the chosen one, so Space never chooses another unasked. chosen answers
+// the chosen option (null for none). The watch ends with the first option.
+void EnterOptionsAtChosen(const QList<QAbstractButton*>& options, std::function<QAbstractButton*()> chosen);
 
 // An array of option buttons by index, one choice at most, possibly none.
 // Click(index) is raised when the user chooses an option, and when code chooses one that was
@@ -85,6 +91,7 @@ private:
     int16_t* remembered_ = nullptr;
     QPointer<QWidget> companion_;
     bool toggle_ = false;
+    class ChosenEntry* entry_;
 };
 
 } // namespace platform::ui

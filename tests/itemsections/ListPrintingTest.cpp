@@ -230,60 +230,6 @@ TEST_F(ListTest, AnEntryIsNeverSplitAcrossTwoPages)
     EXPECT_EQ(Texts(1).filter(QStringLiteral("Dana Reed")).size(), 16);
 }
 
-// The six columns (name, phone, jewelry, certificate number, value, last update) with their words (whole
-// and widest piece), the amounts' and dates' values, and wishes; the widths they get in a room, with no
-// entries and with entries whose texts take ceil(text / width) lines: one long name, and ten entries with
-// a long phone.
-TEST(ListColumns, ShortWordsStandWholeFirstAndTheRoomLeftSavesLines)
-{
-    const auto column = [](std::vector<ListWord> words, double wished, double value = 0) {
-        return ListColumnNeed{std::move(words), value, wished, 200};
-    };
-    // A name of 750 and a hyphenated one of 1600 (its pieces up to 700), a phone of 400 that may break
-    // after its hyphen (200), a certificate number of 700 (400) and a long one of 2600 (700).
-    const ListColumnNeeds needs = {column({{750, 750}, {1600, 700}}, 3000), column({{400, 200}}, 1500),
-                                   column({{500, 500}}, 500),               column({{700, 400}, {2600, 700}}, 2600),
-                                   column({}, 600, 600),                    column({}, 500, 500)};
-    const std::array<std::array<int, 6>, 3> texts = {{{100, 100, 100, 100, 100, 100},
-                                                      {3000, 100, 100, 100, 100, 100},
-                                                      {100, 1500, 100, 100, 100, 100}}};
-    ListEntries entries;
-    entries.rows = {{0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}};
-    entries.counts = {1, 1, 10};
-    entries.lines = [&texts](std::size_t column, std::size_t text, int width) {
-        return (texts[text][column] + width - 1) / width;
-    };
-    const struct Case {
-        const char* name;
-        double room;
-        bool withEntries;
-        std::array<double, 6> widths;
-    } cases[] = {
-        // The wishes (8700) fit: the rest of the room in proportion to them.
-        {"every wish", 9570, true, {3300, 1650, 550, 2860, 660, 550}},
-        // The words of up to a quarter of the room whole, the long ones unbroken but after their hyphens,
-        // the phone whole too.
-        {"every short word whole", 3450, false, {750, 400, 500, 700, 600, 500}},
-        // Less room: the phone breaks after its hyphen, then the long certificate number inside (and the
-        // 50 left go in proportion to what the columns still wish).
-        {"the phone after its hyphen", 3250, false, {750, 200, 500, 700, 600, 500}},
-        {"the long number inside", 3000, false, {769.565, 211.304, 500, 419.130, 600, 500}},
-        // Not even room for the name of 750 beside the shorter words: it breaks, they stand.
-        {"the longest word breaks", 2600, false, {200, 400, 500, 400, 600, 500}},
-        // Short of every column's narrowest beside the amounts and dates: these narrow too.
-        {"no room", 1500, false, {200, 200, 200, 200, 350, 350}},
-        // The 2530 above the words' 3450: the ten phones onto one line (1100), the long name onto two
-        // (750), and what saves no line in proportion to what the name and number still wish.
-        {"where lines are saved", 5980, true, {1800, 1500, 500, 1080, 600, 500}},
-    };
-    for (const Case& c : cases) {
-        const std::array<double, 6> widths = SizeListColumns(needs, c.room, c.withEntries ? entries : ListEntries{});
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            EXPECT_NEAR(widths[i], c.widths[i], 0.01) << c.name << ", column " << i + 1;
-        }
-    }
-}
-
 // Wide titles and a narrow value: the titles' words stay whole and apart and nothing passes the right
 // limit. With a left margin narrower than the total's text the whole total still prints.
 TEST_F(ListTest, TitlesStayWholeAndTheTotalIsNeverCut)

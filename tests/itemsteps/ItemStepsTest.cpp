@@ -372,6 +372,51 @@ TEST_F(ItemStepsTest, TheTypesTakeTheArrowKeysAndSpace)
     EXPECT_EQ(type->txtExpiration->text(), QStringLiteral("24"));
 }
 
+// The jewelry types are one choice: the step opened again on a stored type, Tab from the control before
+// them and the focus set on another type from elsewhere all land on the chosen type, where Space changes
+// nothing; a click on another type chooses it.
+TEST_F(ItemStepsTest, TheFocusEntersTheJewelryTypesAtTheChosenOne)
+{
+    db::curJewelry.numJewelry_ID = 12;
+    db::curJewelry.numJewelry = 1; // "Brooch"
+    appshell::GoToForm(QStringLiteral("frmJewelry"), 0);
+    auto* jewelry = top<workflow::frmJewelry>();
+    ASSERT_NE(jewelry, nullptr);
+    QApplication::setActiveWindow(jewelry->window()); // as a window system activates it
+    auto* brooch = jewelry->findChild<QAbstractButton*>(QStringLiteral("pnlJewel_1"));
+    auto* bracelet = jewelry->findChild<QAbstractButton*>(QStringLiteral("pnlJewel_0"));
+    ASSERT_TRUE(brooch && bracelet);
+    const auto focus = [jewelry] { return jewelry->window()->focusWidget(); };
+    int roads = 0;
+
+    EXPECT_EQ(focus(), brooch) << "the step opened again";
+    ++roads;
+    testsupport::PressKey(focus(), Qt::Key_Space);
+    EXPECT_EQ(jewelry->numJewelIndex, 1);
+
+    auto* code = jewelry->findChild<QWidget*>(QStringLiteral("txtJewelry_Code"));
+    ASSERT_NE(code, nullptr);
+    const QList<QWidget*> stops = platform::ui::TabStops(jewelry);
+    const qsizetype at = stops.indexOf(brooch);
+    ASSERT_GE(at, 0);
+    stops.at((at + stops.size() - 1) % stops.size())->setFocus(Qt::OtherFocusReason);
+    testsupport::PressKey(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), brooch);
+    ++roads;
+
+    code->setFocus(Qt::OtherFocusReason);
+    bracelet->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(focus(), brooch);
+    ++roads;
+    testsupport::PressKey(focus(), Qt::Key_Space);
+    EXPECT_EQ(jewelry->numJewelIndex, 1);
+    EXPECT_EQ(roads, 3);
+
+    testsupport::MouseClick(bracelet);
+    EXPECT_EQ(focus(), bracelet);
+    EXPECT_EQ(jewelry->numJewelIndex, 0);
+}
+
 TEST_F(ItemStepsTest, DayPricesAreWrittenToTheSettingsAndFetchedBack)
 {
     appshell::GoToForm(QStringLiteral("frmCertype"), 0);

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -703,6 +704,167 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
             EXPECT_EQ(types, 24);
         }
         EXPECT_LE(pages[2.0], 2 * pages[0.75]) << paper.name;
+    }
+}
+
+// The list as printed to PDF on Letter and A4 at margins of 0.25, 0.75, 1.5 and 2 inches: every word inside
+// the margins as set, measured from the paper's edge; at 0.75" every phone of up to 20 characters on one
+// line; at 1.5" no word of up to 20 letters broken; at 2" the amounts, dates, phones of 14 characters and
+// names' words of up to 10 letters whole, no line that begins with a hyphen or holds one letter, and the
+// titles broken only at their blanks; the total on the page of the last entry; and Letter, the wider
+// sheet, never takes more lines than A4.
+TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEitherPaper)
+{
+    if (!testsupport::HavePdfToText()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    ASSERT_NO_FATAL_FAILURE(UseShippedSettingsAndPreview());
+    AddShopList();
+    AddLongerShopEntries();
+    frmListSearch* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    QStringList names, phones, others, wholes;
+    rsReportList.MoveFirst();
+    appraisaldb::ReportListReader reader;
+    for (; !rsReportList.IsEOF(); rsReportList.MoveNext()) {
+        reader.ReadRow();
+        names << curClient.txtFullName;
+        phones << curClient.txtTelephone;
+        others << curJewelry.txtJewelry << curJewelry.txtCertNo;
+        wholes << curJewelry.txtGrandTotal << curJewelry.txtU_Date;
+    }
+    ASSERT_EQ(names.size(), 36);
+    const auto letters = [](const QString& word) {
+        return std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    const QStringList titles{"Name", "Phone", "Jewelry", "Certificate", "No.", "Value", "Last", "Updated"};
+
+    QTemporaryDir folder;
+    const struct Paper {
+        const char* name;
+        QLocale locale;
+        double width; // points
+    } papers[] = {{"Letter", QLocale(QStringLiteral("en_US")), 612}, {"A4", QLocale(QStringLiteral("en_GB")), 595}};
+    std::map<double, std::map<QString, int>> lines; // margin, paper: the lines the entries take
+    int cases = 0;
+    int phonesOnOneLine = 0;
+    int wordsWhole = 0;
+    for (const Paper& paper : papers) {
+        for (const double margin : {0.25, 0.75, 1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message() << paper.name << " at " << margin << "\"");
+            const testsupport::MachinePrinters machine(std::nullopt, paper.locale);
+            settings::PageSetups[settings::kCertificateKind].Left_Margin = static_cast<float>(margin);
+            settings::PageSetups[settings::kCertificateKind].Right_Margin = static_cast<float>(margin);
+            const QString file = folder.filePath(QStringLiteral("list-%1-%2.pdf").arg(paper.name).arg(margin));
+            list->btnScope->choose(1); // every row
+            list->cmdPrint_Click();
+            auto* preview = top<printing::frmPrtStatus>();
+            ASSERT_NE(preview, nullptr);
+            ui->dialogs.answerPath(file);
+            ui->messages.pressEnter(); // "Prn2"
+            preview->cmdPrintHQ->click();
+            preview->cmdCancel->click();
+            ASSERT_EQ(topName(), QStringLiteral("frmListSearch"));
+            if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
+                const QString kept =
+                    QString::fromLocal8Bit(keep) + QStringLiteral("-margins-%1-%2.pdf").arg(paper.name).arg(margin);
+                QFile::remove(kept);
+                QFile::copy(file, kept);
+            }
+            const std::vector<testsupport::PdfWord> words = testsupport::ReadPdfWords(file);
+            ASSERT_FALSE(words.empty());
+            ++cases;
+            EXPECT_EQ(testsupport::OverlappingWords(words), QStringList{});
+            const double left = margin * 72;
+            const double right = paper.width - margin * 72;
+            for (const testsupport::PdfWord& word : words) {
+                EXPECT_GE(word.xMin, left - 0.5) << word.text.toStdString();
+                EXPECT_LE(word.xMax, right + 0.5) << word.text.toStdString() << " on page " << word.page;
+            }
+            const auto whole = [&words](const QString& text) {
+                return std::any_of(words.begin(), words.end(),
+                                   [&](const testsupport::PdfWord& w) { return w.text == text; });
+            };
+            if (margin == 0.75) {
+                for (const QString& phone : phones) {
+                    if (phone.size() <= 20) {
+                        EXPECT_EQ(OnOneLine(words, phone), phones.count(phone)) << phone.toStdString();
+                        ++phonesOnOneLine;
+                    }
+                }
+            }
+            if (margin == 1.5) {
+                // A name's words whole; the others' whole or broken only after a hyphen or slash of their own.
+                for (const QString& text : names + phones + others) {
+                    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+                        if (letters(word) <= 20) {
+                            EXPECT_TRUE(names.contains(text) ? whole(word) : WholeOrAfterItsJoints(words, word))
+                                << word.toStdString();
+                            ++wordsWhole;
+                        }
+                    }
+                }
+            }
+            if (margin == 2.0) {
+                for (const QString& text : wholes) {
+                    EXPECT_TRUE(whole(text)) << text.toStdString();
+                }
+                // Beside the amounts, dates and titles a phone of 14 characters does not fit on one line at
+                // 2": its words stand whole, or broken after a hyphen of their own.
+                for (const QString& phone : phones) {
+                    if (phone.size() <= 14) {
+                        for (const QString& word : phone.split(u' ', Qt::SkipEmptyParts)) {
+                            EXPECT_TRUE(WholeOrAfterItsJoints(words, word)) << word.toStdString();
+                            ++wordsWhole;
+                        }
+                    }
+                }
+                // Nor, on A4, a name's words of 10 letters: those of up to 8.
+                const int nameLetters = paper.width > 600 ? 10 : 8;
+                for (const QString& name : names) {
+                    for (const QString& word : name.split(u' ', Qt::SkipEmptyParts)) {
+                        if (letters(word) <= nameLetters) {
+                            EXPECT_TRUE(whole(word)) << word.toStdString();
+                            ++wordsWhole;
+                        }
+                    }
+                }
+                for (const QString& title : titles) {
+                    EXPECT_TRUE(whole(title)) << title.toStdString();
+                }
+            }
+            // The total stands on the page of the last entry (its date ends the first line of an entry).
+            const auto total = std::find_if(words.begin(), words.end(),
+                                            [](const testsupport::PdfWord& w) { return w.text == "Total:"; });
+            ASSERT_NE(total, words.end());
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const testsupport::PdfWord& w) {
+                return w.page == total->page && wholes.contains(w.text) && w.yMin < total->yMin;
+            })) << "the total alone on page " << total->page;
+            // The lines the entries take: every line of the pages between the titles and the total but the
+            // page heads (as many lines on every page as above the titles on the first).
+            const double titlesAt = std::find_if(words.begin(), words.end(), [](const testsupport::PdfWord& w) {
+                                        return w.text == "Certificate";
+                                    })->yMin;
+            std::map<int, std::set<long>> byPage;
+            for (const testsupport::PdfWord& word : words) {
+                if (word.page < total->page || word.yMin < total->yMin - 1) {
+                    byPage[word.page].insert(std::lround(word.yMin));
+                }
+            }
+            const auto head = static_cast<std::size_t>(std::count_if(
+                byPage[1].begin(), byPage[1].end(), [&](long y) { return y < titlesAt - 1; }));
+            std::size_t taken = 0;
+            for (const auto& [page, ys] : byPage) {
+                taken += ys.size() - std::min(ys.size(), head + (page == 1 ? 1 : 0)); // the titles' line
+            }
+            lines[margin][QString::fromLatin1(paper.name)] = static_cast<int>(taken);
+        }
+    }
+    EXPECT_EQ(cases, 8);
+    EXPECT_GE(phonesOnOneLine, 2 * 25);
+    EXPECT_GE(wordsWhole, 2 * 150);
+    for (const auto& [margin, byPaper] : lines) {
+        EXPECT_LE(byPaper.at(QStringLiteral("Letter")), byPaper.at(QStringLiteral("A4"))) << margin << "\"";
     }
 }
 

@@ -224,6 +224,46 @@ protected:
         dbAppraise.GetWorkspace().CommitTrans();
     }
 
+    // More entries of the shop's kind: names of up to 80 characters with hyphens and accents, phones of 14 to
+    // 30 characters, certificate numbers of 26.
+    void AddLongerShopEntries()
+    {
+        struct Entry {
+            const char *first, *last, *phone, *jewelry, *certNo;
+            float value;
+        };
+        const Entry entries[] = {
+            {"Zoë-Aurélie", "Åkesson-Lindqvist", "+46 8 555 012 34", "Ring", "SE-2026-STOCKHOLM-00000077", 1234567.89F},
+            {"Christophe", "Delacroix-Beaumont-Saint-Hilaire", "+33 6 12 34 56 78 (mob)", "Necklace",
+             "FR-2026-LYON-0000000000091", 45210.0F},
+            {"Ólafur", "Guðmundsson", "+354 555 01234", "Brooch", "IS-2026-REYKJAVIK-00000012", 812.5F},
+            {"Marie-Hélène", "d'Auvergne-Montmorency", "+33 4 91 55 01 23 45", "Earrings (pair)",
+             "FR-2026-MARSEILLE-00000004", 99999.99F},
+            {"Maximiliane-Josephine", "von Hohenzollern-Sigmaringen-Württemberg", "+49 (0) 711 555 0199 ext 12",
+             "Pendant", "DE-2026-STUTTGART-00000321", 765432.1F},
+            {"Giovanni-Battista", "Buonarroti-Simoni della Francesca di Montefeltro-Sforza", "+39 055 555 0177",
+             "Bracelet", "IT-2026-FIRENZE-0000000055", 12.0F},
+            {"Seán", "Ó Briain-Mac Giolla Phádraig", "+353 (0)1 555 0142 (work)", "Ring", "IE-2026-DUBLIN-00000000871",
+             3300.0F},
+            {"Éloïse", "Château-Thierry", "0033 1 42 68 53 00 (work)", "Watch", "FR-2026-PARIS-000000000777", 54321.0F},
+            {"Kristóf", "Szentgyörgyi-Nagy", "+36 1 555 0100 ext 200 (off)", "Necklace", "HU-2026-BUDAPEST-000000901",
+             1500.0F},
+            {"Ünal", "Çelik", "+90 212 555 01 22", "Ring", "TR-2026-ISTANBUL-000000034", 275.0F},
+            {"Anne-Sophie", "Lefèvre-Pontalis", "+32 2 555 01 99", "Pendant", "BE-2026-BRUXELLES-00000064", 8800.0F},
+            {"Bartholomew", "Ashby-de-la-Zouch", "(020) 7946 0018", "Brooch", "GB-2026-LEICESTER-00000019", 640.75F},
+        };
+        dbAppraise.GetWorkspace().BeginTrans();
+        int day = 1;
+        for (const Entry& e : entries) {
+            Item item{QString::fromUtf8(e.jewelry), QString::fromUtf8(e.certNo), QStringLiteral("desc"), e.value};
+            item.updated = QDate(2026, 12, day++);
+            AddItemRow(
+                AddClientRow({QString::fromUtf8(e.last), QString::fromUtf8(e.first), {}, QString::fromUtf8(e.phone)}),
+                item);
+        }
+        dbAppraise.GetWorkspace().CommitTrans();
+    }
+
     int CountRows(const QString& tableName, const QString& condition = QString())
     {
         return dbAppraise.OpenRecordset(tableName, condition, QString()).RecordCount();

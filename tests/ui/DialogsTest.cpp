@@ -1,12 +1,20 @@
+#include "platform/printer/Printer.h"
+#include "platform/profile/Locale.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "tests/support/RealFileDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -185,5 +193,97 @@ TEST(QtFileDialogs, EscapeGivesTheFocusBackToTheWindowThatOpenedIt)
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &opener) << noneActive;
         EXPECT_EQ(QApplication::focusWidget(), txtPath) << noneActive;
+    }
+}
+
+namespace {
+
+// A PDF printer of the program on the paper of a locale.
+struct PdfOnLocalePaper {
+    explicit PdfOnLocalePaper(const char* locale)
+    {
+        platform::profile::PinMeasurementLocale(QLocale(QString::fromLatin1(locale)));
+        printer.UsePdfPrinter();
+    }
+    ~PdfOnLocalePaper() { platform::profile::PinMeasurementLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    platform::printer::Printer printer;
+};
+
+const platform::printer::PaperGeometry kLetter{12240, 15840, platform::printer::kPdfMarginTwips,
+                                               platform::printer::kPdfMarginTwips, platform::printer::kPortrait};
+const platform::printer::PaperGeometry kA4{11900, 16840, platform::printer::kPdfMarginTwips,
+                                           platform::printer::kPdfMarginTwips, platform::printer::kPortrait};
+
+} // namespace
+
+// The printer set-up shows the printer's paper, and the paper chosen there is the one the job is laid out
+// and printed on (with the printer's margins); a cancelled set-up changes nothing.
+TEST(PrinterSetup, ThePaperChosenIsTheJobs)
+{
+    const struct Case {
+        const char* locale;
+        const char* shown;
+        const char* chosen; // "" keeps it; nullptr cancels
+        platform::printer::PaperGeometry paper;
+    } cases[] = {
+        {"en_GB", "A4", "Letter", kLetter}, {"en_US", "Letter", "A4", kA4}, {"en_GB", "A4", "", kA4},
+        {"en_US", "Letter", nullptr, kLetter},
+    };
+    int counted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScriptedDialogs dialogs;
+        PdfOnLocalePaper pdf(c.locale);
+        if (c.chosen) {
+            dialogs.acceptPrinter({}, QString::fromLatin1(c.chosen));
+        } else {
+            dialogs.cancel();
+        }
+        EXPECT_EQ(Dialogs().printerSetup({}, pdf.printer.QtPrinter()), c.chosen != nullptr);
+        EXPECT_EQ(dialogs.last().paper, QString::fromLatin1(c.shown));
+        EXPECT_EQ(pdf.printer.Paper(), c.paper);
+        ++counted;
+    }
+    EXPECT_EQ(counted, 4);
+}
+
+// Qt's own set-up dialog, answered as a user does: it shows the paper under the printer, and the paper
+// chosen in it is the job's.
+TEST(PrinterSetup, QtsOwnDialogShowsThePaperAndTakesTheChoice)
+{
+    QTemporaryDir folder;
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        ScriptedDialogs dialogs;
+        PdfOnLocalePaper pdf("en_GB");
+        dialogs.showRealDialog();
+        QString shown;
+        bool visible = false;
+        bool answered = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            auto* papers = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("cboPaper")) : nullptr;
+            auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+            auto* file = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            if (!dialog || !dialog->isVisible() || !papers || !buttons || !file) {
+                return;
+            }
+            poll.stop();
+            file->setText(folder.filePath(QStringLiteral("set-up.pdf"))); // a PDF printer's file, as a user names it
+            shown = papers->currentText();
+            visible = papers->isVisibleTo(dialog);
+            papers->setCurrentIndex(papers->findData(QStringLiteral("Letter")));
+            answered = true;
+            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        poll.start();
+        EXPECT_EQ(Dialogs().printerSetup({}, pdf.printer.QtPrinter()), accept);
+        poll.stop();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(shown, QPageSize(QPageSize::A4).name());
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(pdf.printer.Paper(), accept ? kLetter : kA4);
     }
 }

@@ -3,9 +3,12 @@
 #include "platform/ui/Controls.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -213,4 +216,66 @@ TEST(ClickAndDblClick, TheReleaseThatEndsADoubleClickIsNoClick)
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(label, &away);
     EXPECT_TRUE(events.isEmpty());
+}
+
+// Entering a group by any road but a click on one of its options (the focus set from another control, Tab
+// from there, a click on the group's frame) lands on the chosen option, where Space changes nothing; a
+// click on another option takes the focus there. The same for a set of plain buttons of one choice.
+TEST(OptionEntry, TheFocusEntersAtTheChosenOption)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    auto* frame = new QGroupBox(QStringLiteral("Style"), &window);
+    auto* inside = new QVBoxLayout(frame);
+    OptionGroup group(QStringLiteral("btnStyle"), OptionGroup::ClickOnChosen::Raise, &window);
+    for (int16_t i = 0; i < 3; ++i) {
+        auto* option = new QRadioButton(QStringLiteral("Option %1").arg(i), frame);
+        inside->addWidget(option);
+        group.add(option, i);
+    }
+    layout->addWidget(frame);
+    QList<QAbstractButton*> plain;
+    int plainChosen = 2;
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(QStringLiteral("Type %1").arg(i), &window);
+        button->setObjectName(QStringLiteral("pnlType_%1").arg(i));
+        layout->addWidget(button);
+        plain.append(button);
+    }
+    EnterOptionsAtChosen(plain, [&]() -> QAbstractButton* { return plain.value(plainChosen); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    group.choose(1);
+
+    int roads = 0;
+    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::TabFocusReason, Qt::ActiveWindowFocusReason}) {
+        before->setFocus(Qt::OtherFocusReason);
+        group.option(0)->setFocus(reason);
+        EXPECT_EQ(QApplication::focusWidget(), group.option(1)) << reason;
+        before->setFocus(Qt::OtherFocusReason);
+        plain[0]->setFocus(reason);
+        EXPECT_EQ(QApplication::focusWidget(), plain[2]) << reason;
+        ++roads;
+    }
+    EXPECT_EQ(roads, 3);
+    before->setFocus(Qt::OtherFocusReason);
+    sendMouse(frame, QEvent::MouseButtonPress);
+    EXPECT_EQ(QApplication::focusWidget(), group.option(1)) << "a click on the frame";
+
+    // Space on the chosen option keeps the choice; the arrows and a click move within the group.
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(group.option(1), &space);
+    EXPECT_EQ(group.chosen(), 1);
+    group.option(2)->setFocus(Qt::MouseFocusReason);
+    userClick(group.option(2));
+    EXPECT_EQ(QApplication::focusWidget(), group.option(2));
+    EXPECT_EQ(group.chosen(), 2);
+
+    // No choice: the focus stays where it was put.
+    plainChosen = -1;
+    before->setFocus(Qt::OtherFocusReason);
+    plain[0]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), plain[0]);
 }
