@@ -536,7 +536,8 @@ using RoomierPlace = std::function<bool(double, bool)>;
 // the words that would make it wider than available(). Words bound together (a number and its unit, a
 // word and the separator after it) go onto the next line together. Words that alone are wider than
 // their line are offered a roomier place first; only a word wider than its line is then broken, after
-// its last hyphen or slash that fits, else where its next character would not fit. printLine(line, end, last)
+// its last hyphen or slash that fits, else where its next character would not fit (one sooner where the
+// next line would open with a hyphen or slash, or hold the word's last letter alone). printLine(line, end, last)
 // prints one line, end being the index after the characters it completes (its line break included), and
 // answers whether to go on.
 void WrapLines(const QString& text, qsizetype from, const std::function<double()>& available,
@@ -610,11 +611,18 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
         qsizetype pieceStart = i;
         for (qsizetype k = i; k < end; ++k) {
             while (!piece.isEmpty() && target.TextWidth(piece + text.at(k)) > available()) {
-                qsizetype joint = -1; // the last hyphen or slash before the piece's last character
-                for (qsizetype j = piece.size() - 2; j > 0 && joint < 0; --j) {
+                qsizetype joint = -1; // the last hyphen or slash before the piece's last character, after two
+                for (qsizetype j = piece.size() - 2; j > 1 && joint < 0; --j) {
                     joint = piece.at(j) == u'-' || piece.at(j) == u'/' ? j : -1;
                 }
-                const qsizetype cut = joint > 0 ? joint + 1 : piece.size();
+                qsizetype cut = joint > 0 ? joint + 1 : piece.size();
+                // Cut mid-word, a letter goes back with the rest rather than leave the next line opening
+                // with a hyphen or slash, or holding the word's last letter alone.
+                const qsizetype rest = piece.size() - cut + (end - k);
+                if (joint <= 0 && cut > 2 &&
+                    (text.at(pieceStart + cut) == u'-' || text.at(pieceStart + cut) == u'/' || rest == 1)) {
+                    --cut;
+                }
                 if (!printLine(piece.left(cut), pieceStart + cut, false)) {
                     return;
                 }

@@ -749,6 +749,7 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
     int cases = 0;
     int phonesOnOneLine = 0;
     int wordsWhole = 0;
+    int piecesChecked = 0;
     for (const Paper& paper : papers) {
         for (const double margin : {0.25, 0.75, 1.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << paper.name << " at " << margin << "\"");
@@ -832,6 +833,21 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
                 for (const QString& title : titles) {
                     EXPECT_TRUE(whole(title)) << title.toStdString();
                 }
+                // A word broken inside leaves no line opening with a hyphen and no letter on its own.
+                QStringList given;
+                for (const QString& text : names + phones + others + wholes + titles) {
+                    given << text.split(u' ', Qt::SkipEmptyParts);
+                }
+                for (int page = 1; page <= words.back().page; ++page) {
+                    given << QString::number(page); // "Page Number: 3 of 4"
+                }
+                for (const testsupport::PdfWord& word : words) {
+                    if (!given.contains(word.text)) {
+                        EXPECT_FALSE(word.text.startsWith(u'-')) << word.text.toStdString();
+                        EXPECT_NE(letters(word.text), 1) << word.text.toStdString();
+                        ++piecesChecked;
+                    }
+                }
             }
             // The total stands on the page of the last entry (its date ends the first line of an entry).
             const auto total = std::find_if(words.begin(), words.end(),
@@ -863,6 +879,7 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
     EXPECT_EQ(cases, 8);
     EXPECT_GE(phonesOnOneLine, 2 * 25);
     EXPECT_GE(wordsWhole, 2 * 150);
+    EXPECT_GT(piecesChecked, 0); // some words are broken at 2": the rule above is reached
     for (const auto& [margin, byPaper] : lines) {
         EXPECT_LE(byPaper.at(QStringLiteral("Letter")), byPaper.at(QStringLiteral("A4"))) << margin << "\"";
     }
