@@ -170,6 +170,66 @@ QList<RowToCheck> RowsByIndexes(sqlite3* db, const QString& table, const std::ve
     return told;
 }
 
+// The row ids of the cells of a table leaf: only where a cell pointer leads into the page's cells (past
+// the start of its cell area, outside its free blocks). A spoilt pointer into the page's free space
+// leads to no row.
+void RowIdsInCells(FilePages& file, int64_t n, std::vector<int64_t>* ids)
+{
+    std::vector<unsigned char> b;
+    if (!file.Read(n, &b)) {
+        return;
+    }
+    const size_t h = n == 1 ? 100 : 0;
+    if (b.size() < h + 8 || b[h] != 0x0D) {
+        return;
+    }
+    const auto u16 = [&](size_t at) { return (size_t(b[at]) << 8) | b[at + 1]; };
+    const size_t cells = u16(h + 3);
+    size_t content = u16(h + 5);
+    if (content == 0) {
+        content = 65536;
+    }
+    std::vector<std::pair<size_t, size_t>> free; // free blocks: start, end
+    for (size_t block = u16(h + 1), guard = 0; block != 0 && block + 4 <= b.size() && guard < b.size(); ++guard) {
+        free.emplace_back(block, block + u16(block + 2));
+        const size_t next = u16(block);
+        if (next <= block) {
+            break;
+        }
+        block = next;
+    }
+    const auto varint = [&](size_t* at, uint64_t* v) {
+        *v = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (*at >= b.size()) {
+                return false;
+            }
+            const unsigned char c = b[(*at)++];
+            if (i == 8) {
+                *v = (*v << 8) | c;
+                return true;
+            }
+            *v = (*v << 7) | (c & 0x7F);
+            if (c < 0x80) {
+                return true;
+            }
+        }
+        return true;
+    };
+    for (size_t i = 0; i < cells && h + 8 + 2 * i + 1 < b.size(); ++i) {
+        size_t at = u16(h + 8 + 2 * i);
+        if (at < content || at + 2 > b.size() ||
+            std::any_of(free.begin(), free.end(), [&](const auto& f) { return at >= f.first && at < f.second; })) {
+            continue;
+        }
+        uint64_t payload = 0;
+        uint64_t rowId = 0;
+        if (varint(&at, &payload) && varint(&at, &rowId)) {
+            ids->push_back(int64_t(rowId));
+        }
+    }
+}
+
 // Rows put into the rebuilt file's table from elsewhere than the engine's reading (their row ids).
 using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added)>;
 
@@ -363,11 +423,50 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
     return int(std::min<int64_t>(std::max<int64_t>(0, estimated - added), std::numeric_limits<int>::max()));
 }
 
-// Removes the rows whose related row did not survive (and then theirs), so that every relation holds.
-void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
+// A field value of a row to check, bound as the engine stores it.
+void BindPlain(sqlite3_stmt* s, int at, const Value& value)
 {
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        sqlite3_bind_null(s, at);
+        break;
+    case Value::Kind::Boolean:
+    case Value::Kind::Byte:
+    case Value::Kind::Integer:
+    case Value::Kind::Long:
+        sqlite3_bind_int64(s, at, value.ToInt32());
+        break;
+    case Value::Kind::Text: {
+        const QByteArray utf8 = value.ToText().toUtf8();
+        sqlite3_bind_text(s, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Kind::Binary: {
+        const QByteArray bytes = value.ToBytes();
+        sqlite3_bind_blob(s, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_double(s, at, value.ToDouble());
+        break;
+    }
+}
+
+// A row whose related row was lost is kept: no relation removes a row a page held. The related row is
+// put back from the row's key, with what the indexes held of it where they tell it among the rows lost
+// (no longer lost then), and named as a row to check; where another row already holds its number (a
+// key spoilt in the one or the other), the row stays as it is and is named with the table it names.
+void KeepRowsOfLostParents(sqlite3* out, QMap<QString, TableLoss>* losses, QList<RowToCheck>* toCheck)
+{
+    std::set<std::pair<QString, int64_t>> named; // kept without their related row, named once
     for (int round = 0; round < 32; ++round) {
-        std::vector<std::pair<QString, int64_t>> orphans;
+        struct Orphan {
+            QString table;
+            int64_t rowId;
+            QString parent;
+            int relation;
+        };
+        std::vector<Orphan> orphans;
         {
             Statement check(out, "PRAGMA foreign_key_check");
             if (!check.ok()) {
@@ -377,27 +476,94 @@ void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
                 if (sqlite3_column_type(check.get(), 1) == SQLITE_NULL) {
                     continue;
                 }
-                orphans.emplace_back(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))),
-                    sqlite3_column_int64(check.get(), 1));
+                const auto text = [&](int c) {
+                    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), c)));
+                };
+                Orphan orphan{text(0), sqlite3_column_int64(check.get(), 1), text(2), sqlite3_column_int(check.get(), 3)};
+                if (!named.count({orphan.table.toLower(), orphan.rowId})) {
+                    orphans.push_back(orphan);
+                }
             }
         }
         if (orphans.empty()) {
             return;
         }
-        for (const auto& [table, rowid] : orphans) {
-            RowToCheck row;
-            const bool read = KeptRows(out, table).Read(rowid, &row);
-            Statement remove(out,
-                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
-            sqlite3_bind_int64(remove.get(), 1, rowid);
-            if (remove.ok() && sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
-                TableLoss& loss = (*losses)[table];
-                loss.table = table;
-                ++loss.orphans;
-                if (read) {
-                    loss.rows.append(row);
+        for (const Orphan& orphan : orphans) {
+            QStringList from, to;
+            {
+                Statement keys(out, "SELECT \"from\", \"to\" FROM pragma_foreign_key_list(?1) WHERE id = ?2 ORDER BY seq");
+                const QByteArray name = orphan.table.toUtf8();
+                sqlite3_bind_text(keys.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(keys.get(), 2, orphan.relation);
+                while (keys.ok() && sqlite3_step(keys.get()) == SQLITE_ROW) {
+                    from << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(keys.get(), 0)));
+                    to << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(keys.get(), 1)));
                 }
+            }
+            RowToCheck child;
+            KeptRows(out, orphan.table).Read(orphan.rowId, &child);
+            QList<Value> key;
+            for (const QString& field : from) {
+                key << child.Field(field);
+            }
+            bool putBack = false;
+            if (!from.isEmpty() && !to.contains(QString())) {
+                QStringList quoted, marks;
+                for (int i = 0; i < to.size(); ++i) {
+                    quoted << QuoteIdentifier(to[i]);
+                    marks << QStringLiteral("?%1").arg(i + 1);
+                }
+                Statement insert(out, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                                          .arg(QuoteIdentifier(orphan.parent), quoted.join(", "), marks.join(", "))
+                                          .toUtf8());
+                for (int i = 0; i < key.size(); ++i) {
+                    BindPlain(insert.get(), i + 1, key[i]);
+                }
+                putBack = insert.ok() && sqlite3_step(insert.get()) == SQLITE_DONE && sqlite3_changes(out) == 1;
+            }
+            if (!putBack) {
+                named.insert({orphan.table.toLower(), orphan.rowId});
+                child.withoutRelated = orphan.parent;
+                toCheck->append(child);
+                continue;
+            }
+            const int64_t parentId = sqlite3_last_insert_rowid(out);
+            // What the indexes held of the row lost, where they tell it by the same key.
+            if (const auto loss = losses->find(orphan.parent); loss != losses->end()) {
+                for (qsizetype r = 0; r < loss->rows.size(); ++r) {
+                    const RowToCheck& was = loss->rows[r];
+                    bool sameKey = true;
+                    for (int i = 0; i < to.size() && sameKey; ++i) {
+                        sameKey = was.Field(to[i]) == key[i];
+                    }
+                    if (was.rowId != parentId && !sameKey) {
+                        continue;
+                    }
+                    for (int f = 0; f < was.fields.size() && f < was.values.size(); ++f) {
+                        if (to.contains(was.fields[f], Qt::CaseInsensitive)) {
+                            continue;
+                        }
+                        Statement fill(out, QStringLiteral("UPDATE OR IGNORE %1 SET %2 = ?1 WHERE rowid = ?2")
+                                                .arg(QuoteIdentifier(orphan.parent), QuoteIdentifier(was.fields[f]))
+                                                .toUtf8());
+                        BindPlain(fill.get(), 1, was.values[f]);
+                        sqlite3_bind_int64(fill.get(), 2, parentId);
+                        if (fill.ok()) {
+                            sqlite3_step(fill.get());
+                        }
+                    }
+                    loss->rows.removeAt(r);
+                    loss->unreadable = std::max(0, loss->unreadable - 1);
+                    if (loss->unreadable == 0 && loss->rows.isEmpty()) {
+                        losses->erase(loss);
+                    }
+                    break;
+                }
+            }
+            RowToCheck parent;
+            if (KeptRows(out, orphan.parent).Read(parentId, &parent)) {
+                parent.putBack = true;
+                toCheck->append(parent);
             }
         }
     }
@@ -457,15 +623,16 @@ bool Run(sqlite3* handle, const QString& sql)
 
 // The rows of each table of the rebuilt file: copied from the damaged one through the engine, or taken
 // from its pages; how many of the table's rows could not be kept.
-using RowCopier = std::function<int(sqlite3* out, const QString& table, bool* ok)>;
+// lost: those of them the indexes tell.
+using RowCopier = std::function<int(sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>* lost)>;
 
 // Builds fresh from schema and the rows copier gives each table, the text indexes made anew, the rows
-// whose related row was lost removed, the autonumbers counting on from counters (name, last number);
-// its losses by table. ready runs on the rebuilt file before it is committed. Throws, fresh removed,
-// when it cannot be made.
+// whose related row was lost kept with it put back (into related, with those kept without it), the
+// autonumbers counting on from counters (name, last number); its losses by table. ready runs on the
+// rebuilt file before it is committed. Throws, fresh removed, when it cannot be made.
 QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, const std::vector<SchemaEntry>& schema,
                                  const RowCopier& copier, const std::vector<std::pair<QString, int64_t>>& counters,
-                                 const std::function<void(sqlite3* out)>& ready)
+                                 const std::function<void(sqlite3* out)>& ready, QList<RowToCheck>* related)
 {
     QFile::remove(fresh);
     QFile::remove(fresh + QStringLiteral("-journal"));
@@ -494,10 +661,12 @@ QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, cons
         if (!ownTable(e) || TextIndexPart(e.name)) {
             continue;
         }
-        const int unreadable = copier(out, e.name, &ok);
+        QList<RowToCheck> lost;
+        const int unreadable = copier(out, e.name, &ok, &lost);
         if (unreadable > 0) {
             losses[e.name].table = e.name;
             losses[e.name].unreadable = unreadable;
+            losses[e.name].rows = lost;
         }
     }
     const int leafSize = TextIndexLeafSize(out);
@@ -511,7 +680,7 @@ QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, cons
             Run(out, e.sql); // an index the surviving rows violate is left out
         }
     }
-    RemoveOrphans(out, &losses);
+    KeepRowsOfLostParents(out, &losses, related);
     // Autonumbers keep counting from where they were.
     {
         Statement w(out, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
@@ -544,7 +713,21 @@ void AddLosses(const QMap<QString, TableLoss>& losses, RepairResult* result)
 {
     for (const TableLoss& loss : losses) {
         result->losses.append(loss);
-        result->rowsLost += loss.unreadable + loss.orphans;
+        result->rowsLost += loss.unreadable;
+    }
+}
+
+// The rows put back for rows that belong to them, and those kept without theirs, after the rows to check:
+// a row put back stands in place of the one read of its page (nothing, or what the spoilt page gave).
+void AddRelatedRows(const QList<RowToCheck>& related, RepairResult* result)
+{
+    for (const RowToCheck& row : related) {
+        if (row.putBack) {
+            result->rowsToCheck.removeIf([&](const RowToCheck& r) {
+                return !r.putBack && r.rowId == row.rowId && r.table.compare(row.table, Qt::CaseInsensitive) == 0;
+            });
+        }
+        result->rowsToCheck.append(row);
     }
 }
 
@@ -947,7 +1130,7 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
             }
         }
     }
-    const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
+    const auto copier = [&](sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>*) {
         if (table.startsWith(QLatin1String("_jet_"))) {
             return CopyReadableRows(made.db, out, table, ok); // the catalogue of the program's tables
         }
@@ -971,7 +1154,9 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
         DescribeFailedPages(file.FailedPages(), owners, out, false, &result);
     };
     const QString fresh = path + QStringLiteral(".repair");
-    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
+    QList<RowToCheck> related;
+    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);
+    AddRelatedRows(related, &result);
     if (found.untoldRows > 0) {
         losses[QString()].unreadable += int(std::min<int64_t>(found.untoldRows, std::numeric_limits<int>::max()));
     }
@@ -1250,8 +1435,7 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             InsertStoredRows(*file, leaves->second, out, table, shape->rowIdColumn, ok, added);
         }
     };
-    std::map<QString, QList<RowToCheck>> told; // the rows lost that the indexes tell, by table
-    const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
+    const auto copier = [&](sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>* told) {
         const auto other = foreign.find(table);
         // Asked only of a row no whole index knows (rarely any): the table's leaves are read again then.
         std::optional<std::vector<int64_t>> onLeaves;
@@ -1264,7 +1448,7 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
                     onLeaves.emplace();
                     for (const TreePage& page : file->Tree(root)) {
                         if (page.kind == PageKind::TableLeaf) {
-                            onLeaves->insert(onLeaves->end(), page.rowIds.begin(), page.rowIds.end());
+                            RowIdsInCells(*file, page.page, &*onLeaves);
                         }
                     }
                     if (const auto leaves = strays.find(table); leaves != strays.end()) {
@@ -1280,7 +1464,7 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             };
         }
         return CopyReadableRows(db, out, table, ok, more,
-                                other == foreign.end() ? std::vector<int64_t>() : other->second, &told[table], onALeaf);
+                                other == foreign.end() ? std::vector<int64_t>() : other->second, told, onALeaf);
     };
     // The pages that failed their check, by what they held.
     const auto report = [&](sqlite3* out) {
@@ -1292,12 +1476,9 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
         }
         DescribeRowsAtOdds(db, atOdds, out, &result);
     };
-    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
-    for (auto& [table, rows] : told) {
-        if (losses.contains(table)) {
-            losses[table].rows = rows + losses[table].rows;
-        }
-    }
+    QList<RowToCheck> related;
+    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);
+    AddRelatedRows(related, &result);
     file.reset();
     sqlite3_close_v2(db);
     closer.db = nullptr;
