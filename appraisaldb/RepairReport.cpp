@@ -239,7 +239,7 @@ constexpr StoredTotal kStoredTotals[] = {
     {&JewelryRecord::numTax2, "numTax2", "local tax"},
 };
 
-// A field by what the user calls it where it is a total, else by its name.
+// A field by what the user calls it where it is a total or a text the search looks in, else by its name.
 QString FieldTitle(const QString& field)
 {
     for (const StoredTotal& total : kStoredTotals) {
@@ -247,7 +247,19 @@ QString FieldTitle(const QString& field)
             return QString::fromLatin1(total.title);
         }
     }
-    return field;
+    static const std::map<QString, QString> texts{
+        {QStringLiteral("txtdesc"), QStringLiteral("description")},
+        {QStringLiteral("txtchangelog"), QStringLiteral("change log")},
+        {QStringLiteral("txtcertno"), QStringLiteral("certificate number")},
+        {QStringLiteral("txtjewelry"), QStringLiteral("jewelry type")},
+        {QStringLiteral("txthiddennotes"), QStringLiteral("hidden notes")},
+        {QStringLiteral("txtappraisal_type"), QStringLiteral("appraisal type")},
+        {QStringLiteral("txtworkflow"), QStringLiteral("workflow")},
+        {QStringLiteral("txtjewelry_code"), QStringLiteral("item code")},
+        {QStringLiteral("txtu_appraiser_name"), QStringLiteral("appraiser")},
+    };
+    const auto text = texts.find(field.toLower());
+    return text == texts.end() ? field : text->second;
 }
 
 // Two singles that the same sums gave differ by no more than the last bits of the larger.

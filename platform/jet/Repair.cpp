@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -869,6 +870,165 @@ void DescribeRowsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QStrin
     }
 }
 
+// The names of a table's columns, in their order.
+QStringList ColumnsOf(sqlite3* db, const QString& table)
+{
+    QStringList columns;
+    Statement info(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(info.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW) {
+        columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+    }
+    return columns;
+}
+
+// The text indexes whose entries disagree with their tables' rows (a page of the one or the other put
+// back from an older copy): by the index's name and its table. FTS5's own check finds them.
+std::vector<std::pair<QString, QString>> TextIndexesAtOdds(sqlite3* db)
+{
+    std::vector<std::pair<QString, QString>> odd;
+    const QString prefix = TextIndexName(QString());
+    for (const QString& index : TextIndexTables(db)) {
+        // The rank 1 compares the index with its table's rows, not only with itself.
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)")
+                                   .arg(QuoteIdentifier(index))
+                                   .toUtf8();
+        if ((sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) & 0xFF) == SQLITE_CORRUPT) {
+            odd.emplace_back(index, index.mid(prefix.size()));
+        }
+    }
+    return odd;
+}
+
+// The text the text index holds of each column of the rows ids (sorted), as its pieces of three letters
+// give it back (in lower case): by row id, then column number. One pass over the index's entries.
+std::map<int64_t, std::map<int, QString>> TextsInIndex(sqlite3* db, const QString& index, const std::vector<int64_t>& ids)
+{
+    std::map<int64_t, std::map<int, std::map<int, QString>>> pieces;
+    std::map<int64_t, std::map<int, QString>> texts;
+    const QString vocabulary = QStringLiteral("_jet_repair_vocabulary");
+    if (ids.empty() || !Run(db, QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING fts5vocab(main, %2, instance)")
+                                    .arg(QuoteIdentifier(vocabulary), QuoteIdentifier(index)))) {
+        return texts;
+    }
+    {
+        Statement scan(db, QStringLiteral("SELECT doc, col, offset, term FROM temp.%1").arg(QuoteIdentifier(vocabulary)).toUtf8());
+        std::map<QString, int> number;
+        const QStringList columns = ColumnsOf(db, index);
+        for (int c = 0; c < columns.size(); ++c) {
+            number[columns[c]] = c;
+        }
+        while (scan.ok() && sqlite3_step(scan.get()) == SQLITE_ROW) {
+            const int64_t id = sqlite3_column_int64(scan.get(), 0);
+            if (!std::binary_search(ids.begin(), ids.end(), id)) {
+                continue;
+            }
+            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 1)));
+            pieces[id][number[column]][sqlite3_column_int(scan.get(), 2)] =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 3)));
+        }
+    }
+    Run(db, QStringLiteral("DROP TABLE temp.%1").arg(QuoteIdentifier(vocabulary)));
+    // Each piece begins one letter after the one before it.
+    for (const auto& [id, byColumn] : pieces) {
+        for (const auto& [column, byOffset] : byColumn) {
+            QString text;
+            for (const auto& [offset, piece] : byOffset) {
+                text += text.isEmpty() ? piece : piece.right(1);
+            }
+            texts[id][column] = text;
+        }
+    }
+    return texts;
+}
+
+// The rows whose texts the text index (index, of table) does not hold as they stand, with the text kept
+// and the one the index holds: each row's own texts looked for in the index under its row id, one by one,
+// without holding the index.
+void DescribeTextsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QString>>& indexes, sqlite3* out,
+                         RepairResult* result)
+{
+    for (const auto& [index, table] : indexes) {
+        const QStringList columns = ColumnsOf(db, index);
+        if (columns.isEmpty()) {
+            continue;
+        }
+        QStringList quoted;
+        std::transform(columns.begin(), columns.end(), std::back_inserter(quoted), QuoteIdentifier);
+        Statement rows(db, QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED")
+                               .arg(quoted.join(", "), QuoteIdentifier(table))
+                               .toUtf8());
+        Statement holds(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ?1 AND rowid = ?2")
+                                .arg(QuoteIdentifier(index))
+                                .toUtf8());
+        Statement entry(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1")
+                                .arg(QuoteIdentifier(TextIndexName(table) + QStringLiteral("_docsize")))
+                                .toUtf8());
+        std::map<int64_t, std::vector<int>> odd; // the columns at odds, by row id
+        std::map<int64_t, bool> held;
+        while (rows.ok() && holds.ok() && sqlite3_step(rows.get()) == SQLITE_ROW) {
+            const int64_t id = sqlite3_column_int64(rows.get(), 0);
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString text =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), c + 1)));
+                if (text.size() < 3) {
+                    continue; // fewer letters than a piece: nothing to look for
+                }
+                QString phrase = text;
+                phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                const QByteArray query =
+                    (QuoteIdentifier(columns[c]) + QStringLiteral(" : \"") + phrase + QLatin1Char('"')).toUtf8();
+                sqlite3_reset(holds.get());
+                sqlite3_bind_text(holds.get(), 1, query.constData(), int(query.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(holds.get(), 2, id);
+                if (sqlite3_step(holds.get()) != SQLITE_ROW) {
+                    odd[id].push_back(c);
+                }
+            }
+            if (odd.count(id) && entry.ok()) {
+                sqlite3_reset(entry.get());
+                sqlite3_bind_int64(entry.get(), 1, id);
+                held[id] = sqlite3_step(entry.get()) == SQLITE_ROW;
+            }
+        }
+        std::vector<int64_t> ids;
+        for (const auto& [id, at] : odd) {
+            ids.push_back(id);
+        }
+        const std::map<int64_t, std::map<int, QString>> indexed = TextsInIndex(db, index, ids);
+        KeptRows read(out, table);
+        for (const auto& [id, at] : odd) {
+            RowToCheck row;
+            if (!read.Read(id, &row)) {
+                continue;
+            }
+            QList<IndexedFigure> figures;
+            for (const int c : at) {
+                const auto texts = indexed.find(id);
+                const bool inIndex = held[id];
+                QString text;
+                if (texts != indexed.end()) {
+                    if (const auto t = texts->second.find(c); t != texts->second.end()) {
+                        text = t->second;
+                    }
+                }
+                figures.append({columns[c], row.Field(columns[c]), inIndex ? Value(text) : Value(), inIndex});
+            }
+            const auto listed = std::find_if(result->rowsToCheck.begin(), result->rowsToCheck.end(),
+                                             [&, id = id, &table = table](const RowToCheck& r) {
+                                                 return r.rowId == id && r.table.compare(table, Qt::CaseInsensitive) == 0;
+                                             });
+            if (listed != result->rowsToCheck.end()) {
+                listed->disagreements << figures;
+            } else {
+                row.disagreements = figures;
+                result->rowsToCheck.append(row);
+            }
+        }
+    }
+}
+
 // The pages that failed their check, with what they held and the rows of the rebuilt file read from
 // them. catalogueRows: the layer's catalogue in out has the damaged file's rows (their row ids), so a
 // page of it is told by the tables it defines.
@@ -1304,8 +1464,11 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
         pages.FreePages();
         freeListSound = pages.FailedPages().empty();
     }
+    // A text index that disagrees with its rows (the one or the other put back from an older copy) is
+    // damage like any index at odds: its rows are named, never made anew from the older text unsaid.
+    const std::vector<std::pair<QString, QString>> textsAtOdds = TextIndexesAtOdds(db);
     if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && freeListSound &&
-        RebuildTextIndexes(db, path, true)) {
+        textsAtOdds.empty() && RebuildTextIndexes(db, path, true)) {
         if (!HasPageChecksums(db)) {
             QFile::remove(fresh);
             try {
@@ -1475,6 +1638,17 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             DescribeFailedPages(failed, owners, out, true, &result);
         }
         DescribeRowsAtOdds(db, atOdds, out, &result);
+        std::vector<std::pair<QString, QString>> texts;
+        for (const auto& [index, table] : textsAtOdds) {
+            // A text index with a page that failed its check says nothing of the rows.
+            const bool hurt = std::any_of(spoilt.begin(), spoilt.end(), [&, &index = index](const QString& tree) {
+                return tree.startsWith(index.toLower());
+            });
+            if (!hurt && !spoilt.count(table.toLower())) {
+                texts.emplace_back(index, table);
+            }
+        }
+        DescribeTextsAtOdds(db, texts, out, &result);
     };
     QList<RowToCheck> related;
     QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);

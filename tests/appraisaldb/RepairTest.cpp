@@ -559,6 +559,53 @@ TEST_F(RepairTest, TheVersionAndNumberingLostArePutBack)
     CloseAppraisalDatabase();
 }
 
+// A leaf of appraisals put back from before an edit of a description (the search index holds the new
+// text): the repair keeps the row as the leaf has it, keeps the file beside it and names the appraisal with
+// both texts, never "DB8" with the index made anew from the older text.
+TEST_F(RepairTest, AnEditLostFromALeafIsNamedWithBothTexts)
+{
+    testsupport::TableInFile t;
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenTableInFile(dbPath, "2Jewelry", &t));
+    const qint64 leaf = testsupport::FirstLeafPage(t);
+    t.file.seek((leaf - 1) * t.pageSize);
+    const QByteArray before = t.file.read(t.pageSize);
+    t.file.close();
+    {
+        Database db = Database::Open(dbPath);
+        Recordset jewelry =
+            db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = 'P-1001'"), QString());
+        ASSERT_FALSE(jewelry.IsEOF());
+        jewelry.Edit();
+        jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number 1 with an emerald"));
+        jewelry.Update();
+        db.Close();
+    }
+    t.file.open(QIODevice::ReadWrite);
+    t.file.seek((leaf - 1) * t.pageSize);
+    t.file.write(before);
+    t.file.close();
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+    const QString box = messages.last().request.text;
+    const QString named = QStringLiteral("Ann0 Lee - certificate P-1001 - Ring number 1 with one diamond (appraisal): "
+                                         "description Ring number 1 with one diamond kept, ring number 1 with an "
+                                         "emerald in its index");
+    EXPECT_TRUE(box.split(QChar(13)).contains(named)) << box.toStdString();
+    EXPECT_TRUE(box.split(QChar(13)).contains(QStringLiteral("the appraisals: some that an index disagrees with")))
+        << box.toStdString();
+    EXPECT_TRUE(QFile::exists(dbPath + QStringLiteral(".damaged.bak")));
+    // Only that one: every other appraisal's texts agree with the index.
+    QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList listed = QString::fromUtf8(file.readAll()).split('\n').filter(QStringLiteral(" - certificate "));
+    EXPECT_EQ(listed, QStringList{named});
+    // The repaired file is sound, its search index made from the rows kept.
+    messages.clear();
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB8")});
+}
+
 // A byte of the first page of the list of free pages spoilt (a page no row is on): the repair says that
 // only free pages were damaged and that every row was kept, naming the kept copy.
 TEST_F(RepairTest, ASpoiltPageOfFreePagesIsSaidToBeMendedWithEveryRowKept)
