@@ -226,6 +226,8 @@ QString UpgradeBackupPath(const QString& path, int16_t version)
 
 namespace {
 
+constexpr int kRecordsInBox = 5;
+
 // The names the opening writes through WriteFileOver beside the file: the upgrade's copy note and the
 // record list of each kept copy of a repair.
 QStringList OwnWrittenNames(const QString& path)
@@ -248,9 +250,25 @@ QStringList OwnWrittenNames(const QString& path)
 void NameKeptCopiesNeverShown(const QString& path)
 {
     const QStringList copies = platform::jet::KeptCopiesNeverShown(path);
-    if (!copies.isEmpty()) {
-        appshell::ShowInfo(QStringLiteral("DB90"), appshell::DatabaseFileTitle(path) + QChar(13) + copies.join(QChar(13)));
+    if (copies.isEmpty()) {
+        return;
     }
+    // Each copy with the list of the records its repair named to check, and the first of them (the list
+    // holds its title, the file and copy, the tables, then the records, each part after an empty line).
+    QStringList lines{appshell::DatabaseFileTitle(path)};
+    for (const QString& copy : copies) {
+        lines << copy;
+        QFile list(RecordListPath(copy));
+        if (!QFileInfo(list.fileName()).isSymLink() && list.open(QIODevice::ReadOnly)) {
+            const QStringList parts = QString::fromUtf8(list.read(1 << 20)).split(QStringLiteral("\n\n"));
+            lines << list.fileName();
+            if (parts.size() >= 4) {
+                lines << parts[2].split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                      << parts[3].split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(0, kRecordsInBox);
+            }
+        }
+    }
+    appshell::ShowInfo(QStringLiteral("DB90"), lines.join(QChar(13)));
 }
 
 void OpenAppraisalDatabase(const QString& path)
@@ -366,7 +384,18 @@ platform::jet::ProgramSchema ProgramSchemaFor(const QString& path)
     return {};
 }
 
-constexpr int kRecordsInBox = 5;
+// Writes the list of every record to check beside the kept copy: false when it cannot be written.
+bool WriteRecordList(const QString& path, const platform::jet::RepairResult& result, const QStringList& records,
+                     const QStringList& tables)
+{
+    const QByteArray text = (appshell::GetLabelText(QStringLiteral("Rep1")) + QStringLiteral("\n\n") +
+                             appshell::DatabaseFileTitle(path) + QLatin1Char('\n') + result.damagedCopy +
+                             QStringLiteral("\n\n") + tables.join('\n') + QStringLiteral("\n\n") +
+                             records.join('\n') + QLatin1Char('\n'))
+                                .toUtf8();
+    return platform::system::WriteFileOver(RecordListPath(result.damagedCopy),
+                                           [&](QFileDevice& file) { return file.write(text) == text.size(); });
+}
 
 // The records read from pages that failed their check: the first in the box, every one in the list beside
 // the kept copy (its name in the box; when it cannot be written, more of them in the box instead).
@@ -376,12 +405,7 @@ void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult
     const QChar lineBreak(13);
     const QString list = RecordListPath(result.damagedCopy);
     const QString file = appshell::DatabaseFileTitle(path);
-    const QByteArray text = (appshell::GetLabelText(QStringLiteral("Rep1")) + QStringLiteral("\n\n") + file +
-                             QLatin1Char('\n') + result.damagedCopy + QStringLiteral("\n\n") + tables.join('\n') +
-                             QStringLiteral("\n\n") + records.join('\n') + QLatin1Char('\n'))
-                                .toUtf8();
-    const bool listed =
-        platform::system::WriteFileOver(list, [&](QFileDevice& file) { return file.write(text) == text.size(); });
+    const bool listed = WriteRecordList(path, result, records, tables);
     const int shown = listed ? kRecordsInBox : 4 * kRecordsInBox;
     QString extra = file + lineBreak + result.damagedCopy;
     if (listed) {
@@ -409,7 +433,16 @@ bool RepairDatabaseFile(const QString& path)
     const platform::jet::RepairNote note(path);
     platform::jet::RepairResult result;
     try {
-        result = platform::jet::RepairDatabase(path, ProgramSchemaFor(path));
+        // The list of the records to check is beside the kept copy before the file is swapped in, so that
+        // a repair cut off before its result is shown still names them at the next open.
+        result = platform::jet::RepairDatabase(
+            path, ProgramSchemaFor(path), [&](const QString& rebuilt, const platform::jet::RepairResult& repaired) {
+                const QStringList tables = TablesToCheck(repaired);
+                const QStringList records = tables.isEmpty() ? QStringList() : RecordsToCheck(rebuilt, repaired);
+                if (!records.isEmpty()) {
+                    WriteRecordList(path, repaired, records, tables);
+                }
+            });
     } catch (const JetError& error) {
         // What the file's folder or disk prevents is said as for any write that failed; only a failure of
         // the repair itself ends the program.

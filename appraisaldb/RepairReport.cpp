@@ -3,7 +3,9 @@
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/Schema.h"
 
+#include "appshell/modService.h"
 #include "platform/basic/Numbers.h"
+#include "settings/values/SettingsValues.h"
 
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
@@ -209,13 +211,55 @@ std::optional<int32_t> NumberIn(const QString& certificate)
     return match.captured(1).toInt();
 }
 
-// The retail prices of the rows of table meeting condition, in the order of sort.
-std::vector<float> Prices(jet::Database& db, const QString& table, const QString& condition, const QString& sort)
+// The price a line's own parts give: its cost less its discount plus its markup (the amounts it stores),
+// rounded as prices are; the figure typed over it where one was; none when it is not priced by them.
+std::optional<float> PriceByParts(const jet::Recordset& row, float stored)
+{
+    constexpr int16_t kDoNotPrice = 3;
+    const auto number = [&](const char* field) {
+        const jet::Value value = row.Field(QString::fromLatin1(field));
+        return value.IsNull() ? 0.0f : value.ToSingle();
+    };
+    const jet::Value method = row.Field(QStringLiteral("numType_Of_Price"));
+    if (method.IsNull() || method.ToInt32() < 0) {
+        return std::nullopt;
+    }
+    if (method.ToInt32() == kDoNotPrice) {
+        return 0.0f;
+    }
+    const QString typed = Plain(row.Field(QStringLiteral("txtRetail_Price")));
+    if (!typed.isEmpty()) {
+        return appshell::ParseLocaleNumber(typed);
+    }
+    const float given = number("numCost_Price") - number("numDiscount") + number("numMarkup");
+    // Rounded by the settings' precision, or any other (the settings of the file's making may differ).
+    for (const int16_t precision : {settings::numValueRoundingFactor, int16_t(-4), int16_t(-3), int16_t(-2),
+                                    int16_t(-1), int16_t(0), int16_t(1)}) {
+        const float rounded = appshell::RoundToPrecision(given, precision);
+        if (std::fabs(double(rounded) - double(stored)) <= 0.005) {
+            return stored;
+        }
+    }
+    return appshell::RoundToPrecision(given, settings::numValueRoundingFactor);
+}
+
+// The retail prices of the rows of table meeting condition, in the order of sort: each as its own parts
+// give it, where they disagree with the price stored (named in atOdds by what, with both figures).
+std::vector<float> Prices(jet::Database& db, const QString& table, const QString& condition, const QString& sort,
+                          const QString& what, QStringList* atOdds)
 {
     std::vector<float> prices;
     for (jet::Recordset rows = db.OpenRecordset(table, condition, sort); !rows.IsEOF(); rows.MoveNext()) {
         const jet::Value price = rows.Field(QStringLiteral("numRetail_Price"));
-        prices.push_back(price.IsNull() ? 0.0f : price.ToSingle());
+        const float stored = price.IsNull() ? 0.0f : price.ToSingle();
+        const std::optional<float> given = PriceByParts(rows, stored);
+        if (given && std::fabs(double(*given) - double(stored)) > 0.005) {
+            *atOdds << QStringLiteral("%1 price %2 stored, %3 by its cost, discount and markup")
+                           .arg(what, QString::number(double(stored), 'f', 2), QString::number(double(*given), 'f', 2));
+            prices.push_back(*given);
+        } else {
+            prices.push_back(stored);
+        }
     }
     return prices;
 }
@@ -291,17 +335,23 @@ QStringList TotalsAtOdds(jet::Database& db, int32_t jewelry)
         // By the appraisal's own number alone: a line kept under a client number spoilt in the one or the
         // other is still one of its lines.
         const QString of = QStringLiteral("numJewelry_Id = %1").arg(lines.jewelry.numJewelry_ID);
+        // Each line first against what it is made of; the totals then against the lines as their parts
+        // give them, so that a spoilt line is named and the true totals are not.
+        QStringList odds;
         lines.diamonds = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec <> 0"),
-                                QStringLiteral("numGem_Id"));
+                                QStringLiteral("numGem_Id"), QStringLiteral("a diamond's"), &odds);
         lines.gemstones = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec = 0"),
-                                 QStringLiteral("numGem_Id"));
-        lines.metals = Prices(db, QStringLiteral("3Metals"), of, QStringLiteral("numMetal_Id"));
-        lines.pearls = Prices(db, QStringLiteral("3Pearls"), of, QStringLiteral("numPearl_Id"));
-        lines.watches = Prices(db, QStringLiteral("3Watches"), of, QStringLiteral("numWatch_Id"));
-        lines.miscs = Prices(db, QStringLiteral("3Miscs"), of, QStringLiteral("numMisc_Id"));
+                                 QStringLiteral("numGem_Id"), QStringLiteral("a coloured stone's"), &odds);
+        lines.metals = Prices(db, QStringLiteral("3Metals"), of, QStringLiteral("numMetal_Id"),
+                              QStringLiteral("a metal's"), &odds);
+        lines.pearls = Prices(db, QStringLiteral("3Pearls"), of, QStringLiteral("numPearl_Id"),
+                              QStringLiteral("a pearl's"), &odds);
+        lines.watches = Prices(db, QStringLiteral("3Watches"), of, QStringLiteral("numWatch_Id"),
+                               QStringLiteral("a watch's"), &odds);
+        lines.miscs = Prices(db, QStringLiteral("3Miscs"), of, QStringLiteral("numMisc_Id"),
+                             QStringLiteral("an other item's"), &odds);
         const JewelryRecord given = Valuation()(lines);
         const JewelryRecord& stored = lines.jewelry;
-        QStringList odds;
         for (const StoredTotal& total : kStoredTotals) {
             if (!SameFigure(stored.*total.member, given.*total.member)) {
                 odds << QStringLiteral("%1 %2 stored, %3 by its lines")

@@ -337,7 +337,12 @@ using ProgramSchema = std::function<void(const QString& emptyFile)>;
 // the tables are programSchema's and their rows are read from the file's pages (Salvage.h says how they
 // are told apart). Refused with err::FileLocked while open; a file that is not a database, or whose
 // schema cannot be read without programSchema, throws err::NotADatabase and is left as it was.
-RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema = {});
+// beforeSwap, where given, runs on the rebuilt file (closed, under its own name) and the result just
+// before it takes the damaged file's place: what a repair cut off after the swap must still say is
+// written then.
+using RepairedBeforeSwap = std::function<void(const QString& rebuilt, const RepairResult& result)>;
+RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema = {},
+                            const RepairedBeforeSwap& beforeSwap = {});
 // Whether the file begins as the engine's database files do (damaged or not): a file of another kind is
 // no database to repair.
 bool IsDatabaseFile(const QString& path);

@@ -732,6 +732,22 @@ void AddRelatedRows(const QList<RowToCheck>& related, RepairResult* result)
     }
 }
 
+// The rebuilt file takes the damaged one's place; what is to be said of it is written first (a repair
+// cut off after the swap leaves it for the next open to name). What beforeSwap cannot write is not
+// written: the repair stands.
+void SwapRebuiltIn(const QString& fresh, const QString& path, const RepairResult& result,
+                   const RepairedBeforeSwap& beforeSwap)
+{
+    if (beforeSwap) {
+        try {
+            beforeSwap(fresh, result);
+        } catch (const JetError&) {
+        }
+    }
+    SwapIn(fresh, path);
+    QFile::remove(LockFilePath(fresh));
+}
+
 // The indexes the engine's check says disagree with their tables (a page put back from before a write
 // that the index saw): by name.
 std::set<QString> IndexesAtOdds(const QStringList& problems)
@@ -1247,7 +1263,8 @@ std::vector<SalvageTable> SalvageTables(sqlite3* db, const std::vector<SchemaEnt
 }
 
 // The file's own schema cannot be read: the program's tables, with the rows found in the file's pages.
-RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSchema, const QString& why)
+RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSchema, const QString& why,
+                             const RepairedBeforeSwap& beforeSwap)
 {
     std::optional<FilePages> pages(std::in_place, path);
     FilePages& file = *pages;
@@ -1322,8 +1339,8 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
     }
     pages.reset();
     QFile::remove(path + QStringLiteral("-journal"));
-    SwapIn(fresh, path);
     AddLosses(losses, &result);
+    SwapRebuiltIn(fresh, path, result, beforeSwap);
     return result;
 }
 
@@ -1411,7 +1428,8 @@ bool IsDatabaseFile(const QString& path)
            file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
-RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema)
+RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema,
+                            const RepairedBeforeSwap& beforeSwap)
 {
     FileLock lock;
     ExclusiveOrThrow(lock, path);
@@ -1429,7 +1447,7 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
         if (error.number() != err::NotADatabase || !programSchema || !IsDatabaseFile(path)) {
             throw;
         }
-        return RepairFromPages(path, programSchema, error.text());
+        return RepairFromPages(path, programSchema, error.text(), beforeSwap);
     }
     RepairResult result;
     struct Closer {
@@ -1495,7 +1513,7 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
         }
         sqlite3_close_v2(db);
         closer.db = nullptr;
-        return RepairFromPages(path, programSchema, why);
+        return RepairFromPages(path, programSchema, why, beforeSwap);
     }
     result.damagedCopy = KeepDamagedCopy(path);
 
@@ -1657,8 +1675,8 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
     sqlite3_close_v2(db);
     closer.db = nullptr;
     QFile::remove(path + QStringLiteral("-journal"));
-    SwapIn(fresh, path);
     AddLosses(losses, &result);
+    SwapRebuiltIn(fresh, path, result, beforeSwap);
     return result;
 }
 

@@ -24,6 +24,9 @@
 
 #include <functional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace appraisaldb;
 using namespace appraisaldbtest;
 using platform::jet::Database;
@@ -604,6 +607,75 @@ TEST_F(RepairTest, AnEditLostFromALeafIsNamedWithBothTexts)
     messages.clear();
     EXPECT_TRUE(RepairDatabaseFile(dbPath));
     EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB8")});
+}
+
+// A repair cut off after it swapped the rebuilt file in, at its first box: the list of the records to check
+// is already beside the kept copy, and the next open names it in "DB90" with the first of them, the one
+// whose totals its lines disagree with first.
+TEST_F(RepairTest, ARepairCutOffAfterItsSwapNamesTheRecordsToCheckAtTheNextOpen)
+{
+    testsupport::DoubleStoredFigure(dbPath, "2Jewelry", 37803.25 + 61);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        messages.onUnexpected = [](const platform::ui::MessageRequest&, const QString&) { _exit(0); };
+        RepairDatabaseFile(dbPath);
+        _exit(3); // no box at all
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const QString kept = dbPath + QStringLiteral(".damaged.bak");
+    const QString list = dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt"));
+    ASSERT_TRUE(QFile::exists(list));
+
+    numActiveDb = 0;
+    OpenAppraisalDatabase(dbPath);
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB90")});
+    const QStringList box = messages.last().request.text.split(QChar(13));
+    EXPECT_TRUE(box.contains(kept)) << box.join('\n').toStdString();
+    EXPECT_TRUE(box.contains(list)) << box.join('\n').toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("the appraisals: kept as read"))) << box.join('\n').toStdString();
+    const QStringList named = box.filter(QStringLiteral(" - certificate P-"));
+    ASSERT_FALSE(named.isEmpty()) << box.join('\n').toStdString();
+    EXPECT_EQ(named.front(),
+              QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond (appraisal): grand total "
+                             "75728.50 stored, 37864.25 by its lines"));
+    CloseAppraisalDatabase();
+}
+
+// A stone priced by its cost and markup whose stored price was spoilt: the stone is named with its price
+// against what its cost, discount and markup give, and the appraisal's stored totals, which are the true
+// ones, are not called wrong.
+TEST_F(RepairTest, ASpoiltLinePriceIsNamedAgainstItsOwnPartsAndTheTrueTotalsStand)
+{
+    settings::numValueRoundingFactor = -2;
+    {
+        Database db = Database::Open(dbPath);
+        Recordset stones =
+            db.OpenRecordset(QStringLiteral("3GemStones"), QStringLiteral("numJewelry_Id = 62"), QString());
+        ASSERT_FALSE(stones.IsEOF());
+        stones.Edit();
+        stones.SetField(QStringLiteral("numType_Of_Price"), int16_t(1));
+        stones.SetField(QStringLiteral("numCost_Price"), 9000.0f);
+        stones.SetField(QStringLiteral("numDiscount"), 0.0f);
+        stones.SetField(QStringLiteral("numMarkup"), 161.5f);
+        stones.Update();
+        db.Close();
+    }
+    testsupport::DoubleStoredFigure(dbPath, "3GemStones", 9100.5 + 61);
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+    QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList listed = QString::fromUtf8(file.readAll()).split('\n').filter(QStringLiteral(" - certificate "));
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.front(), QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond "
+                                             "(stones): a diamond's price 18323.00 stored, 9161.50 by its cost, "
+                                             "discount and markup"));
+    EXPECT_TRUE(listed.filter(QStringLiteral("by its lines")).isEmpty()) << listed.join('\n').toStdString();
+    settings::numValueRoundingFactor = 0;
 }
 
 // A byte of the first page of the list of free pages spoilt (a page no row is on): the repair says that
