@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <exception>
 #include <utility>
 
@@ -469,12 +470,32 @@ bool RepairDatabaseFile(const QString& path)
         said = true;
     }
     // A repair that lost rows says so: how many of which tables.
-    if (result.rowsLost > 0) {
-        QString extra = kept;
-        for (const platform::jet::TableLoss& loss : result.losses) {
-            extra += lineBreak + TableTitle(loss.table) + QStringLiteral(": ") +
-                     platform::basic::Str(int64_t{loss.unreadable}).trimmed();
+    // What the program knows the file must hold is put back first: a table whose lost rows were all put back
+    // is told once, by what was put back ("DB82"), the others by what was lost.
+    QStringList restored;
+    std::map<QString, int64_t> putBack; // by table, lower case
+    if (result.rowsLost > 0 && Restorer()) {
+        restored = Restorer()(path, result);
+        // Each table by its title ("3Layout: 2" is "the Layout settings: 2").
+        for (QString& line : restored) {
+            const qsizetype colon = line.indexOf(QStringLiteral(": "));
+            if (colon > 0) {
+                putBack[line.left(colon).toLower()] = line.mid(colon + 2).toLongLong();
+                line = TableTitle(line.left(colon)) + line.mid(colon);
+            }
         }
+    }
+    QString lostLines;
+    for (const platform::jet::TableLoss& loss : result.losses) {
+        const auto put = putBack.find(loss.table.toLower());
+        if (put == putBack.end() || put->second < loss.unreadable) {
+            lostLines += lineBreak + TableTitle(loss.table) + QStringLiteral(": ") +
+                         platform::basic::Str(int64_t{loss.unreadable}).trimmed();
+        }
+    }
+    said = !restored.isEmpty();
+    if (!lostLines.isEmpty()) {
+        QString extra = kept + lostLines;
         // And by the appraisals they belonged to, where the rows can be told.
         const QStringList records = RecordsLost(path, result);
         extra += (records.isEmpty() ? QString() : lineBreak) + records.mid(0, 4 * kRecordsInBox).join(lineBreak);
@@ -506,19 +527,8 @@ bool RepairDatabaseFile(const QString& path)
             });
         appshell::ShowInfo(onlyFree ? QStringLiteral("DB88") : QStringLiteral("DB83"), kept);
     }
-    if (result.rowsLost > 0 && Restorer()) {
-        QStringList restored = Restorer()(path, result);
-        // Each table by its title ("3Layout: 2" is "the Layout settings: 2").
-        for (QString& line : restored) {
-            const qsizetype colon = line.indexOf(QStringLiteral(": "));
-            if (colon > 0) {
-                line = TableTitle(line.left(colon)) + line.mid(colon);
-            }
-        }
-        if (!restored.isEmpty()) {
-            appshell::ShowInfo(QStringLiteral("DB82"),
-                               appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));
-        }
+    if (!restored.isEmpty()) {
+        appshell::ShowInfo(QStringLiteral("DB82"), appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));
     }
     // What the programs need of the appraisal database's named values.
     if (path == appshell::txtAppraiseDbFile) {

@@ -551,6 +551,12 @@ QStringList TablesToCheck(const jet::RepairResult& result)
         QString what;
         switch (page.holds) {
         case jet::FailedPage::Holds::Rows:
+            // A page none of whose rows was kept is told with the rows lost, not as kept.
+            if (std::none_of(result.rowsToCheck.begin(), result.rowsToCheck.end(), [&](const jet::RowToCheck& row) {
+                    return row.table.compare(page.table, Qt::CaseInsensitive) == 0 && page.rowIds.contains(row.rowId);
+                })) {
+                continue;
+            }
             what = QStringLiteral("kept as read");
             break;
         case jet::FailedPage::Holds::Index:

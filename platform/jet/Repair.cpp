@@ -738,6 +738,7 @@ void AddRelatedRows(const QList<RowToCheck>& related, RepairResult* result)
 void SwapRebuiltIn(const QString& fresh, const QString& path, const RepairResult& result,
                    const RepairedBeforeSwap& beforeSwap)
 {
+    TakeOutFreePages(fresh);
     if (beforeSwap) {
         try {
             beforeSwap(fresh, result);
@@ -801,28 +802,64 @@ std::map<int64_t, QList<IndexedFigure>> RowsAtOddsWithIndex(sqlite3* db, const Q
         quoted << QuoteIdentifier(c);
     }
     const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(quoted.join(", "), QuoteIdentifier(table));
-    // The index's entries (read from the index alone), then the table's rows compared with them.
-    std::map<int64_t, std::pair<QList<QByteArray>, QList<Value>>> entries;
-    Statement fromIndex(db, (select + QStringLiteral("INDEXED BY %1").arg(QuoteIdentifier(index))).toUtf8());
-    while (fromIndex.ok() && sqlite3_step(fromIndex.get()) == SQLITE_ROW) {
-        auto& entry = entries[sqlite3_column_int64(fromIndex.get(), 0)];
-        for (int c = 1; c <= columns.size(); ++c) {
-            entry.first << Figure(fromIndex.get(), c);
-            entry.second << PlainValue(fromIndex.get(), c);
-        }
+    // Each row's own entry looked up in the index by the row's key, one by one, without holding the
+    // index: a row whose entry is not there as the row stands is at odds.
+    QStringList match;
+    for (int c = 0; c < columns.size(); ++c) {
+        match << QStringLiteral("%1 IS ?%2").arg(quoted[c]).arg(c + 1);
     }
+    match << QStringLiteral("rowid = ?%1").arg(columns.size() + 1);
+    Statement entry(db, (select + QStringLiteral("INDEXED BY %1 WHERE %2")
+                                      .arg(QuoteIdentifier(index), match.join(QStringLiteral(" AND "))))
+                            .toUtf8());
     Statement fromTable(db, (select + QStringLiteral("NOT INDEXED")).toUtf8());
+    if (!entry.ok()) {
+        return odd;
+    }
+    std::map<int64_t, std::vector<std::pair<QByteArray, Value>>> kept; // the rows at odds, as the table holds them
     while (fromTable.ok() && sqlite3_step(fromTable.get()) == SQLITE_ROW) {
         const int64_t id = sqlite3_column_int64(fromTable.get(), 0);
-        const auto entry = entries.find(id);
-        QList<IndexedFigure> differ;
+        sqlite3_reset(entry.get());
         for (int c = 1; c <= columns.size(); ++c) {
-            const bool held = entry != entries.end();
-            if (held && entry->second.first[c - 1] == Figure(fromTable.get(), c)) {
+            sqlite3_bind_value(entry.get(), c, sqlite3_column_value(fromTable.get(), c));
+        }
+        sqlite3_bind_int64(entry.get(), columns.size() + 1, id);
+        bool same = sqlite3_step(entry.get()) == SQLITE_ROW;
+        for (int c = 1; same && c <= columns.size(); ++c) {
+            same = Figure(entry.get(), c) == Figure(fromTable.get(), c); // the index compares without case
+        }
+        if (!same) {
+            auto& figures = kept[id];
+            for (int c = 1; c <= columns.size(); ++c) {
+                figures.emplace_back(Figure(fromTable.get(), c), PlainValue(fromTable.get(), c));
+            }
+        }
+    }
+    if (kept.empty()) {
+        return odd;
+    }
+    // What the index holds of those rows: one pass over its entries, keeping only theirs.
+    std::map<int64_t, std::vector<std::pair<QByteArray, Value>>> held;
+    Statement fromIndex(db, (select + QStringLiteral("INDEXED BY %1").arg(QuoteIdentifier(index))).toUtf8());
+    while (fromIndex.ok() && sqlite3_step(fromIndex.get()) == SQLITE_ROW) {
+        const int64_t id = sqlite3_column_int64(fromIndex.get(), 0);
+        if (kept.count(id)) {
+            auto& figures = held[id];
+            figures.clear();
+            for (int c = 1; c <= columns.size(); ++c) {
+                figures.emplace_back(Figure(fromIndex.get(), c), PlainValue(fromIndex.get(), c));
+            }
+        }
+    }
+    for (const auto& [id, figures] : kept) {
+        const auto entryOf = held.find(id);
+        const bool inIndex = entryOf != held.end();
+        QList<IndexedFigure> differ;
+        for (size_t c = 0; c < figures.size(); ++c) {
+            if (inIndex && entryOf->second[c].first == figures[c].first) {
                 continue;
             }
-            differ.append(
-                {columns[c - 1], PlainValue(fromTable.get(), c), held ? entry->second.second[c - 1] : Value(), held});
+            differ.append({columns[int(c)], figures[c].second, inIndex ? entryOf->second[c].second : Value(), inIndex});
         }
         if (!differ.isEmpty()) {
             odd[id] = differ;
@@ -1487,7 +1524,10 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
     const std::vector<std::pair<QString, QString>> textsAtOdds = TextIndexesAtOdds(db);
     if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && freeListSound &&
         textsAtOdds.empty() && RebuildTextIndexes(db, path, true)) {
-        if (!HasPageChecksums(db)) {
+        // The pages the text indexes gave up are free: a file a hundredth free or more is compacted, so that
+        // a repair of a sound file never leaves it larger.
+        const int64_t free = PragmaNumber(db, "PRAGMA freelist_count");
+        if (!HasPageChecksums(db) || (free > 0 && free * 100 >= PragmaNumber(db, "PRAGMA page_count"))) {
             QFile::remove(fresh);
             try {
                 VacuumInto(db, fresh);

@@ -467,8 +467,8 @@ TEST_F(OpeningTest, ARepairPutsBackTheRowsItsSoundRowsBelongTo)
     const QString text = messages.shown()[0].request.text;
     const QChar lineBreak(13);
     EXPECT_TRUE(text.endsWith(path + lineBreak + path + QStringLiteral(".damaged.bak") + lineBreak +
-                              QStringLiteral("Items: kept as read, some put back from what the rows that belong "
-                                             "to them and the indexes hold")))
+                              QStringLiteral("Items: some put back from what the rows that belong to them and the "
+                                             "indexes hold")))
         << text.toStdString();
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged.bak")));
     ASSERT_GT(rows, 0);
