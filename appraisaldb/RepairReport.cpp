@@ -620,13 +620,11 @@ CertificateNumberOf SetCertificateNumberOf(CertificateNumberOf numberOf)
 QStringList RestoreAppraisalParameters(const QString& path, const jet::RepairResult& result)
 {
     const QString table = QStringLiteral("0Parameter_Rec");
-    const bool hurt =
-        std::any_of(result.losses.begin(), result.losses.end(),
-                    [&](const jet::TableLoss& loss) { return loss.table.compare(table, Qt::CaseInsensitive) == 0 ||
-                                                             loss.table.isEmpty(); }) ||
-        std::any_of(result.failedPages.begin(), result.failedPages.end(), [&](const jet::FailedPage& page) {
-            return page.table.compare(table, Qt::CaseInsensitive) == 0;
-        });
+    // Only what the repair lost is put back: a counter never stored is no loss (numbers then start at 1),
+    // and a file without a version row is one of before the versions.
+    const bool hurt = std::any_of(result.losses.begin(), result.losses.end(), [&](const jet::TableLoss& loss) {
+        return loss.table.compare(table, Qt::CaseInsensitive) == 0 || loss.table.isEmpty();
+    });
     const QString key = QStringLiteral("Parmameter_Id");
     const QString value = QStringLiteral("Last_Client");
     QStringList lines;
@@ -647,7 +645,7 @@ QStringList RestoreAppraisalParameters(const QString& path, const jet::RepairRes
         };
         db.GetWorkspace().BeginTrans();
         try {
-            if (missing(QStringLiteral("Version"))) {
+            if (hurt && missing(QStringLiteral("Version"))) {
                 put(QStringLiteral("Version"), kAppraisalDbVersion);
                 lines << QStringLiteral("version %1").arg(kAppraisalDbVersion);
             }

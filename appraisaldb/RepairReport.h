@@ -62,8 +62,8 @@ using CertificateNumberOf = std::function<std::optional<int32_t>(const QString& 
 CertificateNumberOf SetCertificateNumberOf(CertificateNumberOf numberOf);
 
 // Puts back into the repaired appraisal database at path the named values the programs need that the
-// repair (result) lost: the row "Version" at the current version; where rows of the named values were
-// lost or read from a page that failed its check, the row "NoNo" at one past the highest number of the
+// repair (result) lost, where rows of the named values were lost: the row "Version" at the current
+// version, the row "NoNo" at one past the highest number of the
 // appraisals' certificate numbers. One line for each put back ("version 17", "next certificate number
 // 1061"); nothing when they were there, or the file holds no parameter table.
 QStringList RestoreAppraisalParameters(const QString& path, const platform::jet::RepairResult& result);
