@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <exception>
 #include <utility>
 
@@ -227,6 +228,8 @@ QString UpgradeBackupPath(const QString& path, int16_t version)
 
 namespace {
 
+constexpr int kRecordsInBox = 5;
+
 // The names the opening writes through WriteFileOver beside the file: the upgrade's copy note and the
 // record list of each kept copy of a repair.
 QStringList OwnWrittenNames(const QString& path)
@@ -249,9 +252,25 @@ QStringList OwnWrittenNames(const QString& path)
 void NameKeptCopiesNeverShown(const QString& path)
 {
     const QStringList copies = platform::jet::KeptCopiesNeverShown(path);
-    if (!copies.isEmpty()) {
-        appshell::ShowInfo(QStringLiteral("DB90"), appshell::DatabaseFileTitle(path) + QChar(13) + copies.join(QChar(13)));
+    if (copies.isEmpty()) {
+        return;
     }
+    // Each copy with the list of the records its repair named to check, and the first of them (the list
+    // holds its title, the file and copy, the tables, then the records, each part after an empty line).
+    QStringList lines{appshell::DatabaseFileTitle(path)};
+    for (const QString& copy : copies) {
+        lines << copy;
+        QFile list(RecordListPath(copy));
+        if (!QFileInfo(list.fileName()).isSymLink() && list.open(QIODevice::ReadOnly)) {
+            const QStringList parts = QString::fromUtf8(list.read(1 << 20)).split(QStringLiteral("\n\n"));
+            lines << list.fileName();
+            if (parts.size() >= 4) {
+                lines << parts[2].split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                      << parts[3].split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(0, kRecordsInBox);
+            }
+        }
+    }
+    appshell::ShowInfo(QStringLiteral("DB90"), lines.join(QChar(13)));
 }
 
 void OpenAppraisalDatabase(const QString& path)
@@ -374,7 +393,18 @@ platform::jet::ProgramSchema ProgramSchemaFor(const QString& path)
     return {};
 }
 
-constexpr int kRecordsInBox = 5;
+// Writes the list of every record to check beside the kept copy: false when it cannot be written.
+bool WriteRecordList(const QString& path, const platform::jet::RepairResult& result, const QStringList& records,
+                     const QStringList& tables)
+{
+    const QByteArray text = (appshell::GetLabelText(QStringLiteral("Rep1")) + QStringLiteral("\n\n") +
+                             appshell::DatabaseFileTitle(path) + QLatin1Char('\n') + result.damagedCopy +
+                             QStringLiteral("\n\n") + tables.join('\n') + QStringLiteral("\n\n") +
+                             records.join('\n') + QLatin1Char('\n'))
+                                .toUtf8();
+    return platform::system::WriteFileOver(RecordListPath(result.damagedCopy),
+                                           [&](QFileDevice& file) { return file.write(text) == text.size(); });
+}
 
 // The records read from pages that failed their check: the first in the box, every one in the list beside
 // the kept copy (its name in the box; when it cannot be written, more of them in the box instead).
@@ -384,12 +414,7 @@ void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult
     const QChar lineBreak(13);
     const QString list = RecordListPath(result.damagedCopy);
     const QString file = appshell::DatabaseFileTitle(path);
-    const QByteArray text = (appshell::GetLabelText(QStringLiteral("Rep1")) + QStringLiteral("\n\n") + file +
-                             QLatin1Char('\n') + result.damagedCopy + QStringLiteral("\n\n") + tables.join('\n') +
-                             QStringLiteral("\n\n") + records.join('\n') + QLatin1Char('\n'))
-                                .toUtf8();
-    const bool listed =
-        platform::system::WriteFileOver(list, [&](QFileDevice& file) { return file.write(text) == text.size(); });
+    const bool listed = WriteRecordList(path, result, records, tables);
     const int shown = listed ? kRecordsInBox : 4 * kRecordsInBox;
     QString extra = file + lineBreak + result.damagedCopy;
     if (listed) {
@@ -417,7 +442,16 @@ bool RepairDatabaseFile(const QString& path)
     const platform::jet::RepairNote note(path);
     platform::jet::RepairResult result;
     try {
-        result = platform::jet::RepairDatabase(path, ProgramSchemaFor(path));
+        // The list of the records to check is beside the kept copy before the file is swapped in, so that
+        // a repair cut off before its result is shown still names them at the next open.
+        result = platform::jet::RepairDatabase(
+            path, ProgramSchemaFor(path), [&](const QString& rebuilt, const platform::jet::RepairResult& repaired) {
+                const QStringList tables = TablesToCheck(repaired);
+                const QStringList records = tables.isEmpty() ? QStringList() : RecordsToCheck(rebuilt, repaired);
+                if (!records.isEmpty()) {
+                    WriteRecordList(path, repaired, records, tables);
+                }
+            });
     } catch (const JetError& error) {
         // What the file's folder or disk prevents is said as for any write that failed; only a failure of
         // the repair itself ends the program.
@@ -444,12 +478,32 @@ bool RepairDatabaseFile(const QString& path)
         said = true;
     }
     // A repair that lost rows says so: how many of which tables.
-    if (result.rowsLost > 0) {
-        QString extra = kept;
-        for (const platform::jet::TableLoss& loss : result.losses) {
-            extra += lineBreak + TableTitle(loss.table) + QStringLiteral(": ") +
-                     platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
+    // What the program knows the file must hold is put back first: a table whose lost rows were all put back
+    // is told once, by what was put back ("DB82"), the others by what was lost.
+    QStringList restored;
+    std::map<QString, int64_t> putBack; // by table, lower case
+    if (result.rowsLost > 0 && Restorer()) {
+        restored = Restorer()(path, result);
+        // Each table by its title ("3Layout: 2" is "the Layout settings: 2").
+        for (QString& line : restored) {
+            const qsizetype colon = line.indexOf(QStringLiteral(": "));
+            if (colon > 0) {
+                putBack[line.left(colon).toLower()] = line.mid(colon + 2).toLongLong();
+                line = TableTitle(line.left(colon)) + line.mid(colon);
+            }
         }
+    }
+    QString lostLines;
+    for (const platform::jet::TableLoss& loss : result.losses) {
+        const auto put = putBack.find(loss.table.toLower());
+        if (put == putBack.end() || put->second < loss.unreadable) {
+            lostLines += lineBreak + TableTitle(loss.table) + QStringLiteral(": ") +
+                         platform::basic::Str(int64_t{loss.unreadable}).trimmed();
+        }
+    }
+    said = !restored.isEmpty();
+    if (!lostLines.isEmpty()) {
+        QString extra = kept + lostLines;
         // And by the appraisals they belonged to, where the rows can be told.
         const QStringList records = RecordsLost(path, result);
         extra += (records.isEmpty() ? QString() : lineBreak) + records.mid(0, 4 * kRecordsInBox).join(lineBreak);
@@ -483,17 +537,14 @@ bool RepairDatabaseFile(const QString& path)
             });
         appshell::ShowInfo(onlyFree ? QStringLiteral("DB88") : QStringLiteral("DB83"), kept);
     }
-    if (result.rowsLost > 0 && Restorer()) {
-        QStringList restored = Restorer()(path, result);
-        // Each table by its title ("3Layout: 2" is "the Layout settings: 2").
-        for (QString& line : restored) {
-            const qsizetype colon = line.indexOf(QStringLiteral(": "));
-            if (colon > 0) {
-                line = TableTitle(line.left(colon)) + line.mid(colon);
-            }
-        }
+    if (!restored.isEmpty()) {
+        appshell::ShowInfo(QStringLiteral("DB82"), appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));
+    }
+    // What the programs need of the appraisal database's named values.
+    if (path == appshell::txtAppraiseDbFile) {
+        const QStringList restored = RestoreAppraisalParameters(path, result);
         if (!restored.isEmpty()) {
-            appshell::ShowInfo(QStringLiteral("DB82"),
+            appshell::ShowInfo(QStringLiteral("DB91"),
                                appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));
         }
     }

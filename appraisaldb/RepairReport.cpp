@@ -1,11 +1,17 @@
 #include "appraisaldb/RepairReport.h"
 
 #include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/Schema.h"
+
+#include "appshell/modService.h"
+#include "platform/basic/Numbers.h"
+#include "settings/values/SettingsValues.h"
 
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -185,13 +191,75 @@ LinesValuation& Valuation()
     return valuation;
 }
 
-// The retail prices of the rows of table meeting condition, in the order of sort.
-std::vector<float> Prices(jet::Database& db, const QString& table, const QString& condition, const QString& sort)
+CertificateNumberOf& NumberOf()
+{
+    static CertificateNumberOf numberOf;
+    return numberOf;
+}
+
+// The number a certificate number holds: by the installed reading, else its last run of digits.
+std::optional<int32_t> NumberIn(const QString& certificate)
+{
+    if (NumberOf()) {
+        return NumberOf()(certificate);
+    }
+    static const QRegularExpression digits(QStringLiteral("([0-9]{1,9})[^0-9]*$"));
+    const QRegularExpressionMatch match = digits.match(certificate);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt();
+}
+
+// The price a line's own parts give: its cost less its discount plus its markup (the amounts it stores),
+// rounded as prices are; the figure typed over it where one was; none when it is not priced by them.
+std::optional<float> PriceByParts(const jet::Recordset& row, float stored)
+{
+    constexpr int16_t kDoNotPrice = 3;
+    const auto number = [&](const char* field) {
+        const jet::Value value = row.Field(QString::fromLatin1(field));
+        return value.IsNull() ? 0.0f : value.ToSingle();
+    };
+    const jet::Value method = row.Field(QStringLiteral("numType_Of_Price"));
+    if (method.IsNull() || method.ToInt32() < 0) {
+        return std::nullopt;
+    }
+    if (method.ToInt32() == kDoNotPrice) {
+        return 0.0f;
+    }
+    const QString typed = Plain(row.Field(QStringLiteral("txtRetail_Price")));
+    if (!typed.isEmpty()) {
+        return appshell::ParseLocaleNumber(typed);
+    }
+    const float given = number("numCost_Price") - number("numDiscount") + number("numMarkup");
+    // Rounded by the settings' precision, or any other (the settings of the file's making may differ).
+    for (const int16_t precision : {settings::numValueRoundingFactor, int16_t(-4), int16_t(-3), int16_t(-2),
+                                    int16_t(-1), int16_t(0), int16_t(1)}) {
+        const float rounded = appshell::RoundToPrecision(given, precision);
+        if (std::fabs(double(rounded) - double(stored)) <= 0.005) {
+            return stored;
+        }
+    }
+    return appshell::RoundToPrecision(given, settings::numValueRoundingFactor);
+}
+
+// The retail prices of the rows of table meeting condition, in the order of sort: each as its own parts
+// give it, where they disagree with the price stored (named in atOdds by what, with both figures).
+std::vector<float> Prices(jet::Database& db, const QString& table, const QString& condition, const QString& sort,
+                          const QString& what, QStringList* atOdds)
 {
     std::vector<float> prices;
     for (jet::Recordset rows = db.OpenRecordset(table, condition, sort); !rows.IsEOF(); rows.MoveNext()) {
         const jet::Value price = rows.Field(QStringLiteral("numRetail_Price"));
-        prices.push_back(price.IsNull() ? 0.0f : price.ToSingle());
+        const float stored = price.IsNull() ? 0.0f : price.ToSingle();
+        const std::optional<float> given = PriceByParts(rows, stored);
+        if (given && std::fabs(double(*given) - double(stored)) > 0.005) {
+            *atOdds << QStringLiteral("%1 price %2 stored, %3 by its cost, discount and markup")
+                           .arg(what, QString::number(double(stored), 'f', 2), QString::number(double(*given), 'f', 2));
+            prices.push_back(*given);
+        } else {
+            prices.push_back(stored);
+        }
     }
     return prices;
 }
@@ -215,7 +283,7 @@ constexpr StoredTotal kStoredTotals[] = {
     {&JewelryRecord::numTax2, "numTax2", "local tax"},
 };
 
-// A field by what the user calls it where it is a total, else by its name.
+// A field by what the user calls it where it is a total or a text the search looks in, else by its name.
 QString FieldTitle(const QString& field)
 {
     for (const StoredTotal& total : kStoredTotals) {
@@ -223,7 +291,19 @@ QString FieldTitle(const QString& field)
             return QString::fromLatin1(total.title);
         }
     }
-    return field;
+    static const std::map<QString, QString> texts{
+        {QStringLiteral("txtdesc"), QStringLiteral("description")},
+        {QStringLiteral("txtchangelog"), QStringLiteral("change log")},
+        {QStringLiteral("txtcertno"), QStringLiteral("certificate number")},
+        {QStringLiteral("txtjewelry"), QStringLiteral("jewelry type")},
+        {QStringLiteral("txthiddennotes"), QStringLiteral("hidden notes")},
+        {QStringLiteral("txtappraisal_type"), QStringLiteral("appraisal type")},
+        {QStringLiteral("txtworkflow"), QStringLiteral("workflow")},
+        {QStringLiteral("txtjewelry_code"), QStringLiteral("item code")},
+        {QStringLiteral("txtu_appraiser_name"), QStringLiteral("appraiser")},
+    };
+    const auto text = texts.find(field.toLower());
+    return text == texts.end() ? field : text->second;
 }
 
 // Two singles that the same sums gave differ by no more than the last bits of the larger.
@@ -252,20 +332,26 @@ QStringList TotalsAtOdds(jet::Database& db, int32_t jewelry)
         }
         AppraisalLines lines;
         ReadStoredAppraisal(*row, lines.jewelry);
-        const QString of = QStringLiteral("numClient_Id = %1 AND numJewelry_Id = %2")
-                               .arg(lines.jewelry.numClient_Id)
-                               .arg(lines.jewelry.numJewelry_ID);
+        // By the appraisal's own number alone: a line kept under a client number spoilt in the one or the
+        // other is still one of its lines.
+        const QString of = QStringLiteral("numJewelry_Id = %1").arg(lines.jewelry.numJewelry_ID);
+        // Each line first against what it is made of; the totals then against the lines as their parts
+        // give them, so that a spoilt line is named and the true totals are not.
+        QStringList odds;
         lines.diamonds = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec <> 0"),
-                                QStringLiteral("numGem_Id"));
+                                QStringLiteral("numGem_Id"), QStringLiteral("a diamond's"), &odds);
         lines.gemstones = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec = 0"),
-                                 QStringLiteral("numGem_Id"));
-        lines.metals = Prices(db, QStringLiteral("3Metals"), of, QStringLiteral("numMetal_Id"));
-        lines.pearls = Prices(db, QStringLiteral("3Pearls"), of, QStringLiteral("numPearl_Id"));
-        lines.watches = Prices(db, QStringLiteral("3Watches"), of, QStringLiteral("numWatch_Id"));
-        lines.miscs = Prices(db, QStringLiteral("3Miscs"), of, QStringLiteral("numMisc_Id"));
+                                 QStringLiteral("numGem_Id"), QStringLiteral("a coloured stone's"), &odds);
+        lines.metals = Prices(db, QStringLiteral("3Metals"), of, QStringLiteral("numMetal_Id"),
+                              QStringLiteral("a metal's"), &odds);
+        lines.pearls = Prices(db, QStringLiteral("3Pearls"), of, QStringLiteral("numPearl_Id"),
+                              QStringLiteral("a pearl's"), &odds);
+        lines.watches = Prices(db, QStringLiteral("3Watches"), of, QStringLiteral("numWatch_Id"),
+                               QStringLiteral("a watch's"), &odds);
+        lines.miscs = Prices(db, QStringLiteral("3Miscs"), of, QStringLiteral("numMisc_Id"),
+                             QStringLiteral("an other item's"), &odds);
         const JewelryRecord given = Valuation()(lines);
         const JewelryRecord& stored = lines.jewelry;
-        QStringList odds;
         for (const StoredTotal& total : kStoredTotals) {
             if (!SameFigure(stored.*total.member, given.*total.member)) {
                 odds << QStringLiteral("%1 %2 stored, %3 by its lines")
@@ -358,7 +444,12 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
             return r.client == record.client && r.jewelry == record.jewelry;
         });
         Record& into = same == records.end() ? records.emplace_back(record) : *same;
-        const QString part = PartName(row.table);
+        QString part = PartName(row.table);
+        if (row.putBack) {
+            part += QStringLiteral(" put back");
+        } else if (!row.withoutRelated.isEmpty()) {
+            part += QStringLiteral(" kept apart from the ") + PartName(row.withoutRelated);
+        }
         if (!into.parts.contains(part)) {
             into.parts << part;
         }
@@ -460,6 +551,12 @@ QStringList TablesToCheck(const jet::RepairResult& result)
         QString what;
         switch (page.holds) {
         case jet::FailedPage::Holds::Rows:
+            // A page none of whose rows was kept is told with the rows lost, not as kept.
+            if (std::none_of(result.rowsToCheck.begin(), result.rowsToCheck.end(), [&](const jet::RowToCheck& row) {
+                    return row.table.compare(page.table, Qt::CaseInsensitive) == 0 && page.rowIds.contains(row.rowId);
+                })) {
+                continue;
+            }
             what = QStringLiteral("kept as read");
             break;
         case jet::FailedPage::Holds::Index:
@@ -487,14 +584,20 @@ QStringList TablesToCheck(const jet::RepairResult& result)
         }
     }
     for (const jet::RowToCheck& row : result.rowsToCheck) {
-        if (row.disagreements.isEmpty()) {
+        QString what;
+        if (row.putBack) {
+            what = QStringLiteral("some put back from what the rows that belong to them and the indexes hold");
+        } else if (!row.withoutRelated.isEmpty()) {
+            what = QStringLiteral("some kept apart from ") + TableTitle(row.withoutRelated);
+        } else if (!row.disagreements.isEmpty()) {
+            what = QStringLiteral("some that an index disagrees with");
+        } else {
             continue;
         }
         if (!held.count(row.table)) {
             tables << row.table;
         }
         QStringList& parts = held[row.table];
-        const QString what = QStringLiteral("some that an index disagrees with");
         if (!parts.contains(what)) {
             parts << what;
         }
@@ -505,6 +608,68 @@ QStringList TablesToCheck(const jet::RepairResult& result)
     }
     if (definitions) {
         lines << QStringLiteral("the file's list of its tables and their fields");
+    }
+    return lines;
+}
+
+CertificateNumberOf SetCertificateNumberOf(CertificateNumberOf numberOf)
+{
+    return std::exchange(NumberOf(), std::move(numberOf));
+}
+
+QStringList RestoreAppraisalParameters(const QString& path, const jet::RepairResult& result)
+{
+    const QString table = QStringLiteral("0Parameter_Rec");
+    // Only what the repair lost is put back: a counter never stored is no loss (numbers then start at 1),
+    // and a file without a version row is one of before the versions.
+    const bool hurt = std::any_of(result.losses.begin(), result.losses.end(), [&](const jet::TableLoss& loss) {
+        return loss.table.compare(table, Qt::CaseInsensitive) == 0 || loss.table.isEmpty();
+    });
+    const QString key = QStringLiteral("Parmameter_Id");
+    const QString value = QStringLiteral("Last_Client");
+    QStringList lines;
+    try {
+        jet::Database db = jet::Database::Open(path);
+        if (!db.TableExists(table)) {
+            return {};
+        }
+        const auto missing = [&](const QString& name) {
+            return db.OpenRecordset(table, key + QStringLiteral(" = '") + name + QLatin1Char('\''), QString()).IsEOF();
+        };
+        const auto put = [&](const QString& name, int64_t number) {
+            jet::Recordset rows = db.OpenRecordset(table);
+            rows.AddNew();
+            rows.SetField(key, name);
+            rows.SetField(value, platform::basic::Str(number));
+            rows.Update();
+        };
+        db.GetWorkspace().BeginTrans();
+        try {
+            if (hurt && missing(QStringLiteral("Version"))) {
+                put(QStringLiteral("Version"), kAppraisalDbVersion);
+                lines << QStringLiteral("version %1").arg(kAppraisalDbVersion);
+            }
+            if (hurt && missing(QStringLiteral("NoNo"))) {
+                int64_t highest = 0;
+                if (db.TableExists(kJewelry)) {
+                    for (jet::Recordset rows = db.OpenRecordset(kJewelry); !rows.IsEOF(); rows.MoveNext()) {
+                        const QString certificate = Plain(rows.Field(QStringLiteral("txtCertNo")));
+                        if (const std::optional<int32_t> number = NumberIn(certificate)) {
+                            highest = std::max<int64_t>(highest, *number);
+                        }
+                    }
+                }
+                put(QStringLiteral("NoNo"), highest + 1);
+                lines << QStringLiteral("next certificate number %1").arg(highest + 1);
+            }
+            db.GetWorkspace().CommitTrans();
+        } catch (...) {
+            db.GetWorkspace().Rollback();
+            throw;
+        }
+        db.Close();
+    } catch (const jet::JetError&) {
+        return {};
     }
     return lines;
 }

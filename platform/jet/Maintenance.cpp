@@ -758,7 +758,7 @@ void ReplaceDatabaseFile(const QString& replacement, const QString& target)
     QFile::remove(LockFilePath(replacement));
 }
 
-namespace {
+namespace detail {
 
 // A text index made anew smaller than the one copied (its leaves sized anew, its deleted entries gone)
 // leaves the pages it gave up free in the compacted copy: when they are a hundredth of it or more, the
@@ -788,7 +788,7 @@ void TakeOutFreePages(const QString& fresh)
     }
 }
 
-} // namespace
+} // namespace detail
 
 void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
 {

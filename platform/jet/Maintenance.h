@@ -24,6 +24,9 @@ bool IsDamage(int extended);
 sqlite3* OpenForMaintenance(const QString& path, const char* vfs = CheckedVfs());
 // The number a pragma gives (0 when it cannot be read).
 int64_t PragmaNumber(sqlite3* db, const char* sql);
+// Copies a closed file once more without its free pages when they are a hundredth of it or more (a text
+// index made anew leaves the pages it gave up free); a copy that fails leaves the file as it is.
+void TakeOutFreePages(const QString& fresh);
 int64_t PageCount(sqlite3* db);
 
 // The progress of work in parts, each told as its share of the whole. The engine's steps that take long

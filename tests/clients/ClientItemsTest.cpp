@@ -435,7 +435,7 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
         ui->messages.clear();
         ui->messages.answer(answer);
         if (answer == MsgResult::Yes) {
-            ui->messages.answerAll({MsgResult::OK, MsgResult::OK}); // the repair's reports
+            ui->messages.answer(MsgResult::OK); // the repair's report
         }
         EXPECT_FALSE(appshell::RunReportingEngineErrors([&] { menu->cmdJewelry_Click(); }));
         ASSERT_GE(ui->messages.count(), 1u);
@@ -448,10 +448,12 @@ TEST_F(ClientItemsTest, DamagedFileOffersTheRepairAndEnds)
             EXPECT_EQ(ui->messages.count(), 1u);
         } else {
             EXPECT_EQ(repaired, (QStringList{dbPath, appshell::txtSettingsDbFile}));
-            // A damaged page loses its rows; the repair says how many ("DB81"), and what the page that
-            // failed its check held ("DB89").
-            EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB81"), QStringLiteral("DB89")}));
-            EXPECT_TRUE(ui->messages.last().request.text.endsWith(QStringLiteral("the appraisals: kept as read")));
+            // A damaged page loses its rows; the repair says how many ("DB81"), once: no row of it is
+            // said to be kept as read.
+            EXPECT_EQ(shownKeys().mid(1), QStringList{QStringLiteral("DB81")});
+            EXPECT_FALSE(ui->messages.last().request.text.split(QChar(13)).filter(QStringLiteral("the appraisals: ")).isEmpty())
+                << ui->messages.last().request.text.toStdString();
+            EXPECT_FALSE(ui->messages.last().request.text.contains(QStringLiteral("kept as read")));
         }
         EXPECT_EQ(shownAtEnd, ui->messages.count());
     }

@@ -5,6 +5,7 @@
 #include "tests/support/DamagedFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -295,6 +296,35 @@ TEST_F(RepairReportTest, ASpoiltMarkIsPutBackAndNothingIsListed)
     EXPECT_FALSE(repaired.markMended);
     EXPECT_FALSE(repaired.damagedCopy.isEmpty());
     QFile::remove(repaired.damagedCopy);
+}
+
+// A repair of a sound file makes its text index anew in place: the pages the old one held are not left
+// free in it, and the file grows no larger than it was.
+TEST_F(RepairReportTest, ARepairOfASoundFileLeavesItNoLarger)
+{
+    db = Database::Open(path);
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 3000; ++i) {
+        AddJewelry(i % 7, QString("piece %1 of a long gold chain with %2 links").arg(i).arg(i * 7919 % 1000));
+    }
+    DefaultWorkspace().CommitTrans();
+    db.Close();
+    const qint64 before = QFileInfo(path).size();
+    const RepairResult result = RepairDatabase(path);
+    EXPECT_FALSE(result.wasDamaged);
+    EXPECT_LE(QFileInfo(path).size(), before);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT freelist_count, page_count FROM pragma_freelist_count, pragma_page_count", -1, &s,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_LT(sqlite3_column_int64(s, 0) * 100, sqlite3_column_int64(s, 1));
+    sqlite3_finalize(s);
+    sqlite3_close_v2(raw);
+    db = Database::Open(path);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*long gold chain*'"), 3000);
+    db.Close();
 }
 
 // The file's own table definitions cannot be read (page 1's cells, which lead to them, spoilt; one table's

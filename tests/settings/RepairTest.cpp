@@ -89,7 +89,8 @@ TEST_F(SettingsRepairTest, RowsTheRepairLostComeBackAsShipped)
 
 // A damaged settings file met while the settings load is offered the repair ("DB61") as the appraisal
 // database is; Yes repairs both files before the program ends, the lost layout rows come back as
-// shipped ("DB82"), and every report is seen before the end. The next start loads the settings.
+// shipped ("DB82"), told once (not also as lost, nor as kept as read), and every report is seen before
+// the end. The next start loads the settings.
 TEST_F(SettingsRepairTest, ADamagedFileIsOfferedTheRepairAndLoadsAgainAfterIt)
 {
     appshell::txtAppraiseDbFile = home.filePath(QStringLiteral("APPRAISE.MDB"));
@@ -102,12 +103,16 @@ TEST_F(SettingsRepairTest, ADamagedFileIsOfferedTheRepairAndLoadsAgainAfterIt)
         ++ends;
         shownAtEnd = messages.count();
     });
-    messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK, MsgResult::OK, MsgResult::OK});
+    messages.answerAll({MsgResult::Yes, MsgResult::OK, MsgResult::OK});
 
     EXPECT_FALSE(appshell::RunReportingEngineErrors([] { settings::LoadPrintSetup(); }));
-    ASSERT_EQ(ShownKeys().size(), 5);
-    EXPECT_EQ(ShownKeys().mid(1), (QStringList{QStringLiteral("DB8"), QStringLiteral("DB81"), QStringLiteral("DB85"),
-                                               QStringLiteral("DB82")}));
+    ASSERT_EQ(ShownKeys().size(), 3);
+    EXPECT_EQ(ShownKeys().mid(1), (QStringList{QStringLiteral("DB8"), QStringLiteral("DB82")}));
+    int told = 0;
+    for (const auto& shown : messages.shown()) {
+        told += shown.request.text.contains(QStringLiteral("the Layout settings")) ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB61"))));
     // Both files are checked and rebuilt, as the question says, and it tells which one is damaged.
     EXPECT_TRUE(messages.shown()[0].request.text.contains(appshell::GetLabelText(QStringLiteral("DB66")) +
