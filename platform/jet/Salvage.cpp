@@ -134,7 +134,7 @@ FilePages::~FilePages()
 
 bool FilePages::Read(int64_t n, std::vector<unsigned char>* bytes)
 {
-    if (!open_ || n < 1 || n > pages_) {
+    if (!open_ || n < 1 || n > pages_ || n == LockBytePage(uint32_t(pageSize_))) {
         return false;
     }
     bytes->resize(size_t(pageSize_));

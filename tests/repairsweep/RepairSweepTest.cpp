@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -92,6 +93,32 @@ QStringList ProgramTables(const QString& path)
     return tables;
 }
 
+// Every row of the tables as plain SQLite reads them (one connection for all).
+std::map<QString, QMap<qint64, QString>> AllRows(const QString& path, const QStringList& tables)
+{
+    std::map<QString, QMap<qint64, QString>> all;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (const QString& table : tables) {
+        QMap<qint64, QString>& rows = all[table];
+        QString quoted = table;
+        quoted.replace('"', QStringLiteral("\"\""));
+        const QByteArray sql = QStringLiteral("SELECT rowid, * FROM \"%1\" NOT INDEXED").arg(quoted).toUtf8();
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 1; i < sqlite3_column_count(s); ++i) {
+                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+            }
+            rows.insert(sqlite3_column_int64(s, 0), cells.join('|'));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+    return all;
+}
+
 Held ReadHeld(const QString& path)
 {
     Held held;
@@ -115,8 +142,8 @@ Held ReadHeld(const QString& path)
     const QStringList tables = ProgramTables(path);
     jet::detail::FilePages file(path);
     EXPECT_TRUE(file.IsOpen());
+    held.rows = AllRows(path, tables);
     for (const QString& table : tables) {
-        held.rows[table] = testsupport::PlainRows(path, table);
         for (const jet::detail::TreePage& page : file.Tree(roots[table])) {
             if (page.kind == jet::detail::PageKind::TableLeaf || page.kind == jet::detail::PageKind::Overflow) {
                 for (const int64_t row : page.rowIds) {
@@ -188,6 +215,21 @@ std::vector<Damage> HeaderDamages(const Held& held)
             damages.push_back({QStringLiteral("header byte %1: %2 for %3").arg(at).arg(value).arg(was),
                                [at, value](QByteArray& bytes) { bytes[at] = char(value); }, {}});
         }
+    }
+    // The first sector gone: the header, 512 bytes (page 1 zeroed whole is a page's case).
+    for (const int length : {100, 512}) {
+        damages.push_back({QStringLiteral("the first %1 bytes zeroed").arg(length),
+                           [length](QByteArray& bytes) { bytes.replace(0, length, QByteArray(length, '\0')); }, {}});
+    }
+    // The mark spoilt with one page more: only that page is damage.
+    for (const int64_t p : {int64_t(2), held.pages / 2, held.pages}) {
+        const qint64 at = (p - 1) * held.pageSize + held.pageSize / 2;
+        damages.push_back({QStringLiteral("the mark and page %1").arg(p),
+                           [at](QByteArray& bytes) {
+                               bytes[jet::detail::kChecksumMarkOffset] = 0;
+                               bytes[at] = char(uint8_t(bytes[at]) ^ 0x5A);
+                           },
+                           {p}});
     }
     for (const int size : {512, 1024, 2048, 8192, 16384}) {
         if (size == held.pageSize) {
@@ -415,10 +457,6 @@ protected:
             return;
         }
         tally->repairMs += timer.elapsed();
-        // The settings get their shipped rows back as the programs' report puts them.
-        if (!appraisals && result.rowsLost > 0 && restorer) {
-            restorer(path, result);
-        }
         std::set<std::pair<QString, int64_t>> inside; // the rows the damaged pages held
         for (const int64_t p : damage.pages) {
             if (const auto rows = sound.onPage.find(p); rows != sound.onPage.end()) {
@@ -436,8 +474,13 @@ protected:
         }
         int64_t missingAll = 0;
         int64_t countedAll = untold;
+        QStringList tables;
         for (const auto& [table, rows] : sound.rows) {
-            const QMap<qint64, QString> now = testsupport::PlainRows(path, table);
+            tables << table;
+        }
+        const std::map<QString, QMap<qint64, QString>> repaired = AllRows(path, tables);
+        for (const auto& [table, rows] : sound.rows) {
+            const QMap<qint64, QString>& now = repaired.at(table);
             int64_t missing = 0;
             for (auto row = rows.begin(); row != rows.end(); ++row) {
                 const bool fromDamage = inside.count({table, row.key()}) > 0;
@@ -477,6 +520,10 @@ protected:
         if (countedAll != missingAll && (appraisals || countedAll < missingAll)) {
             fault(QStringLiteral("%1 rows gone in all, %2 counted").arg(missingAll).arg(countedAll));
         }
+        // The settings get their shipped rows back as the programs' report puts them.
+        if (!appraisals && result.rowsLost > 0 && restorer) {
+            restorer(path, result);
+        }
         if (const QString unusable = Usable(path, appraisals); !unusable.isEmpty()) {
             fault(unusable);
         }
@@ -507,8 +554,17 @@ protected:
     {
         std::cout << file << ": " << tally.cases << " cases, " << tally.refused << " refused, " << tally.faults.size()
                   << " faults; the repairs took " << tally.repairMs << " ms\n";
-        for (const QString& fault : tally.faults.mid(0, 400)) {
-            std::cout << "  " << fault.toStdString() << "\n";
+        // Each kind of fault once, with how often it was met and its first case.
+        std::map<QString, std::pair<int, QString>> kinds;
+        static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
+        for (const QString& fault : tally.faults) {
+            auto& kind = kinds[QString(fault).replace(numbers, QStringLiteral("#"))];
+            if (kind.first++ == 0) {
+                kind.second = fault;
+            }
+        }
+        for (const auto& [kind, met] : kinds) {
+            std::cout << "  " << met.first << " x " << kind.toStdString() << "  (" << met.second.toStdString() << ")\n";
         }
     }
 
