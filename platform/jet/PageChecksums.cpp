@@ -316,6 +316,17 @@ std::vector<std::pair<int, unsigned char>> HeaderToldByPages(const unsigned char
         if (validSize && checks(said, kind, 1, {})) {
             return told;
         }
+        // The page count spoilt: SQLite would take the file for a shorter one (or a longer).
+        if (validSize && length % said == 0) {
+            std::vector<std::pair<int, unsigned char>> count;
+            const uint32_t pages = uint32_t(length / said);
+            for (int i = 0; i < 4; ++i) {
+                count.emplace_back(28 + i, uint8_t(pages >> (24 - 8 * i)));
+            }
+            if (checks(said, kind, 1, count)) {
+                return count;
+            }
+        }
         // A file of the earlier sums whose byte 20 is spoilt: page 1 with the reserve in place checks.
         if (!marked && validSize && header[20] != kChecksumBytes && checks(said, kind, 1, reserve)) {
             told.emplace_back(20, kChecksumBytes);
@@ -560,6 +571,15 @@ void ReadHeaderFromDisk(CheckedFile* f)
             f->knownSize = f->knownSize == 1 ? 65536 : f->knownSize;
         }
         ReadHeader(f, header, false);
+        // A repair reads every page the file has: a page count below it in the header (page 1 put back
+        // from before the file grew) would hide the pages past it.
+        if (!f->verify && f->kind != ChecksumKind::None && ReadBigEndian32(header + 28) < size / f->pageSize) {
+            const uint32_t pages = uint32_t(size / f->pageSize);
+            for (int i = 0; i < 4; ++i) {
+                f->told[28 + i] = uint8_t(pages >> (24 - 8 * i));
+                f->isTold[28 + i] = true;
+            }
+        }
     } else {
         f->kind = ChecksumKind::None;
         f->forced = false;

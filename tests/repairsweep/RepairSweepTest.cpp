@@ -12,6 +12,7 @@
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
@@ -57,6 +58,8 @@ struct Held {
     int64_t pages = 0;
     std::map<QString, QMap<qint64, QString>> rows;
     std::map<int64_t, std::vector<std::pair<QString, int64_t>>> onPage;
+    std::map<int64_t, QString> tree; // the table or index each page of a tree belongs to
+
     QByteArray bytes;
 };
 
@@ -130,8 +133,8 @@ Held ReadHeld(const QString& path)
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name, rootpage FROM sqlite_schema WHERE type = 'table' AND rootpage > 0", -1, &s,
-                           nullptr);
+        sqlite3_prepare_v2(db, "SELECT name, rootpage FROM sqlite_schema WHERE rootpage > 0 UNION ALL SELECT 'sqlite_schema', 1",
+                           -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
             roots[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))] =
                 sqlite3_column_int64(s, 1);
@@ -143,6 +146,14 @@ Held ReadHeld(const QString& path)
     jet::detail::FilePages file(path);
     EXPECT_TRUE(file.IsOpen());
     held.rows = AllRows(path, tables);
+    for (const auto& [name, root] : roots) {
+        for (const jet::detail::TreePage& page : file.Tree(root)) {
+            held.tree.emplace(page.page, name);
+        }
+    }
+    for (const int64_t page : file.FreePages()) {
+        held.tree.emplace(page, QStringLiteral("free"));
+    }
     for (const QString& table : tables) {
         for (const jet::detail::TreePage& page : file.Tree(roots[table])) {
             if (page.kind == jet::detail::PageKind::TableLeaf || page.kind == jet::detail::PageKind::Overflow) {
@@ -177,13 +188,15 @@ std::vector<Damage> PageDamages(const Held& held, int64_t p, const QByteArray& b
     const uint8_t kind = uint8_t(held.bytes[start + h]);
     const bool btree = kind == 0x02 || kind == 0x05 || kind == 0x0A || kind == 0x0D;
     const bool interior = kind == 0x02 || kind == 0x05;
+    const auto of = held.tree.find(p);
+    const QString which = of == held.tree.end() ? QStringLiteral("?") : of->second;
     const auto flip = [](qint64 at, uint8_t mask) {
         return [at, mask](QByteArray& bytes) { bytes[at] = char(uint8_t(bytes[at]) ^ mask); };
     };
     std::vector<Damage> damages;
-    damages.push_back({QStringLiteral("page %1: its header's kind byte").arg(p), flip(start + h, 0x01), {p}});
+    damages.push_back({QStringLiteral("page %1 (%2): its header's kind byte").arg(p).arg(which), flip(start + h, 0x01), {p}});
     const qint64 pointer = start + h + (interior ? 12 : 8) + 1;
-    damages.push_back({QStringLiteral("page %1: a cell pointer").arg(p), flip(pointer, 0x04), {p}});
+    damages.push_back({QStringLiteral("page %1 (%2): a cell pointer").arg(p).arg(which), flip(pointer, 0x04), {p}});
     qint64 cell = start + size / 2;
     if (btree) {
         const qint64 content = U16(held.bytes, start + h + 5);
@@ -191,13 +204,13 @@ std::vector<Damage> PageDamages(const Held& held, int64_t p, const QByteArray& b
             cell = start + (content + size - 8) / 2;
         }
     }
-    damages.push_back({QStringLiteral("page %1: a byte of a cell").arg(p), flip(cell, 0x5A), {p}});
+    damages.push_back({QStringLiteral("page %1 (%2): a byte of a cell").arg(p).arg(which), flip(cell, 0x5A), {p}});
     damages.push_back(
-        {QStringLiteral("page %1: zeroed").arg(p),
+        {QStringLiteral("page %1 (%2): zeroed").arg(p).arg(which),
          [start, size](QByteArray& bytes) { bytes.replace(start, size, QByteArray(int(size), '\0')); }, {p}});
     if (!before.isEmpty() && start + size <= before.size() && before.mid(start, size) != held.bytes.mid(start, size)) {
         const QByteArray older = before.mid(start, size);
-        damages.push_back({QStringLiteral("page %1: put back from before a change").arg(p),
+        damages.push_back({QStringLiteral("page %1 (%2): put back from before a change").arg(p).arg(which),
                            [start, older](QByteArray& bytes) { bytes.replace(start, older.size(), older); }, {p},
                            true});
     }
@@ -626,6 +639,47 @@ TEST_F(RepairSweepTest, EveryPageAndHeaderByteOfTheSettings)
     Report("marvane.MDB", tally);
     EXPECT_GE(tally.cases, 300 + 4 * held.pages);
     EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
+}
+
+} // namespace
+
+namespace {
+
+// The first sector zeroed (the header, 512 bytes, the whole first page): the open meets damage and the
+// repair is offered (never "DB10"), and the programs' repair rebuilds the file from its pages with every
+// row they hold (never "DB12").
+TEST_F(RepairSweepTest, AFileWhoseFirstSectorIsZeroedIsOfferedTheRepairAndKeepsItsRows)
+{
+    const QString path = home.filePath(QStringLiteral("APPRAISE.MDB"));
+    appshell::txtAppraiseDbFile = path;
+    for (const int length : {100, 512, 4096}) {
+        SCOPED_TRACE(length);
+        QFile::remove(path);
+        appraisaldb::CreateAppraisalDatabase(path);
+        FillAppraisals(path);
+        const QStringList tables{QStringLiteral("1Clients"), QStringLiteral("2Jewelry"), QStringLiteral("3GemStones"),
+                                 QStringLiteral("3Photos")};
+        const auto sound = AllRows(path, tables);
+        QByteArray bytes = FileBytes(path);
+        bytes.replace(0, length, QByteArray(length, '\0'));
+        WriteBytes(path, bytes);
+
+        try {
+            appraisaldb::OpenAppraisalDatabase(path);
+            ADD_FAILURE() << "the open met no damage";
+        } catch (const jet::JetError& error) {
+            EXPECT_TRUE(appshell::IsRepairableDamage(error, path)) << error.text().toStdString();
+        } catch (const platform::ui::FatalErrorException& fatal) {
+            ADD_FAILURE() << fatal.info().key.toStdString();
+        }
+        messages.clear();
+        try {
+            EXPECT_TRUE(appraisaldb::RepairDatabaseFile(path));
+        } catch (const platform::ui::FatalErrorException& fatal) {
+            ADD_FAILURE() << fatal.info().key.toStdString() << " " << fatal.info().extra.toStdString();
+        }
+        EXPECT_EQ(AllRows(path, tables), sound);
+    }
 }
 
 } // namespace
