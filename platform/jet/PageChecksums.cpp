@@ -491,6 +491,9 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
     CheckedFile* f = Of(file);
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     if (offset == 0 && amount >= 100) {
+        // The header written is the file's own again: what the pages told of a spoilt one is done with.
+        std::fill(std::begin(f->isTold), std::end(f->isTold), false);
+        f->knownSize = 0;
         const bool current = f->forced || f->kind == ChecksumKind::Current;
         ReadHeader(f, bytes, true);
         // A first page without the mark on a file getting or having the current checksums is SQLite's
