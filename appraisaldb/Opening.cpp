@@ -440,7 +440,7 @@ bool RepairDatabaseFile(const QString& path)
         QString extra = kept;
         for (const platform::jet::TableLoss& loss : result.losses) {
             extra += lineBreak + TableTitle(loss.table) + QStringLiteral(": ") +
-                     platform::basic::Str(int64_t{loss.unreadable} + int64_t{loss.orphans}).trimmed();
+                     platform::basic::Str(int64_t{loss.unreadable}).trimmed();
         }
         // And by the appraisals they belonged to, where the rows can be told.
         const QStringList records = RecordsLost(path, result);
@@ -484,6 +484,14 @@ bool RepairDatabaseFile(const QString& path)
         }
         if (!restored.isEmpty()) {
             appshell::ShowInfo(QStringLiteral("DB82"),
+                               appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));
+        }
+    }
+    // What the programs need of the appraisal database's named values.
+    if (path == appshell::txtAppraiseDbFile) {
+        const QStringList restored = RestoreAppraisalParameters(path, result);
+        if (!restored.isEmpty()) {
+            appshell::ShowInfo(QStringLiteral("DB91"),
                                appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));
         }
     }

@@ -1,11 +1,15 @@
 #include "appraisaldb/RepairReport.h"
 
 #include "appraisaldb/AppraisalRows.h"
+#include "appraisaldb/Schema.h"
+
+#include "platform/basic/Numbers.h"
 
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -185,6 +189,26 @@ LinesValuation& Valuation()
     return valuation;
 }
 
+CertificateNumberOf& NumberOf()
+{
+    static CertificateNumberOf numberOf;
+    return numberOf;
+}
+
+// The number a certificate number holds: by the installed reading, else its last run of digits.
+std::optional<int32_t> NumberIn(const QString& certificate)
+{
+    if (NumberOf()) {
+        return NumberOf()(certificate);
+    }
+    static const QRegularExpression digits(QStringLiteral("([0-9]{1,9})[^0-9]*$"));
+    const QRegularExpressionMatch match = digits.match(certificate);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt();
+}
+
 // The retail prices of the rows of table meeting condition, in the order of sort.
 std::vector<float> Prices(jet::Database& db, const QString& table, const QString& condition, const QString& sort)
 {
@@ -215,7 +239,7 @@ constexpr StoredTotal kStoredTotals[] = {
     {&JewelryRecord::numTax2, "numTax2", "local tax"},
 };
 
-// A field by what the user calls it where it is a total, else by its name.
+// A field by what the user calls it where it is a total or a text the search looks in, else by its name.
 QString FieldTitle(const QString& field)
 {
     for (const StoredTotal& total : kStoredTotals) {
@@ -223,7 +247,19 @@ QString FieldTitle(const QString& field)
             return QString::fromLatin1(total.title);
         }
     }
-    return field;
+    static const std::map<QString, QString> texts{
+        {QStringLiteral("txtdesc"), QStringLiteral("description")},
+        {QStringLiteral("txtchangelog"), QStringLiteral("change log")},
+        {QStringLiteral("txtcertno"), QStringLiteral("certificate number")},
+        {QStringLiteral("txtjewelry"), QStringLiteral("jewelry type")},
+        {QStringLiteral("txthiddennotes"), QStringLiteral("hidden notes")},
+        {QStringLiteral("txtappraisal_type"), QStringLiteral("appraisal type")},
+        {QStringLiteral("txtworkflow"), QStringLiteral("workflow")},
+        {QStringLiteral("txtjewelry_code"), QStringLiteral("item code")},
+        {QStringLiteral("txtu_appraiser_name"), QStringLiteral("appraiser")},
+    };
+    const auto text = texts.find(field.toLower());
+    return text == texts.end() ? field : text->second;
 }
 
 // Two singles that the same sums gave differ by no more than the last bits of the larger.
@@ -252,9 +288,9 @@ QStringList TotalsAtOdds(jet::Database& db, int32_t jewelry)
         }
         AppraisalLines lines;
         ReadStoredAppraisal(*row, lines.jewelry);
-        const QString of = QStringLiteral("numClient_Id = %1 AND numJewelry_Id = %2")
-                               .arg(lines.jewelry.numClient_Id)
-                               .arg(lines.jewelry.numJewelry_ID);
+        // By the appraisal's own number alone: a line kept under a client number spoilt in the one or the
+        // other is still one of its lines.
+        const QString of = QStringLiteral("numJewelry_Id = %1").arg(lines.jewelry.numJewelry_ID);
         lines.diamonds = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec <> 0"),
                                 QStringLiteral("numGem_Id"));
         lines.gemstones = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec = 0"),
@@ -358,7 +394,12 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
             return r.client == record.client && r.jewelry == record.jewelry;
         });
         Record& into = same == records.end() ? records.emplace_back(record) : *same;
-        const QString part = PartName(row.table);
+        QString part = PartName(row.table);
+        if (row.putBack) {
+            part += QStringLiteral(" put back");
+        } else if (!row.withoutRelated.isEmpty()) {
+            part += QStringLiteral(" kept apart from the ") + PartName(row.withoutRelated);
+        }
         if (!into.parts.contains(part)) {
             into.parts << part;
         }
@@ -487,14 +528,20 @@ QStringList TablesToCheck(const jet::RepairResult& result)
         }
     }
     for (const jet::RowToCheck& row : result.rowsToCheck) {
-        if (row.disagreements.isEmpty()) {
+        QString what;
+        if (row.putBack) {
+            what = QStringLiteral("some put back from what the rows that belong to them and the indexes hold");
+        } else if (!row.withoutRelated.isEmpty()) {
+            what = QStringLiteral("some kept apart from ") + TableTitle(row.withoutRelated);
+        } else if (!row.disagreements.isEmpty()) {
+            what = QStringLiteral("some that an index disagrees with");
+        } else {
             continue;
         }
         if (!held.count(row.table)) {
             tables << row.table;
         }
         QStringList& parts = held[row.table];
-        const QString what = QStringLiteral("some that an index disagrees with");
         if (!parts.contains(what)) {
             parts << what;
         }
@@ -505,6 +552,70 @@ QStringList TablesToCheck(const jet::RepairResult& result)
     }
     if (definitions) {
         lines << QStringLiteral("the file's list of its tables and their fields");
+    }
+    return lines;
+}
+
+CertificateNumberOf SetCertificateNumberOf(CertificateNumberOf numberOf)
+{
+    return std::exchange(NumberOf(), std::move(numberOf));
+}
+
+QStringList RestoreAppraisalParameters(const QString& path, const jet::RepairResult& result)
+{
+    const QString table = QStringLiteral("0Parameter_Rec");
+    const bool hurt =
+        std::any_of(result.losses.begin(), result.losses.end(),
+                    [&](const jet::TableLoss& loss) { return loss.table.compare(table, Qt::CaseInsensitive) == 0 ||
+                                                             loss.table.isEmpty(); }) ||
+        std::any_of(result.failedPages.begin(), result.failedPages.end(), [&](const jet::FailedPage& page) {
+            return page.table.compare(table, Qt::CaseInsensitive) == 0;
+        });
+    const QString key = QStringLiteral("Parmameter_Id");
+    const QString value = QStringLiteral("Last_Client");
+    QStringList lines;
+    try {
+        jet::Database db = jet::Database::Open(path);
+        if (!db.TableExists(table)) {
+            return {};
+        }
+        const auto missing = [&](const QString& name) {
+            return db.OpenRecordset(table, key + QStringLiteral(" = '") + name + QLatin1Char('\''), QString()).IsEOF();
+        };
+        const auto put = [&](const QString& name, int64_t number) {
+            jet::Recordset rows = db.OpenRecordset(table);
+            rows.AddNew();
+            rows.SetField(key, name);
+            rows.SetField(value, platform::basic::Str(number));
+            rows.Update();
+        };
+        db.GetWorkspace().BeginTrans();
+        try {
+            if (missing(QStringLiteral("Version"))) {
+                put(QStringLiteral("Version"), kAppraisalDbVersion);
+                lines << QStringLiteral("version %1").arg(kAppraisalDbVersion);
+            }
+            if (hurt && missing(QStringLiteral("NoNo"))) {
+                int64_t highest = 0;
+                if (db.TableExists(kJewelry)) {
+                    for (jet::Recordset rows = db.OpenRecordset(kJewelry); !rows.IsEOF(); rows.MoveNext()) {
+                        const QString certificate = Plain(rows.Field(QStringLiteral("txtCertNo")));
+                        if (const std::optional<int32_t> number = NumberIn(certificate)) {
+                            highest = std::max<int64_t>(highest, *number);
+                        }
+                    }
+                }
+                put(QStringLiteral("NoNo"), highest + 1);
+                lines << QStringLiteral("next certificate number %1").arg(highest + 1);
+            }
+            db.GetWorkspace().CommitTrans();
+        } catch (...) {
+            db.GetWorkspace().Rollback();
+            throw;
+        }
+        db.Close();
+    } catch (const jet::JetError&) {
+        return {};
     }
     return lines;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform::jet {
@@ -54,6 +55,18 @@ QString TableTitle(const QString& table);
 // and phrases: kept as read, field list kept as read"); the file's own list of its tables as a
 // line of its own.
 QStringList TablesToCheck(const platform::jet::RepairResult& result);
+
+// The number a certificate number was made from, as the settings' prefix and suffix give it (none for a
+// certificate number of another making). Each program installs it; without it the last run of digits.
+using CertificateNumberOf = std::function<std::optional<int32_t>(const QString& certificate)>;
+CertificateNumberOf SetCertificateNumberOf(CertificateNumberOf numberOf);
+
+// Puts back into the repaired appraisal database at path the named values the programs need that the
+// repair (result) lost: the row "Version" at the current version; where rows of the named values were
+// lost or read from a page that failed its check, the row "NoNo" at one past the highest number of the
+// appraisals' certificate numbers. One line for each put back ("version 17", "next certificate number
+// 1061"); nothing when they were there, or the file holds no parameter table.
+QStringList RestoreAppraisalParameters(const QString& path, const platform::jet::RepairResult& result);
 
 // The list of every record to check, written beside the kept copy under its name with ".txt" for
 // ".bak".

@@ -1,7 +1,10 @@
 #include "workflow/StoredValuation.h"
 
 #include "appraisaldb/RepairReport.h"
+#include "settings/values/SettingsValues.h"
 #include "workflow/ValuationTotals.h"
+
+#include <QRegularExpression>
 
 #include <numeric>
 
@@ -32,7 +35,42 @@ appraisaldb::JewelryRecord ValuationOfLines(const appraisaldb::AppraisalLines& l
     return given;
 }
 
+// A prefix or suffix as a pattern: its text as it stands, each date token as the digits it becomes.
+QString AffixPattern(const QString& affix)
+{
+    static const QRegularExpression token(QStringLiteral("<<(yyyy|yy|mm|m)>>"));
+    QString pattern;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = token.globalMatch(affix); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        pattern += QRegularExpression::escape(affix.mid(from, match.capturedStart() - from));
+        const QString inner = match.captured(1);
+        pattern += inner == QLatin1String("yyyy") ? QStringLiteral("[0-9]{4}")
+                   : inner == QLatin1String("m") ? QStringLiteral("[0-9]{1,2}")
+                                                 : QStringLiteral("[0-9]{2}");
+        from = match.capturedEnd();
+    }
+    return pattern + QRegularExpression::escape(affix.mid(from));
+}
+
+std::optional<int32_t> CertificateNumberOf(const QString& certificate)
+{
+    const QRegularExpression made(QStringLiteral("^%1([0-9]{1,9})%2$")
+                                      .arg(AffixPattern(settings::txtCertNoPrefix), AffixPattern(settings::txtCertNoSuffix)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = made.match(certificate.trimmed());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt();
+}
+
 } // namespace
+
+void InstallCertificateNumbering()
+{
+    appraisaldb::SetCertificateNumberOf(CertificateNumberOf);
+}
 
 void InstallLinesValuation()
 {

@@ -8,5 +8,9 @@ namespace workflow {
 // Gives the repair's report the valuation of the details form (appraisaldb::SetLinesValuation); each
 // program's install routine calls it.
 void InstallLinesValuation();
+// Gives the repair the number each certificate number was made from by the settings' prefix and suffix
+// (appraisaldb::SetCertificateNumberOf), to number on from when the file's counter was lost; each
+// program's install routine calls it.
+void InstallCertificateNumbering();
 
 } // namespace workflow

@@ -295,13 +295,18 @@ struct RowToCheck {
     QStringList fields;
     QList<Value> values;
     QList<IndexedFigure> disagreements; // where an index disagrees with the row
+    // Not read: put back from the key of rows kept that belong to it (with what its indexes held of it),
+    // its own row lost.
+    bool putBack = false;
+    // Kept, though the row of this table it belongs to is not there and cannot be put back (another row
+    // holds its number).
+    QString withoutRelated;
     Value Field(const QString& name) const; // Null when the row has no such field (any case)
 };
 // Rows of one table that a repair could not keep.
 struct TableLoss {
     QString table;
     int unreadable = 0; // rows on damaged pages
-    int orphans = 0;    // rows whose related row was lost, removed so that every relation holds
     // Those that can be told: a row on a damaged page by the fields its table's indexes hold of it, then a
     // row removed with its related row as it was.
     QList<RowToCheck> rows;
@@ -324,9 +329,9 @@ using ProgramSchema = std::function<void(const QString& emptyFile)>;
 // Checks the file and makes its text indexes anew from the rows (the check does not read inside their
 // pages). When it is damaged, or an index cannot be made anew in place, keeps the damaged file beside
 // it ("<file>.damaged.bak", numbered when taken), rebuilds it from everything that can be read (schema
-// and every readable row, read past damaged pages), removes the rows whose related row was lost, and
-// swaps the rebuilt file in. A row read from a page that failed its check is kept as read and listed
-// (rowsToCheck), with the page.
+// and every readable row, read past damaged pages) and swaps the rebuilt file in. A row read from a page
+// that failed its check is kept as read and listed (rowsToCheck), with the page. A row whose related row
+// was lost is kept, the related row put back from its key and listed (RowToCheck::putBack).
 // Rows on damaged pages are counted from the table's indexes where one is readable (else from the
 // row numbers on either side). When the file's own schema cannot be read and programSchema is given,
 // the tables are programSchema's and their rows are read from the file's pages (Salvage.h says how they

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -168,6 +169,66 @@ QList<RowToCheck> RowsByIndexes(sqlite3* db, const QString& table, const std::ve
         told.append(std::move(row));
     }
     return told;
+}
+
+// The row ids of the cells of a table leaf: only where a cell pointer leads into the page's cells (past
+// the start of its cell area, outside its free blocks). A spoilt pointer into the page's free space
+// leads to no row.
+void RowIdsInCells(FilePages& file, int64_t n, std::vector<int64_t>* ids)
+{
+    std::vector<unsigned char> b;
+    if (!file.Read(n, &b)) {
+        return;
+    }
+    const size_t h = n == 1 ? 100 : 0;
+    if (b.size() < h + 8 || b[h] != 0x0D) {
+        return;
+    }
+    const auto u16 = [&](size_t at) { return (size_t(b[at]) << 8) | b[at + 1]; };
+    const size_t cells = u16(h + 3);
+    size_t content = u16(h + 5);
+    if (content == 0) {
+        content = 65536;
+    }
+    std::vector<std::pair<size_t, size_t>> free; // free blocks: start, end
+    for (size_t block = u16(h + 1), guard = 0; block != 0 && block + 4 <= b.size() && guard < b.size(); ++guard) {
+        free.emplace_back(block, block + u16(block + 2));
+        const size_t next = u16(block);
+        if (next <= block) {
+            break;
+        }
+        block = next;
+    }
+    const auto varint = [&](size_t* at, uint64_t* v) {
+        *v = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (*at >= b.size()) {
+                return false;
+            }
+            const unsigned char c = b[(*at)++];
+            if (i == 8) {
+                *v = (*v << 8) | c;
+                return true;
+            }
+            *v = (*v << 7) | (c & 0x7F);
+            if (c < 0x80) {
+                return true;
+            }
+        }
+        return true;
+    };
+    for (size_t i = 0; i < cells && h + 8 + 2 * i + 1 < b.size(); ++i) {
+        size_t at = u16(h + 8 + 2 * i);
+        if (at < content || at + 2 > b.size() ||
+            std::any_of(free.begin(), free.end(), [&](const auto& f) { return at >= f.first && at < f.second; })) {
+            continue;
+        }
+        uint64_t payload = 0;
+        uint64_t rowId = 0;
+        if (varint(&at, &payload) && varint(&at, &rowId)) {
+            ids->push_back(int64_t(rowId));
+        }
+    }
 }
 
 // Rows put into the rebuilt file's table from elsewhere than the engine's reading (their row ids).
@@ -363,11 +424,50 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
     return int(std::min<int64_t>(std::max<int64_t>(0, estimated - added), std::numeric_limits<int>::max()));
 }
 
-// Removes the rows whose related row did not survive (and then theirs), so that every relation holds.
-void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
+// A field value of a row to check, bound as the engine stores it.
+void BindPlain(sqlite3_stmt* s, int at, const Value& value)
 {
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        sqlite3_bind_null(s, at);
+        break;
+    case Value::Kind::Boolean:
+    case Value::Kind::Byte:
+    case Value::Kind::Integer:
+    case Value::Kind::Long:
+        sqlite3_bind_int64(s, at, value.ToInt32());
+        break;
+    case Value::Kind::Text: {
+        const QByteArray utf8 = value.ToText().toUtf8();
+        sqlite3_bind_text(s, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Kind::Binary: {
+        const QByteArray bytes = value.ToBytes();
+        sqlite3_bind_blob(s, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_double(s, at, value.ToDouble());
+        break;
+    }
+}
+
+// A row whose related row was lost is kept: no relation removes a row a page held. The related row is
+// put back from the row's key, with what the indexes held of it where they tell it among the rows lost
+// (no longer lost then), and named as a row to check; where another row already holds its number (a
+// key spoilt in the one or the other), the row stays as it is and is named with the table it names.
+void KeepRowsOfLostParents(sqlite3* out, QMap<QString, TableLoss>* losses, QList<RowToCheck>* toCheck)
+{
+    std::set<std::pair<QString, int64_t>> named; // kept without their related row, named once
     for (int round = 0; round < 32; ++round) {
-        std::vector<std::pair<QString, int64_t>> orphans;
+        struct Orphan {
+            QString table;
+            int64_t rowId;
+            QString parent;
+            int relation;
+        };
+        std::vector<Orphan> orphans;
         {
             Statement check(out, "PRAGMA foreign_key_check");
             if (!check.ok()) {
@@ -377,27 +477,94 @@ void RemoveOrphans(sqlite3* out, QMap<QString, TableLoss>* losses)
                 if (sqlite3_column_type(check.get(), 1) == SQLITE_NULL) {
                     continue;
                 }
-                orphans.emplace_back(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))),
-                    sqlite3_column_int64(check.get(), 1));
+                const auto text = [&](int c) {
+                    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), c)));
+                };
+                Orphan orphan{text(0), sqlite3_column_int64(check.get(), 1), text(2), sqlite3_column_int(check.get(), 3)};
+                if (!named.count({orphan.table.toLower(), orphan.rowId})) {
+                    orphans.push_back(orphan);
+                }
             }
         }
         if (orphans.empty()) {
             return;
         }
-        for (const auto& [table, rowid] : orphans) {
-            RowToCheck row;
-            const bool read = KeptRows(out, table).Read(rowid, &row);
-            Statement remove(out,
-                             QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
-            sqlite3_bind_int64(remove.get(), 1, rowid);
-            if (remove.ok() && sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
-                TableLoss& loss = (*losses)[table];
-                loss.table = table;
-                ++loss.orphans;
-                if (read) {
-                    loss.rows.append(row);
+        for (const Orphan& orphan : orphans) {
+            QStringList from, to;
+            {
+                Statement keys(out, "SELECT \"from\", \"to\" FROM pragma_foreign_key_list(?1) WHERE id = ?2 ORDER BY seq");
+                const QByteArray name = orphan.table.toUtf8();
+                sqlite3_bind_text(keys.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(keys.get(), 2, orphan.relation);
+                while (keys.ok() && sqlite3_step(keys.get()) == SQLITE_ROW) {
+                    from << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(keys.get(), 0)));
+                    to << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(keys.get(), 1)));
                 }
+            }
+            RowToCheck child;
+            KeptRows(out, orphan.table).Read(orphan.rowId, &child);
+            QList<Value> key;
+            for (const QString& field : from) {
+                key << child.Field(field);
+            }
+            bool putBack = false;
+            if (!from.isEmpty() && !to.contains(QString())) {
+                QStringList quoted, marks;
+                for (int i = 0; i < to.size(); ++i) {
+                    quoted << QuoteIdentifier(to[i]);
+                    marks << QStringLiteral("?%1").arg(i + 1);
+                }
+                Statement insert(out, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                                          .arg(QuoteIdentifier(orphan.parent), quoted.join(", "), marks.join(", "))
+                                          .toUtf8());
+                for (int i = 0; i < key.size(); ++i) {
+                    BindPlain(insert.get(), i + 1, key[i]);
+                }
+                putBack = insert.ok() && sqlite3_step(insert.get()) == SQLITE_DONE && sqlite3_changes(out) == 1;
+            }
+            if (!putBack) {
+                named.insert({orphan.table.toLower(), orphan.rowId});
+                child.withoutRelated = orphan.parent;
+                toCheck->append(child);
+                continue;
+            }
+            const int64_t parentId = sqlite3_last_insert_rowid(out);
+            // What the indexes held of the row lost, where they tell it by the same key.
+            if (const auto loss = losses->find(orphan.parent); loss != losses->end()) {
+                for (qsizetype r = 0; r < loss->rows.size(); ++r) {
+                    const RowToCheck& was = loss->rows[r];
+                    bool sameKey = true;
+                    for (int i = 0; i < to.size() && sameKey; ++i) {
+                        sameKey = was.Field(to[i]) == key[i];
+                    }
+                    if (was.rowId != parentId && !sameKey) {
+                        continue;
+                    }
+                    for (int f = 0; f < was.fields.size() && f < was.values.size(); ++f) {
+                        if (to.contains(was.fields[f], Qt::CaseInsensitive)) {
+                            continue;
+                        }
+                        Statement fill(out, QStringLiteral("UPDATE OR IGNORE %1 SET %2 = ?1 WHERE rowid = ?2")
+                                                .arg(QuoteIdentifier(orphan.parent), QuoteIdentifier(was.fields[f]))
+                                                .toUtf8());
+                        BindPlain(fill.get(), 1, was.values[f]);
+                        sqlite3_bind_int64(fill.get(), 2, parentId);
+                        if (fill.ok()) {
+                            sqlite3_step(fill.get());
+                        }
+                    }
+                    loss->rows.removeAt(r);
+                    loss->unreadable = std::max(0, loss->unreadable - 1);
+                    if (loss->unreadable == 0 && loss->rows.isEmpty()) {
+                        losses->erase(loss);
+                    }
+                    break;
+                }
+            }
+            RowToCheck parent;
+            if (KeptRows(out, orphan.parent).Read(parentId, &parent)) {
+                parent.putBack = true;
+                toCheck->append(parent);
             }
         }
     }
@@ -457,15 +624,16 @@ bool Run(sqlite3* handle, const QString& sql)
 
 // The rows of each table of the rebuilt file: copied from the damaged one through the engine, or taken
 // from its pages; how many of the table's rows could not be kept.
-using RowCopier = std::function<int(sqlite3* out, const QString& table, bool* ok)>;
+// lost: those of them the indexes tell.
+using RowCopier = std::function<int(sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>* lost)>;
 
 // Builds fresh from schema and the rows copier gives each table, the text indexes made anew, the rows
-// whose related row was lost removed, the autonumbers counting on from counters (name, last number);
-// its losses by table. ready runs on the rebuilt file before it is committed. Throws, fresh removed,
-// when it cannot be made.
+// whose related row was lost kept with it put back (into related, with those kept without it), the
+// autonumbers counting on from counters (name, last number); its losses by table. ready runs on the
+// rebuilt file before it is committed. Throws, fresh removed, when it cannot be made.
 QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, const std::vector<SchemaEntry>& schema,
                                  const RowCopier& copier, const std::vector<std::pair<QString, int64_t>>& counters,
-                                 const std::function<void(sqlite3* out)>& ready)
+                                 const std::function<void(sqlite3* out)>& ready, QList<RowToCheck>* related)
 {
     QFile::remove(fresh);
     QFile::remove(fresh + QStringLiteral("-journal"));
@@ -494,10 +662,12 @@ QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, cons
         if (!ownTable(e) || TextIndexPart(e.name)) {
             continue;
         }
-        const int unreadable = copier(out, e.name, &ok);
+        QList<RowToCheck> lost;
+        const int unreadable = copier(out, e.name, &ok, &lost);
         if (unreadable > 0) {
             losses[e.name].table = e.name;
             losses[e.name].unreadable = unreadable;
+            losses[e.name].rows = lost;
         }
     }
     const int leafSize = TextIndexLeafSize(out);
@@ -511,7 +681,7 @@ QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, cons
             Run(out, e.sql); // an index the surviving rows violate is left out
         }
     }
-    RemoveOrphans(out, &losses);
+    KeepRowsOfLostParents(out, &losses, related);
     // Autonumbers keep counting from where they were.
     {
         Statement w(out, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
@@ -544,7 +714,21 @@ void AddLosses(const QMap<QString, TableLoss>& losses, RepairResult* result)
 {
     for (const TableLoss& loss : losses) {
         result->losses.append(loss);
-        result->rowsLost += loss.unreadable + loss.orphans;
+        result->rowsLost += loss.unreadable;
+    }
+}
+
+// The rows put back for rows that belong to them, and those kept without theirs, after the rows to check:
+// a row put back stands in place of the one read of its page (nothing, or what the spoilt page gave).
+void AddRelatedRows(const QList<RowToCheck>& related, RepairResult* result)
+{
+    for (const RowToCheck& row : related) {
+        if (row.putBack) {
+            result->rowsToCheck.removeIf([&](const RowToCheck& r) {
+                return !r.putBack && r.rowId == row.rowId && r.table.compare(row.table, Qt::CaseInsensitive) == 0;
+            });
+        }
+        result->rowsToCheck.append(row);
     }
 }
 
@@ -679,6 +863,165 @@ void DescribeRowsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QStrin
             }
             RowToCheck row;
             if (read.Read(id, &row)) {
+                row.disagreements = figures;
+                result->rowsToCheck.append(row);
+            }
+        }
+    }
+}
+
+// The names of a table's columns, in their order.
+QStringList ColumnsOf(sqlite3* db, const QString& table)
+{
+    QStringList columns;
+    Statement info(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(info.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW) {
+        columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+    }
+    return columns;
+}
+
+// The text indexes whose entries disagree with their tables' rows (a page of the one or the other put
+// back from an older copy): by the index's name and its table. FTS5's own check finds them.
+std::vector<std::pair<QString, QString>> TextIndexesAtOdds(sqlite3* db)
+{
+    std::vector<std::pair<QString, QString>> odd;
+    const QString prefix = TextIndexName(QString());
+    for (const QString& index : TextIndexTables(db)) {
+        // The rank 1 compares the index with its table's rows, not only with itself.
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)")
+                                   .arg(QuoteIdentifier(index))
+                                   .toUtf8();
+        if ((sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) & 0xFF) == SQLITE_CORRUPT) {
+            odd.emplace_back(index, index.mid(prefix.size()));
+        }
+    }
+    return odd;
+}
+
+// The text the text index holds of each column of the rows ids (sorted), as its pieces of three letters
+// give it back (in lower case): by row id, then column number. One pass over the index's entries.
+std::map<int64_t, std::map<int, QString>> TextsInIndex(sqlite3* db, const QString& index, const std::vector<int64_t>& ids)
+{
+    std::map<int64_t, std::map<int, std::map<int, QString>>> pieces;
+    std::map<int64_t, std::map<int, QString>> texts;
+    const QString vocabulary = QStringLiteral("_jet_repair_vocabulary");
+    if (ids.empty() || !Run(db, QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING fts5vocab(main, %2, instance)")
+                                    .arg(QuoteIdentifier(vocabulary), QuoteIdentifier(index)))) {
+        return texts;
+    }
+    {
+        Statement scan(db, QStringLiteral("SELECT doc, col, offset, term FROM temp.%1").arg(QuoteIdentifier(vocabulary)).toUtf8());
+        std::map<QString, int> number;
+        const QStringList columns = ColumnsOf(db, index);
+        for (int c = 0; c < columns.size(); ++c) {
+            number[columns[c]] = c;
+        }
+        while (scan.ok() && sqlite3_step(scan.get()) == SQLITE_ROW) {
+            const int64_t id = sqlite3_column_int64(scan.get(), 0);
+            if (!std::binary_search(ids.begin(), ids.end(), id)) {
+                continue;
+            }
+            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 1)));
+            pieces[id][number[column]][sqlite3_column_int(scan.get(), 2)] =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 3)));
+        }
+    }
+    Run(db, QStringLiteral("DROP TABLE temp.%1").arg(QuoteIdentifier(vocabulary)));
+    // Each piece begins one letter after the one before it.
+    for (const auto& [id, byColumn] : pieces) {
+        for (const auto& [column, byOffset] : byColumn) {
+            QString text;
+            for (const auto& [offset, piece] : byOffset) {
+                text += text.isEmpty() ? piece : piece.right(1);
+            }
+            texts[id][column] = text;
+        }
+    }
+    return texts;
+}
+
+// The rows whose texts the text index (index, of table) does not hold as they stand, with the text kept
+// and the one the index holds: each row's own texts looked for in the index under its row id, one by one,
+// without holding the index.
+void DescribeTextsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QString>>& indexes, sqlite3* out,
+                         RepairResult* result)
+{
+    for (const auto& [index, table] : indexes) {
+        const QStringList columns = ColumnsOf(db, index);
+        if (columns.isEmpty()) {
+            continue;
+        }
+        QStringList quoted;
+        std::transform(columns.begin(), columns.end(), std::back_inserter(quoted), QuoteIdentifier);
+        Statement rows(db, QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED")
+                               .arg(quoted.join(", "), QuoteIdentifier(table))
+                               .toUtf8());
+        Statement holds(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ?1 AND rowid = ?2")
+                                .arg(QuoteIdentifier(index))
+                                .toUtf8());
+        Statement entry(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1")
+                                .arg(QuoteIdentifier(TextIndexName(table) + QStringLiteral("_docsize")))
+                                .toUtf8());
+        std::map<int64_t, std::vector<int>> odd; // the columns at odds, by row id
+        std::map<int64_t, bool> held;
+        while (rows.ok() && holds.ok() && sqlite3_step(rows.get()) == SQLITE_ROW) {
+            const int64_t id = sqlite3_column_int64(rows.get(), 0);
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString text =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), c + 1)));
+                if (text.size() < 3) {
+                    continue; // fewer letters than a piece: nothing to look for
+                }
+                QString phrase = text;
+                phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                const QByteArray query =
+                    (QuoteIdentifier(columns[c]) + QStringLiteral(" : \"") + phrase + QLatin1Char('"')).toUtf8();
+                sqlite3_reset(holds.get());
+                sqlite3_bind_text(holds.get(), 1, query.constData(), int(query.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(holds.get(), 2, id);
+                if (sqlite3_step(holds.get()) != SQLITE_ROW) {
+                    odd[id].push_back(c);
+                }
+            }
+            if (odd.count(id) && entry.ok()) {
+                sqlite3_reset(entry.get());
+                sqlite3_bind_int64(entry.get(), 1, id);
+                held[id] = sqlite3_step(entry.get()) == SQLITE_ROW;
+            }
+        }
+        std::vector<int64_t> ids;
+        for (const auto& [id, at] : odd) {
+            ids.push_back(id);
+        }
+        const std::map<int64_t, std::map<int, QString>> indexed = TextsInIndex(db, index, ids);
+        KeptRows read(out, table);
+        for (const auto& [id, at] : odd) {
+            RowToCheck row;
+            if (!read.Read(id, &row)) {
+                continue;
+            }
+            QList<IndexedFigure> figures;
+            for (const int c : at) {
+                const auto texts = indexed.find(id);
+                const bool inIndex = held[id];
+                QString text;
+                if (texts != indexed.end()) {
+                    if (const auto t = texts->second.find(c); t != texts->second.end()) {
+                        text = t->second;
+                    }
+                }
+                figures.append({columns[c], row.Field(columns[c]), inIndex ? Value(text) : Value(), inIndex});
+            }
+            const auto listed = std::find_if(result->rowsToCheck.begin(), result->rowsToCheck.end(),
+                                             [&, id = id, &table = table](const RowToCheck& r) {
+                                                 return r.rowId == id && r.table.compare(table, Qt::CaseInsensitive) == 0;
+                                             });
+            if (listed != result->rowsToCheck.end()) {
+                listed->disagreements << figures;
+            } else {
                 row.disagreements = figures;
                 result->rowsToCheck.append(row);
             }
@@ -947,7 +1290,7 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
             }
         }
     }
-    const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
+    const auto copier = [&](sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>*) {
         if (table.startsWith(QLatin1String("_jet_"))) {
             return CopyReadableRows(made.db, out, table, ok); // the catalogue of the program's tables
         }
@@ -971,7 +1314,9 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
         DescribeFailedPages(file.FailedPages(), owners, out, false, &result);
     };
     const QString fresh = path + QStringLiteral(".repair");
-    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
+    QList<RowToCheck> related;
+    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);
+    AddRelatedRows(related, &result);
     if (found.untoldRows > 0) {
         losses[QString()].unreadable += int(std::min<int64_t>(found.untoldRows, std::numeric_limits<int>::max()));
     }
@@ -1119,8 +1464,11 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
         pages.FreePages();
         freeListSound = pages.FailedPages().empty();
     }
+    // A text index that disagrees with its rows (the one or the other put back from an older copy) is
+    // damage like any index at odds: its rows are named, never made anew from the older text unsaid.
+    const std::vector<std::pair<QString, QString>> textsAtOdds = TextIndexesAtOdds(db);
     if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && freeListSound &&
-        RebuildTextIndexes(db, path, true)) {
+        textsAtOdds.empty() && RebuildTextIndexes(db, path, true)) {
         if (!HasPageChecksums(db)) {
             QFile::remove(fresh);
             try {
@@ -1250,8 +1598,7 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             InsertStoredRows(*file, leaves->second, out, table, shape->rowIdColumn, ok, added);
         }
     };
-    std::map<QString, QList<RowToCheck>> told; // the rows lost that the indexes tell, by table
-    const auto copier = [&](sqlite3* out, const QString& table, bool* ok) {
+    const auto copier = [&](sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>* told) {
         const auto other = foreign.find(table);
         // Asked only of a row no whole index knows (rarely any): the table's leaves are read again then.
         std::optional<std::vector<int64_t>> onLeaves;
@@ -1264,7 +1611,7 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
                     onLeaves.emplace();
                     for (const TreePage& page : file->Tree(root)) {
                         if (page.kind == PageKind::TableLeaf) {
-                            onLeaves->insert(onLeaves->end(), page.rowIds.begin(), page.rowIds.end());
+                            RowIdsInCells(*file, page.page, &*onLeaves);
                         }
                     }
                     if (const auto leaves = strays.find(table); leaves != strays.end()) {
@@ -1280,7 +1627,7 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             };
         }
         return CopyReadableRows(db, out, table, ok, more,
-                                other == foreign.end() ? std::vector<int64_t>() : other->second, &told[table], onALeaf);
+                                other == foreign.end() ? std::vector<int64_t>() : other->second, told, onALeaf);
     };
     // The pages that failed their check, by what they held.
     const auto report = [&](sqlite3* out) {
@@ -1291,13 +1638,21 @@ RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSch
             DescribeFailedPages(failed, owners, out, true, &result);
         }
         DescribeRowsAtOdds(db, atOdds, out, &result);
-    };
-    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report);
-    for (auto& [table, rows] : told) {
-        if (losses.contains(table)) {
-            losses[table].rows = rows + losses[table].rows;
+        std::vector<std::pair<QString, QString>> texts;
+        for (const auto& [index, table] : textsAtOdds) {
+            // A text index with a page that failed its check says nothing of the rows.
+            const bool hurt = std::any_of(spoilt.begin(), spoilt.end(), [&, &index = index](const QString& tree) {
+                return tree.startsWith(index.toLower());
+            });
+            if (!hurt && !spoilt.count(table.toLower())) {
+                texts.emplace_back(index, table);
+            }
         }
-    }
+        DescribeTextsAtOdds(db, texts, out, &result);
+    };
+    QList<RowToCheck> related;
+    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);
+    AddRelatedRows(related, &result);
     file.reset();
     sqlite3_close_v2(db);
     closer.db = nullptr;

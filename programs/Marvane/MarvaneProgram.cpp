@@ -120,6 +120,7 @@ void InstallMarvaneTables()
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
     workflow::InstallLinesValuation();
+    workflow::InstallCertificateNumbering();
     // The sample database is upgraded like any appraisal database it opens.
     maintenance::InstallAppraisalUpgradeSteps();
     // The sample certificate's next pages get their furniture like the first.

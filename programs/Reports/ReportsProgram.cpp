@@ -100,6 +100,7 @@ void InstallReportsTables()
     settings::InstallSettingsUpgrade();
     settings::InstallSettingsRepair();
     workflow::InstallLinesValuation();
+    workflow::InstallCertificateNumbering();
     maintenance::InstallAppraisalUpgradeSteps();
     // Every page of a printed list starts with the list's page head.
     printing::InstallCertificateFrame();

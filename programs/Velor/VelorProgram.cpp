@@ -37,6 +37,7 @@ void InstallVelorTables()
     appshell::SetStartRoutine(appshell::StartMainWindow);
     settings::InstallSettingsRepair();
     workflow::InstallLinesValuation();
+    workflow::InstallCertificateNumbering();
     appshell::SetCloseDatabases(programs::CloseProgramDatabases);
     settings::InstallSettingsUpgrade();
     maintenance::InstallAppraisalUpgradeSteps();

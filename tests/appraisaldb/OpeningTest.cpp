@@ -9,6 +9,7 @@
 #include "platform/jet/JetError.h"
 #include "platform/ui/Pointer.h"
 #include "tests/appraisaldb/Fixture.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/ChecksumFiles.h"
 #include "tests/support/UncheckedFile.h"
 
@@ -396,9 +397,9 @@ TEST_F(OpeningTest, RepairAsksOnceAndRepairsBothFiles)
     appshell::txtSettingsDbFile.clear();
 }
 
-// A repair that could not keep every row says how many of which tables it lost, and where the damaged
-// file went.
-TEST_F(OpeningTest, ARepairThatLostRowsSaysHowManyOfWhichTables)
+// A repair of a page of rows whose notes lie on sound pages: no note is removed with its row, the row is
+// put back under its number, and the box says so with where the damaged file went; nothing is lost.
+TEST_F(OpeningTest, ARepairPutsBackTheRowsItsSoundRowsBelongTo)
 {
     using namespace platform::jet;
     const QString path = dataPath(QStringLiteral("DAMAGED.MDB"));
@@ -461,17 +462,18 @@ TEST_F(OpeningTest, ARepairThatLostRowsSaysHowManyOfWhichTables)
         f.write(QByteArray(pageSize, char(0x55)));
     }
     RepairDatabaseFile(path);
-    // The page spoilt failed its check too: said with what it held.
-    ASSERT_EQ(shownKeys(), (QStringList{QStringLiteral("DB81"), QStringLiteral("DB85")}));
-    EXPECT_TRUE(messages.shown()[1].request.text.endsWith(QStringLiteral("Items: kept as read")))
-        << messages.shown()[1].request.text.toStdString();
+    // The page spoilt failed its check: said with what it held, and the rows put back.
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB85")});
     const QString text = messages.shown()[0].request.text;
     const QChar lineBreak(13);
     EXPECT_TRUE(text.endsWith(path + lineBreak + path + QStringLiteral(".damaged.bak") + lineBreak +
-                              QStringLiteral("Items: %1").arg(rows) + lineBreak +
-                              QStringLiteral("Notes: %1").arg(rows)))
+                              QStringLiteral("Items: kept as read, some put back from what the rows that belong "
+                                             "to them and the indexes hold")))
         << text.toStdString();
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged.bak")));
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(testsupport::PlainRows(path, QStringLiteral("Notes")).size(), 400);
+    EXPECT_EQ(testsupport::PlainRows(path, QStringLiteral("Items")).size(), 400);
 
     messages.clear();
     RepairDatabaseFile(path);

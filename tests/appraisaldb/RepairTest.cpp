@@ -12,6 +12,8 @@
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/UncheckedFile.h"
+#include "appraisaldb/Parameters.h"
+#include "settings/values/SettingsValues.h"
 #include "workflow/StoredValuation.h"
 
 #include <QFile>
@@ -19,6 +21,8 @@
 #include <QSet>
 
 #include <sqlite3.h>
+
+#include <functional>
 
 using namespace appraisaldb;
 using namespace appraisaldbtest;
@@ -37,11 +41,16 @@ protected:
         appshell::txtAppraiseDbFile = dbPath;
         // The valuation the programs install, which the report checks stored totals with.
         workflow::InstallLinesValuation();
+        workflow::InstallCertificateNumbering();
+        settings::txtCertNoPrefix = QStringLiteral("P-");
+        settings::txtCertNoSuffix.clear();
         Fill();
     }
     void TearDown() override
     {
         SetLinesValuation({});
+        SetCertificateNumberOf({});
+        settings::txtCertNoPrefix.clear();
         appshell::txtAppraiseDbFile.clear();
         AppraisalDbTest::TearDown();
     }
@@ -292,6 +301,309 @@ TEST_F(RepairTest, ALeafPutBackFromBeforeAPriceChangeNamesTheAppraisalWithBothFi
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numGrand_Total_Value = 37803.25"), QString())
                   .RecordCount(),
               1);
+}
+
+// Where a row of a table lies in a closed file: the offset of its record's header and of the value of
+// one column, and that value's stored type; the leaf pages of the table. Found by reading the leaves as
+// the engine writes them.
+struct StoredCell {
+    qint64 header = 0;
+    qint64 value = 0;
+    uint64_t type = 0;
+};
+std::vector<qint64> LeafPages(const QString& path, const char* table, qint64* pageSize)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT pageno, pgsize FROM dbstat WHERE name = ?1 AND pagetype = 'leaf'", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    std::vector<qint64> leaves;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        leaves.push_back(sqlite3_column_int64(s, 0));
+        *pageSize = sqlite3_column_int64(s, 1);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(raw);
+    return leaves;
+}
+StoredCell CellOf(const QString& path, const char* table, qint64 rowId, int column)
+{
+    qint64 pageSize = 0;
+    const std::vector<qint64> leaves = LeafPages(path, table, &pageSize);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto varint = testsupport::ReadVarint;
+    const auto size = [](uint64_t type) -> int {
+        static const int sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+        return type < 10 ? sizes[type] : int((type - 12) / 2);
+    };
+    for (const qint64 leaf : leaves) {
+        file.seek((leaf - 1) * pageSize);
+        const QByteArray b = file.read(pageSize);
+        const int cells = (uint8_t(b[3]) << 8) | uint8_t(b[4]);
+        for (int i = 0; i < cells; ++i) {
+            int at = (uint8_t(b[8 + 2 * i]) << 8) | uint8_t(b[9 + 2 * i]);
+            varint(b, &at);
+            if (qint64(varint(b, &at)) != rowId) {
+                continue;
+            }
+            StoredCell cell;
+            cell.header = (leaf - 1) * pageSize + at;
+            const int start = at;
+            const int end = start + int(varint(b, &at));
+            int value = end;
+            for (int c = 0; at < end; ++c) {
+                const uint64_t type = varint(b, &at);
+                if (c == column) {
+                    cell.value = (leaf - 1) * pageSize + value;
+                    cell.type = type;
+                    return cell;
+                }
+                value += size(type);
+            }
+        }
+    }
+    ADD_FAILURE() << "row " << rowId << " of " << table << " is in no leaf";
+    return {};
+}
+void WriteByte(const QString& path, qint64 at, char byte)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(at);
+    file.write(&byte, 1);
+}
+
+// The row of a client lost (its record's header spoilt, or every page of the clients zeroed), or an
+// appraisal whose client number was spoilt (to a client there is none of, or to another client): no row
+// that belongs to it is deleted. Every appraisal and stone is kept as it was; a client lost is put back
+// under its number with its name as the clients' indexes hold it, and named to check; a stone kept
+// under a number its appraisal no longer has is named, and its appraisal's totals still count it.
+TEST_F(RepairTest, RowsWhoseClientOrAppraisalWasLostOrMisreadAreKept)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        QStringList named;   // lines the box names
+        int clients;         // clients after the repair
+    };
+    // The stone of appraisal 64 (of client 22: Ann21 Lee).
+    constexpr qint64 kAppraisal = 64;
+    // Its client number (one byte, 22) made another.
+    const auto spoilClient = [&](char client) {
+        const StoredCell cell = CellOf(dbPath, "2Jewelry", kAppraisal, 0);
+        ASSERT_EQ(cell.type, 1u);
+        WriteByte(dbPath, cell.value, client);
+    };
+    const Case cases[] = {
+        {"a client's record header spoilt",
+         [&] { WriteByte(dbPath, CellOf(dbPath, "1Clients", 22, 0).header, char(0x7F)); },
+         {QStringLiteral("Ann21 Lee (client record put back)")}, 40},
+        {"every page of the clients zeroed",
+         [&] {
+             qint64 pageSize = 0;
+             for (const qint64 leaf : LeafPages(dbPath, "1Clients", &pageSize)) {
+                 QFile file(dbPath);
+                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                 file.seek((leaf - 1) * pageSize);
+                 file.write(QByteArray(int(pageSize), '\0'));
+             }
+         },
+         {QStringLiteral("Ann0 Lee (client record put back)"), QStringLiteral("Ann39 Lee (client record put back)")},
+         40},
+        {"an appraisal's client number spoilt to one of no client",
+         [&] { spoilClient(99); },
+         {QStringLiteral("client 99 (client record put back)"),
+          QStringLiteral("client 99 - certificate P-1063 - Ring number 63 with one diamond (appraisal)"),
+          QStringLiteral("Ann21 Lee - certificate P-1063 - Ring number 63 with one diamond (stones kept apart from "
+                         "the appraisal)")},
+         41},
+        {"an appraisal's client number spoilt to another client's",
+         [&] { spoilClient(23); },
+         {QStringLiteral("Ann22 Lee - certificate P-1063 - Ring number 63 with one diamond (appraisal)"),
+          QStringLiteral("Ann21 Lee - certificate P-1063 - Ring number 63 with one diamond (stones kept apart from "
+                         "the appraisal)")},
+         40},
+    };
+    const QString sound = dbPath + QStringLiteral(".sound");
+    ASSERT_TRUE(QFile::copy(dbPath, sound));
+    const QMap<qint64, QString> stonesBefore = testsupport::PlainRows(dbPath, QStringLiteral("3GemStones"));
+    const QMap<qint64, QString> appraisalsBefore = testsupport::PlainRows(dbPath, QStringLiteral("2Jewelry"));
+    int reached = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        for (const QString& own : {dbPath, dbPath + QStringLiteral(".damaged.bak"),
+                                   dbPath + QStringLiteral(".damaged.txt")}) {
+            QFile::remove(own);
+        }
+        ASSERT_TRUE(QFile::copy(sound, dbPath));
+        ASSERT_NO_FATAL_FAILURE(c.spoil());
+
+        EXPECT_TRUE(RepairDatabaseFile(dbPath));
+        // Nothing is lost: what is put back and what is kept apart is named to check.
+        EXPECT_FALSE(shownKeys().contains(QStringLiteral("DB81"))) << shownKeys().join(' ').toStdString();
+        ASSERT_TRUE(shownKeys().contains(QStringLiteral("DB84"))) << shownKeys().join(' ').toStdString();
+        // Every stone as it was; every appraisal, the one read from the spoilt page as read.
+        EXPECT_EQ(testsupport::PlainRows(dbPath, QStringLiteral("3GemStones")), stonesBefore);
+        const QMap<qint64, QString> appraisals = testsupport::PlainRows(dbPath, QStringLiteral("2Jewelry"));
+        ASSERT_EQ(appraisals.keys(), appraisalsBefore.keys());
+        for (auto row = appraisals.begin(); row != appraisals.end(); ++row) {
+            if (row.key() != kAppraisal) {
+                EXPECT_EQ(row.value(), appraisalsBefore.value(row.key())) << row.key();
+            }
+        }
+        EXPECT_EQ(testsupport::PlainRows(dbPath, QStringLiteral("1Clients")).size(), c.clients);
+        QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList listed = QString::fromUtf8(file.readAll()).split('\n');
+        for (const QString& line : c.named) {
+            EXPECT_TRUE(listed.contains(line)) << line.toStdString() << "\n" << listed.join('\n').toStdString();
+        }
+        // The totals are those of the appraisal's lines, the stone kept apart among them.
+        EXPECT_TRUE(listed.filter(QStringLiteral("by its lines")).isEmpty()) << listed.join('\n').toStdString();
+        // Once repaired, the file is sound.
+        messages.clear();
+        EXPECT_TRUE(RepairDatabaseFile(dbPath));
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB8")});
+        ++reached;
+    }
+    EXPECT_EQ(reached, 4);
+    QFile::remove(sound);
+}
+
+// Three cell pointers of a leaf of the stones spoilt, each leading into the page's free space: the three
+// stones are lost and counted, and no row is made up of what the pointers lead to (no row 0, no row of
+// empty fields); every other stone is kept as it was.
+TEST_F(RepairTest, SpoiltCellPointersOfALeafMakeUpNoRow)
+{
+    const QMap<qint64, QString> before = testsupport::PlainRows(dbPath, QStringLiteral("3GemStones"));
+    qint64 pageSize = 0;
+    const std::vector<qint64> leaves = LeafPages(dbPath, "3GemStones", &pageSize);
+    ASSERT_GT(leaves.size(), 1u);
+    {
+        QFile file(dbPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // The leaf with the most room between its pointers and its cells.
+        qint64 start = 0;
+        QByteArray b;
+        int room = -1;
+        for (const qint64 leaf : leaves) {
+            file.seek((leaf - 1) * pageSize);
+            const QByteArray page = file.read(pageSize);
+            const int free = ((uint8_t(page[5]) << 8) | uint8_t(page[6])) - 8 - 2 * ((uint8_t(page[3]) << 8) | uint8_t(page[4]));
+            if (free > room) {
+                room = free;
+                start = (leaf - 1) * pageSize;
+                b = page;
+            }
+        }
+        const int cells = (uint8_t(b[3]) << 8) | uint8_t(b[4]);
+        const int content = (uint8_t(b[5]) << 8) | uint8_t(b[6]);
+        const int gap = (8 + 2 * cells + content) / 2;
+        ASSERT_GT(cells, 3);
+        ASSERT_GT(content, 8 + 2 * cells + 8) << "no free space in the leaf";
+        for (int i = 0; i < 3; ++i) {
+            const char pointer[2] = {char(gap >> 8), char(gap & 0xFF)};
+            file.seek(start + 8 + 2 * i);
+            file.write(pointer, 2);
+        }
+    }
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    const QMap<qint64, QString> now = testsupport::PlainRows(dbPath, QStringLiteral("3GemStones"));
+    EXPECT_EQ(now.size(), before.size() - 3);
+    for (auto row = now.begin(); row != now.end(); ++row) {
+        EXPECT_EQ(row.value(), before.value(row.key(), QStringLiteral("(none)"))) << row.key();
+    }
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(shownKeys().front(), QStringLiteral("DB81")) << shownKeys().join(' ').toStdString();
+    EXPECT_TRUE(messages.shown().front().request.text.split(QChar(13)).contains(QStringLiteral("their stones: 3")))
+        << messages.shown().front().request.text.toStdString();
+}
+
+// The page of the file's named values zeroed: the repair puts back what the programs need, the version and
+// the certificate numbering on from the highest certificate number (as the settings' prefix and suffix
+// make them, a date token among them), and says so; the file then opens as the current version, asking nothing.
+TEST_F(RepairTest, TheVersionAndNumberingLostArePutBack)
+{
+    {
+        Database db = Database::Open(dbPath);
+        Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = 'P-1005'"),
+                                             QString());
+        jewelry.Edit();
+        jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-1500-26"));
+        jewelry.Update();
+        db.Close();
+    }
+    settings::txtCertNoSuffix = QStringLiteral("-<<yy>>");
+    testsupport::TableInFile t;
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenTableInFile(dbPath, "0Parameter_Rec", &t));
+    t.file.seek((t.root - 1) * t.pageSize);
+    t.file.write(QByteArray(int(t.pageSize), '\0'));
+    t.file.close();
+
+    messages.answerAll({MsgResult::OK, MsgResult::OK, MsgResult::OK});
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_TRUE(shownKeys().contains(QStringLiteral("DB91"))) << shownKeys().join(' ').toStdString();
+    const QStringList box = messages.shown().back().request.text.split(QChar(13));
+    EXPECT_TRUE(box.contains(QStringLiteral("version 17"))) << box.join('\n').toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("next certificate number 1501"))) << box.join('\n').toStdString();
+
+    messages.clear();
+    numActiveDb = 0;
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_EQ(ReadDatabaseVersion(), 17);
+    EXPECT_EQ(GetNextCertificateNumber(0), 1501);
+    CloseAppraisalDatabase();
+}
+
+// A leaf of appraisals put back from before an edit of a description (the search index holds the new
+// text): the repair keeps the row as the leaf has it, keeps the file beside it and names the appraisal with
+// both texts, never "DB8" with the index made anew from the older text.
+TEST_F(RepairTest, AnEditLostFromALeafIsNamedWithBothTexts)
+{
+    testsupport::TableInFile t;
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenTableInFile(dbPath, "2Jewelry", &t));
+    const qint64 leaf = testsupport::FirstLeafPage(t);
+    t.file.seek((leaf - 1) * t.pageSize);
+    const QByteArray before = t.file.read(t.pageSize);
+    t.file.close();
+    {
+        Database db = Database::Open(dbPath);
+        Recordset jewelry =
+            db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = 'P-1001'"), QString());
+        ASSERT_FALSE(jewelry.IsEOF());
+        jewelry.Edit();
+        jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number 1 with an emerald"));
+        jewelry.Update();
+        db.Close();
+    }
+    t.file.open(QIODevice::ReadWrite);
+    t.file.seek((leaf - 1) * t.pageSize);
+    t.file.write(before);
+    t.file.close();
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+    const QString box = messages.last().request.text;
+    const QString named = QStringLiteral("Ann0 Lee - certificate P-1001 - Ring number 1 with one diamond (appraisal): "
+                                         "description Ring number 1 with one diamond kept, ring number 1 with an "
+                                         "emerald in its index");
+    EXPECT_TRUE(box.split(QChar(13)).contains(named)) << box.toStdString();
+    EXPECT_TRUE(box.split(QChar(13)).contains(QStringLiteral("the appraisals: some that an index disagrees with")))
+        << box.toStdString();
+    EXPECT_TRUE(QFile::exists(dbPath + QStringLiteral(".damaged.bak")));
+    // Only that one: every other appraisal's texts agree with the index.
+    QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList listed = QString::fromUtf8(file.readAll()).split('\n').filter(QStringLiteral(" - certificate "));
+    EXPECT_EQ(listed, QStringList{named});
+    // The repaired file is sound, its search index made from the rows kept.
+    messages.clear();
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB8")});
 }
 
 // A byte of the first page of the list of free pages spoilt (a page no row is on): the repair says that

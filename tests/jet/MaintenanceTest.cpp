@@ -407,8 +407,9 @@ TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexFromTheRows)
     EXPECT_EQ(db.GetTableDef("2Jewelry").Indexes().size(), 1);
 }
 
-// Three damaged pages of the appraisals: the repair keeps the damaged file, every readable row, removes
-// the photos whose appraisal was lost (the relation holds) and says how many rows of each table went.
+// Three damaged pages of the appraisals: the repair keeps the damaged file and every readable row; the
+// photos whose appraisal was lost are kept, the appraisal put back under its number from their key and
+// named to check, so that nothing is lost and every relation holds.
 TEST_F(MaintenanceTest, RepairKeepsEveryReadableRowAndSaysWhatWasLost)
 {
     RelationDef relation("2Jewelry3Photos", "2Jewelry", "3Photos", dbRelationDeleteCascade);
@@ -471,14 +472,17 @@ TEST_F(MaintenanceTest, RepairKeepsEveryReadableRowAndSaysWhatWasLost)
     QFile kept(result.damagedCopy);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damagedBytes);
-    ASSERT_EQ(result.losses.size(), 2);
-    EXPECT_EQ(result.losses[0].table, "2Jewelry");
-    EXPECT_EQ(result.losses[0].unreadable, rowsOnDamagedPages);
-    EXPECT_EQ(result.losses[0].orphans, 0);
-    EXPECT_EQ(result.losses[1].table, "3Photos");
-    EXPECT_EQ(result.losses[1].unreadable, 0);
-    EXPECT_EQ(result.losses[1].orphans, 2 * rowsOnDamagedPages);
-    EXPECT_EQ(result.rowsLost, 3 * rowsOnDamagedPages);
+    EXPECT_TRUE(result.losses.isEmpty());
+    EXPECT_EQ(result.rowsLost, 0);
+    int putBack = 0;
+    for (const RowToCheck& row : result.rowsToCheck) {
+        if (row.putBack) {
+            EXPECT_EQ(row.table, "2Jewelry");
+            EXPECT_FALSE(row.Field("numClient_Id").IsNull());
+            ++putBack;
+        }
+    }
+    EXPECT_EQ(putBack, rowsOnDamagedPages);
 
     EXPECT_FALSE(RepairDatabase(path).wasDamaged);
     {
@@ -491,8 +495,8 @@ TEST_F(MaintenanceTest, RepairKeepsEveryReadableRowAndSaysWhatWasLost)
         sqlite3_close_v2(raw);
     }
     db = Database::Open(path);
-    EXPECT_EQ(Count("2Jewelry"), 1200 - rowsOnDamagedPages);
-    EXPECT_EQ(Count("3Photos"), 300 + 1800 - 2 * rowsOnDamagedPages);
+    EXPECT_EQ(Count("2Jewelry"), 1200);
+    EXPECT_EQ(Count("3Photos"), 300 + 1800);
     EXPECT_EQ(Count("2Jewelry", "numJewelry_Id = 1200"), 1);
     // A second damaged file gets a copy of its own.
     db.Close();

@@ -43,6 +43,23 @@ inline qint64 PageNumberAt(const QByteArray& bytes, int at)
            uint8_t(bytes[at + 3]);
 }
 
+// The engine's variable-length number at *at of a page's bytes; *at moves past it.
+inline uint64_t ReadVarint(const QByteArray& b, int* at)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 9; ++i) {
+        const uint8_t c = uint8_t(b[(*at)++]);
+        if (i == 8) {
+            return (v << 8) | c;
+        }
+        v = (v << 7) | (c & 0x7f);
+        if (c < 0x80) {
+            break;
+        }
+    }
+    return v;
+}
+
 // The file of a closed database opened for writing, with the first page of the table (or index) name.
 struct TableInFile {
     qint64 root = 0;
@@ -165,20 +182,7 @@ inline void DamageTextIndex(const QString& path, const QString& table, TextIndex
         return file.read(pageSize);
     };
     const auto u16 = [](const QByteArray& b, int at) { return (uint8_t(b[at]) << 8) | uint8_t(b[at + 1]); };
-    const auto varint = [](const QByteArray& b, int* at) {
-        uint64_t v = 0;
-        for (int i = 0; i < 9; ++i) {
-            const uint8_t c = uint8_t(b[(*at)++]);
-            if (i == 8) {
-                return (v << 8) | c;
-            }
-            v = (v << 7) | (c & 0x7f);
-            if (c < 0x80) {
-                break;
-            }
-        }
-        return v;
-    };
+    const auto varint = ReadVarint;
     std::vector<qint64> pages{root};
     int spoilt = 0;
     while (!pages.empty()) {
