@@ -154,7 +154,9 @@ bool FilePages::Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKi
     const unsigned char* p = bytes.data();
     const unsigned char* end = p + usable_;
     uint8_t type = p[h];
-    // A page that failed its check whose kind byte is one bit off one kind alone is read as that kind.
+    // A page that failed its check whose kind byte is one bit off one kind of leaf alone is read as that
+    // leaf (a schema leaf's definitions are then found). An interior page is not: the leaves below it are
+    // found as leaves no tree reaches.
     if (type != 2 && type != 5 && type != 10 && type != 13) {
         int near = 0;
         for (const uint8_t k : {uint8_t(2), uint8_t(5), uint8_t(10), uint8_t(13)}) {
@@ -164,7 +166,7 @@ bool FilePages::Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKi
             }
         }
         const std::vector<int64_t> failed = detail::FailedPages(file_);
-        if (near != 1 || std::find(failed.begin(), failed.end(), n) == failed.end()) {
+        if (near != 1 || (type != 10 && type != 13) || std::find(failed.begin(), failed.end(), n) == failed.end()) {
             type = p[h];
         }
     }

@@ -483,7 +483,7 @@ protected:
         std::map<QString, int64_t> counted;
         int64_t untold = 0;
         for (const jet::TableLoss& loss : result.losses) {
-            (loss.table.isEmpty() ? untold : counted[loss.table.toLower()]) += loss.unreadable + loss.orphans;
+            (loss.table.isEmpty() ? untold : counted[loss.table.toLower()]) += loss.unreadable;
         }
         int64_t missingAll = 0;
         int64_t countedAll = untold;
