@@ -10,6 +10,7 @@
 //   5. a repair that does not run leaves the file byte for byte as it was.
 // What each page held is read from the sound file itself.
 #include "appraisaldb/Opening.h"
+#include "appraisaldb/RepairReport.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/EngineErrors.h"
@@ -30,6 +31,7 @@
 #include "tests/support/ChecksumFiles.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/TempProgramFolder.h"
+#include "workflow/StoredValuation.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -276,8 +278,11 @@ protected:
         appshell::txtIniFile = home.filePath(QStringLiteral("appraise.ini"));
         messages.onUnexpected = [](const platform::ui::MessageRequest&, const QString&) {};
         appraisaldb::numActiveDb = 0;
-        // The hooks the programs install: the settings' own tables and their shipped rows.
+        // The hooks the programs install: the settings' own tables and their shipped rows, the valuation
+        // and numbering the appraisals' report and put-back go by.
         settings::InstallSettingsRepair();
+        workflow::InstallLinesValuation();
+        workflow::InstallCertificateNumbering();
         settingsSchema = appraisaldb::SetSettingsRepairSchema({});
         appraisaldb::SetSettingsRepairSchema(settingsSchema);
         restorer = appraisaldb::SetRepairedRowsRestorer({});
@@ -290,6 +295,8 @@ protected:
         appshell::SetRepairDatabaseFile({});
         appraisaldb::SetRepairedRowsRestorer({});
         appraisaldb::SetSettingsRepairSchema({});
+        appraisaldb::SetLinesValuation({});
+        appraisaldb::SetCertificateNumberOf({});
     }
 
     static void EditEvery(Database& db, const char* table, const char* condition,
@@ -533,9 +540,13 @@ protected:
         if (countedAll != missingAll && (appraisals || countedAll < missingAll)) {
             fault(QStringLiteral("%1 rows gone in all, %2 counted").arg(missingAll).arg(countedAll));
         }
-        // The settings get their shipped rows back as the programs' report puts them.
+        // What the programs' report puts back after the repair: the settings' shipped rows, the appraisals'
+        // version row and numbering.
         if (!appraisals && result.rowsLost > 0 && restorer) {
             restorer(path, result);
+        }
+        if (appraisals) {
+            appraisaldb::RestoreAppraisalParameters(path, result);
         }
         if (const QString unusable = Usable(path, appraisals); !unusable.isEmpty()) {
             fault(unusable);
