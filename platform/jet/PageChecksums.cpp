@@ -161,7 +161,11 @@ struct CheckedFile {
     uint32_t pageSize;  // from the header, 0 before one is seen
     int64_t mismatches; // pages read whose checksum did not match
     int64_t reads;      // whole pages read
-    uint32_t knownSize; // a marked file's page size known from page 1's checksum where its header's is spoilt
+    uint32_t knownSize; // the page size known from the pages' checksums where the header's is spoilt
+    // Header bytes the pages' checksums tell where the header's own are spoilt (or gone): put right in
+    // every read of them, never written.
+    unsigned char told[100];
+    bool isTold[100];
     const std::function<void(int64_t)>* watch;
     std::vector<unsigned char>* scratch;
     std::vector<int64_t>* failed; // their page numbers, each once
@@ -214,6 +218,8 @@ void ReadHeader(CheckedFile* f, const unsigned char* header, bool written)
     }
 }
 
+int pendingByte = 0x40000000;
+
 bool WholePage(const CheckedFile* f, int amount, sqlite3_int64 offset)
 {
     return f->pageSize != 0 && uint32_t(amount) == f->pageSize && (uint64_t(offset) & (f->pageSize - 1)) == 0;
@@ -238,63 +244,183 @@ bool EarlierPagePutBack(const CheckedFile* f, const unsigned char* page)
 }
 
 // A file with the mark has the reserve whatever its byte 20 says: a spoilt one would misplace every
-// long row's overflow for the engine (the page's check has failed on the bytes as they are).
-// So is its page size where page 1's checksum tells it (knownSize).
+// long row's overflow for the engine (the page's check has failed on the bytes as they are). So have the
+// header bytes its pages' checksums tell (told).
 void KeepReserve(const CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset)
 {
     constexpr sqlite3_int64 kReserveOffset = 20;
-    constexpr sqlite3_int64 kSizeOffset = 16;
     auto* bytes = static_cast<unsigned char*>(buffer);
     if (f->kind == ChecksumKind::Current && offset <= kReserveOffset && offset + amount > kReserveOffset) {
         bytes[kReserveOffset - offset] = kChecksumBytes;
     }
-    if (f->knownSize && offset <= kSizeOffset && offset + amount > kSizeOffset + 1) {
-        bytes[kSizeOffset - offset] = uint8_t((f->knownSize >> 8) & 0xFF);
-        bytes[kSizeOffset + 1 - offset] = uint8_t(f->knownSize == 65536 ? 1 : f->knownSize & 0xFF);
+    for (sqlite3_int64 at = std::max<sqlite3_int64>(offset, 0); at < 100 && at < offset + amount; ++at) {
+        if (f->isTold[at]) {
+            bytes[at - offset] = f->told[at];
+        }
     }
 }
 
-// The page size of a file with the mark whose header gives none that page 1 checks under (a spoilt size
-// field): the one under which page 1, its size field put right, checks; 0 when none does. read fills its
-// buffer with the file's first bytes.
-uint32_t PageSizeByChecksum(const unsigned char* header, int64_t length,
-                            const std::function<bool(unsigned char*, uint32_t)>& read)
+using ReadAt = std::function<bool(int64_t offset, unsigned char* bytes, uint32_t size)>;
+
+constexpr unsigned char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', 0};
+
+void PutSize(unsigned char* header, uint32_t size)
 {
-    if (!Marked(header)) {
-        return 0;
-    }
+    header[16] = uint8_t((size >> 8) & 0xFF);
+    header[17] = uint8_t(size == 65536 ? 1 : size & 0xFF);
+}
+
+// What the pages' checksums tell of a header that is spoilt: the header bytes to read in place of the
+// file's own (offset, value), none when the header is sound or nothing tells. read(offset, buffer, size)
+// reads the file's bytes. Every page of a file with checksums is seeded with its number (the earlier
+// sums are not, but no page of another size checks under them), so the page size is the one under which
+// the pages check: page 1 first (its size field put right), else pages 2 to 9.
+std::vector<std::pair<int, unsigned char>> HeaderToldByPages(const unsigned char* header, int64_t length,
+                                                             const ReadAt& read)
+{
+    std::vector<std::pair<int, unsigned char>> told;
+    const bool magic = std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    const bool marked = magic && Marked(header);
     uint32_t said = (uint32_t(header[16]) << 8) | header[17];
     said = said == 1 ? 65536 : said;
-    const auto checks = [&](uint32_t size) {
-        std::vector<unsigned char> page(size);
-        if (length < int64_t(size) || length % size != 0 || !read(page.data(), size)) {
+    const bool validSize = magic && said >= 512 && said <= 65536 && (said & (said - 1)) == 0;
+    std::vector<unsigned char> page;
+    // Page n under the size and kind; for page 1 the header's size field, and the bytes of put, put right.
+    const auto checks = [&](uint32_t size, ChecksumKind kind, int64_t n,
+                            const std::vector<std::pair<int, unsigned char>>& put) {
+        if (length < int64_t(size) * n || length % size != 0) {
             return false;
         }
-        page[16] = uint8_t((size >> 8) & 0xFF);
-        page[17] = uint8_t(size == 65536 ? 1 : size & 0xFF);
+        page.resize(size);
+        if (!read(int64_t(size) * (n - 1), page.data(), size)) {
+            return false;
+        }
+        if (n == 1) {
+            PutSize(page.data(), size);
+            for (const auto& [at, value] : put) {
+                page[size_t(at)] = value;
+            }
+        }
         const size_t body = size - kChecksumBytes;
-        return PageChecksum(page.data(), body, 1) == ReadLittleEndian(page.data() + body);
+        return ExpectedChecksum(kind, page.data(), body, uint32_t(n)) == ReadLittleEndian(page.data() + body);
     };
-    const bool valid = said >= 512 && said <= 65536 && (said & (said - 1)) == 0;
-    if (valid && length % said == 0) {
-        return 0; // a size that can be: page 1 fails its check under it if it is not the file's
-    }
-    for (uint32_t size = 512; size <= 65536; size *= 2) {
-        if (checks(size)) {
-            return size;
+    const auto sizeTold = [&](uint32_t size) {
+        unsigned char bytes[100];
+        PutSize(bytes, size);
+        told.emplace_back(16, bytes[16]);
+        told.emplace_back(17, bytes[17]);
+    };
+    if (magic) {
+        const ChecksumKind kind = marked ? ChecksumKind::Current : ChecksumKind::Earlier;
+        const std::vector<std::pair<int, unsigned char>> reserve{{20, kChecksumBytes}};
+        if (validSize && checks(said, kind, 1, {})) {
+            return told;
+        }
+        // The page count spoilt: SQLite would take the file for a shorter one (or a longer).
+        if (validSize && length % said == 0) {
+            std::vector<std::pair<int, unsigned char>> count;
+            const uint32_t pages = uint32_t(length / said);
+            for (int i = 0; i < 4; ++i) {
+                count.emplace_back(28 + i, uint8_t(pages >> (24 - 8 * i)));
+            }
+            if (checks(said, kind, 1, count)) {
+                return count;
+            }
+        }
+        // A file of the earlier sums whose byte 20 is spoilt: page 1 with the reserve in place checks.
+        if (!marked && validSize && header[20] != kChecksumBytes && checks(said, kind, 1, reserve)) {
+            told.emplace_back(20, kChecksumBytes);
+            return told;
+        }
+        // The size field spoilt, to another size or to none: the size page 1 checks under.
+        for (uint32_t size = 512; size <= 65536; size *= 2) {
+            if (size != said && checks(size, kind, 1, marked ? std::vector<std::pair<int, unsigned char>>() : reserve)) {
+                sizeTold(size);
+                if (!marked && header[20] != kChecksumBytes) {
+                    told.emplace_back(20, kChecksumBytes);
+                }
+                return told;
+            }
         }
     }
-    return 0;
+    // Page 1 tells nothing (it is spoilt elsewhere too, or gone): the other pages do. A file with the
+    // reserve whose mark is spoilt with page 1 is one of the current sums.
+    const int64_t reserveByte = magic ? header[20] : -1;
+    const auto otherPages = [&](uint32_t size, ChecksumKind kind) {
+        for (int64_t n = 2; n <= 9 && int64_t(size) * n <= length; ++n) {
+            if (n != LockBytePage(size) && checks(size, kind, n, {})) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const ChecksumKind kind : {ChecksumKind::Current, ChecksumKind::Earlier}) {
+        if (magic && kind == ChecksumKind::Earlier && (marked || reserveByte == kChecksumBytes)) {
+            continue; // nothing to tell: the header says the earlier sums already
+        }
+        if (magic && kind == ChecksumKind::Current && marked && validSize && otherPages(said, kind)) {
+            return told; // page 1 alone is spoilt
+        }
+        for (uint32_t size = 512; size <= 65536; size *= 2) {
+            if (!otherPages(size, kind)) {
+                continue;
+            }
+            if (!magic) {
+                // The first bytes are gone: a header as the layer makes its files.
+                unsigned char made[100] = {};
+                std::memcpy(made, kMagic, sizeof kMagic);
+                PutSize(made, size);
+                made[18] = made[19] = 1;
+                made[20] = kChecksumBytes;
+                made[21] = 64;
+                made[22] = made[23] = 32;
+                made[27] = 1;  // change counter
+                const uint32_t pages = uint32_t(length / size);
+                for (int i = 0; i < 4; ++i) {
+                    made[28 + i] = uint8_t(pages >> (24 - 8 * i));
+                }
+                made[43] = 1; // schema cookie
+                made[47] = 4; // schema format
+                made[59] = 1; // UTF-8
+                if (kind == ChecksumKind::Current) {
+                    for (int i = 0; i < 4; ++i) {
+                        made[kChecksumMarkOffset + i] = uint8_t(kChecksumMark >> (24 - 8 * i));
+                    }
+                }
+                made[95] = 1; // the page count is valid for the change counter
+                for (int i = 0; i < 4; ++i) {
+                    made[96 + i] = uint8_t(uint32_t(SQLITE_VERSION_NUMBER) >> (24 - 8 * i));
+                }
+                for (int at = 0; at < 100; ++at) {
+                    told.emplace_back(at, made[at]);
+                }
+                return told;
+            }
+            if (size != said) {
+                sizeTold(size);
+            }
+            if (reserveByte != kChecksumBytes) {
+                told.emplace_back(20, kChecksumBytes);
+            }
+            if (kind == ChecksumKind::Current && !marked) {
+                for (int i = 0; i < 4; ++i) {
+                    told.emplace_back(kChecksumMarkOffset + i, uint8_t(kChecksumMark >> (24 - 8 * i)));
+                }
+            }
+            return told;
+        }
+    }
+    return told;
 }
 
-uint32_t PageSizeByChecksum(sqlite3_file* real, const unsigned char* header)
+std::vector<std::pair<int, unsigned char>> HeaderToldByPages(sqlite3_file* real, const unsigned char* header)
 {
     sqlite3_int64 length = 0;
     if (real->pMethods->xFileSize(real, &length) != SQLITE_OK) {
-        return 0;
+        return {};
     }
-    return PageSizeByChecksum(header, length, [&](unsigned char* page, uint32_t size) {
-        return real->pMethods->xRead(real, page, int(size), 0) == SQLITE_OK;
+    return HeaderToldByPages(header, length, [&](int64_t offset, unsigned char* bytes, uint32_t size) {
+        return real->pMethods->xRead(real, bytes, int(size), offset) == SQLITE_OK;
     });
 }
 
@@ -334,7 +460,10 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     }
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     if (offset == 0 && amount >= 100) {
-        ReadHeader(f, bytes, false);
+        unsigned char header[100];
+        std::memcpy(header, bytes, sizeof header);
+        KeepReserve(f, header, sizeof header, 0);
+        ReadHeader(f, header, false);
     }
     if (!WholePage(f, amount, offset)) {
         KeepReserve(f, buffer, amount, offset);
@@ -344,7 +473,7 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     if (f->watch) {
         (*f->watch)(f->reads);
     }
-    if (f->kind != ChecksumKind::None) {
+    if (f->kind != ChecksumKind::None && int64_t(PageNumber(f, offset)) != LockBytePage(f->pageSize)) {
         const size_t body = f->pageSize - kChecksumBytes;
         if (ExpectedChecksum(f->kind, bytes, body, PageNumber(f, offset)) != ReadLittleEndian(bytes + body)) {
             CountFailed(f, offset);
@@ -362,6 +491,9 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
     CheckedFile* f = Of(file);
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     if (offset == 0 && amount >= 100) {
+        // The header written is the file's own again: what the pages told of a spoilt one is done with.
+        std::fill(std::begin(f->isTold), std::end(f->isTold), false);
+        f->knownSize = 0;
         const bool current = f->forced || f->kind == ChecksumKind::Current;
         ReadHeader(f, bytes, true);
         // A first page without the mark on a file getting or having the current checksums is SQLite's
@@ -430,8 +562,27 @@ void ReadHeaderFromDisk(CheckedFile* f)
     if (f->real->pMethods->xFileSize(f->real, &size) == SQLITE_OK && size >= 100 &&
         f->real->pMethods->xRead(f->real, header, sizeof header, 0) == SQLITE_OK) {
         f->forced = false;
-        f->knownSize = PageSizeByChecksum(f->real, header);
+        std::fill(std::begin(f->isTold), std::end(f->isTold), false);
+        f->knownSize = 0;
+        for (const auto& [at, value] : HeaderToldByPages(f->real, header)) {
+            f->told[at] = value;
+            f->isTold[at] = true;
+        }
+        KeepReserve(f, header, sizeof header, 0);
+        if (f->isTold[16]) {
+            f->knownSize = (uint32_t(header[16]) << 8) | header[17];
+            f->knownSize = f->knownSize == 1 ? 65536 : f->knownSize;
+        }
         ReadHeader(f, header, false);
+        // A repair reads every page the file has: a page count below it in the header (page 1 put back
+        // from before the file grew) would hide the pages past it.
+        if (!f->verify && f->kind != ChecksumKind::None && ReadBigEndian32(header + 28) < size / f->pageSize) {
+            const uint32_t pages = uint32_t(size / f->pageSize);
+            for (int i = 0; i < 4; ++i) {
+                f->told[28 + i] = uint8_t(pages >> (24 - 8 * i));
+                f->isTold[28 + i] = true;
+            }
+        }
     } else {
         f->kind = ChecksumKind::None;
         f->forced = false;
@@ -743,6 +894,20 @@ JetError NotAPlainFileError(const QString& name)
                         .arg(name));
 }
 
+int64_t LockBytePage(uint32_t pageSize)
+{
+    return pageSize == 0 ? 0 : int64_t(pendingByte) / pageSize + 1;
+}
+
+bool MovePendingByteForTests(int offset)
+{
+    if (sqlite3_test_control(SQLITE_TESTCTRL_PENDING_BYTE, offset) == 0) {
+        return false;
+    }
+    pendingByte = offset;
+    return true;
+}
+
 uint64_t PageChecksum(const unsigned char* bytes, size_t size, uint32_t page)
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -910,25 +1075,48 @@ std::vector<int64_t> FailedPages(sqlite3_file* file)
 
 namespace platform::jet {
 
-bool PageSizeKnown(const QString& path)
+namespace {
+
+// The header bytes the pages of the file at path tell (HeaderToldByPages); header: its own first bytes.
+std::vector<std::pair<int, unsigned char>> HeaderTold(const QString& path, QByteArray* header)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return {};
     }
-    const QByteArray read = file.read(100);
+    *header = file.read(100);
+    if (header->size() < 100) {
+        return {};
+    }
+    return detail::HeaderToldByPages(reinterpret_cast<const unsigned char*>(header->constData()), file.size(),
+                                     [&](int64_t offset, unsigned char* bytes, uint32_t size) {
+                                         return file.seek(offset) &&
+                                                file.read(reinterpret_cast<char*>(bytes), size) == qint64(size);
+                                     });
+}
+
+} // namespace
+
+bool PageSizeKnown(const QString& path)
+{
+    QByteArray read;
+    const auto told = HeaderTold(path, &read);
     if (read.size() < 100) {
         return false;
+    }
+    if (std::any_of(told.begin(), told.end(), [](const auto& byte) { return byte.first == 16; })) {
+        return true;
     }
     const auto* header = reinterpret_cast<const unsigned char*>(read.constData());
     uint32_t said = (uint32_t(header[16]) << 8) | header[17];
     said = said == 1 ? 65536 : said;
-    if (said >= 512 && said <= 65536 && (said & (said - 1)) == 0) {
-        return true;
-    }
-    return detail::PageSizeByChecksum(header, file.size(), [&](unsigned char* page, uint32_t size) {
-               return file.seek(0) && file.read(reinterpret_cast<char*>(page), size) == qint64(size);
-           }) != 0;
+    return said >= 512 && said <= 65536 && (said & (said - 1)) == 0;
+}
+
+bool HeaderToldWhole(const QString& path)
+{
+    QByteArray read;
+    return HeaderTold(path, &read).size() == 100;
 }
 
 bool Database::HasPageChecksums() const

@@ -103,9 +103,24 @@ private:
     std::function<void(int64_t)> told_;
 };
 
+// SQLite's lock-byte page, the one holding the byte at 1 GiB (its pending byte): never written, it holds
+// nothing and has no checksum, so no check or walk of the pages reads it.
+int64_t LockBytePage(uint32_t pageSize);
+// Moves SQLite's pending byte (and with it that page) so that a small file has one: for tests, before any
+// file is opened. False where the library cannot.
+bool MovePendingByteForTests(int offset);
+
 // The checksum of a page's bytes before its reserve, for the page of that number (1 the first).
 uint64_t PageChecksum(const unsigned char* bytes, size_t size, uint32_t page);
 // The earlier kind's (size a multiple of 4): kept to read the files that have it.
 uint64_t EarlierPageChecksum(const unsigned char* bytes, size_t size);
 
 } // namespace platform::jet::detail
+
+namespace platform::jet {
+
+// Whether the file's first bytes are gone (no header) and its pages' checksums tell it for one of the
+// layer's files: its page size and kind, and so its header.
+bool HeaderToldWhole(const QString& path);
+
+} // namespace platform::jet

@@ -1430,7 +1430,7 @@ bool MendSpoiltMark(const QString& path)
     const int64_t pages = file.size() / pageSize;
     for (int64_t n = 2; n <= pages; ++n) {
         page = file.read(pageSize);
-        if (!checks(page, uint32_t(n))) {
+        if (n != LockBytePage(uint32_t(pageSize)) && !checks(page, uint32_t(n))) {
             return false;
         }
     }
@@ -1460,7 +1460,7 @@ bool IsDatabaseFile(const QString& path)
 {
     QFile file(path);
     return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
-           file.read(16) == QByteArray("SQLite format 3", 16);
+           (file.read(16) == QByteArray("SQLite format 3", 16) || HeaderToldWhole(path));
 }
 
 RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSchema,

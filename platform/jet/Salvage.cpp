@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <set>
 
@@ -134,7 +135,7 @@ FilePages::~FilePages()
 
 bool FilePages::Read(int64_t n, std::vector<unsigned char>* bytes)
 {
-    if (!open_ || n < 1 || n > pages_) {
+    if (!open_ || n < 1 || n > pages_ || n == LockBytePage(uint32_t(pageSize_))) {
         return false;
     }
     bytes->resize(size_t(pageSize_));
@@ -152,7 +153,24 @@ bool FilePages::Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKi
     const int h = n == 1 ? 100 : 0;
     const unsigned char* p = bytes.data();
     const unsigned char* end = p + usable_;
-    switch (p[h]) {
+    uint8_t type = p[h];
+    // A page that failed its check whose kind byte is one bit off one kind of leaf alone is read as that
+    // leaf (a schema leaf's definitions are then found). An interior page is not: the leaves below it are
+    // found as leaves no tree reaches.
+    if (type != 2 && type != 5 && type != 10 && type != 13) {
+        int near = 0;
+        for (const uint8_t k : {uint8_t(2), uint8_t(5), uint8_t(10), uint8_t(13)}) {
+            if (std::popcount(uint8_t(p[h] ^ k)) == 1) {
+                ++near;
+                type = k;
+            }
+        }
+        const std::vector<int64_t> failed = detail::FailedPages(file_);
+        if (near != 1 || (type != 10 && type != 13) || std::find(failed.begin(), failed.end(), n) == failed.end()) {
+            type = p[h];
+        }
+    }
+    switch (type) {
     case 2:
         *kind = PageKind::IndexInterior;
         break;
