@@ -633,6 +633,37 @@ TEST_F(RepairSweepTest, EveryHeaderByteOfAppraisalsWithTheEarlierSums)
     EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
 }
 
+// The header bytes alone of the files with the current sums, while their page sweeps above run by hand.
+TEST_F(RepairSweepTest, EveryHeaderByteOfTheAppraisalFile)
+{
+    QTemporaryDir made;
+    const QString sound = made.filePath(QStringLiteral("APPRAISE.MDB"));
+    appraisaldb::CreateAppraisalDatabase(sound);
+    FillAppraisals(sound);
+    ChangeAppraisals(sound);
+
+    Tally tally;
+    Sweep(sound, QString(), QStringLiteral("APPRAISE.MDB"), true, &tally, false);
+    Report("APPRAISE.MDB (header)", tally);
+    EXPECT_GE(tally.cases, 300);
+    EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
+}
+
+TEST_F(RepairSweepTest, EveryHeaderByteOfTheSettingsFile)
+{
+    QTemporaryDir made;
+    const QString sound = made.filePath(QStringLiteral("marvane.MDB"));
+    settings::BuildShippedSettingsDatabase(sound);
+    FillSettings(sound);
+    ChangeSettings(sound);
+
+    Tally tally;
+    Sweep(sound, QString(), QStringLiteral("marvane.MDB"), false, &tally, false);
+    Report("marvane.MDB (header)", tally);
+    EXPECT_GE(tally.cases, 300);
+    EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
+}
+
 TEST_F(RepairSweepTest, EveryPageAndHeaderByteOfTheSettings)
 {
     QTemporaryDir made;
