@@ -98,29 +98,13 @@ QStringList ProgramTables(const QString& path)
     return tables;
 }
 
-// Every row of the tables as plain SQLite reads them (one connection for all).
+// Every row of the tables as plain SQLite reads them.
 std::map<QString, QMap<qint64, QString>> AllRows(const QString& path, const QStringList& tables)
 {
     std::map<QString, QMap<qint64, QString>> all;
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     for (const QString& table : tables) {
-        QMap<qint64, QString>& rows = all[table];
-        QString quoted = table;
-        quoted.replace('"', QStringLiteral("\"\""));
-        const QByteArray sql = QStringLiteral("SELECT rowid, * FROM \"%1\" NOT INDEXED").arg(quoted).toUtf8();
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            QStringList cells;
-            for (int i = 1; i < sqlite3_column_count(s); ++i) {
-                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
-            }
-            rows.insert(sqlite3_column_int64(s, 0), cells.join('|'));
-        }
-        sqlite3_finalize(s);
+        all[table] = testsupport::PlainRows(path, table);
     }
-    sqlite3_close_v2(db);
     return all;
 }
 
@@ -574,6 +558,27 @@ protected:
         }
     }
 
+    void SweepHeader(bool appraisals)
+    {
+        QTemporaryDir made;
+        const QString name = appraisals ? QStringLiteral("APPRAISE.MDB") : QStringLiteral("marvane.MDB");
+        const QString sound = made.filePath(name);
+        if (appraisals) {
+            appraisaldb::CreateAppraisalDatabase(sound);
+            FillAppraisals(sound);
+            ChangeAppraisals(sound);
+        } else {
+            settings::BuildShippedSettingsDatabase(sound);
+            FillSettings(sound);
+            ChangeSettings(sound);
+        }
+        Tally tally;
+        Sweep(sound, QString(), name, appraisals, &tally, false);
+        Report(qPrintable(name + QStringLiteral(" (header)")), tally);
+        EXPECT_GE(tally.cases, 300);
+        EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
+    }
+
     static void Report(const char* file, const Tally& tally)
     {
         std::cout << file << ": " << tally.cases << " cases, " << tally.refused << " refused, " << tally.faults.size()
@@ -636,32 +641,12 @@ TEST_F(RepairSweepTest, EveryHeaderByteOfAppraisalsWithTheEarlierSums)
 // The header bytes alone of the files with the current sums, while their page sweeps above run by hand.
 TEST_F(RepairSweepTest, EveryHeaderByteOfTheAppraisalFile)
 {
-    QTemporaryDir made;
-    const QString sound = made.filePath(QStringLiteral("APPRAISE.MDB"));
-    appraisaldb::CreateAppraisalDatabase(sound);
-    FillAppraisals(sound);
-    ChangeAppraisals(sound);
-
-    Tally tally;
-    Sweep(sound, QString(), QStringLiteral("APPRAISE.MDB"), true, &tally, false);
-    Report("APPRAISE.MDB (header)", tally);
-    EXPECT_GE(tally.cases, 300);
-    EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
+    SweepHeader(true);
 }
 
 TEST_F(RepairSweepTest, EveryHeaderByteOfTheSettingsFile)
 {
-    QTemporaryDir made;
-    const QString sound = made.filePath(QStringLiteral("marvane.MDB"));
-    settings::BuildShippedSettingsDatabase(sound);
-    FillSettings(sound);
-    ChangeSettings(sound);
-
-    Tally tally;
-    Sweep(sound, QString(), QStringLiteral("marvane.MDB"), false, &tally, false);
-    Report("marvane.MDB (header)", tally);
-    EXPECT_GE(tally.cases, 300);
-    EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
+    SweepHeader(false);
 }
 
 TEST_F(RepairSweepTest, EveryPageAndHeaderByteOfTheSettings)
