@@ -97,6 +97,27 @@ protected:
         appshell::GoToForm(QStringLiteral("frmListSearch"), 0);
         return top<frmListSearch>();
     }
+    // Prints every row of the list to file at margins of margin inches both sides, through the preview's
+    // Quality button; VELOR_KEEP_TEST_PAGE keeps a copy under its value followed by kept.
+    void PrintEveryRow(frmListSearch* list, double margin, const QString& file, const QString& kept)
+    {
+        settings::PageSetups[settings::kCertificateKind].Left_Margin = static_cast<float>(margin);
+        settings::PageSetups[settings::kCertificateKind].Right_Margin = static_cast<float>(margin);
+        list->btnScope->choose(1); // every row
+        list->cmdPrint_Click();
+        auto* preview = top<printing::frmPrtStatus>();
+        ASSERT_NE(preview, nullptr);
+        ui->dialogs.answerPath(file);
+        ui->messages.pressEnter(); // "Prn2"
+        preview->cmdPrintHQ->click();
+        preview->cmdCancel->click();
+        ASSERT_EQ(topName(), QStringLiteral("frmListSearch"));
+        if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
+            const QString copy = QString::fromLocal8Bit(keep) + kept;
+            QFile::remove(copy);
+            QFile::copy(file, copy);
+        }
+    }
     static void Mark(frmListSearch* list, std::initializer_list<int> rows)
     {
         for (int row : rows) {
@@ -176,7 +197,8 @@ TEST_F(ReportCommandsTest, TheTextFileReadsBackAsTwentyThreeFieldsARecord)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept");
     }
-    ASSERT_TRUE(QFile::setPermissions(frozen, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(frozen, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ui->dialogs.answerPath(frozen);
     ui->messages.answer(MsgResult::OK);
     list->cmdSave_Click();
@@ -378,9 +400,9 @@ TEST_F(ReportCommandsTest, AWriteThatMeetsADamagedFileOffersTheRepairAndSaysNoth
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(entry));
     dbAppraise.Close();
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
-                              platform::jet::detail::CheckedVfs()),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, platform::jet::detail::CheckedVfs()),
+        SQLITE_OK);
     for (const char* event : {"UPDATE", "DELETE"}) {
         const QByteArray sql = QByteArray("CREATE TRIGGER damaged_") + event + " BEFORE " + event +
                                " ON \"2Jewelry\" BEGIN SELECT damaged_page(); END";
@@ -597,24 +619,9 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
         for (const double margin : {0.75, 1.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << paper.name << " at " << margin << "\"");
             const testsupport::MachinePrinters machine(std::nullopt, paper.locale);
-            settings::PageSetups[settings::kCertificateKind].Left_Margin = static_cast<float>(margin);
-            settings::PageSetups[settings::kCertificateKind].Right_Margin = static_cast<float>(margin);
             const QString file = folder.filePath(QStringLiteral("list-%1-%2.pdf").arg(paper.name).arg(margin));
-            list->btnScope->choose(1); // every row
-            list->cmdPrint_Click();
-            auto* preview = top<printing::frmPrtStatus>();
-            ASSERT_NE(preview, nullptr);
-            ui->dialogs.answerPath(file);
-            ui->messages.pressEnter(); // "Prn2"
-            preview->cmdPrintHQ->click();
-            preview->cmdCancel->click();
-            ASSERT_EQ(topName(), QStringLiteral("frmListSearch"));
-            if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
-                const QString kept =
-                    QString::fromLocal8Bit(keep) + QStringLiteral("-list-%1-%2.pdf").arg(paper.name).arg(margin);
-                QFile::remove(kept);
-                QFile::copy(file, kept);
-            }
+            ASSERT_NO_FATAL_FAILURE(
+                PrintEveryRow(list, margin, file, QStringLiteral("-list-%1-%2.pdf").arg(paper.name).arg(margin)));
 
             const std::vector<testsupport::PdfWord> words = testsupport::ReadPdfWords(file);
             ASSERT_FALSE(words.empty());
@@ -689,8 +696,7 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
                 EXPECT_TRUE(atStart || atEnd) << word.text.toStdString() << " at " << word.xMin;
                 underJewelry += std::abs(word.xMin - starts[2]) < 0.5;
                 for (const testsupport::PdfWord& before : words) {
-                    if (before.page == word.page && std::abs(before.yMin - word.yMin) < 1 &&
-                        before.xMin < word.xMin) {
+                    if (before.page == word.page && std::abs(before.yMin - word.yMin) < 1 && before.xMin < word.xMin) {
                         EXPECT_GT(word.xMin, before.xMax) << before.text.toStdString();
                     }
                 }
@@ -754,24 +760,9 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
         for (const double margin : {0.25, 0.75, 1.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << paper.name << " at " << margin << "\"");
             const testsupport::MachinePrinters machine(std::nullopt, paper.locale);
-            settings::PageSetups[settings::kCertificateKind].Left_Margin = static_cast<float>(margin);
-            settings::PageSetups[settings::kCertificateKind].Right_Margin = static_cast<float>(margin);
             const QString file = folder.filePath(QStringLiteral("list-%1-%2.pdf").arg(paper.name).arg(margin));
-            list->btnScope->choose(1); // every row
-            list->cmdPrint_Click();
-            auto* preview = top<printing::frmPrtStatus>();
-            ASSERT_NE(preview, nullptr);
-            ui->dialogs.answerPath(file);
-            ui->messages.pressEnter(); // "Prn2"
-            preview->cmdPrintHQ->click();
-            preview->cmdCancel->click();
-            ASSERT_EQ(topName(), QStringLiteral("frmListSearch"));
-            if (const char* keep = std::getenv("VELOR_KEEP_TEST_PAGE")) {
-                const QString kept =
-                    QString::fromLocal8Bit(keep) + QStringLiteral("-margins-%1-%2.pdf").arg(paper.name).arg(margin);
-                QFile::remove(kept);
-                QFile::copy(file, kept);
-            }
+            ASSERT_NO_FATAL_FAILURE(
+                PrintEveryRow(list, margin, file, QStringLiteral("-margins-%1-%2.pdf").arg(paper.name).arg(margin)));
             const std::vector<testsupport::PdfWord> words = testsupport::ReadPdfWords(file);
             ASSERT_FALSE(words.empty());
             ++cases;
@@ -853,9 +844,11 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
             const auto total = std::find_if(words.begin(), words.end(),
                                             [](const testsupport::PdfWord& w) { return w.text == "Total:"; });
             ASSERT_NE(total, words.end());
-            EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const testsupport::PdfWord& w) {
-                return w.page == total->page && wholes.contains(w.text) && w.yMin < total->yMin;
-            })) << "the total alone on page " << total->page;
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                                    [&](const testsupport::PdfWord& w) {
+                                        return w.page == total->page && wholes.contains(w.text) && w.yMin < total->yMin;
+                                    }))
+                << "the total alone on page " << total->page;
             // The lines the entries take: every line of the pages between the titles and the total but the
             // page heads (as many lines on every page as above the titles on the first).
             const double titlesAt = std::find_if(words.begin(), words.end(), [](const testsupport::PdfWord& w) {
@@ -867,8 +860,8 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
                     byPage[word.page].insert(std::lround(word.yMin));
                 }
             }
-            const auto head = static_cast<std::size_t>(std::count_if(
-                byPage[1].begin(), byPage[1].end(), [&](long y) { return y < titlesAt - 1; }));
+            const auto head = static_cast<std::size_t>(
+                std::count_if(byPage[1].begin(), byPage[1].end(), [&](long y) { return y < titlesAt - 1; }));
             std::size_t taken = 0;
             for (const auto& [page, ys] : byPage) {
                 taken += ys.size() - std::min(ys.size(), head + (page == 1 ? 1 : 0)); // the titles' line
