@@ -1271,6 +1271,7 @@ std::vector<SalvageTable> SalvageTables(sqlite3* db, const std::vector<SchemaEnt
         }
         SalvageTable table;
         table.name = e.name;
+        table.root = e.root;
         table.kept = !TextIndexPart(e.name) && (catalogueKept || !e.name.startsWith(QLatin1String("_jet_"))) &&
                      !e.name.startsWith(QLatin1String("sqlite_"));
         Statement columns(db, "SELECT type, pk FROM pragma_table_info(?1) ORDER BY cid");

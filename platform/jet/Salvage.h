@@ -103,6 +103,7 @@ struct SalvageTable {
     QString affinities;
     int rowIdColumn = -1;
     bool kept = true;
+    int64_t root = 0; // its first page in the schema it was read from: the order tables are made in
 };
 QChar Affinity(const QString& declaredType);
 
