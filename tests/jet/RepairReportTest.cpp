@@ -332,6 +332,21 @@ TEST_F(RepairReportTest, ARepairOfASoundFileLeavesItNoLarger)
 // it every row is found in the file's pages and kept. A file that is no database file at all is refused.
 TEST_F(RepairReportTest, AFileWhoseDefinitionsCannotBeReadGetsTheProgramsAndKeepsEveryRow)
 {
+    // Tables of one shape, each row naming its own table: only the order they were made in tells them apart.
+    db = Database::Open(path);
+    QStringList parts;
+    for (int t = 1; t <= 8; ++t) {
+        parts << QString("4Part%1").arg(t);
+        Recordset part = db.OpenRecordset(parts.back());
+        for (int r = 0; r < t % 3; ++r) {
+            part.AddNew();
+            part.SetField("txtPartField1", QString("row %1 of %2").arg(r).arg(parts.back()));
+            part.Update();
+        }
+    }
+    db.Close();
+    QFile::remove(sound);
+    ASSERT_TRUE(QFile::copy(path, sound));
     const qint64 pageSize = PageSize(sound);
     const auto spoilFirstPageCells = [&] {
         QFile f(path);
@@ -394,6 +409,10 @@ TEST_F(RepairReportTest, AFileWhoseDefinitionsCannotBeReadGetsTheProgramsAndKeep
         EXPECT_FALSE(QFile::exists(path + ".schema"));
         for (const char* table : {"2Jewelry", "3Photos", "3Notes"}) {
             EXPECT_EQ(RawRows(path, table), RawRows(sound, table)) << table;
+        }
+        for (const QString& part : parts) {
+            const QByteArray name = part.toUtf8();
+            EXPECT_EQ(RawRows(path, name.constData()), RawRows(sound, name.constData())) << name.constData();
         }
         ExpectEveryRowKept();
         db = Database::Open(path);
