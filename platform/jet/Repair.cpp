@@ -1327,6 +1327,14 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
     }
     const std::vector<SalvageTable> tables = SalvageTables(made.db, schema, false);
     const FoundTables found = FindTables(file, tables);
+    // Rows of a sound page that nothing tells the table of: a rebuild would lose them, so the file is left.
+    if (found.rowsOfSeveral > 0) {
+        throw JetError(err::NotADatabase,
+                       QStringLiteral("\"%1\" cannot be repaired: its schema is unreadable (%2), and %3 rows could "
+                                      "belong to several tables. The file is left as it is; restore it from a backup")
+                           .arg(path, why)
+                           .arg(found.rowsOfSeveral));
+    }
 
     RepairResult result;
     result.wasDamaged = true;

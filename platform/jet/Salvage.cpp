@@ -797,6 +797,9 @@ FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables)
                                                                [](const SalvageTable* t) { return t->kept; });
         if (fitting.size() != 1 && !noneKept) {
             found.untoldRows += int64_t(rows.size());
+            if (fitting.size() > 1) {
+                found.rowsOfSeveral += int64_t(rows.size());
+            }
             continue;
         }
         std::vector<int64_t> ids;

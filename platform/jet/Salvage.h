@@ -119,6 +119,7 @@ struct FoundTables {
     std::map<int64_t, std::vector<int64_t>> pageRows; // the row ids on a leaf, or the row an overflow page continues
     std::set<int64_t> definitionPages;                // the pages of the file's own definitions
     int64_t untoldRows = 0;
+    int64_t rowsOfSeveral = 0; // of those, the rows that several of the program's tables could hold
 };
 FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables);
 
