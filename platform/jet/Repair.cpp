@@ -1271,6 +1271,7 @@ std::vector<SalvageTable> SalvageTables(sqlite3* db, const std::vector<SchemaEnt
         }
         SalvageTable table;
         table.name = e.name;
+        table.root = e.root;
         table.kept = !TextIndexPart(e.name) && (catalogueKept || !e.name.startsWith(QLatin1String("_jet_"))) &&
                      !e.name.startsWith(QLatin1String("sqlite_"));
         Statement columns(db, "SELECT type, pk FROM pragma_table_info(?1) ORDER BY cid");
@@ -1326,6 +1327,14 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
     }
     const std::vector<SalvageTable> tables = SalvageTables(made.db, schema, false);
     const FoundTables found = FindTables(file, tables);
+    // Rows of a sound page that nothing tells the table of: a rebuild would lose them, so the file is left.
+    if (found.rowsOfSeveral > 0) {
+        throw JetError(err::NotADatabase,
+                       QStringLiteral("\"%1\" cannot be repaired: its schema is unreadable (%2), and %3 rows could "
+                                      "belong to several tables. The file is left as it is; restore it from a backup")
+                           .arg(path, why)
+                           .arg(found.rowsOfSeveral));
+    }
 
     RepairResult result;
     result.wasDamaged = true;

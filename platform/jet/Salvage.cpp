@@ -563,6 +563,120 @@ void Claim(FoundTables* found, const QString& table, int64_t page, const std::ve
     }
 }
 
+// The first pages of the file's table trees no definition leads to, taken for the program's tables by the
+// order they were made in: the engine gives each new table the next page, a tree keeps its first page as it
+// grows, and a compact makes them anew in the same order. The roots the definitions still name are fixed
+// points; a root is taken only when every way of matching all roots in order to tables of their shape
+// gives it the same table.
+void ByCreationOrder(FilePages& file, const std::vector<SalvageTable>& tables,
+                     const std::map<QString, std::vector<int64_t>>& named, const std::set<int64_t>& free,
+                     FoundTables* found)
+{
+    std::vector<const SalvageTable*> made;
+    for (const SalvageTable& table : tables) {
+        if (table.root > 0) {
+            made.push_back(&table);
+        }
+    }
+    std::sort(made.begin(), made.end(), [](const SalvageTable* a, const SalvageTable* b) { return a->root < b->root; });
+    std::map<int64_t, QString> claimedRoots; // the roots the definitions name whose trees were taken
+    for (const auto& [name, roots] : named) {
+        for (const int64_t root : roots) {
+            const auto owner = found->pageTable.find(root);
+            if (owner != found->pageTable.end() && owner->second.toLower() == name) {
+                claimedRoots[root] = name;
+            }
+        }
+    }
+    std::set<int64_t> below; // pages some table tree leads to from above
+    std::vector<int64_t> pages;
+    for (int64_t n = 2; n <= file.PageCount(); ++n) {
+        if (free.count(n) || found->definitionPages.count(n)) {
+            continue;
+        }
+        const PageKind kind = file.KindOf(n);
+        if (kind == PageKind::TableInterior && !below.count(n)) {
+            for (const TreePage& page : file.Tree(n)) {
+                if (page.page != n) {
+                    below.insert(page.page);
+                }
+            }
+        }
+        if (TablePage(kind)) {
+            pages.push_back(n);
+        }
+    }
+    std::vector<int64_t> roots;
+    for (const int64_t n : pages) {
+        if (!below.count(n) && (claimedRoots.count(n) || !found->pageTable.count(n))) {
+            roots.push_back(n);
+        }
+    }
+    const size_t r = roots.size();
+    const size_t t = made.size();
+    if (r == 0 || r > t || r * t > 1000000) {
+        return;
+    }
+    std::set<QString> taken;
+    for (const auto& [root, name] : claimedRoots) {
+        taken.insert(name);
+    }
+    std::vector<std::vector<TreePage>> trees(r);
+    std::vector<std::vector<char>> fits(r, std::vector<char>(t, 0));
+    for (size_t i = 0; i < r; ++i) {
+        const auto claimed = claimedRoots.find(roots[i]);
+        if (claimed == claimedRoots.end()) {
+            trees[i] = file.Tree(roots[i]);
+        }
+        for (size_t j = 0; j < t; ++j) {
+            const QString name = made[j]->name.toLower();
+            if (claimed != claimedRoots.end()) {
+                fits[i][j] = name == claimed->second;
+                continue;
+            }
+            fits[i][j] = !taken.count(name) && std::all_of(trees[i].begin(), trees[i].end(), [&](const TreePage& page) {
+                return !found->pageTable.count(page.page) && !found->definitionPages.count(page.page) &&
+                       (page.kind != PageKind::TableLeaf || Fits(*made[j], file.LeafRows(page.page), false));
+            });
+        }
+    }
+    // before[i][j]: roots before i can be matched in order to tables before j; after[i][j]: roots from i
+    // to tables from j.
+    std::vector<std::vector<char>> before(r + 1, std::vector<char>(t + 1, 0));
+    std::vector<std::vector<char>> after(r + 1, std::vector<char>(t + 1, 0));
+    for (size_t j = 0; j <= t; ++j) {
+        before[0][j] = 1;
+        after[r][j] = 1;
+    }
+    for (size_t i = 1; i <= r; ++i) {
+        for (size_t j = 1; j <= t; ++j) {
+            before[i][j] = before[i][j - 1] || (before[i - 1][j - 1] && fits[i - 1][j - 1]);
+        }
+    }
+    for (size_t i = r; i-- > 0;) {
+        for (size_t j = t; j-- > 0;) {
+            after[i][j] = after[i][j + 1] || (fits[i][j] && after[i + 1][j + 1]);
+        }
+    }
+    for (size_t i = 0; i < r; ++i) {
+        if (claimedRoots.count(roots[i])) {
+            continue;
+        }
+        std::vector<size_t> possible;
+        for (size_t j = 0; j < t; ++j) {
+            if (fits[i][j] && before[i][j] && after[i + 1][j + 1]) {
+                possible.push_back(j);
+            }
+        }
+        if (possible.size() != 1) {
+            continue;
+        }
+        for (const TreePage& page : trees[i]) {
+            Claim(found, made[possible.front()]->name, page.page, page.rowIds, page.kind == PageKind::TableLeaf);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<const SalvageTable*> TablesOfShape(const std::vector<StoredRow>& rows,
@@ -667,6 +781,7 @@ FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables)
             break;
         }
     }
+    ByCreationOrder(file, tables, named, free, &found);
     // Leaves no definition leads to: by the shape of their rows.
     for (const int64_t leaf : leaves) {
         if (found.pageTable.count(leaf) || found.definitionPages.count(leaf)) {
@@ -682,6 +797,9 @@ FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables)
                                                                [](const SalvageTable* t) { return t->kept; });
         if (fitting.size() != 1 && !noneKept) {
             found.untoldRows += int64_t(rows.size());
+            if (fitting.size() > 1) {
+                found.rowsOfSeveral += int64_t(rows.size());
+            }
             continue;
         }
         std::vector<int64_t> ids;

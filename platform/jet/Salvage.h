@@ -103,6 +103,7 @@ struct SalvageTable {
     QString affinities;
     int rowIdColumn = -1;
     bool kept = true;
+    int64_t root = 0; // its first page in the schema it was read from: the order tables are made in
 };
 QChar Affinity(const QString& declaredType);
 
@@ -118,6 +119,7 @@ struct FoundTables {
     std::map<int64_t, std::vector<int64_t>> pageRows; // the row ids on a leaf, or the row an overflow page continues
     std::set<int64_t> definitionPages;                // the pages of the file's own definitions
     int64_t untoldRows = 0;
+    int64_t rowsOfSeveral = 0; // of those, the rows that several of the program's tables could hold
 };
 FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables);
 

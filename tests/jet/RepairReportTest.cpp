@@ -130,6 +130,42 @@ protected:
         db.Close();
     }
 
+    // Rows in the tables of one shape, each naming its own table (only the order they were made in tells
+    // them apart), in the sound copy too; the tables' names.
+    QStringList AddPartRows()
+    {
+        db = Database::Open(path);
+        QStringList parts;
+        for (int t = 1; t <= 8; ++t) {
+            parts << QString("4Part%1").arg(t);
+            Recordset part = db.OpenRecordset(parts.back());
+            for (int r = 0; r < t % 3; ++r) {
+                part.AddNew();
+                part.SetField("txtPartField1", QString("row %1 of %2").arg(r).arg(parts.back()));
+                part.Update();
+            }
+        }
+        db.Close();
+        QFile::remove(sound);
+        EXPECT_TRUE(QFile::copy(path, sound));
+        return parts;
+    }
+
+    // Every page of the file's definitions but the first, zeroed.
+    void ZeroDefinitionPages()
+    {
+        const qint64 pageSize = PageSize(path);
+        const std::vector<PageOfFile> pages = Pages(path, "sqlite_schema");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (const PageOfFile& page : pages) {
+            if (page.page > 1) {
+                f.seek((page.page - 1) * pageSize);
+                f.write(QByteArray(int(pageSize), '\0'));
+            }
+        }
+    }
+
     QString sound;
 };
 
@@ -332,7 +368,7 @@ TEST_F(RepairReportTest, ARepairOfASoundFileLeavesItNoLarger)
 // it every row is found in the file's pages and kept. A file that is no database file at all is refused.
 TEST_F(RepairReportTest, AFileWhoseDefinitionsCannotBeReadGetsTheProgramsAndKeepsEveryRow)
 {
-    const qint64 pageSize = PageSize(sound);
+    const QStringList parts = AddPartRows();
     const auto spoilFirstPageCells = [&] {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -359,17 +395,7 @@ TEST_F(RepairReportTest, AFileWhoseDefinitionsCannotBeReadGetsTheProgramsAndKeep
         f.seek(at + 7);
         f.write("TABLX");
     };
-    const auto loseEveryDefinition = [&] {
-        const std::vector<PageOfFile> pages = Pages(path, "sqlite_schema");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        for (const PageOfFile& page : pages) {
-            if (page.page > 1) {
-                f.seek((page.page - 1) * pageSize);
-                f.write(QByteArray(int(pageSize), '\0'));
-            }
-        }
-    };
+    const auto loseEveryDefinition = [&] { ZeroDefinitionPages(); };
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"page 1's cells", spoilFirstPageCells},
         {"one definition", spoilOneDefinition},
@@ -395,6 +421,10 @@ TEST_F(RepairReportTest, AFileWhoseDefinitionsCannotBeReadGetsTheProgramsAndKeep
         for (const char* table : {"2Jewelry", "3Photos", "3Notes"}) {
             EXPECT_EQ(RawRows(path, table), RawRows(sound, table)) << table;
         }
+        for (const QString& part : parts) {
+            const QByteArray name = part.toUtf8();
+            EXPECT_EQ(RawRows(path, name.constData()), RawRows(sound, name.constData())) << name.constData();
+        }
         ExpectEveryRowKept();
         db = Database::Open(path);
         EXPECT_EQ(AddJewelry(1, "after the repair"), 301) << "the autonumber counts on";
@@ -416,6 +446,44 @@ TEST_F(RepairReportTest, AFileWhoseDefinitionsCannotBeReadGetsTheProgramsAndKeep
     EXPECT_FALSE(IsDatabaseFile(path));
     EXPECT_TRUE(IsDatabaseFile(sound));
     EXPECT_JET_ERROR(RepairDatabase(path, MakeProgramSchema), err::NotADatabase);
+}
+
+// Tables of one shape whose definitions are lost, where the program has one of them more than the file: the
+// order they were made in no longer tells which rows are whose, so nothing is rebuilt and the file stays as
+// it was.
+TEST_F(RepairReportTest, RowsThatSeveralTablesCouldHoldLeaveTheFileAsItWas)
+{
+    AddPartRows();
+    ZeroDefinitionPages();
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray damaged = bytes(path);
+    const auto newerProgram = [](const QString& file) {
+        Database made = Database::Create(file);
+        MakeTables(made);
+        TableDef part("4Part9");
+        for (int f = 1; f <= 8; ++f) {
+            part.AppendField(Text(QString("txtPartField%1").arg(f), 80));
+        }
+        made.AppendTableDef(part);
+        made.CreateTextIndex("2Jewelry", {"txtDesc"});
+        made.Close();
+    };
+    EXPECT_JET_ERROR(RepairDatabase(path, newerProgram), err::NotADatabase);
+    EXPECT_TRUE(bytes(path) == damaged) << "the file as it was";
+    EXPECT_FALSE(QFile::exists(path + ".damaged.bak"));
+    EXPECT_FALSE(QFile::exists(path + ".repair"));
+
+    // The program's own tables, as they were made: every part keeps its rows.
+    const RepairResult repaired = RepairDatabase(path, MakeProgramSchema);
+    EXPECT_EQ(repaired.rowsLost, 0);
+    for (const QString& part : {QString("4Part2"), QString("4Part8")}) {
+        const QByteArray name = part.toUtf8();
+        EXPECT_EQ(RawRows(path, name.constData()), RawRows(sound, name.constData())) << name.constData();
+    }
 }
 
 } // namespace
