@@ -453,6 +453,11 @@ bool RepairDatabaseFile(const QString& path)
                 }
             });
     } catch (const JetError& error) {
+        // A rebuild would lose rows its sound pages hold: the file was left as it is, and a backup is its way back.
+        if (error.number() == platform::jet::err::NotRepairable) {
+            appshell::ShowWarning(QStringLiteral("DB92"), appshell::DatabaseFileTitle(path) + QChar(13) + error.text());
+            return true;
+        }
         // What the file's folder or disk prevents is said as for any write that failed; only a failure of
         // the repair itself ends the program.
         const appshell::EngineErrorKind kind = appshell::ClassifyEngineError(error.number());

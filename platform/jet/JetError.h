@@ -40,6 +40,7 @@ inline constexpr int CannotDeleteIndexed = 3280;    // a field that is part of a
 inline constexpr int IndexExists = 3284;            // an index of that name already exists on the table
 inline constexpr int ZeroLengthNotAllowed = 3315;   // "" in a field that does not accept the empty text
 inline constexpr int NotADatabase = 3343;           // a damaged or foreign file
+inline constexpr int NotRepairable = 3049;          // damaged, and no rebuild keeps what its sound pages hold
 inline constexpr int TextTooLong = 3163;            // a text longer than its field's size
 inline constexpr int NoUniqueIndex = 3173;          // a relation whose parent fields have no unique index
 inline constexpr int ObjectClosed = 3420;           // the database or record set has been closed

@@ -1329,7 +1329,7 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
     const FoundTables found = FindTables(file, tables);
     // Rows of a sound page that nothing tells the table of: a rebuild would lose them, so the file is left.
     if (found.rowsOfSeveral > 0) {
-        throw JetError(err::NotADatabase,
+        throw JetError(err::NotRepairable,
                        QStringLiteral("\"%1\" cannot be repaired: its schema is unreadable (%2), and %3 rows could "
                                       "belong to several tables. The file is left as it is; restore it from a backup")
                            .arg(path, why)

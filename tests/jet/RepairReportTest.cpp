@@ -472,7 +472,7 @@ TEST_F(RepairReportTest, RowsThatSeveralTablesCouldHoldLeaveTheFileAsItWas)
         made.CreateTextIndex("2Jewelry", {"txtDesc"});
         made.Close();
     };
-    EXPECT_JET_ERROR(RepairDatabase(path, newerProgram), err::NotADatabase);
+    EXPECT_JET_ERROR(RepairDatabase(path, newerProgram), err::NotRepairable);
     EXPECT_TRUE(bytes(path) == damaged) << "the file as it was";
     EXPECT_FALSE(QFile::exists(path + ".damaged.bak"));
     EXPECT_FALSE(QFile::exists(path + ".repair"));
