@@ -47,10 +47,13 @@ QString KeepDamagedCopy(const QString& path)
 }
 
 // Every row id an intact index of the table holds: the rows the table had, read around its own pages.
-// Empty when no index can be read whole.
-std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
+// Empty when no index can be read whole; whole, where given, tells whether one could.
+std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table, bool* whole = nullptr)
 {
     std::vector<int64_t> best;
+    if (whole) {
+        *whole = false;
+    }
     Statement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1");
     if (!names.ok()) {
         return best;
@@ -69,6 +72,9 @@ std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
         int rc;
         while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
             ids.push_back(sqlite3_column_int64(scan.get(), 0));
+        }
+        if (rc == SQLITE_DONE && whole) {
+            *whole = true;
         }
         if (rc == SQLITE_DONE && ids.size() > best.size()) {
             best = std::move(ids);
@@ -362,7 +368,8 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
     }
     // Rows an index knows of that the scan did not reach: each is tried on its own, and those on damaged
     // pages are counted exactly.
-    const std::vector<int64_t> known = RowIdsFromIndexes(db, table);
+    bool indexed = false; // an index read whole tells the rows, none at all included
+    const std::vector<int64_t> known = RowIdsFromIndexes(db, table, &indexed);
     // Rows read from another table's leaf that a spoilt page of the tree led to, which no index of the
     // table knows: not its rows.
     if (!known.empty() && !foreign.empty()) {
@@ -426,7 +433,7 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
     if (lost) {
         lost->append(RowsByIndexes(db, table, notKept));
     }
-    if (!known.empty() || stretches == 0) {
+    if (indexed || stretches == 0) {
         return missing;
     }
     return int(std::min<int64_t>(std::max<int64_t>(0, estimated - added), std::numeric_limits<int>::max()));
