@@ -246,7 +246,8 @@ using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok
 // leaves as the file's pages are read one by one.
 int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, const MoreRows& more = {},
                      const std::vector<int64_t>& foreign = {}, QList<RowToCheck>* lost = nullptr,
-                     const std::function<bool(int64_t)>& onALeaf = {}, const MoreRows& sound = {})
+                     const std::function<bool(int64_t)>& onALeaf = {}, const MoreRows& sound = {},
+                     bool onlyIndexesFailed = false)
 {
     QStringList columns;
     {
@@ -420,12 +421,15 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
         }
         sqlite3_reset(single.get());
         sqlite3_bind_int64(single.get(), 1, id);
-        if (sqlite3_step(single.get()) == SQLITE_ROW) {
+        const int rc = sqlite3_step(single.get());
+        if (rc == SQLITE_ROW) {
             const size_t before = kept.size();
             copy(single.get());
             if (kept.size() > before) {
                 continue;
             }
+        } else if (rc == SQLITE_DONE && stretches == 0 && onlyIndexesFailed) {
+            continue; // the table reads whole and has no such row: a spoilt entry of its failed index
         }
         ++missing;
         notKept.push_back(id);
@@ -1737,9 +1741,16 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
                 InsertStoredRows(*file, leaves, out, table, shape->rowIdColumn, ok, added, true);
             };
         }
+        bool indexFailed = false;
+        bool tableFailed = false;
+        for (const auto& [page, owner] : owners) { // by now the failed pages only
+            if (owner.tree.compare(table, Qt::CaseInsensitive) == 0) {
+                (owner.index ? indexFailed : tableFailed) = true;
+            }
+        }
         return CopyReadableRows(db, out, table, ok, more,
                                 other == foreign.end() ? std::vector<int64_t>() : other->second, told, onALeaf,
-                                sound);
+                                sound, indexFailed && !tableFailed);
     };
     // The pages that failed their check, by what they held.
     const auto report = [&](sqlite3* out) {
