@@ -33,6 +33,17 @@ bool HasRow(jet::Recordset& rows, const jet::Value& key, bool listTable)
     return !rows.NoMatch();
 }
 
+// The shipped row's values into the row being written. A file of an older version lacks the newer
+// columns: they come with its upgrade.
+void SetShippedFields(const jet::TableDef& targetDef, const jet::TableDef& shippedDef, jet::Recordset& from,
+                      jet::Recordset& to)
+{
+    for (const jet::FieldDef& field : targetDef.Fields()) {
+        if (shippedDef.FindField(field.name))
+            to.SetField(field.name, from.Field(field.name));
+    }
+}
+
 // Puts back the shipped rows the table lacks; the number put back.
 int RestoreShippedRows(jet::Database& shipped, jet::Database& target, const QString& table, bool listTable)
 {
@@ -45,11 +56,7 @@ int RestoreShippedRows(jet::Database& shipped, jet::Database& target, const QStr
         if (HasRow(to, from.Field(kKey), listTable))
             continue;
         to.AddNew();
-        // A file of an older version lacks the newer columns: they come with its upgrade.
-        for (const jet::FieldDef& field : targetDef.Fields()) {
-            if (shippedDef.FindField(field.name))
-                to.SetField(field.name, from.Field(field.name));
-        }
+        SetShippedFields(targetDef, shippedDef, from, to);
         to.Update();
         ++restored;
     }
@@ -81,10 +88,7 @@ int RestoreSpoiltKeys(jet::Database& shipped, jet::Database& target, const QStri
         if (!HasRow(to, spoilt[restored], listTable))
             break;
         to.Edit();
-        for (const jet::FieldDef& field : targetDef.Fields()) {
-            if (shippedDef.FindField(field.name))
-                to.SetField(field.name, from.Field(field.name));
-        }
+        SetShippedFields(targetDef, shippedDef, from, to);
         to.Update();
         ++restored;
     }
