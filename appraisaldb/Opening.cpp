@@ -487,7 +487,7 @@ bool RepairDatabaseFile(const QString& path)
     // is told once, by what was put back ("DB82"), the others by what was lost.
     QStringList restored;
     std::map<QString, int64_t> putBack; // by table, lower case
-    if (result.rowsLost > 0 && Restorer()) {
+    if ((result.rowsLost > 0 || !result.rowsToCheck.isEmpty()) && Restorer()) {
         restored = Restorer()(path, result);
         // Each table by its title ("3Layout: 2" is "the Layout settings: 2").
         for (QString& line : restored) {

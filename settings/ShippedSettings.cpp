@@ -33,6 +33,17 @@ bool HasRow(jet::Recordset& rows, const jet::Value& key, bool listTable)
     return !rows.NoMatch();
 }
 
+// The shipped row's values into the row being written. A file of an older version lacks the newer
+// columns: they come with its upgrade.
+void SetShippedFields(const jet::TableDef& targetDef, const jet::TableDef& shippedDef, jet::Recordset& from,
+                      jet::Recordset& to)
+{
+    for (const jet::FieldDef& field : targetDef.Fields()) {
+        if (shippedDef.FindField(field.name))
+            to.SetField(field.name, from.Field(field.name));
+    }
+}
+
 // Puts back the shipped rows the table lacks; the number put back.
 int RestoreShippedRows(jet::Database& shipped, jet::Database& target, const QString& table, bool listTable)
 {
@@ -45,11 +56,39 @@ int RestoreShippedRows(jet::Database& shipped, jet::Database& target, const QStr
         if (HasRow(to, from.Field(kKey), listTable))
             continue;
         to.AddNew();
-        // A file of an older version lacks the newer columns: they come with its upgrade.
-        for (const jet::FieldDef& field : targetDef.Fields()) {
-            if (shippedDef.FindField(field.name))
-                to.SetField(field.name, from.Field(field.name));
-        }
+        SetShippedFields(targetDef, shippedDef, from, to);
+        to.Update();
+        ++restored;
+    }
+    return restored;
+}
+
+// A row read from a damaged page whose key is no shipped row's while a shipped row is missing: the key
+// was spoilt, and the programs would not find the row. It takes the missing shipped row in its place; the
+// number put back.
+int RestoreSpoiltKeys(jet::Database& shipped, jet::Database& target, const QString& table, bool listTable,
+                      const QList<jet::RowToCheck>& toCheck)
+{
+    QList<jet::Value> spoilt;
+    jet::Recordset from = shipped.OpenRecordset(table);
+    for (const jet::RowToCheck& row : toCheck) {
+        if (row.table.compare(table, Qt::CaseInsensitive) == 0 && !row.putBack &&
+            !HasRow(from, row.Field(kKey), listTable))
+            spoilt << row.Field(kKey);
+    }
+    if (spoilt.isEmpty())
+        return 0;
+    const jet::TableDef targetDef = target.GetTableDef(table);
+    const jet::TableDef shippedDef = shipped.GetTableDef(table);
+    jet::Recordset to = target.OpenRecordset(table);
+    int restored = 0;
+    for (from.MoveFirst(); !from.IsEOF() && restored < spoilt.size(); from.MoveNext()) {
+        if (HasRow(to, from.Field(kKey), listTable))
+            continue;
+        if (!HasRow(to, spoilt[restored], listTable))
+            break;
+        to.Edit();
+        SetShippedFields(targetDef, shippedDef, from, to);
         to.Update();
         ++restored;
     }
@@ -83,7 +122,8 @@ void BuildShippedSettingsDatabase(const QString& path)
     BuildSettingsDatabase(path, kShippedData);
 }
 
-QStringList RestoreShippedSettingsRows(const QString& path, const QStringList& tables)
+QStringList RestoreShippedSettingsRows(const QString& path, const QStringList& tables,
+                                       const QList<jet::RowToCheck>& toCheck)
 {
     jet::Database target = jet::Database::Open(path);
     // The appraisal database is repaired the same way; only a settings file has these tables.
@@ -102,7 +142,8 @@ QStringList RestoreShippedSettingsRows(const QString& path, const QStringList& t
             if (!tables.contains(name, Qt::CaseInsensitive) || !target.TableExists(name))
                 continue;
             const bool listTable = IsSettingsListTable(name);
-            int restored = RestoreShippedRows(shipped, target, name, listTable);
+            int restored = RestoreSpoiltKeys(shipped, target, name, listTable, toCheck);
+            restored += RestoreShippedRows(shipped, target, name, listTable);
             if (listTable)
                 restored += FillListGaps(target, name);
             if (restored > 0)
@@ -128,11 +169,13 @@ void InstallSettingsRepair()
         QStringList tables;
         for (const jet::TableLoss& loss : result.losses)
             tables << loss.table;
+        for (const jet::RowToCheck& row : result.rowsToCheck)
+            tables << row.table;
         // Rows lost that could not be told to a table may be any table's.
         if (tables.contains(QString()))
             tables = SettingsTableNames();
         try {
-            return RestoreShippedSettingsRows(path, tables);
+            return RestoreShippedSettingsRows(path, tables, result.rowsToCheck);
         } catch (const jet::JetError&) {
             // The repaired file stays as the repair left it; its report has been shown.
             return QStringList();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/jet/Database.h"
+
 namespace settings {
 
 // Writes a fresh settings file of the shipped data at path (which must not exist).
@@ -16,7 +18,8 @@ void BuildShippedSettingsDatabase(const QString& path);
 // that is still missing (one the user had added) gets it back empty, so that every loader finds its
 // rows again. A line for each table that got rows back ("3Layout: 2"); nothing for a file that is no
 // settings file, or for tables the shipped file has no rows of (the logins).
-QStringList RestoreShippedSettingsRows(const QString& path, const QStringList& tables);
+QStringList RestoreShippedSettingsRows(const QString& path, const QStringList& tables,
+                                       const QList<platform::jet::RowToCheck>& toCheck = {});
 
 // The programs' repair of both database files, with the shipped rows put back into the settings file and
 // the settings tables for a settings file whose own definitions cannot be read.

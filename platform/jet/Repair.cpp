@@ -47,10 +47,13 @@ QString KeepDamagedCopy(const QString& path)
 }
 
 // Every row id an intact index of the table holds: the rows the table had, read around its own pages.
-// Empty when no index can be read whole.
-std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
+// Empty when no index can be read whole; whole, where given, tells whether one could.
+std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table, bool* whole = nullptr)
 {
     std::vector<int64_t> best;
+    if (whole) {
+        *whole = false;
+    }
     Statement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1");
     if (!names.ok()) {
         return best;
@@ -69,6 +72,9 @@ std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table)
         int rc;
         while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
             ids.push_back(sqlite3_column_int64(scan.get(), 0));
+        }
+        if (rc == SQLITE_DONE && whole) {
+            *whole = true;
         }
         if (rc == SQLITE_DONE && ids.size() > best.size()) {
             best = std::move(ids);
@@ -240,7 +246,8 @@ using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok
 // leaves as the file's pages are read one by one.
 int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, const MoreRows& more = {},
                      const std::vector<int64_t>& foreign = {}, QList<RowToCheck>* lost = nullptr,
-                     const std::function<bool(int64_t)>& onALeaf = {})
+                     const std::function<bool(int64_t)>& onALeaf = {}, const MoreRows& sound = {},
+                     bool onlyIndexesFailed = false)
 {
     QStringList columns;
     {
@@ -362,7 +369,8 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
     }
     // Rows an index knows of that the scan did not reach: each is tried on its own, and those on damaged
     // pages are counted exactly.
-    const std::vector<int64_t> known = RowIdsFromIndexes(db, table);
+    bool indexed = false; // an index read whole tells the rows, none at all included
+    const std::vector<int64_t> known = RowIdsFromIndexes(db, table, &indexed);
     // Rows read from another table's leaf that a spoilt page of the tree led to, which no index of the
     // table knows: not its rows.
     if (!known.empty() && !foreign.empty()) {
@@ -396,7 +404,15 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
             }
         }
     }
+    // The rows of the table's sound leaves, as they stand there: a row read from a damaged page under
+    // the same row id (a spoilt cell pointer makes one of a neighbour's bytes) never takes their place.
+    if (sound) {
+        std::vector<int64_t> ids;
+        sound(out, table, ok, &ids);
+        kept.insert(kept.end(), ids.begin(), ids.end());
+    }
     std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
     int missing = 0;
     std::vector<int64_t> notKept;
     for (const int64_t id : known) {
@@ -405,12 +421,15 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
         }
         sqlite3_reset(single.get());
         sqlite3_bind_int64(single.get(), 1, id);
-        if (sqlite3_step(single.get()) == SQLITE_ROW) {
+        const int rc = sqlite3_step(single.get());
+        if (rc == SQLITE_ROW) {
             const size_t before = kept.size();
             copy(single.get());
             if (kept.size() > before) {
                 continue;
             }
+        } else if (rc == SQLITE_DONE && stretches == 0 && onlyIndexesFailed) {
+            continue; // the table reads whole and has no such row: a spoilt entry of its failed index
         }
         ++missing;
         notKept.push_back(id);
@@ -418,7 +437,7 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
     if (lost) {
         lost->append(RowsByIndexes(db, table, notKept));
     }
-    if (!known.empty() || stretches == 0) {
+    if (indexed || stretches == 0) {
         return missing;
     }
     return int(std::min<int64_t>(std::max<int64_t>(0, estimated - added), std::numeric_limits<int>::max()));
@@ -1190,7 +1209,7 @@ void RemoveOwnDatabaseFile(const QString& file)
 // Puts the rows found in the file's pages into the table of out: each value in its column, the row id
 // column left to the row id. Returns how many could not be kept.
 int InsertStoredRows(FilePages& file, const std::vector<int64_t>& leaves, sqlite3* out, const QString& table,
-                     int rowIdColumn, bool* ok, std::vector<int64_t>* added = nullptr)
+                     int rowIdColumn, bool* ok, std::vector<int64_t>* added = nullptr, bool replace = false)
 {
     QStringList columns;
     {
@@ -1212,7 +1231,8 @@ int InsertStoredRows(FilePages& file, const std::vector<int64_t>& leaves, sqlite
     Statement insert(out, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
                               .arg(QuoteIdentifier(table), names.join(", "), marks.join(", "))
                               .toUtf8());
-    if (!insert.ok()) {
+    Statement remove(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
+    if (!insert.ok() || !remove.ok()) {
         *ok = false;
         return 0;
     }
@@ -1222,6 +1242,11 @@ int InsertStoredRows(FilePages& file, const std::vector<int64_t>& leaves, sqlite
             if (!row.whole) {
                 ++lost;
                 continue;
+            }
+            if (replace) {
+                sqlite3_reset(remove.get());
+                sqlite3_bind_int64(remove.get(), 1, row.rowId);
+                sqlite3_step(remove.get());
             }
             sqlite3_stmt* s = insert.get();
             sqlite3_reset(s);
@@ -1693,8 +1718,48 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
                 return std::binary_search(onLeaves->begin(), onLeaves->end(), id);
             };
         }
+        // The leaves of a table with a damaged page that passed their check, whose rows win over any read
+        // from the damaged page under the same row id.
+        MoreRows sound;
+        if (spoilt.count(table.toLower()) && entry != schema.end() && entry->root > 1) {
+            sound = [&, root = entry->root](sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added) {
+                const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                                [&](const SalvageTable& t) { return t.name == table; });
+                if (shape == shapes.end()) {
+                    return;
+                }
+                std::vector<int64_t> leaves;
+                for (const TreePage& page : file->Tree(root)) {
+                    if (page.kind == PageKind::TableLeaf) {
+                        leaves.push_back(page.page);
+                    }
+                }
+                if (const auto stray = strays.find(table); stray != strays.end()) {
+                    leaves.insert(leaves.end(), stray->second.begin(), stray->second.end());
+                }
+                std::set<int64_t> failed;
+                for (const int64_t page : FailedPages(db)) {
+                    failed.insert(page);
+                }
+                for (const int64_t page : file->FailedPages()) {
+                    failed.insert(page);
+                }
+                leaves.erase(std::remove_if(leaves.begin(), leaves.end(),
+                                            [&](int64_t page) { return failed.count(page) || shared.count(page); }),
+                             leaves.end());
+                InsertStoredRows(*file, leaves, out, table, shape->rowIdColumn, ok, added, true);
+            };
+        }
+        bool indexFailed = false;
+        bool tableFailed = false;
+        for (const auto& [page, owner] : owners) { // by now the failed pages only
+            if (owner.tree.compare(table, Qt::CaseInsensitive) == 0) {
+                (owner.index ? indexFailed : tableFailed) = true;
+            }
+        }
         return CopyReadableRows(db, out, table, ok, more,
-                                other == foreign.end() ? std::vector<int64_t>() : other->second, told, onALeaf);
+                                other == foreign.end() ? std::vector<int64_t>() : other->second, told, onALeaf,
+                                sound, indexFailed && !tableFailed);
     };
     // The pages that failed their check, by what they held.
     const auto report = [&](sqlite3* out) {

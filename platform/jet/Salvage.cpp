@@ -738,9 +738,12 @@ FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables)
     }
     // The file's own definitions, wherever their leaves lie, by the tables' names.
     found.definitionPages.insert(1);
+    std::set<int64_t> schemaLeaves;
     for (const TreePage& page : file.Tree(1)) {
         if (page.kind == PageKind::TableInterior) {
             found.definitionPages.insert(page.page);
+        } else if (page.kind == PageKind::TableLeaf) {
+            schemaLeaves.insert(page.page);
         }
     }
     std::map<QString, std::vector<int64_t>> named;
@@ -792,6 +795,11 @@ FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables)
             continue;
         }
         const std::vector<const SalvageTable*> fitting = TablesOfShape(rows, tables);
+        // A damaged leaf of the schema's own tree holding no row of any table: spoilt definitions, which
+        // the program's schema stands in for, not rows lost.
+        if (fitting.empty() && schemaLeaves.count(leaf)) {
+            continue;
+        }
         // Rows that only tables made anew could hold are theirs, whichever it is.
         const bool noneKept = !fitting.empty() && std::none_of(fitting.begin(), fitting.end(),
                                                                [](const SalvageTable* t) { return t->kept; });

@@ -526,7 +526,7 @@ protected:
         }
         // What the programs' report puts back after the repair: the settings' shipped rows, the appraisals'
         // version row and numbering.
-        if (!appraisals && result.rowsLost > 0 && restorer) {
+        if (!appraisals && (result.rowsLost > 0 || !result.rowsToCheck.isEmpty()) && restorer) {
             restorer(path, result);
         }
         if (appraisals) {
