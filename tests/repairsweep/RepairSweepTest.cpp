@@ -558,27 +558,6 @@ protected:
         }
     }
 
-    void SweepHeader(bool appraisals)
-    {
-        QTemporaryDir made;
-        const QString name = appraisals ? QStringLiteral("APPRAISE.MDB") : QStringLiteral("marvane.MDB");
-        const QString sound = made.filePath(name);
-        if (appraisals) {
-            appraisaldb::CreateAppraisalDatabase(sound);
-            FillAppraisals(sound);
-            ChangeAppraisals(sound);
-        } else {
-            settings::BuildShippedSettingsDatabase(sound);
-            FillSettings(sound);
-            ChangeSettings(sound);
-        }
-        Tally tally;
-        Sweep(sound, QString(), name, appraisals, &tally, false);
-        Report(qPrintable(name + QStringLiteral(" (header)")), tally);
-        EXPECT_GE(tally.cases, 300);
-        EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
-    }
-
     static void Report(const char* file, const Tally& tally)
     {
         std::cout << file << ": " << tally.cases << " cases, " << tally.refused << " refused, " << tally.faults.size()
@@ -636,17 +615,6 @@ TEST_F(RepairSweepTest, EveryHeaderByteOfAppraisalsWithTheEarlierSums)
     Report("APPRAISE.MDB (earlier sums)", tally);
     EXPECT_GE(tally.cases, 300);
     EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
-}
-
-// The header bytes alone of the files with the current sums, while their page sweeps above run by hand.
-TEST_F(RepairSweepTest, EveryHeaderByteOfTheAppraisalFile)
-{
-    SweepHeader(true);
-}
-
-TEST_F(RepairSweepTest, EveryHeaderByteOfTheSettingsFile)
-{
-    SweepHeader(false);
 }
 
 TEST_F(RepairSweepTest, EveryPageAndHeaderByteOfTheSettings)
