@@ -34,7 +34,6 @@
 #include "workflow/StoredValuation.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -427,7 +426,9 @@ protected:
     struct Tally {
         int cases = 0;
         int refused = 0;
-        int64_t repairMs = 0;
+        int64_t rowsKept = 0;  // rows of the sound file in the repaired one
+        int64_t rowsNamed = 0; // of those, read from the damage and named to check
+        int64_t rowsLost = 0;  // rows of the sound file gone, every one counted
         QStringList faults;
     };
 
@@ -446,12 +447,9 @@ protected:
                                                      : jet::ProgramSchema(settingsSchema);
         const auto fault = [&](const QString& what) { tally->faults << damage.name + QStringLiteral(": ") + what; };
         jet::RepairResult result;
-        QElapsedTimer timer;
-        timer.start();
         try {
             result = jet::RepairDatabase(path, schema);
         } catch (const jet::JetError& error) {
-            tally->repairMs += timer.elapsed();
             ++tally->refused;
             if (FileBytes(path) != damaged) {
                 fault(QStringLiteral("refused (%1) and the file changed").arg(error.text()));
@@ -460,7 +458,6 @@ protected:
             }
             return;
         }
-        tally->repairMs += timer.elapsed();
         std::set<std::pair<QString, int64_t>> inside; // the rows the damaged pages held
         for (const int64_t p : damage.pages) {
             if (const auto rows = sound.onPage.find(p); rows != sound.onPage.end()) {
@@ -491,6 +488,7 @@ protected:
                 const auto kept = now.find(row.key());
                 if (kept == now.end()) {
                     ++missing;
+                    ++tally->rowsLost;
                     if (!fromDamage) {
                         fault(QStringLiteral("%1 row %2 from a sound page is gone").arg(table).arg(row.key()));
                     }
@@ -500,6 +498,8 @@ protected:
                     fault(QStringLiteral("%1 row %2 from a sound page changed").arg(table).arg(row.key()));
                 }
                 const bool isNamed = named[table.toLower()].count(row.key()) > 0;
+                ++tally->rowsKept;
+                tally->rowsNamed += fromDamage && isNamed ? 1 : 0;
                 if (fromDamage && !damage.putBack && !isNamed) {
                     fault(QStringLiteral("%1 row %2 read from the damaged page is not named").arg(table).arg(row.key()));
                 }
@@ -561,7 +561,8 @@ protected:
     static void Report(const char* file, const Tally& tally)
     {
         std::cout << file << ": " << tally.cases << " cases, " << tally.refused << " refused, " << tally.faults.size()
-                  << " faults; the repairs took " << tally.repairMs << " ms\n";
+                  << " faults; rows kept " << tally.rowsKept << ", of them named to check " << tally.rowsNamed
+                  << ", lost and counted " << tally.rowsLost << "\n";
         // Each kind of fault once, with how often it was met and its first case.
         std::map<QString, std::pair<int, QString>> kinds;
         static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
