@@ -1,7 +1,9 @@
 // Compact and Backup (the checked copy) of a large store, timed: a database of --rows appraisals (default
-// 1,500,000, some hundreds of MB) with a photo row each and the search index over their descriptions, made
-// in --dir (default the temporary folder) and removed at the end. Each is run --runs times (default 3);
-// the fastest and the slowest are printed in seconds.
+// 1,500,000, some hundreds of MB; 3,700,000 make about 1.12 GB) with a photo row each and the search index
+// over their descriptions, made in --dir (default the temporary folder) and removed at the end. With
+// --store=FILE the store is that file, made there when it is missing and kept, so that builds timed in turn
+// work on the same one. Each is run --runs times (default 3); the fastest, the median and the slowest are
+// printed in seconds. --parts times the steps of the check and the copy alone, one after the other.
 
 #include "bench/BenchSupport.h"
 #include "platform/jet/Database.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace platform::jet;
@@ -65,8 +68,46 @@ void MakeStore(const QString& path, int rows)
 void Print(const char* what, std::vector<double> seconds)
 {
     std::sort(seconds.begin(), seconds.end());
-    std::printf("%-10s fastest %.2f s, slowest %.2f s (%zu runs)\n", what, seconds.front(), seconds.back(),
-                seconds.size());
+    std::printf("%-10s fastest %.2f s, median %.2f s, slowest %.2f s (%zu runs)\n", what, seconds.front(),
+                seconds[seconds.size() / 2], seconds.back(), seconds.size());
+}
+
+double Seconds(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// One statement on a connection of its own through the checked file system, timed.
+double TimeStatement(const QString& path, const char* sql)
+{
+    sqlite3* raw = benchsupport::OpenFixture(path);
+    benchsupport::Exec(raw, "PRAGMA cache_size=-65536");
+    QElapsedTimer timer;
+    timer.start();
+    benchsupport::Exec(raw, sql);
+    const double seconds = Seconds(timer);
+    sqlite3_close(raw);
+    return seconds;
+}
+
+// The steps of Compact and Backup alone: the engine's check, the text index's checks, the copies.
+void TimeParts(const QString& path, const QString& copy)
+{
+    const char* index = "\"_jet_text_2Jewelry\"";
+    const QByteArray rank1 = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(index).toUtf8();
+    const QByteArray rank0 = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 0)").arg(index).toUtf8();
+    std::printf("engine check        %.2f s\n", TimeStatement(path, "PRAGMA integrity_check(1)"));
+    std::printf("text check, rank 1  %.2f s\n", TimeStatement(path, rank1.constData()));
+    std::printf("text check, rank 0  %.2f s\n", TimeStatement(path, rank0.constData()));
+    QFile::remove(copy);
+    const QByteArray into = QStringLiteral("VACUUM INTO '%1'").arg(copy).toUtf8();
+    std::printf("compacted copy      %.2f s\n", TimeStatement(path, into.constData()));
+    QFile::remove(copy);
+    QElapsedTimer timer;
+    timer.start();
+    CopyDatabase(path, copy);
+    std::printf("page copy           %.2f s\n", Seconds(timer));
+    QFile::remove(copy);
 }
 
 } // namespace
@@ -76,17 +117,34 @@ int main(int argc, char** argv)
     const QString rowsOption = benchsupport::TakeOption(argc, argv, "rows");
     const QString runsOption = benchsupport::TakeOption(argc, argv, "runs");
     const QString dirOption = benchsupport::TakeOption(argc, argv, "dir");
+    const QString storeOption = benchsupport::TakeOption(argc, argv, "store");
+    bool parts = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--parts") == 0) {
+            parts = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     QCoreApplication app(argc, argv);
     const int rows = rowsOption.isEmpty() ? 1500000 : rowsOption.toInt();
-    const int runs = runsOption.isEmpty() ? 3 : std::max(1, runsOption.toInt());
+    const int runs = runsOption.isEmpty() ? 3 : std::max(0, runsOption.toInt());
     QTemporaryDir own(dirOption.isEmpty() ? QDir::tempPath() + QStringLiteral("/store-XXXXXX")
                                           : dirOption + QStringLiteral("/store-XXXXXX"));
-    const QString path = own.filePath(QStringLiteral("APPRAISE.MDB"));
-    MakeStore(path, rows);
-    std::printf("store: %d appraisals, %.0f MB\n", rows, double(QFileInfo(path).size()) / 1e6);
+    const QString path = storeOption.isEmpty() ? own.filePath(QStringLiteral("APPRAISE.MDB")) : storeOption;
+    if (!QFileInfo::exists(path)) {
+        MakeStore(path, rows);
+        std::printf("store: %d appraisals, ", rows);
+    }
+    std::printf("%.0f MB\n", double(QFileInfo(path).size()) / 1e6);
     std::vector<double> compact;
     std::vector<double> backup;
-    const QString copy = own.filePath(QStringLiteral("backup.MDB"));
+    const QString copy = storeOption.isEmpty() ? own.filePath(QStringLiteral("backup.MDB"))
+                                               : path + QStringLiteral(".bench-backup");
+    if (parts) {
+        TimeParts(path, copy);
+    }
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -98,7 +156,9 @@ int main(int argc, char** argv)
         backup.push_back(double(timer.nsecsElapsed()) / 1e9);
         QFile::remove(copy);
     }
-    Print("Compact", compact);
-    Print("Backup", backup);
+    if (runs > 0) {
+        Print("Compact", compact);
+        Print("Backup", backup);
+    }
     return 0;
 }

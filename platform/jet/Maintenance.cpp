@@ -10,10 +10,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace platform::jet {
 
@@ -95,18 +101,153 @@ int64_t PageCount(sqlite3* db)
 }
 
 
-// The engine's check of the whole file, every page read through its checksum. A page put back from an
-// older copy (a lost write) keeps a valid checksum of its own, yet its rows disagree with the file's
-// indexes and other pages: anything but "ok" is damage (err::NotADatabase). Told as the part from..to of
-// the progress.
-void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to, bool textIndexes)
+namespace {
+
+// Work on connections of their own, each in a thread of its own, side by side. The first part to fail
+// stops the others (each connection is interrupted, and again at its next page read) and its error is
+// thrown once all have ended. Progress goes by the pages the parts read and is told from the calling
+// thread only: the bar is no thread's but the program's.
+class SideBySide {
+public:
+    using Work = std::function<void(const std::atomic<bool>& stopped)>;
+    void Add(sqlite3* db, int64_t expectedPages, Work work)
+    {
+        parts_.push_back(Part{db, std::max<int64_t>(expectedPages, 1), std::move(work)});
+    }
+    void Run(WorkProgress& progress, int from, int to);
+
+private:
+    struct Part {
+        sqlite3* db;
+        int64_t expected;
+        Work work;
+    };
+    std::vector<Part> parts_;
+};
+
+void SideBySide::Run(WorkProgress& progress, int from, int to)
 {
-    // The pages of an index are read again for every row of its table: kept in memory, as the layer's
-    // connections keep them.
-    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
-    // The engine reads every page once walking the trees and the tables' pages again checking their
-    // rows: about twice the file.
-    const PagesReadWatch watch = progress.Part(db, from, to, 2 * PageCount(db));
+    progress.Tell(from);
+    const size_t n = parts_.size();
+    std::unique_ptr<std::atomic<int64_t>[]> read(new std::atomic<int64_t>[n]);
+    std::atomic<bool> stopped{false};
+    std::vector<std::unique_ptr<PagesReadWatch>> watches;
+    for (size_t i = 0; i < n; ++i) {
+        read[i] = 0;
+        sqlite3* db = parts_[i].db;
+        std::atomic<int64_t>* mine = &read[i];
+        const int64_t before = PagesRead(db);
+        watches.push_back(std::make_unique<PagesReadWatch>(db, [mine, before, db, &stopped](int64_t pages) {
+            mine->store(pages - before, std::memory_order_relaxed);
+            // An interrupt given between two statements of a part is lost: the next page it reads stops it.
+            if (stopped.load(std::memory_order_relaxed)) {
+                sqlite3_interrupt(db);
+            }
+        }));
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    size_t done = 0;
+    std::exception_ptr first;
+    const auto fail = [&](std::exception_ptr failure) {
+        if (!first) {
+            first = std::move(failure);
+            stopped = true;
+            for (const Part& part : parts_) {
+                sqlite3_interrupt(part.db);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        try {
+            threads.emplace_back([&, i] {
+                std::exception_ptr failure;
+                try {
+                    if (!stopped) {
+                        parts_[i].work(stopped);
+                    }
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                const std::lock_guard<std::mutex> hold(mutex);
+                if (failure) {
+                    fail(failure);
+                }
+                ++done;
+                ended.notify_all();
+            });
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(mutex);
+            fail(std::current_exception());
+            done += n - i;
+            break;
+        }
+    }
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        while (done < n) {
+            ended.wait_for(hold, std::chrono::milliseconds(100));
+            hold.unlock();
+            int64_t sum = 0;
+            int64_t all = 0;
+            for (size_t i = 0; i < n; ++i) {
+                sum += std::min(read[i].load(std::memory_order_relaxed), parts_[i].expected);
+                all += parts_[i].expected;
+            }
+            progress.Tell(from + int(std::min<int64_t>(std::max(0, to - from - 1), (to - from) * sum / all)));
+            hold.lock();
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    watches.clear();
+    if (first) {
+        std::rethrow_exception(first);
+    }
+    progress.Tell(to);
+}
+
+// A connection of its own to the file, in a read transaction begun at once; with writeLock one that holds
+// the file's write lock too (taken first, so that no other writer can be waiting on our read lock). Null
+// when writeLock is asked of a file that cannot be written.
+sqlite3* OpenReading(const QString& file, const QString& path, bool writeLock, bool bigCache)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, writeLock ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                             CheckedVfs());
+    if (rc == SQLITE_OK && writeLock && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, LockWaitMilliseconds());
+        if (bigCache) {
+            // The pages of an index are read again for every row of its table.
+            sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+        }
+        rc = sqlite3_exec(db, writeLock ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        try {
+            ThrowSqlite(db, rc, QStringLiteral("check of \"%1\"").arg(path));
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
+    }
+    return db;
+}
+
+// The engine's check on a connection of its own.
+void EngineCheck(sqlite3* db, const QString& path)
+{
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr);
     QString found;
@@ -119,6 +260,41 @@ void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, in
     }
     if (found != QLatin1String("ok")) {
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: %2").arg(path, found));
+    }
+}
+
+// FTS5's check of a text index against its table's rows. The rank 1 compares an index of another
+// table's rows with those rows, not only with itself.
+void FtsCheck(sqlite3* db, const QString& path, const QString& index)
+{
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(QuoteIdentifier(index)).toUtf8();
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_CORRUPT) {
+        throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: the search index of %2 does not hold its rows (%3)")
+                                              .arg(path, index.mid(TextIndexName(QString()).size()), EngineMessage(db)));
+    }
+    if (rc != SQLITE_OK) {
+        ThrowSqlite(db, rc, QStringLiteral("check of \"%1\"").arg(path));
+    }
+}
+
+} // namespace
+
+// The engine's check of the whole file, every page read through its checksum. A page put back from an
+// older copy (a lost write) keeps a valid checksum of its own, yet its rows disagree with the file's
+// indexes and other pages: anything but "ok" is damage (err::NotADatabase). Told as the part from..to of
+// the progress.
+void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, int from, int to, bool textIndexes)
+{
+    // The pages of an index are read again for every row of its table: kept in memory, as the layer's
+    // connections keep them.
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    {
+        // The engine reads every page once walking the trees and the tables' pages again checking their
+        // rows: about twice the file.
+        const PagesReadWatch watch = progress.Part(db, from, to, 2 * PageCount(db));
+        EngineCheck(db, path);
     }
     if (textIndexes) {
         CheckTextIndexes(db, path);
@@ -150,23 +326,72 @@ void CheckTextIndexes(sqlite3* db, const QString& path)
         sqlite3_busy_timeout(own, LockWaitMilliseconds());
         checker = own;
     }
-    const QString prefix = TextIndexName(QString());
     for (const QString& index : indexes) {
-        // The rank 1 compares an index of another table's rows with those rows, not only with itself.
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)")
-                                   .arg(QuoteIdentifier(index))
-                                   .toUtf8();
-        const int rc = sqlite3_exec(checker, sql.constData(), nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            continue;
-        }
-        if ((rc & 0xff) == SQLITE_CORRUPT) {
-            throw JetError(err::NotADatabase,
-                           QStringLiteral("\"%1\" is damaged: the search index of %2 does not hold its rows (%3)")
-                               .arg(path, index.mid(prefix.size()), EngineMessage(checker)));
-        }
-        ThrowSqlite(checker, rc, QStringLiteral("check of \"%1\"").arg(path));
+        FtsCheck(checker, path, index);
     }
+}
+
+
+struct WholeFileCheck::Parts {
+    QString path;
+    std::vector<sqlite3*> connections;
+    SideBySide work;
+};
+
+WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool textIndexes)
+    : parts_(std::make_unique<Parts>())
+{
+    Parts& p = *parts_;
+    p.path = path;
+    try {
+        sqlite3* fts = nullptr;
+        QStringList indexes;
+        if (textIndexes) {
+            // The write lock first: the read locks after it are taken while no writer can be waiting.
+            fts = OpenReading(file, path, true, true);
+            if (!fts) {
+                return;
+            }
+            p.connections.push_back(fts);
+            indexes = TextIndexTables(fts);
+        }
+        sqlite3* engine = OpenReading(file, path, false, true);
+        p.connections.push_back(engine);
+        const int64_t pages = PageCount(engine);
+        // The engine reads every page once walking the trees and the tables' pages again checking their rows.
+        p.work.Add(engine, 2 * pages, [&p, engine](const std::atomic<bool>&) { EngineCheck(engine, p.path); });
+        if (!indexes.isEmpty()) {
+            // FTS5's check reads the index about twice, tokenizing the rows between.
+            p.work.Add(fts, pages, [&p, fts, indexes](const std::atomic<bool>&) {
+                for (const QString& index : indexes) {
+                    FtsCheck(fts, p.path, index);
+                }
+            });
+        }
+        ready_ = true;
+    } catch (...) {
+        for (sqlite3* db : p.connections) {
+            sqlite3_close_v2(db);
+        }
+        p.connections.clear();
+        throw;
+    }
+}
+
+WholeFileCheck::~WholeFileCheck()
+{
+    // Closing ends each read transaction, which changed nothing.
+    for (sqlite3* db : parts_->connections) {
+        sqlite3_close_v2(db);
+    }
+}
+
+void WholeFileCheck::RunBeside(WorkProgress& progress, int from, int to, sqlite3* db, int64_t copyPages,
+                               const std::function<void(const std::atomic<bool>& stopped)>& copy)
+{
+    Parts& p = *parts_;
+    p.work.Add(db, copyPages, copy);
+    p.work.Run(progress, from, to);
 }
 
 
@@ -290,26 +515,27 @@ void ThrowCopyNotMade(const QString& path, const QString& copy, int otherwise, c
 // of the progress: the source's pages read once.
 void VacuumInto(sqlite3* db, const QString& destination, WorkProgress& progress, int from, int to)
 {
-    const ChecksummedTarget target(db, destination);
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &s, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray target = destination.toUtf8();
-        sqlite3_bind_text(s, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+    {
         const PagesReadWatch watch = progress.Part(db, from, to, PageCount(db));
-        rc = sqlite3_step(s);
-        sqlite3_finalize(s);
-    }
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        ThrowSqlite(db, rc, QStringLiteral("compact into \"%1\"").arg(destination));
+        VacuumInto(db, destination);
     }
     progress.Tell(to);
 }
 
 void VacuumInto(sqlite3* db, const QString& destination)
 {
-    WorkProgress quiet{CheckProgress()};
-    VacuumInto(db, destination, quiet, 0, 100);
+    const ChecksummedTarget target(db, destination);
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray target = destination.toUtf8();
+        sqlite3_bind_text(s, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        ThrowSqlite(db, rc, QStringLiteral("compact into \"%1\"").arg(destination));
+    }
 }
 
 namespace {
@@ -571,6 +797,27 @@ bool RemakeTextIndexes(const QString& file)
 
 namespace {
 
+// Whether every page of a closed copy with checksums reads back through its checksum.
+bool ReadsBackWhole(const QString& copy)
+{
+    sqlite3* db = nullptr;
+    bool whole = sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, CheckedVfs()) == SQLITE_OK &&
+                 sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_file* file = nullptr;
+    const int64_t pageSize = whole ? PragmaNumber(db, "PRAGMA page_size") : 0;
+    const int64_t pages = whole ? PageCount(db) : 0;
+    whole = whole && pageSize > 0 &&
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods;
+    std::vector<char> page(size_t(std::max<int64_t>(pageSize, 0)));
+    for (int64_t n = 1; whole && n <= pages; ++n) {
+        if (n != LockBytePage(uint32_t(pageSize))) {
+            whole = file->pMethods->xRead(file, page.data(), int(pageSize), (n - 1) * pageSize) == SQLITE_OK;
+        }
+    }
+    sqlite3_close_v2(db);
+    return whole;
+}
+
 void CopyDatabaseChecking(const QString& source, const QString& destination, const CheckProgress* check)
 {
     if (QFileInfo::exists(destination)) {
@@ -623,34 +870,91 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
         QFile::remove(partial);
         throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
     }
-    // All pages in one step: the copy is one state of the source. A writer's commit in progress is waited for.
     WorkProgress progress(check ? *check : CheckProgress());
-    {
-        const PagesReadWatch watch = progress.Part(from, 0, check ? 40 : 100, PageCount(from));
-        for (int waited = 0;; waited += 50) {
-            rc = sqlite3_backup_step(backup, -1);
+    // A file with checksums is checked while it is copied, in read transactions that hold the state the
+    // copy takes; the copy is then read back through its own checksums. Any other is checked as copied.
+    std::optional<WholeFileCheck> beside;
+    if (check && ChecksumKindOf(from) != ChecksumKind::None) {
+        try {
+            beside.emplace(source, source, true);
+        } catch (...) {
+            sqlite3_backup_finish(backup);
+            sqlite3_close_v2(to);
+            to = nullptr;
+            QFile::remove(partial);
+            throw;
+        }
+        if (!beside->ready()) {
+            beside.reset();
+        }
+    }
+    const auto copyPages = [&](const std::atomic<bool>* stopped) {
+        // All pages in one step: the copy is one state of the source. Beside a check, whose read
+        // transactions hold that state, it goes in steps and stops with the check. A writer's commit in
+        // progress is waited for.
+        for (int waited = 0;;) {
+            rc = sqlite3_backup_step(backup, stopped ? 4096 : -1);
+            if (rc == SQLITE_OK && stopped && !stopped->load()) {
+                continue;
+            }
             if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
                 break;
             }
             QThread::msleep(50);
+            waited += 50;
         }
+        sqlite3_backup_finish(backup);
+        backup = nullptr;
+        const int finished = sqlite3_errcode(to);
+        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(to);
+        to = nullptr;
+        if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+            QFile::remove(partial);
+            QFile::remove(partial + QStringLiteral("-journal"));
+            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+                throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+            }
+            if (rc == SQLITE_IOERR_DATA) {
+                throw JetError(err::NotADatabase, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+            }
+            throw JetError(err::DiskIo,
+                           QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
+        }
+    };
+    const QString spoilt =
+        QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination);
+    if (beside) {
+        bool readBack = false;
+        try {
+            beside->RunBeside(progress, 0, 100, from, PageCount(from), [&](const std::atomic<bool>& stopped) {
+                copyPages(&stopped);
+                if (!stopped) {
+                    readBack = ReadsBackWhole(partial);
+                }
+            });
+        } catch (...) {
+            if (backup) {
+                sqlite3_backup_finish(backup);
+            }
+            sqlite3_close_v2(to);
+            to = nullptr;
+            QFile::remove(partial);
+            QFile::remove(partial + QStringLiteral("-journal"));
+            throw;
+        }
+        beside.reset();
+        if (!readBack) {
+            // The source passed: the copy was spoilt on its way to the disk.
+            QFile::remove(partial);
+            throw JetError(err::DiskIo, spoilt);
+        }
+        SwapIn(partial, destination);
+        return;
     }
-    sqlite3_backup_finish(backup);
-    const int finished = sqlite3_errcode(to);
-    const QString why = QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close_v2(to);
-    to = nullptr;
-    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-        QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-            throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
-        }
-        if (rc == SQLITE_IOERR_DATA) {
-            throw JetError(err::NotADatabase, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
-        }
-        throw JetError(err::DiskIo,
-                       QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
+    {
+        const PagesReadWatch watch = progress.Part(from, 0, check ? 40 : 100, PageCount(from));
+        copyPages(nullptr);
     }
     // The copy holds the source's pages as they are: its check is the source's, and holds no lock of it.
     if (check) {
@@ -674,9 +978,7 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
             // A copy that fails where its source passes was spoilt on its way to the disk.
             WorkProgress quiet{CheckProgress()};
             CheckWholeFile(from, source, quiet, 0, 100);
-            throw JetError(
-                err::DiskIo,
-                QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination));
+            throw JetError(err::DiskIo, spoilt);
         } catch (...) {
             dropCopy();
             throw;
@@ -790,6 +1092,23 @@ void TakeOutFreePages(const QString& fresh)
 
 } // namespace detail
 
+namespace {
+
+// The whole-file check side by side with the compacted copy, told as the part 0..to.
+void CheckWhileCompacting(sqlite3* db, const QString& path, const QString& copy, WorkProgress& parts, int to,
+                          bool textIndexes)
+{
+    WholeFileCheck check(path, path, textIndexes);
+    if (!check.ready()) {
+        CheckWholeFile(db, path, parts, 0, to / 2, textIndexes);
+        VacuumInto(db, copy, parts, to / 2, to);
+        return;
+    }
+    check.RunBeside(parts, 0, to, db, PageCount(db), [&](const std::atomic<bool>&) { VacuumInto(db, copy); });
+}
+
+} // namespace
+
 void CompactDatabase(const QString& source, const QString& destination, const CheckProgress& progress)
 {
     if (QFileInfo::exists(destination)) {
@@ -805,8 +1124,7 @@ void CompactDatabase(const QString& source, const QString& destination, const Ch
     try {
         // A copy rebuilds the indexes from the rows: a damaged file would be copied on as a sound one.
         WorkProgress parts(progress);
-        CheckWholeFile(db, source, parts, 0, 50);
-        VacuumInto(db, destination, parts, 50, 100);
+        CheckWhileCompacting(db, source, destination, parts, 100, true);
     } catch (...) {
         sqlite3_close_v2(db);
         // Only the copy's own file: never a link or anything else found at the name.
@@ -844,11 +1162,11 @@ void CompactDatabaseInPlace(const QString& named, const QString& given, const Ch
     // indexes' too; an index of such a file is copied as it is unless an earlier version made it.
     const bool checked = ChecksumKindOf(db) == ChecksumKind::Current;
     try {
-        CheckWholeFile(db, path, parts, 0, 50, checked);
-        VacuumInto(db, fresh, parts, 50, 95);
+        CheckWhileCompacting(db, path, fresh, parts, 95, checked);
     } catch (...) {
         sqlite3_close_v2(db);
         QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
         throw;
     }
     sqlite3_close_v2(db);

@@ -11,8 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace platform::jet::detail {
 
@@ -65,6 +67,32 @@ void CheckWholeFile(sqlite3* db, const QString& path, WorkProgress& progress, in
                     bool textIndexes = true);
 // FTS5's check of each text index of the file against its table's rows; a failure is err::NotADatabase.
 void CheckTextIndexes(sqlite3* db, const QString& path);
+
+// The check of CheckWholeFile made side by side with a copy of the file, each part on a connection of its
+// own in a thread of its own: the engine's check, and with textIndexes FTS5's check of each text index
+// against its rows. The connections begin their read transactions when the object is made, before the
+// copy begins its own, so every part sees the state the copy takes. A file whose text indexes are to be
+// checked but cannot be written (FTS5's check is an INSERT, which asks for the write lock though it writes
+// nothing) leaves it not ready(): nothing is begun.
+class WholeFileCheck {
+public:
+    WholeFileCheck(const QString& file, const QString& path, bool textIndexes);
+    ~WholeFileCheck();
+    WholeFileCheck(const WholeFileCheck&) = delete;
+    WholeFileCheck& operator=(const WholeFileCheck&) = delete;
+    bool ready() const { return ready_; }
+    // Runs the check and copy (work reading the file through db, about copyPages pages) side by side. The
+    // first failure stops the others (copy is told by stopped) and is thrown once all have ended; anything
+    // but "ok" is damage (err::NotADatabase). Told as the part from..to, from the calling thread only.
+    void RunBeside(WorkProgress& progress, int from, int to, sqlite3* db, int64_t copyPages,
+                   const std::function<void(const std::atomic<bool>& stopped)>& copy);
+
+    struct Parts;
+
+private:
+    std::unique_ptr<Parts> parts_;
+    bool ready_ = false;
+};
 
 // The engine's own exclusive lock on a database file, held while the object lives: no other connection,
 // of whatever program, reads or writes the file meanwhile. A file another program holds is waited for

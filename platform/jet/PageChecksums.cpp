@@ -842,6 +842,9 @@ Registered& Register()
 {
     // Registered once, under names of their own: the default stays SQLite's for every other client.
     static Registered* registered = [] {
+        // No count of the memory the engine takes: kept, it is one lock every allocation of every
+        // connection waits on, and checks of one file run side by side.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_initialize();
         sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
 #ifndef _WIN32
