@@ -11,11 +11,13 @@
 #include <sqlite3.h>
 #include <xxhash.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace jettest {
@@ -483,7 +485,8 @@ TEST_F(PageChecksumTest, ATextIndexPagePutBackIsFoundByCompactAndBackupAndRepair
     EXPECT_JET_ERROR(CompactDatabase(path, copy), err::NotADatabase);
     EXPECT_JET_ERROR(CopyCheckedDatabase(path, copy, CheckProgress()), err::NotADatabase);
     EXPECT_EQ(Bytes(path), before);
-    for (const QString& left : {path + ".compact", copy, copy + ".partial"}) {
+    for (const QString& left : {path + ".compact", path + ".compact-journal", path + "-journal", copy,
+                                copy + ".partial", copy + ".partial-journal"}) {
         EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
     }
 
@@ -497,6 +500,39 @@ TEST_F(PageChecksumTest, ATextIndexPagePutBackIsFoundByCompactAndBackupAndRepair
     CopyCheckedDatabase(path, copy, CheckProgress());
     db = Database::Open(copy);
     EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*platinum brooch*'"), 1);
+}
+
+// The checks and the copy of Compact and Backup run side by side, on threads of their own; their progress
+// is told on the caller's thread only (the bar is the program's), in order, from 0 to 100.
+TEST_F(PageChecksumTest, CompactAndBackupTellTheirProgressOnTheCallersThreadOnly)
+{
+    db.Close();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> told;
+    std::atomic<int> elsewhere{0};
+    const CheckProgress tell = [&](int percent) {
+        if (std::this_thread::get_id() != caller) {
+            ++elsewhere;
+            return;
+        }
+        told.push_back(percent);
+    };
+    const QString copy = dir.filePath("copy.MDB");
+    const std::function<void()> operations[] = {
+        [&] { CompactDatabaseInPlace(path, path + ".compact", tell); },
+        [&] { CopyCheckedDatabase(path, copy, tell); },
+    };
+    for (const auto& operation : operations) {
+        told.clear();
+        operation();
+        EXPECT_EQ(elsewhere.load(), 0);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.front(), 0);
+        EXPECT_EQ(told.back(), 100);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    }
+    db = Database::Open(copy);
+    EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*gold ring*'"), 600);
 }
 
 // Files made before checksums, and files of the earlier checksums (the reserve without the mark), open

@@ -669,6 +669,32 @@ TEST_F(MaintenanceTest, CompactAndRepairRefuseAFileTheUserMayNotWriteAndLeaveIt)
     EXPECT_TRUE(untouched(dbPath, before));
 }
 
+// The appraisal database on a disk that cannot be written (a read-only bind mount of the file) is backed
+// up checked all the same: its text index's check, which takes the file's write lock, is made on the copy.
+TEST_F(MaintenanceTest, BackupOfADatabaseOnADiskThatCannotBeWrittenIsCheckedAndCopied)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}, {"Bo", "Kim", "", "2024-01-02", 1}});
+    const QByteArray file = QFile::encodeName(dbPath);
+    const QString target = elsewherePath(QStringLiteral("fromreadonly"));
+    const int code = InMountNamespace(
+        [&] {
+            return mount(file.constData(), file.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                   mount(nullptr, file.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        },
+        [&] {
+            messages.clear();
+            maintenance::CopyDataFolder(data.path(), target);
+            const QStringList done = shown(QStringLiteral("DB27"));
+            return done.size() == 1 && messages.shown().back().request.text == done[0] ? 0 : 1;
+        });
+    if (code == kNoMounts)
+        GTEST_SKIP() << "no mount namespace could be made here";
+    EXPECT_EQ(code, 0) << "the backup was not said done alone";
+    const QString copy = target + QLatin1Char('/') + QFileInfo(dbPath).fileName();
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry"), copy), 3);
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".partial")));
+}
+
 // A name Compact or Repair makes beside the file (the compaction's copy, the rebuilt copy, its journal, the
 // kept copy being made) or the file's journal, taken by a FIFO, a link (dangling or to a file) or a folder,
 // is said naming it ("DB65") before any work: the file as it was, the name as it was, nothing followed, the
