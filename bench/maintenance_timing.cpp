@@ -1,5 +1,5 @@
 // Compact and Backup (the checked copy) of a large store, timed: a database of --rows appraisals (default
-// 1,500,000, some hundreds of MB; 3,700,000 make about 1.12 GB) with a photo row each and the search index
+// 1,500,000, some hundreds of MB; about 4,600,000 make 1.12 GB) with a photo row each and the search index
 // over their descriptions, made in --dir (default the temporary folder) and removed at the end. With
 // --store=FILE the store is that file, made there when it is missing and kept, so that builds timed in turn
 // work on the same one. Each is run --runs times (default 3); the fastest, the median and the slowest are
