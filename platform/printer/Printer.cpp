@@ -79,7 +79,14 @@ std::optional<InstalledPrinter> SystemDefaultPrinter()
     if (info.isNull() || QPrinterInfo::availablePrinterNames().isEmpty()) {
         return std::nullopt;
     }
-    return InstalledPrinter{info.printerName(), info.defaultPageSize()};
+    // The area a printer prints on is its driver's, for each paper; a printer object on it knows it once
+    // the paper is set.
+    QPrinter probe(info, QPrinter::HighResolution);
+    probe.setPageSize(info.defaultPageSize());
+    QPageLayout layout = probe.pageLayout();
+    layout.setOrientation(QPageLayout::Portrait);
+    layout.setUnits(QPageLayout::Point);
+    return InstalledPrinter{info.printerName(), info.defaultPageSize(), layout.minimumMargins()};
 }
 
 DefaultPrinterFinder& Finder()
@@ -193,10 +200,14 @@ void Printer::UseInstalledPrinter()
     qprinter_->setOutputFileName(QString());
     qprinter_->setPrinterName(installed->name);
     qprinter_->setOutputFormat(QPrinter::NativeFormat);
-    // Qt keeps the paper the Qt printer had (the PDF's) when it changes printers; a job is laid out and
-    // sent on the paper the printer's own set-up gives, with the margins it can print in.
+    // Qt keeps the paper and margins the Qt printer had (the PDF's) when it changes printers; a job is laid
+    // out and sent on the paper the printer's own set-up gives, from the corner of the area it prints on
+    // (the PDF file's quarter inch would move every page off the margins as set).
     if (installed->paper.isValid()) {
         qprinter_->setPageSize(installed->paper);
+    }
+    if (!qprinter_->setPageMargins(installed->printable, QPageLayout::Point)) {
+        qprinter_->setPageMargins(qprinter_->pageLayout().minimumMargins(), qprinter_->pageLayout().units());
     }
     UseQtPrinter();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/printer/PrintSurface.h"
 
+#include <QMarginsF>
 #include <QPageSize>
 #include <QString>
 
@@ -30,7 +31,8 @@ inline constexpr int kPdfMarginTwips = 360; // a quarter inch
 // A printer installed on the system, as the platform's printer set-up gives it.
 struct InstalledPrinter {
     QString name;
-    QPageSize paper; // its default paper
+    QPageSize paper;          // its default paper
+    QMarginsF printable = {}; // the points along that paper's edges it cannot print on (portrait)
 };
 // Finds the system's default printer; nothing when no printer is installed.
 using DefaultPrinterFinder = std::function<std::optional<InstalledPrinter>()>;
@@ -52,8 +54,8 @@ public:
     // printer on its own paper, portrait, one copy, no file named).
     static void ResetProgram();
 
-    // The system's default printer on its default paper; a PDF printer on the locale's paper when none
-    // is installed.
+    // The system's default printer on its default paper, laid out from the corner of the area it prints
+    // on; a PDF printer on the locale's paper when none is installed.
     void UseInstalledPrinter();
     // A PDF file on the locale's paper with the fixed margins; the file is named with SetPdfFile.
     void UsePdfPrinter();

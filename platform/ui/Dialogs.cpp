@@ -174,6 +174,11 @@ bool RunPrinterSetup(QPrinter* printer)
     if (const QPageSize chosen = PaperOfKey(papers->currentData().toString()); chosen.isValid()) {
         target->setPageSize(chosen);
     }
+    // A printer's pages start at the corner of the area it prints on. Qt keeps the margins of the printer
+    // chosen before, which may need more room at the edges than this one.
+    if (target->outputFormat() == QPrinter::NativeFormat) {
+        target->setPageMargins(target->pageLayout().minimumMargins(), target->pageLayout().units());
+    }
     return true;
 }
 

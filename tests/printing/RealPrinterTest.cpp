@@ -9,6 +9,7 @@
 #include "printing/PageEngine.h"
 #include "printing/PrinterChoice.h"
 #include "settings/values/SettingsValues.h"
+#include "tests/support/MachinePrinters.h"
 #include "tests/support/PdfWords.h"
 #include "tests/support/RealFileDialog.h"
 #include "tests/support/TempProgramFolder.h"
@@ -342,6 +343,37 @@ TEST_F(RealPrinterTest, AFileNamedInThePrinterSetUpIsTheOnePrintedTo)
     EXPECT_FALSE(ChoosePrinterOutput(QStringLiteral("No. 1.pdf")));
     EXPECT_EQ(dialogs.last().request.fileName, typed);
     appshell::SetProgramPrinter(nullptr);
+}
+
+// The program's printer on an installed printer, as a program just started there finds it: its pages are
+// laid out from the corner of the area that printer prints on, as its set-up gives it for its paper, and
+// not from the PDF file's quarter inch, which would move every margin off its place on the paper.
+TEST(InstalledPrinterTest, APrintersPagesStartAtTheCornerOfTheAreaItPrintsOn)
+{
+    const struct {
+        const char* printer;
+        QPageSize::PageSizeId paper;
+        QMarginsF printable; // whole points, as Qt holds them
+        PaperGeometry paperSeen;
+    } cases[] = {
+        {"a PDF queue printing the whole sheet", QPageSize::A4, {0, 0, 0, 0}, {11900, 16840, 0, 0}},
+        {"a laser printer", QPageSize::Letter, {12, 14, 12, 20}, {12240, 15840, 240, 280}},
+        {"an inkjet with a wide foot", QPageSize::A4, {9, 9, 9, 36}, {11900, 16840, 180, 180}},
+        {"a printer that needs half an inch", QPageSize::Letter, {36, 36, 36, 36}, {12240, 15840, 720, 720}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        const testsupport::MachinePrinters machine(
+            platform::printer::InstalledPrinter{QStringLiteral("Queue"), QPageSize(c.paper), c.printable},
+            QLocale(QStringLiteral("en_GB")));
+        const Printer& printer = Printer::Program();
+        EXPECT_EQ(printer.Paper(), c.paperSeen);
+        // The Qt printer draws from the same corner, and the bottom and right stay the printer's too.
+        const QRectF paint = printer.QtPrinter()->pageLayout().paintRectPoints();
+        EXPECT_NEAR(paint.left(), c.printable.left(), 0.01);
+        EXPECT_NEAR(paint.top(), c.printable.top(), 0.01);
+        EXPECT_NEAR(QPageSize(c.paper).size(QPageSize::Point).height() - paint.bottom(), c.printable.bottom(), 0.01);
+    }
 }
 
 } // namespace
