@@ -296,14 +296,22 @@ PageKind FilePages::KindOf(int64_t n)
 std::vector<TreePage> FilePages::Tree(int64_t root)
 {
     std::vector<TreePage> pages;
-    std::set<int64_t> seen;
+    // A page of its own in a file past a gigabyte has as many as a million: a bit each.
+    std::vector<bool> seen(size_t(std::max<int64_t>(pages_, 0)) + 1);
+    const auto firstSight = [&](int64_t n) {
+        if (n < 1 || n > pages_ || seen[size_t(n)]) {
+            return false;
+        }
+        seen[size_t(n)] = true;
+        return true;
+    };
     std::vector<int64_t> pending{root};
     std::vector<unsigned char> bytes;
     bool family = false; // whether the root is a table's page (its children must be too)
     while (!pending.empty()) {
         const int64_t n = pending.back();
         pending.pop_back();
-        if (!seen.insert(n).second || !Read(n, &bytes)) {
+        if (!firstSight(n) || !Read(n, &bytes)) {
             continue;
         }
         PageKind kind = PageKind::Other;
@@ -333,7 +341,7 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
                 std::vector<int64_t> chain;
                 Payload(bytes, cell, &payload, &chain);
                 for (const int64_t o : chain) {
-                    if (seen.insert(o).second) {
+                    if (firstSight(o)) {
                         overflowPages.push_back({o, PageKind::Overflow,
                                                  kind == PageKind::TableLeaf ? std::vector<int64_t>{cell.rowId}
                                                                              : std::vector<int64_t>{}});
@@ -691,7 +699,7 @@ std::vector<const SalvageTable*> TablesOfShape(const std::vector<StoredRow>& row
     return fitting;
 }
 
-std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::set<int64_t>& reached,
+std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::vector<bool>& reached,
                                                     const std::vector<SalvageTable>& tables,
                                                     const std::set<QString>& hurt)
 {
@@ -700,7 +708,7 @@ std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::
     const std::set<int64_t> free(freeList.begin(), freeList.end());
     std::set<int64_t> overflow; // pages a stray leaf's rows continue on: no leaves themselves
     for (int64_t n = 2; n <= file.PageCount(); ++n) {
-        if (reached.count(n) || free.count(n) || overflow.count(n) || file.KindOf(n) != PageKind::TableLeaf) {
+        if ((size_t(n) < reached.size() && reached[size_t(n)]) || free.count(n) || overflow.count(n) || file.KindOf(n) != PageKind::TableLeaf) {
             continue;
         }
         const std::vector<StoredRow> rows = file.LeafRows(n);
