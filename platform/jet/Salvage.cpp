@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 namespace platform::jet::detail {
@@ -262,8 +263,10 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
         return false;
     }
     // Sized by the pages read, not by the size the cell says: a spoilt size is no reason to ask for memory.
-    payload->resize(qsizetype(cell.local));
-    std::memcpy(payload->data(), bytes.data() + cell.offset, size_t(cell.local));
+    if (payload) {
+        payload->resize(qsizetype(cell.local));
+        std::memcpy(payload->data(), bytes.data() + cell.offset, size_t(cell.local));
+    }
     int64_t have = cell.local;
     int64_t next = cell.firstOverflow;
     std::vector<unsigned char> page;
@@ -274,7 +277,9 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
         }
         overflow->push_back(next);
         const int64_t take = std::min<int64_t>(cell.payloadSize - have, usable_ - 4);
-        payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
+        if (payload) {
+            payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
+        }
         have += take;
         next = U32(page.data());
     }
@@ -296,7 +301,7 @@ PageKind FilePages::KindOf(int64_t n)
 std::vector<TreePage> FilePages::Tree(int64_t root)
 {
     std::vector<TreePage> pages;
-    // A page of its own in a file past a gigabyte has as many as a million: a bit each.
+    // A file past a gigabyte has a quarter of a million pages or more: a bit each.
     std::vector<bool> seen(size_t(std::max<int64_t>(pages_, 0)) + 1);
     const auto firstSight = [&](int64_t n) {
         if (n < 1 || n > pages_ || seen[size_t(n)]) {
@@ -337,9 +342,8 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
                 page.rowIds.push_back(cell.rowId);
             }
             if (kind != PageKind::TableInterior && cell.payloadSize > cell.local) {
-                QByteArray payload;
                 std::vector<int64_t> chain;
-                Payload(bytes, cell, &payload, &chain);
+                Payload(bytes, cell, nullptr, &chain); // only the pages it goes on to
                 for (const int64_t o : chain) {
                     if (firstSight(o)) {
                         overflowPages.push_back({o, PageKind::Overflow,
@@ -353,7 +357,8 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
             pending.push_back(right);
         }
         pages.push_back(std::move(page));
-        pages.insert(pages.end(), overflowPages.begin(), overflowPages.end());
+        pages.insert(pages.end(), std::make_move_iterator(overflowPages.begin()),
+                     std::make_move_iterator(overflowPages.end()));
     }
     return pages;
 }

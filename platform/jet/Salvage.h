@@ -76,6 +76,7 @@ private:
     struct Cell;
     bool Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKind* kind, std::vector<Cell>* cells,
                int64_t* rightChild) const;
+    // The cell's bytes through its overflow pages (payload null: only the pages).
     bool Payload(const std::vector<unsigned char>& bytes, const Cell& cell, QByteArray* payload,
                  std::vector<int64_t>* overflow);
 
