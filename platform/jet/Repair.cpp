@@ -179,13 +179,15 @@ QList<RowToCheck> RowsByIndexes(sqlite3* db, const QString& table, const std::ve
 
 // The row ids of the cells of a table leaf: only where a cell pointer leads into the page's cells (past
 // the start of its cell area, outside its free blocks). A spoilt pointer into the page's free space
-// leads to no row.
-void RowIdsInCells(FilePages& file, int64_t n, std::vector<int64_t>* ids)
+// leads to no row. asTheEngineReads: every pointer, wherever it leads, as the engine takes it (the page
+// kept to its size), for the rows the engine may have read from a page that failed its check.
+void RowIdsInCells(FilePages& file, int64_t n, std::vector<int64_t>* ids, bool asTheEngineReads = false)
 {
     std::vector<unsigned char> b;
     if (!file.Read(n, &b)) {
         return;
     }
+    const size_t pageSize = b.size();
     const size_t h = n == 1 ? 100 : 0;
     if (b.size() < h + 8 || b[h] != 0x0D) {
         return;
@@ -223,9 +225,14 @@ void RowIdsInCells(FilePages& file, int64_t n, std::vector<int64_t>* ids)
         }
         return true;
     };
-    for (size_t i = 0; i < cells && h + 8 + 2 * i + 1 < b.size(); ++i) {
+    if (asTheEngineReads) {
+        b.resize(pageSize + 18); // a cell at the very end reads on into nothing
+    }
+    for (size_t i = 0; i < cells && h + 8 + 2 * i + 1 < pageSize; ++i) {
         size_t at = u16(h + 8 + 2 * i);
-        if (at < content || at + 2 > b.size() ||
+        if (asTheEngineReads) {
+            at &= pageSize - 1;
+        } else if (at < content || at + 2 > b.size() ||
             std::any_of(free.begin(), free.end(), [&](const auto& f) { return at >= f.first && at < f.second; })) {
             continue;
         }
@@ -239,6 +246,12 @@ void RowIdsInCells(FilePages& file, int64_t n, std::vector<int64_t>* ids)
 
 // Rows put into the rebuilt file's table from elsewhere than the engine's reading (their row ids).
 using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added)>;
+// The same, of rows that take the place of any the rebuilt file holds under their row ids; kept: the row
+// ids it holds (in order), doubtful: those of them that may not be the rows the pages hold there (added
+// from stray leaves, or read from another table's leaf), in order. A row the engine read from a page that
+// failed its check is told by the page.
+using SoundRows = std::function<void(sqlite3* out, const QString& table, bool* ok, const std::vector<int64_t>& kept,
+                                     const std::vector<int64_t>& doubtful, std::vector<int64_t>* added)>;
 
 // Copies every row of the table that can be read into the rebuilt file, in row id order, reading past
 // damaged pages, then the rows more adds; returns how many rows could not be kept, and into lost those of
@@ -246,7 +259,7 @@ using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok
 // leaves as the file's pages are read one by one.
 int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, const MoreRows& more = {},
                      const std::vector<int64_t>& foreign = {}, QList<RowToCheck>* lost = nullptr,
-                     const std::function<bool(int64_t)>& onALeaf = {}, const MoreRows& sound = {},
+                     const std::function<bool(int64_t)>& onALeaf = {}, const SoundRows& sound = {},
                      bool onlyIndexesFailed = false)
 {
     QStringList columns;
@@ -279,6 +292,7 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
         return 0;
     }
     std::vector<int64_t> kept;
+    std::vector<int64_t> doubtful; // rows kept that may not be those the table's sound leaves hold
     auto copy = [&](sqlite3_stmt* from) {
         sqlite3_reset(writer.get());
         for (int i = 0; i <= columns.size(); ++i) {
@@ -366,6 +380,7 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
         more(out, table, ok, &ids);
         added = int64_t(ids.size());
         kept.insert(kept.end(), ids.begin(), ids.end());
+        doubtful.insert(doubtful.end(), ids.begin(), ids.end());
     }
     // Rows an index knows of that the scan did not reach: each is tried on its own, and those on damaged
     // pages are counted exactly.
@@ -404,15 +419,21 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
             }
         }
     }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
     // The rows of the table's sound leaves, as they stand there: a row read from a damaged page under
     // the same row id (a spoilt cell pointer makes one of a neighbour's bytes) never takes their place.
     if (sound) {
+        doubtful.insert(doubtful.end(), foreign.begin(), foreign.end());
+        std::sort(doubtful.begin(), doubtful.end());
         std::vector<int64_t> ids;
-        sound(out, table, ok, &ids);
-        kept.insert(kept.end(), ids.begin(), ids.end());
+        sound(out, table, ok, kept, doubtful, &ids);
+        std::sort(ids.begin(), ids.end());
+        std::vector<int64_t> all;
+        all.reserve(kept.size() + ids.size());
+        std::set_union(kept.begin(), kept.end(), ids.begin(), ids.end(), std::back_inserter(all));
+        kept.swap(all);
     }
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
     int missing = 0;
     std::vector<int64_t> notKept;
     for (const int64_t id : known) {
@@ -1172,9 +1193,20 @@ void DescribeFailedPages(const std::vector<int64_t>& failed, const std::map<int6
     }
 }
 
-// What every page of the file's b-trees holds, by the schema's first pages (and the schema's own at 1).
+// A leaf of a table's tree by the row ids its cells hold.
+struct LeafSpan {
+    int64_t page = 0;
+    int64_t first = 0;
+    int64_t last = 0;
+    int64_t rows = 0;
+};
+
+// What the pages of the file's b-trees hold, by the schema's first pages (and the schema's own at 1): of
+// the pages that failed their check, what each held; reached, by page number, every page the trees lead
+// to; leaves, each table's leaves; sharedLeaves, the table leaves two tables' trees lead to.
 std::map<int64_t, PageOwner> OwnersBySchema(FilePages& file, const std::vector<SchemaEntry>& schema,
-                                            std::map<int64_t, std::vector<QString>>* sharedLeaves = nullptr)
+                                            std::map<int64_t, std::vector<QString>>* sharedLeaves,
+                                            std::vector<bool>* reached, std::map<QString, std::vector<LeafSpan>>* leaves)
 {
     std::map<int64_t, PageOwner> owners;
     std::vector<std::pair<int64_t, PageOwner>> trees{{1, {QStringLiteral("sqlite_schema"), false, {}}}};
@@ -1183,18 +1215,43 @@ std::map<int64_t, PageOwner> OwnersBySchema(FilePages& file, const std::vector<S
             trees.push_back({e.root, {e.type == "index" ? e.tableName : e.name, e.type == "index", {}}});
         }
     }
-    for (const auto& [root, tree] : trees) {
-        for (const TreePage& page : file.Tree(root)) {
-            const auto [at, added] = owners.emplace(page.page, PageOwner{tree.tree, tree.index, page.rowIds});
-            if (!added && sharedLeaves && page.kind == PageKind::TableLeaf && !tree.index && !at->second.index &&
-                at->second.tree != tree.tree) {
-                std::vector<QString>& trees = (*sharedLeaves)[page.page];
-                if (trees.empty()) {
-                    trees.push_back(at->second.tree);
+    // The tree each page was first reached by: a large file's pages are too many to keep a record each.
+    std::vector<int> treeOf(size_t(std::max<int64_t>(file.PageCount(), 0)) + 1, -1);
+    for (size_t t = 0; t < trees.size(); ++t) {
+        const PageOwner& tree = trees[t].second;
+        std::vector<TreePage> pages = file.Tree(trees[t].first);
+        const std::vector<int64_t> failedList = file.FailedPages();
+        const std::set<int64_t> failed(failedList.begin(), failedList.end());
+        for (TreePage& page : pages) {
+            if (page.page < 1 || size_t(page.page) >= treeOf.size()) {
+                continue;
+            }
+            if (page.kind == PageKind::TableLeaf && !tree.index && !page.rowIds.empty()) {
+                const auto [low, high] = std::minmax_element(page.rowIds.begin(), page.rowIds.end());
+                (*leaves)[tree.tree].push_back({page.page, *low, *high, int64_t(page.rowIds.size())});
+            }
+            int& first = treeOf[size_t(page.page)];
+            if (first < 0) {
+                first = int(t);
+                if (failed.count(page.page)) {
+                    owners.emplace(page.page, PageOwner{tree.tree, tree.index, std::move(page.rowIds)});
                 }
-                trees.push_back(tree.tree);
+                continue;
+            }
+            const PageOwner& before = trees[size_t(first)].second;
+            if (sharedLeaves && page.kind == PageKind::TableLeaf && !tree.index && !before.index &&
+                before.tree != tree.tree) {
+                std::vector<QString>& names = (*sharedLeaves)[page.page];
+                if (names.empty()) {
+                    names.push_back(before.tree);
+                }
+                names.push_back(tree.tree);
             }
         }
+    }
+    reached->assign(treeOf.size(), false);
+    for (size_t n = 0; n < treeOf.size(); ++n) {
+        (*reached)[n] = treeOf[n] >= 0;
     }
     return owners;
 }
@@ -1604,7 +1661,9 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
     // reaches any longer (a spoilt interior page leads past them), whose rows are kept too.
     std::optional<FilePages> file(std::in_place, path);
     std::map<int64_t, std::vector<QString>> shared;
-    std::map<int64_t, PageOwner> owners = OwnersBySchema(*file, schema, &shared);
+    std::vector<bool> reached;
+    std::map<QString, std::vector<LeafSpan>> leafSpans;
+    std::map<int64_t, PageOwner> owners = OwnersBySchema(*file, schema, &shared, &reached, &leafSpans);
     // Indexes that disagree with their tables though no page of the table or its indexes failed its check
     // (a page put back from before a write the index saw): the rows they disagree with are for the user
     // to check. A spoilt page says itself what it held.
@@ -1626,10 +1685,6 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
     const std::vector<SalvageTable> shapes = SalvageTables(db, schema, true);
     std::map<QString, std::vector<int64_t>> strays;
     {
-        std::set<int64_t> reached;
-        for (const auto& [page, owner] : owners) {
-            reached.insert(page);
-        }
         strays = StrayLeaves(*file, reached, shapes, spoilt);
         for (const auto& [table, leaves] : strays) {
             for (const int64_t leaf : leaves) {
@@ -1719,23 +1774,16 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
             };
         }
         // The leaves of a table with a damaged page that passed their check, whose rows win over any read
-        // from the damaged page under the same row id.
-        MoreRows sound;
+        // from the damaged page under the same row id. Only the leaves whose rows the rebuilt file may not
+        // hold as they stand are read: one with a row id read from elsewhere, or with rows not kept.
+        SoundRows sound;
         if (spoilt.count(table.toLower()) && entry != schema.end() && entry->root > 1) {
-            sound = [&, root = entry->root](sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added) {
+            sound = [&](sqlite3* out, const QString& table, bool* ok, const std::vector<int64_t>& kept,
+                        const std::vector<int64_t>& doubtful, std::vector<int64_t>* added) {
                 const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                                 [&](const SalvageTable& t) { return t.name == table; });
                 if (shape == shapes.end()) {
                     return;
-                }
-                std::vector<int64_t> leaves;
-                for (const TreePage& page : file->Tree(root)) {
-                    if (page.kind == PageKind::TableLeaf) {
-                        leaves.push_back(page.page);
-                    }
-                }
-                if (const auto stray = strays.find(table); stray != strays.end()) {
-                    leaves.insert(leaves.end(), stray->second.begin(), stray->second.end());
                 }
                 std::set<int64_t> failed;
                 for (const int64_t page : FailedPages(db)) {
@@ -1743,6 +1791,26 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
                 }
                 for (const int64_t page : file->FailedPages()) {
                     failed.insert(page);
+                }
+                // Any row id a page that failed its check may have given the engine.
+                std::vector<int64_t> doubt = doubtful;
+                for (const int64_t page : failed) {
+                    RowIdsInCells(*file, page, &doubt, true);
+                }
+                std::sort(doubt.begin(), doubt.end());
+                std::vector<int64_t> leaves;
+                if (const auto spans = leafSpans.find(table); spans != leafSpans.end()) {
+                    for (const LeafSpan& span : spans->second) {
+                        const auto low = std::lower_bound(kept.begin(), kept.end(), span.first);
+                        const auto high = std::upper_bound(low, kept.end(), span.last);
+                        const auto odd = std::lower_bound(doubt.begin(), doubt.end(), span.first);
+                        if (high - low != span.rows || (odd != doubt.end() && *odd <= span.last)) {
+                            leaves.push_back(span.page);
+                        }
+                    }
+                }
+                if (const auto stray = strays.find(table); stray != strays.end()) {
+                    leaves.insert(leaves.end(), stray->second.begin(), stray->second.end());
                 }
                 leaves.erase(std::remove_if(leaves.begin(), leaves.end(),
                                             [&](int64_t page) { return failed.count(page) || shared.count(page); }),

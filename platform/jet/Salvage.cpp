@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 namespace platform::jet::detail {
@@ -262,8 +263,10 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
         return false;
     }
     // Sized by the pages read, not by the size the cell says: a spoilt size is no reason to ask for memory.
-    payload->resize(qsizetype(cell.local));
-    std::memcpy(payload->data(), bytes.data() + cell.offset, size_t(cell.local));
+    if (payload) {
+        payload->resize(qsizetype(cell.local));
+        std::memcpy(payload->data(), bytes.data() + cell.offset, size_t(cell.local));
+    }
     int64_t have = cell.local;
     int64_t next = cell.firstOverflow;
     std::vector<unsigned char> page;
@@ -274,7 +277,9 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
         }
         overflow->push_back(next);
         const int64_t take = std::min<int64_t>(cell.payloadSize - have, usable_ - 4);
-        payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
+        if (payload) {
+            payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
+        }
         have += take;
         next = U32(page.data());
     }
@@ -296,14 +301,22 @@ PageKind FilePages::KindOf(int64_t n)
 std::vector<TreePage> FilePages::Tree(int64_t root)
 {
     std::vector<TreePage> pages;
-    std::set<int64_t> seen;
+    // A file past a gigabyte has a quarter of a million pages or more: a bit each.
+    std::vector<bool> seen(size_t(std::max<int64_t>(pages_, 0)) + 1);
+    const auto firstSight = [&](int64_t n) {
+        if (n < 1 || n > pages_ || seen[size_t(n)]) {
+            return false;
+        }
+        seen[size_t(n)] = true;
+        return true;
+    };
     std::vector<int64_t> pending{root};
     std::vector<unsigned char> bytes;
     bool family = false; // whether the root is a table's page (its children must be too)
     while (!pending.empty()) {
         const int64_t n = pending.back();
         pending.pop_back();
-        if (!seen.insert(n).second || !Read(n, &bytes)) {
+        if (!firstSight(n) || !Read(n, &bytes)) {
             continue;
         }
         PageKind kind = PageKind::Other;
@@ -329,11 +342,10 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
                 page.rowIds.push_back(cell.rowId);
             }
             if (kind != PageKind::TableInterior && cell.payloadSize > cell.local) {
-                QByteArray payload;
                 std::vector<int64_t> chain;
-                Payload(bytes, cell, &payload, &chain);
+                Payload(bytes, cell, nullptr, &chain); // only the pages it goes on to
                 for (const int64_t o : chain) {
-                    if (seen.insert(o).second) {
+                    if (firstSight(o)) {
                         overflowPages.push_back({o, PageKind::Overflow,
                                                  kind == PageKind::TableLeaf ? std::vector<int64_t>{cell.rowId}
                                                                              : std::vector<int64_t>{}});
@@ -345,7 +357,8 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
             pending.push_back(right);
         }
         pages.push_back(std::move(page));
-        pages.insert(pages.end(), overflowPages.begin(), overflowPages.end());
+        pages.insert(pages.end(), std::make_move_iterator(overflowPages.begin()),
+                     std::make_move_iterator(overflowPages.end()));
     }
     return pages;
 }
@@ -691,7 +704,7 @@ std::vector<const SalvageTable*> TablesOfShape(const std::vector<StoredRow>& row
     return fitting;
 }
 
-std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::set<int64_t>& reached,
+std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::vector<bool>& reached,
                                                     const std::vector<SalvageTable>& tables,
                                                     const std::set<QString>& hurt)
 {
@@ -700,7 +713,7 @@ std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::
     const std::set<int64_t> free(freeList.begin(), freeList.end());
     std::set<int64_t> overflow; // pages a stray leaf's rows continue on: no leaves themselves
     for (int64_t n = 2; n <= file.PageCount(); ++n) {
-        if (reached.count(n) || free.count(n) || overflow.count(n) || file.KindOf(n) != PageKind::TableLeaf) {
+        if ((size_t(n) < reached.size() && reached[size_t(n)]) || free.count(n) || overflow.count(n) || file.KindOf(n) != PageKind::TableLeaf) {
             continue;
         }
         const std::vector<StoredRow> rows = file.LeafRows(n);

@@ -76,6 +76,7 @@ private:
     struct Cell;
     bool Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKind* kind, std::vector<Cell>* cells,
                int64_t* rightChild) const;
+    // The cell's bytes through its overflow pages (payload null: only the pages).
     bool Payload(const std::vector<unsigned char>& bytes, const Cell& cell, QByteArray* payload,
                  std::vector<int64_t>* overflow);
 
@@ -128,11 +129,11 @@ FoundTables FindTables(FilePages& file, const std::vector<SalvageTable>& tables)
 std::vector<const SalvageTable*> TablesOfShape(const std::vector<StoredRow>& rows,
                                                const std::vector<SalvageTable>& tables);
 
-// The table leaves of a file whose trees can be read that no tree reaches (reached: every page the trees
-// lead to) and that are not free: a spoilt page of a tree leads past them. Each is taken, by name, for
+// The table leaves of a file whose trees can be read that no tree reaches (reached: by page number, the
+// pages the trees lead to) and that are not free: a spoilt page of a tree leads past them. Each is taken, by name, for
 // the one kept table whose shape its rows have, or of several, the one among hurt (lower-case names of
 // the tables whose trees hold a page that failed its check or lost rows).
-std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::set<int64_t>& reached,
+std::map<QString, std::vector<int64_t>> StrayLeaves(FilePages& file, const std::vector<bool>& reached,
                                                     const std::vector<SalvageTable>& tables,
                                                     const std::set<QString>& hurt);
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -483,6 +484,113 @@ TEST_F(RepairReportTest, RowsThatSeveralTablesCouldHoldLeaveTheFileAsItWas)
     for (const QString& part : {QString("4Part2"), QString("4Part8")}) {
         const QByteArray name = part.toUtf8();
         EXPECT_EQ(RawRows(path, name.constData()), RawRows(sound, name.constData())) << name.constData();
+    }
+}
+
+// A spoilt cell of a leaf that still reads as a row, under the row id of a row a sound leaf holds: read
+// before that row (a later leaf's), it is no row of the table, and the sound leaf's row is kept as it stood.
+TEST_F(RepairReportTest, ARowOfASpoiltLeafUnderASoundRowsIdTakesNotItsPlace)
+{
+    std::vector<PageOfFile> leaves = Pages(sound, "2Jewelry");
+    leaves.erase(std::remove_if(leaves.begin(), leaves.end(), [](const PageOfFile& p) { return p.kind != "leaf"; }),
+                 leaves.end());
+    ASSERT_GE(leaves.size(), 3u);
+    const qint64 size = PageSize(sound);
+    const auto pageBytes = [&](qint64 page) {
+        QFile f(sound);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        f.seek((page - 1) * size);
+        return f.read(size);
+    };
+    // Each cell of a leaf: where its row id stands, how long it is, the row id.
+    struct Cell {
+        int at = 0;
+        int length = 0;
+        qint64 rowId = 0;
+    };
+    const auto cellsOf = [&](qint64 page) {
+        const QByteArray bytes = pageBytes(page);
+        std::vector<Cell> cells;
+        const int count = (uint8_t(bytes[3]) << 8) | uint8_t(bytes[4]);
+        for (int i = 0; i < count; ++i) {
+            int at = (uint8_t(bytes[8 + 2 * i]) << 8) | uint8_t(bytes[9 + 2 * i]);
+            testsupport::ReadVarint(bytes, &at);
+            Cell cell{at, 0, 0};
+            cell.rowId = qint64(testsupport::ReadVarint(bytes, &at));
+            cell.length = at - cell.at;
+            cells.push_back(cell);
+        }
+        return cells;
+    };
+    const PageOfFile spoilt = leaves[1];
+    const std::vector<Cell> cells = cellsOf(spoilt.page);
+    ASSERT_FALSE(cells.empty());
+    const std::vector<Cell> next = cellsOf(leaves[2].page);
+    const std::vector<Cell> last = cellsOf(leaves.back().page);
+    const std::vector<Cell> first = cellsOf(leaves[0].page);
+    QSet<qint64> onSpoilt;
+    for (const Cell& c : cells) {
+        onSpoilt.insert(c.rowId);
+    }
+    const QMap<qint64, QString> before = RawRows(sound, "2Jewelry");
+    struct Case {
+        const char* what;
+        Cell cell;  // of the spoilt leaf, given the other row id
+        qint64 rowId;
+        bool readFirst; // the engine reads it before the sound leaf's row
+    };
+    const auto lastCell = *std::max_element(cells.begin(), cells.end(),
+                                            [](const Cell& a, const Cell& b) { return a.rowId < b.rowId; });
+    const auto firstCell = *std::min_element(cells.begin(), cells.end(),
+                                             [](const Cell& a, const Cell& b) { return a.rowId < b.rowId; });
+    const Case cases[] = {
+        {"the next leaf's first row", lastCell, next.front().rowId, true},
+        {"a row in the middle of the next leaf", lastCell, next[next.size() / 2].rowId, true},
+        {"the last leaf's last row", lastCell, last.back().rowId, true},
+        {"a row of the leaf before", firstCell, first[first.size() / 2].rowId, false},
+    };
+    const auto varintLength = [](qint64 v) {
+        int n = 1;
+        while (v >= 0x80 && n < 9) {
+            v >>= 7;
+            ++n;
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(varintLength(c.rowId), c.cell.length) << "a row id of the same length";
+        Restore();
+        {
+            QByteArray id;
+            for (int i = c.cell.length - 1; i >= 0; --i) {
+                id.append(char(((c.rowId >> (7 * i)) & 0x7F) | (i > 0 ? 0x80 : 0)));
+            }
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek((spoilt.page - 1) * size + c.cell.at);
+            f.write(id);
+        }
+        // The engine reads the row id twice, the spoilt cell's row first where the sound one comes later.
+        const auto read = testsupport::PlainRowsAsRead(path, "2Jewelry");
+        std::vector<QString> asRead;
+        for (const auto& [rowId, row] : read) {
+            if (rowId == c.rowId) {
+                asRead.push_back(row);
+            }
+        }
+        ASSERT_EQ(asRead.size(), 2u);
+        EXPECT_EQ(asRead[c.readFirst ? 1 : 0], before[c.rowId]);
+
+        const RepairResult repaired = RepairDatabase(path);
+        ASSERT_TRUE(repaired.wasDamaged);
+        const QMap<qint64, QString> now = RawRows(path, "2Jewelry");
+        for (auto row = before.begin(); row != before.end(); ++row) {
+            if (!onSpoilt.contains(row.key())) {
+                EXPECT_EQ(now.value(row.key()), row.value()) << "row " << row.key();
+            }
+        }
+        QFile::remove(repaired.damagedCopy);
     }
 }
 

@@ -313,12 +313,13 @@ inline void DoubleStoredFigure(const QString& path, const char* table, double fi
     }
     FAIL() << "the figure is stored in no leaf of " << table;
 }
-// The rows of a table of a closed file as plain SQLite reads them, by row id, their values joined by "|".
-inline QMap<qint64, QString> PlainRows(const QString& path, const QString& table)
+// The rows of a table of a closed file as plain SQLite reads them (no checks; a page that fails one is read as it is), in
+// the order read, up to the first it cannot: each row id with its values joined by '|'.
+inline std::vector<std::pair<qint64, QString>> PlainRowsAsRead(const QString& path, const QString& table)
 {
     sqlite3* raw = nullptr;
     EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    QMap<qint64, QString> rows;
+    std::vector<std::pair<qint64, QString>> rows;
     sqlite3_stmt* s = nullptr;
     QString quoted = table;
     quoted.replace('"', QStringLiteral("\"\""));
@@ -329,10 +330,20 @@ inline QMap<qint64, QString> PlainRows(const QString& path, const QString& table
         for (int i = 1; i < sqlite3_column_count(s); ++i) {
             cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
         }
-        rows.insert(sqlite3_column_int64(s, 0), cells.join('|'));
+        rows.emplace_back(sqlite3_column_int64(s, 0), cells.join('|'));
     }
     sqlite3_finalize(s);
     sqlite3_close_v2(raw);
+    return rows;
+}
+
+// The same by row id.
+inline QMap<qint64, QString> PlainRows(const QString& path, const QString& table)
+{
+    QMap<qint64, QString> rows;
+    for (const auto& [rowId, row] : PlainRowsAsRead(path, table)) {
+        rows.insert(rowId, row);
+    }
     return rows;
 }
 
