@@ -1,7 +1,8 @@
 // The printed list of the report program over stores of 150, 1,500 and 15,000 appraisals of a shop's kind
 // (names of up to 80 characters with hyphens and accents, phones of 14 to 30 characters, certificate
 // numbers of 26, amounts up to $1,234,567.89), rendered as the list's preview renders it, with the shipped
-// settings. The paper is the locale's (LC_ALL=en_US.UTF-8 for Letter); "pages" tells which it took.
+// settings. The paper is the locale's (LC_ALL=en_US.UTF-8 for Letter), whatever print queues the machine
+// has: no print server is asked. "pages" tells the pages each list took.
 
 #include "BenchSupport.h"
 #include "appraisaldb/ClientRows.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // A default queue would choose the paper, and it may change between runs.
+    qputenv("CUPS_SERVER", "/nonexistent/list_bench.sock");
     QString settingsDb = benchsupport::TakeOption(argc, argv, "settings");
     QApplication app(argc, argv);
     if (settingsDb.isEmpty()) {
