@@ -72,8 +72,57 @@ struct LineStep {
     int lines;
 };
 
-// Where a text comes to take a line less: at the width of a run of its words, or of a long word's pieces.
-std::vector<LineStep> StepsOf(const std::vector<double>& words, double from, double room)
+const ListWordPieces* PiecesOf(const std::vector<ListWordPieces>& pieces, std::size_t word)
+{
+    return word < pieces.size() && !pieces[word].empty() ? &pieces[word] : nullptr;
+}
+
+// The blank a word's width carries past its pieces'.
+double BlankPast(double word, const ListWordPieces& pieces)
+{
+    for (const ListPiece& piece : pieces) {
+        word -= piece.width;
+    }
+    return std::max(word, 0.0);
+}
+
+// The width a line of a word's pieces from..to needs: to the blank, or to the character after its hyphen.
+double LineOfPieces(const ListWordPieces& pieces, std::size_t from, std::size_t to, double blank)
+{
+    double width = blank + (to + 1 < pieces.size() ? pieces[to].next : 0);
+    for (std::size_t p = from; p <= to; ++p) {
+        width += pieces[p].width;
+    }
+    return width;
+}
+
+// The lines of a word wider than the column: its pieces fill them while they fit, and one still too wide is
+// cut anywhere.
+int LongWordLines(double word, const ListWordPieces* pieces, double width)
+{
+    width = std::max(width, 1.0);
+    if (pieces == nullptr) {
+        return static_cast<int>(std::ceil(word / width));
+    }
+    const double blank = BlankPast(word, *pieces);
+    int lines = 0;
+    std::size_t from = 0;
+    while (from < pieces->size()) {
+        std::size_t to = from;
+        while (to + 1 < pieces->size() && LineOfPieces(*pieces, from, to + 1, blank) <= width) {
+            ++to;
+        }
+        const double line = LineOfPieces(*pieces, from, to, blank);
+        lines += line <= width ? 1 : static_cast<int>(std::ceil(line / width));
+        from = to + 1;
+    }
+    return std::max(lines, 1);
+}
+
+// Where a text comes to take a line less: at the width of a run of its words, or of a run of a long word's
+// pieces, or of an equal share of a long word.
+std::vector<LineStep> StepsOf(const std::vector<double>& words, const std::vector<ListWordPieces>& pieces, double from,
+                              double room)
 {
     std::vector<double> widths{from};
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -82,8 +131,16 @@ std::vector<LineStep> StepsOf(const std::vector<double>& words, double from, dou
             run += words[j];
             widths.push_back(run);
         }
-        for (int pieces = 2; pieces <= 8 && words[i] / pieces > from; ++pieces) {
-            widths.push_back(words[i] / pieces);
+        if (const ListWordPieces* joints = PiecesOf(pieces, i)) {
+            const double blank = BlankPast(words[i], *joints);
+            for (std::size_t a = 0; a < joints->size(); ++a) {
+                for (std::size_t b = a; b < joints->size(); ++b) {
+                    widths.push_back(LineOfPieces(*joints, a, b, blank));
+                }
+            }
+        }
+        for (int share = 2; share <= 8 && words[i] / share > from; ++share) {
+            widths.push_back(words[i] / share);
         }
     }
     std::sort(widths.begin(), widths.end());
@@ -92,12 +149,31 @@ std::vector<LineStep> StepsOf(const std::vector<double>& words, double from, dou
         if (width < from || width > room) {
             continue;
         }
-        const int lines = ListTextLines(words, width);
+        const int lines = ListTextLines(words, width, pieces);
         if (steps.empty() || lines < steps.back().lines) {
             steps.push_back({width, lines});
         }
     }
     return steps;
+}
+
+// The least width that holds a long word in so many lines as its pieces fill them, or in equal shares.
+double WidthInLines(double word, const ListWordPieces& pieces, int lines)
+{
+    if (pieces.empty()) {
+        return word / lines;
+    }
+    const double blank = BlankPast(word, pieces);
+    double least = word;
+    for (std::size_t a = 0; a < pieces.size(); ++a) {
+        for (std::size_t b = a; b < pieces.size(); ++b) {
+            const double width = LineOfPieces(pieces, a, b, blank);
+            if (width < least && LongWordLines(word, &pieces, width) <= lines) {
+                least = width;
+            }
+        }
+    }
+    return least;
 }
 
 int LinesAt(const std::vector<LineStep>& steps, double width)
@@ -109,13 +185,14 @@ int LinesAt(const std::vector<LineStep>& steps, double width)
 
 } // namespace
 
-int ListTextLines(const std::vector<double>& words, double width)
+int ListTextLines(const std::vector<double>& words, double width, const std::vector<ListWordPieces>& pieces)
 {
     int lines = 0;
     double line = 0;
-    for (const double word : words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const double word = words[i];
         if (word > width) { // a word too long for the column breaks into lines of its own
-            lines += static_cast<int>(std::ceil(word / std::max(width, 1.0)));
+            lines += LongWordLines(word, PiecesOf(pieces, i), width);
             line = 0;
             continue;
         }
@@ -172,7 +249,9 @@ std::array<double, 6> SizeListColumns(const ListTable& table, double room)
         rowsOf[c].resize(column.texts.size());
         std::vector<std::pair<double, std::size_t>> at;
         for (std::size_t text = 0; text < column.texts.size(); ++text) {
-            steps[c].push_back(StepsOf(column.texts[text], widths[c], most));
+            static const std::vector<ListWordPieces> none;
+            steps[c].push_back(
+                StepsOf(column.texts[text], text < column.pieces.size() ? column.pieces[text] : none, widths[c], most));
             for (std::size_t s = 1; s < steps[c].back().size(); ++s) {
                 at.emplace_back(steps[c].back()[s].width, text);
             }
@@ -261,21 +340,18 @@ std::array<double, 6> SizeListColumns(const ListTable& table, double room)
 
 namespace {
 
-// The widths of the pieces of a word where it may break (after a hyphen or slash inside it), in the font
-// applied.
-std::vector<double> PieceWidths(const QString& word)
+// Where a word may break: after each hyphen or slash inside it that ends a piece of more than itself.
+std::vector<qsizetype> JointsOf(const QString& word)
 {
-    platform::printer::Printer& printer = PrinterObject();
-    std::vector<double> pieces;
+    std::vector<qsizetype> joints;
     qsizetype start = 0;
     for (qsizetype i = 1; i < word.size(); ++i) {
         if ((word.at(i - 1) == u'-' || word.at(i - 1) == u'/') && i - 1 > start) {
-            pieces.push_back(printer.TextWidth(word.mid(start, i - start)));
+            joints.push_back(i);
             start = i;
         }
     }
-    pieces.push_back(printer.TextWidth(word.mid(start)));
-    return pieces;
+    return joints;
 }
 
 double Blank(const settings::PrintItem& font)
@@ -431,12 +507,24 @@ void PrintListColumnTitles(const ListRows& rows)
     // What stays whole, in steps, each taken when it fits beside those before: the titles' words, the
     // amounts and dates; the words of up to 8 letters, then of up to 10, then of up to 20 (a name's whole,
     // the others' pieces between their own hyphens and slashes); a phone of up to 14 characters on one
-    // line, then of up to 20; every word up to a third of the room.
+    // line, then of up to 20; those phones with the other columns' longer words (the certificate numbers) in
+    // three lines, then in two, broken after a hyphen or slash of their own; every word up to a third of the
+    // room.
     struct Step {
         int letters;    // the words of up to so many letters
         int phoneChars; // the phones of up to so many characters on one line
+        int lines;      // with the longer words, not a name's, in so many lines
     };
-    constexpr std::array<Step, 7> kSteps = {{{0, 0}, {8, 0}, {10, 0}, {20, 0}, {0, 14}, {0, 20}, {-1, 0}}};
+    constexpr int kLongest = 20;
+    constexpr std::array<Step, 9> kSteps = {{{0, 0, 0},
+                                             {8, 0, 0},
+                                             {10, 0, 0},
+                                             {kLongest, 0, 0},
+                                             {0, 14, 0},
+                                             {0, 20, 0},
+                                             {0, 20, 3},
+                                             {0, 20, 2},
+                                             {-1, 0, 0}}};
     const auto letters = [](const QString& word) {
         return std::count_if(word.begin(), word.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
     };
@@ -448,16 +536,29 @@ void PrintListColumnTitles(const ListRows& rows)
             words.push_back(PrinterObject().TextWidth(word) + (c + 1 < titles.size() ? labelBlank : textBlank));
         }
         table.columns[c].texts.push_back(words);
+        table.columns[c].pieces.emplace_back();
         table.columns[c].wish = PrinterObject().TextWidth(titles[c]->trimmed()) + labelBlank;
     }
     ApplyPrintFont(settings::lyoText);
-    QHash<QString, double> measured; // each word measured once
+    QHash<QString, double> measured; // each word and piece measured once, with the blank after it
     const auto width = [&](const QString& text) {
         auto at = measured.find(text);
         if (at == measured.end()) {
             at = measured.insert(text, PrinterObject().TextWidth(text) + textBlank);
         }
         return *at;
+    };
+    // A word's pieces after its own hyphens and slashes (none when it has no joint).
+    const auto piecesOf = [&](const QString& word) {
+        ListWordPieces pieces;
+        const std::vector<qsizetype> joints = JointsOf(word);
+        for (std::size_t j = 0; !joints.empty() && j <= joints.size(); ++j) {
+            const qsizetype from = j == 0 ? 0 : joints[j - 1];
+            const qsizetype to = j < joints.size() ? joints[j] : word.size();
+            pieces.push_back({width(word.mid(from, to - from)) - textBlank,
+                              to < word.size() ? width(word.mid(to, 1)) - textBlank : 0});
+        }
+        return pieces;
     };
     for (std::size_t c = 0; c < titles.size(); ++c) {
         ListColumn& column = table.columns[c];
@@ -467,9 +568,11 @@ void PrintListColumnTitles(const ListRows& rows)
         keeps[0] = title;
         for (const QString& text : rows.texts[c]) {
             std::vector<double> words;
+            std::vector<ListWordPieces> pieces;
             const QStringList split = text.split(u' ', Qt::SkipEmptyParts);
             for (const QString& word : split) {
                 words.push_back(width(word));
+                pieces.push_back(whole ? ListWordPieces{} : piecesOf(word));
             }
             const double line = words.size() == 1 ? words[0] : words.empty() ? 0 : width(text);
             column.wish = std::max(column.wish, line);
@@ -478,27 +581,36 @@ void PrintListColumnTitles(const ListRows& rows)
                     keep = std::max(keep, line);
                 }
                 column.texts.push_back({line});
+                column.pieces.emplace_back();
                 continue;
             }
-            for (std::size_t k = 0; k < kSteps.size(); ++k) {
-                const Step& step = kSteps[k];
-                double keep = c == 1 && text.size() <= step.phoneChars ? line : 0;
-                for (qsizetype w = 0; w < split.size() && step.letters != 0; ++w) {
-                    const double wide = words[static_cast<std::size_t>(w)];
-                    if (step.letters > 0 ? letters(split[w]) > step.letters : wide > sized / 3) {
-                        continue;
-                    }
-                    if (c == 0 || step.letters < 0) {
-                        keep = std::max(keep, wide);
-                        continue;
-                    }
-                    for (const double piece : PieceWidths(split[w])) {
-                        keep = std::max(keep, piece + textBlank);
+            for (qsizetype w = 0; w < split.size(); ++w) {
+                const std::size_t at = static_cast<std::size_t>(w);
+                const double wide = words[at];
+                const auto size = letters(split[w]);
+                double piece = 0; // the widest piece, or the word when it has none
+                for (const ListPiece& p : pieces[at]) {
+                    piece = std::max(piece, p.width + textBlank);
+                }
+                piece = c == 0 || pieces[at].empty() ? wide : piece;
+                for (std::size_t k = 0; k < kSteps.size(); ++k) {
+                    const Step& step = kSteps[k];
+                    if (step.lines > 0) {
+                        if (c != 0 && size > kLongest && wide > keeps[k]) {
+                            keeps[k] = std::max(keeps[k], WidthInLines(wide, pieces[at], step.lines));
+                        }
+                    } else if (step.letters < 0 ? wide <= sized / 3 : step.letters > 0 && size <= step.letters) {
+                        keeps[k] = std::max(keeps[k], step.letters < 0 ? wide : piece);
                     }
                 }
-                keeps[k] = std::max(keeps[k], keep);
+            }
+            for (std::size_t k = 0; k < kSteps.size(); ++k) {
+                if (c == 1 && text.size() <= kSteps[k].phoneChars) {
+                    keeps[k] = std::max(keeps[k], line);
+                }
             }
             column.texts.push_back(std::move(words));
+            column.pieces.push_back(std::move(pieces));
         }
         column.keeps.assign(keeps.begin(), keeps.end());
     }

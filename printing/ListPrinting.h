@@ -25,12 +25,21 @@ extern QString txtReportScopeMark;
 // PrintListColumnTitles from what the columns hold.
 extern std::array<int16_t, 6> arrListColumnWidths;
 
+// A piece of a word between its own hyphens and slashes: its width without the blank, and the width of the
+// character after it (a word breaks after its hyphen only where that character fits on the line too).
+struct ListPiece {
+    double width = 0;
+    double next = 0;
+};
+using ListWordPieces = std::vector<ListPiece>; // empty for a word without a joint
+
 // A column as its sizing sees it. Each distinct text (text 0 the title) by the widths of its words in
-// twips, each with the blank that follows it; keeps, the width each step of what stays whole needs in
-// it (the first taken always, each later one when it fits beside those taken); wish, its longest text on
-// one line.
+// twips, each with the blank that follows it; pieces, by text and word, the word's pieces; keeps, the
+// width each step of what stays whole needs in it (the first taken always, each later one when it fits
+// beside those taken); wish, its longest text on one line.
 struct ListColumn {
     std::vector<std::vector<double>> texts;
+    std::vector<std::vector<ListWordPieces>> pieces;
     std::vector<double> keeps;
     double wish = 0;
 };
@@ -44,8 +53,9 @@ struct ListTable {
 };
 
 // The lines a text of these word widths takes in a column this wide: the words fill a line while they
-// fit; a word wider than the column takes lines of its own.
-int ListTextLines(const std::vector<double>& words, double width);
+// fit; a word wider than the column takes lines of its own, which its pieces (when given, by word) fill
+// while they fit, as the printing breaks it.
+int ListTextLines(const std::vector<double>& words, double width, const std::vector<ListWordPieces>& pieces = {});
 
 // The columns sized by what they hold, by one rule:
 // 1. every column gets what stays whole: the first step of its keeps (when not even these fit, every

@@ -550,6 +550,40 @@ int OnOneLine(const std::vector<testsupport::PdfWord>& words, const QString& tex
     }));
 }
 
+// The fewest lines a word stands on in its column: whole, or its pieces one under the other at one x,
+// each on the next line down; 0 when it is not on the pages.
+int LinesOfWord(const std::vector<testsupport::PdfWord>& words, const QString& word)
+{
+    int fewest = 0;
+    for (const testsupport::PdfWord& first : words) {
+        if (!word.startsWith(first.text)) {
+            continue;
+        }
+        QString read = first.text;
+        const testsupport::PdfWord* at = &first;
+        int lines = 1;
+        while (read.size() < word.size()) {
+            const testsupport::PdfWord* below = nullptr;
+            for (const testsupport::PdfWord& w : words) {
+                if (w.page == at->page && std::abs(w.xMin - first.xMin) < 0.5 && w.yMin > at->yMin + 1 &&
+                    (below == nullptr || w.yMin < below->yMin)) {
+                    below = &w;
+                }
+            }
+            if (below == nullptr || !word.startsWith(read + below->text)) {
+                break;
+            }
+            read += below->text;
+            at = below;
+            ++lines;
+        }
+        if (read == word && (fewest == 0 || lines < fewest)) {
+            fewest = lines;
+        }
+    }
+    return fewest;
+}
+
 // Whether the word stands whole on the pages, or in pieces each ending after a hyphen or slash of its
 // own but the last.
 bool WholeOrAfterItsJoints(const std::vector<testsupport::PdfWord>& words, const QString& word, qsizetype from = 0)
@@ -717,8 +751,8 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
 // the margins as set, measured from the paper's edge; at 0.75" every phone of up to 20 characters on one
 // line; at 1.5" no word of up to 20 letters broken; at 2" the amounts, dates, phones of 14 characters and
 // names' words of up to 10 letters whole, no line that begins with a hyphen or holds one letter, and the
-// titles broken only at their blanks; the total on the page of the last entry; and Letter, the wider
-// sheet, never takes more lines than A4.
+// titles broken only at their blanks; the total on the page of the last entry; a certificate number of 26
+// characters in at most so many lines; and Letter, the wider sheet, never takes more lines than A4.
 TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEitherPaper)
 {
     if (!testsupport::HavePdfToText()) {
@@ -749,13 +783,17 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
     const struct Paper {
         const char* name;
         QLocale locale;
-        double width; // points
-    } papers[] = {{"Letter", QLocale(QStringLiteral("en_US")), 612}, {"A4", QLocale(QStringLiteral("en_GB")), 595}};
+        double width;                           // points
+        std::map<double, int> certificateLines; // at most, by margin
+    } papers[] = {{"Letter", QLocale(QStringLiteral("en_US")), 612, {{0.25, 2}, {0.75, 2}, {1.5, 4}}},
+                  {"A4", QLocale(QStringLiteral("en_GB")), 595, {{0.25, 2}, {0.75, 3}, {1.5, 4}}}};
+    const QStringList certificates = others.filter(QRegularExpression(QStringLiteral("^\\S{26}$")));
     std::map<double, std::map<QString, int>> lines; // margin, paper: the lines the entries take
     int cases = 0;
     int phonesOnOneLine = 0;
     int wordsWhole = 0;
     int piecesChecked = 0;
+    int certificatesRead = 0;
     for (const Paper& paper : papers) {
         for (const double margin : {0.25, 0.75, 1.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << paper.name << " at " << margin << "\"");
@@ -777,6 +815,14 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
                 return std::any_of(words.begin(), words.end(),
                                    [&](const testsupport::PdfWord& w) { return w.text == text; });
             };
+            if (const auto most = paper.certificateLines.find(margin); most != paper.certificateLines.end()) {
+                for (const QString& number : certificates) {
+                    const int taken = LinesOfWord(words, number);
+                    EXPECT_GE(taken, 1) << number.toStdString();
+                    EXPECT_LE(taken, most->second) << number.toStdString();
+                    ++certificatesRead;
+                }
+            }
             if (margin == 0.75) {
                 for (const QString& phone : phones) {
                     if (phone.size() <= 20) {
@@ -873,6 +919,7 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
     EXPECT_GE(phonesOnOneLine, 2 * 25);
     EXPECT_GE(wordsWhole, 2 * 150);
     EXPECT_GT(piecesChecked, 0); // some words are broken at 2": the rule above is reached
+    EXPECT_EQ(certificatesRead, 2 * 3 * 15);
     for (const auto& [margin, byPaper] : lines) {
         EXPECT_LE(byPaper.at(QStringLiteral("Letter")), byPaper.at(QStringLiteral("A4"))) << margin << "\"";
     }
