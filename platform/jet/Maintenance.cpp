@@ -263,13 +263,10 @@ void EngineCheck(sqlite3* db, const QString& path)
     }
 }
 
-// FTS5's check of a text index against its table's rows. The rank 1 compares an index of another
-// table's rows with those rows, not only with itself.
+// FTS5's check of a text index against its table's rows, its disagreement told as damage.
 void FtsCheck(sqlite3* db, const QString& path, const QString& index)
 {
-    const QByteArray sql =
-        QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(QuoteIdentifier(index)).toUtf8();
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    const int rc = CheckTextIndexAgainstRows(db, index);
     if ((rc & 0xff) == SQLITE_CORRUPT) {
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: the search index of %2 does not hold its rows (%3)")
                                               .arg(path, index.mid(TextIndexName(QString()).size()), EngineMessage(db)));
@@ -280,6 +277,14 @@ void FtsCheck(sqlite3* db, const QString& path, const QString& index)
 }
 
 } // namespace
+
+int CheckTextIndexAgainstRows(sqlite3* db, const QString& index)
+{
+    // The rank 1 compares an index of another table's rows with those rows, not only with itself.
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(QuoteIdentifier(index)).toUtf8();
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
 
 // The engine's check of the whole file, every page read through its checksum. A page put back from an
 // older copy (a lost write) keeps a valid checksum of its own, yet its rows disagree with the file's

@@ -152,6 +152,9 @@ void RemoveLeftover(const QString& name);
 
 // The text indexes of the file: their virtual tables, and with definitions given, each one's CREATE statement.
 QStringList TextIndexTables(sqlite3* db, QStringList* definitions = nullptr);
+// FTS5's check of a text index against its table's rows (an INSERT, so it needs a connection that may
+// write): the engine's result code, SQLITE_CORRUPT when they disagree.
+int CheckTextIndexAgainstRows(sqlite3* db, const QString& index);
 QString CurrentTextIndexDefinition(const QString& stored);
 bool RebuildTextIndexes(sqlite3* db, const QString& path, bool all);
 bool RemakeTextIndexes(const QString& file);

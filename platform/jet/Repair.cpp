@@ -981,11 +981,7 @@ std::vector<std::pair<QString, QString>> TextIndexesAtOdds(sqlite3* db)
     std::vector<std::pair<QString, QString>> odd;
     const QString prefix = TextIndexName(QString());
     for (const QString& index : TextIndexTables(db)) {
-        // The rank 1 compares the index with its table's rows, not only with itself.
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)")
-                                   .arg(QuoteIdentifier(index))
-                                   .toUtf8();
-        if ((sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) & 0xFF) == SQLITE_CORRUPT) {
+        if ((CheckTextIndexAgainstRows(db, index) & 0xFF) == SQLITE_CORRUPT) {
             odd.emplace_back(index, index.mid(prefix.size()));
         }
     }
@@ -1268,15 +1264,7 @@ void RemoveOwnDatabaseFile(const QString& file)
 int InsertStoredRows(FilePages& file, const std::vector<int64_t>& leaves, sqlite3* out, const QString& table,
                      int rowIdColumn, bool* ok, std::vector<int64_t>* added = nullptr, bool replace = false)
 {
-    QStringList columns;
-    {
-        Statement s(out, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) {
-            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
-        }
-    }
+    const QStringList columns = ColumnsOf(out, table);
     QStringList names{QStringLiteral("rowid")};
     QStringList marks{QStringLiteral("?1")};
     for (int i = 0; i < columns.size(); ++i) {

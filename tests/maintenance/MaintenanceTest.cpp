@@ -185,6 +185,14 @@ protected:
         return WEXITSTATUS(status);
     }
 
+    // Inside InMountNamespace: the file or folder at path mounted read-only over itself.
+    static bool BindReadOnly(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        return mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+               mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+
     QString picture;
     QTemporaryDir elsewhere;
 };
@@ -583,12 +591,8 @@ TEST_F(MaintenanceTest, CompactAndRepairInAFolderThatCannotBeWrittenSaySoNotThat
 {
     fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 1}});
     const QByteArray before = Bytes(dbPath);
-    const QByteArray folder = QFile::encodeName(data.path());
     const int code = InMountNamespace(
-        [&] {
-            return mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
-                   mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-        },
+        [&] { return BindReadOnly(data.path()); },
         [&] {
             const auto saidOnly = [&](const char* key) {
                 return messages.count() == 1 &&
@@ -644,12 +648,8 @@ TEST_F(MaintenanceTest, CompactAndRepairRefuseAFileTheUserMayNotWriteAndLeaveIt)
     EXPECT_EQ(refused, 4);
 
     const QByteArray before = Bytes(dbPath);
-    const QByteArray file = QFile::encodeName(dbPath);
     const int code = InMountNamespace(
-        [&] {
-            return mount(file.constData(), file.constData(), nullptr, MS_BIND, nullptr) == 0 &&
-                   mount(nullptr, file.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-        },
+        [&] { return BindReadOnly(dbPath); },
         [&] {
             messages.clear();
             if (maintenance::CompactDatabaseFile(dbPath))
@@ -674,13 +674,9 @@ TEST_F(MaintenanceTest, CompactAndRepairRefuseAFileTheUserMayNotWriteAndLeaveIt)
 TEST_F(MaintenanceTest, BackupOfADatabaseOnADiskThatCannotBeWrittenIsCheckedAndCopied)
 {
     fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}, {"Bo", "Kim", "", "2024-01-02", 1}});
-    const QByteArray file = QFile::encodeName(dbPath);
     const QString target = elsewherePath(QStringLiteral("fromreadonly"));
     const int code = InMountNamespace(
-        [&] {
-            return mount(file.constData(), file.constData(), nullptr, MS_BIND, nullptr) == 0 &&
-                   mount(nullptr, file.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-        },
+        [&] { return BindReadOnly(dbPath); },
         [&] {
             messages.clear();
             maintenance::CopyDataFolder(data.path(), target);
