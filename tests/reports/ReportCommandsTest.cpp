@@ -584,6 +584,29 @@ int LinesOfWord(const std::vector<testsupport::PdfWord>& words, const QString& w
     return fewest;
 }
 
+// The entries' texts as the list holds them.
+struct ListTexts {
+    QStringList names;
+    QStringList phones;
+    QStringList others; // the jewelry and certificate numbers
+    QStringList wholes; // the amounts and dates
+};
+
+ListTexts ReadListTexts()
+{
+    ListTexts texts;
+    rsReportList.MoveFirst();
+    appraisaldb::ReportListReader reader;
+    for (; !rsReportList.IsEOF(); rsReportList.MoveNext()) {
+        reader.ReadRow();
+        texts.names << curClient.txtFullName;
+        texts.phones << curClient.txtTelephone;
+        texts.others << curJewelry.txtJewelry << curJewelry.txtCertNo;
+        texts.wholes << curJewelry.txtGrandTotal << curJewelry.txtU_Date;
+    }
+    return texts;
+}
+
 // Whether the word stands whole on the pages, or in pieces each ending after a hyphen or slash of its
 // own but the last.
 bool WholeOrAfterItsJoints(const std::vector<testsupport::PdfWord>& words, const QString& word, qsizetype from = 0)
@@ -619,20 +642,11 @@ TEST_F(ReportCommandsTest, TheListsColumnsAreSizedByWhatTheyHoldAtEveryMarginOnE
     AddShopList();
     frmListSearch* list = OpenList();
     ASSERT_NE(list, nullptr);
-    // The entries as the list holds them.
-    QStringList names;
-    QStringList phones;
-    QStringList others; // the jewelry and certificate numbers
-    QStringList wholes;
-    rsReportList.MoveFirst();
-    appraisaldb::ReportListReader reader;
-    for (; !rsReportList.IsEOF(); rsReportList.MoveNext()) {
-        reader.ReadRow();
-        names << curClient.txtFullName;
-        phones << curClient.txtTelephone;
-        others << curJewelry.txtJewelry << curJewelry.txtCertNo;
-        wholes << curJewelry.txtGrandTotal << curJewelry.txtU_Date;
-    }
+    const ListTexts listed = ReadListTexts();
+    const QStringList& names = listed.names;
+    const QStringList& phones = listed.phones;
+    const QStringList& others = listed.others;
+    const QStringList& wholes = listed.wholes;
     ASSERT_EQ(names.size(), 24);
     // $1,234,567.89 as the appraisal keeps it (a single, written to its seven figures).
     ASSERT_EQ(wholes.filter(QRegularExpression(QStringLiteral("^\\$1,234,56\\d\\.\\d\\d$"))).size(), 1)
@@ -763,16 +777,11 @@ TEST_F(ReportCommandsTest, TheListStandsInsideItsMarginsWithItsWordsWholeOnEithe
     AddLongerShopEntries();
     frmListSearch* list = OpenList();
     ASSERT_NE(list, nullptr);
-    QStringList names, phones, others, wholes;
-    rsReportList.MoveFirst();
-    appraisaldb::ReportListReader reader;
-    for (; !rsReportList.IsEOF(); rsReportList.MoveNext()) {
-        reader.ReadRow();
-        names << curClient.txtFullName;
-        phones << curClient.txtTelephone;
-        others << curJewelry.txtJewelry << curJewelry.txtCertNo;
-        wholes << curJewelry.txtGrandTotal << curJewelry.txtU_Date;
-    }
+    const ListTexts listed = ReadListTexts();
+    const QStringList& names = listed.names;
+    const QStringList& phones = listed.phones;
+    const QStringList& others = listed.others;
+    const QStringList& wholes = listed.wholes;
     ASSERT_EQ(names.size(), 36);
     const auto letters = [](const QString& word) {
         return std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
