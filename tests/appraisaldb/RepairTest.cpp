@@ -49,6 +49,31 @@ protected:
         settings::txtCertNoSuffix.clear();
         Fill();
     }
+    // Edits a field of the appraisal of that certificate, then puts the first leaf of appraisals back as it
+    // was before (a write that never reached the disk; the page still passes its check).
+    void EditAndLoseTheWrite(const QString& certNo, const QString& field, const platform::jet::Value& value)
+    {
+        testsupport::TableInFile t;
+        ASSERT_NO_FATAL_FAILURE(testsupport::OpenTableInFile(dbPath, "2Jewelry", &t));
+        const qint64 leaf = testsupport::FirstLeafPage(t);
+        t.file.seek((leaf - 1) * t.pageSize);
+        const QByteArray before = t.file.read(t.pageSize);
+        t.file.close();
+        {
+            Database db = Database::Open(dbPath);
+            Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"),
+                                                 QStringLiteral("txtCertNo = ") + platform::jet::QuoteText(certNo), QString());
+            ASSERT_FALSE(jewelry.IsEOF());
+            jewelry.Edit();
+            jewelry.SetField(field, value);
+            jewelry.Update();
+            db.Close();
+        }
+        t.file.open(QIODevice::ReadWrite);
+        t.file.seek((leaf - 1) * t.pageSize);
+        t.file.write(before);
+        t.file.close();
+    }
     void TearDown() override
     {
         SetLinesValuation({});
@@ -270,26 +295,7 @@ TEST_F(RepairTest, StonesLostWithADamagedLeafAreNamedByTheirAppraisals)
 // figures, in the box and the list, never "DB83" that every row was kept.
 TEST_F(RepairTest, ALeafPutBackFromBeforeAPriceChangeNamesTheAppraisalWithBothFigures)
 {
-    testsupport::TableInFile t;
-    ASSERT_NO_FATAL_FAILURE(testsupport::OpenTableInFile(dbPath, "2Jewelry", &t));
-    const qint64 leaf = testsupport::FirstLeafPage(t);
-    t.file.seek((leaf - 1) * t.pageSize);
-    const QByteArray before = t.file.read(t.pageSize);
-    t.file.close();
-    {
-        Database db = Database::Open(dbPath);
-        Recordset jewelry =
-            db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = 'P-1000'"), QString());
-        ASSERT_FALSE(jewelry.IsEOF());
-        jewelry.Edit();
-        jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 41250.5);
-        jewelry.Update();
-        db.Close();
-    }
-    t.file.open(QIODevice::ReadWrite);
-    t.file.seek((leaf - 1) * t.pageSize);
-    t.file.write(before);
-    t.file.close();
+    ASSERT_NO_FATAL_FAILURE(EditAndLoseTheWrite(QStringLiteral("P-1000"), QStringLiteral("numGrand_Total_Value"), 41250.5));
 
     EXPECT_TRUE(RepairDatabaseFile(dbPath));
     ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
@@ -567,26 +573,8 @@ TEST_F(RepairTest, TheVersionAndNumberingLostArePutBack)
 // both texts, never "DB8" with the index made anew from the older text.
 TEST_F(RepairTest, AnEditLostFromALeafIsNamedWithBothTexts)
 {
-    testsupport::TableInFile t;
-    ASSERT_NO_FATAL_FAILURE(testsupport::OpenTableInFile(dbPath, "2Jewelry", &t));
-    const qint64 leaf = testsupport::FirstLeafPage(t);
-    t.file.seek((leaf - 1) * t.pageSize);
-    const QByteArray before = t.file.read(t.pageSize);
-    t.file.close();
-    {
-        Database db = Database::Open(dbPath);
-        Recordset jewelry =
-            db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("txtCertNo = 'P-1001'"), QString());
-        ASSERT_FALSE(jewelry.IsEOF());
-        jewelry.Edit();
-        jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number 1 with an emerald"));
-        jewelry.Update();
-        db.Close();
-    }
-    t.file.open(QIODevice::ReadWrite);
-    t.file.seek((leaf - 1) * t.pageSize);
-    t.file.write(before);
-    t.file.close();
+    ASSERT_NO_FATAL_FAILURE(EditAndLoseTheWrite(QStringLiteral("P-1001"), QStringLiteral("txtDesc"),
+                                                QStringLiteral("Ring number 1 with an emerald")));
 
     EXPECT_TRUE(RepairDatabaseFile(dbPath));
     ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
