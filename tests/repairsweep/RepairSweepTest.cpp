@@ -190,6 +190,32 @@ std::vector<Damage> PageDamages(const Held& held, int64_t p, const QByteArray& b
         }
     }
     damages.push_back({QStringLiteral("page %1 (%2): a byte of a cell").arg(p).arg(which), flip(cell, 0x5A), {p}});
+    // A table leaf's first cell given the row id of a row of its table on another page (one spoilt varint
+    // of the same length): the engine then reads that id twice, and the sound row must keep its place.
+    const auto rows = of == held.tree.end() ? held.rows.end() : held.rows.find(of->second);
+    if (kind == 0x0D && rows != held.rows.end() && U16(held.bytes, start + h + 3) > 0) {
+        int at = int(start + U16(held.bytes, start + h + 8));
+        testsupport::ReadVarint(held.bytes, &at); // the payload's size
+        const int idAt = at;
+        const qint64 id = qint64(testsupport::ReadVarint(held.bytes, &at));
+        const int length = at - idAt;
+        const auto other = rows->second.lowerBound(id);
+        const qint64 taken = other == rows->second.begin() ? -1 : std::prev(other).key();
+        const auto here = held.onPage.find(p);
+        const bool onThisPage = here != held.onPage.end() &&
+                                std::any_of(here->second.begin(), here->second.end(),
+                                            [&](const auto& row) { return row.second == taken; });
+        if (taken > 0 && !onThisPage && length <= 8 && taken < (qint64(1) << (7 * length))) {
+            damages.push_back({QStringLiteral("page %1 (%2): a cell's row id, %3 of another page").arg(p).arg(which).arg(taken),
+                               [idAt, length, taken](QByteArray& bytes) {
+                                   for (int i = 0; i < length; ++i) {
+                                       const int shift = 7 * (length - 1 - i);
+                                       bytes[idAt + i] = char(((taken >> shift) & 0x7F) | (i + 1 < length ? 0x80 : 0));
+                                   }
+                               },
+                               {p}});
+        }
+    }
     damages.push_back(
         {QStringLiteral("page %1 (%2): zeroed").arg(p).arg(which),
          [start, size](QByteArray& bytes) { bytes.replace(start, size, QByteArray(int(size), '\0')); }, {p}});
@@ -429,6 +455,7 @@ protected:
         int64_t rowsKept = 0;  // rows of the sound file in the repaired one
         int64_t rowsNamed = 0; // of those, read from the damage and named to check
         int64_t rowsLost = 0;  // rows of the sound file gone, every one counted
+        int rowIdsTaken = 0;   // cases of a cell given another page's row id
         QStringList faults;
     };
 
@@ -555,6 +582,7 @@ protected:
         }
         for (const Damage& damage : damages) {
             RunCase(held, damage, name, appraisals, tally);
+            tally->rowIdsTaken += damage.name.contains(QLatin1String("row id")) ? 1 : 0;
         }
     }
 
@@ -562,7 +590,8 @@ protected:
     {
         std::cout << file << ": " << tally.cases << " cases, " << tally.refused << " refused, " << tally.faults.size()
                   << " faults; rows kept " << tally.rowsKept << ", of them named to check " << tally.rowsNamed
-                  << ", lost and counted " << tally.rowsLost << "\n";
+                  << ", lost and counted " << tally.rowsLost << "; " << tally.rowIdsTaken
+                  << " of them a cell given another page's row id\n";
         // Each kind of fault once, with how often it was met and its first case.
         std::map<QString, std::pair<int, QString>> kinds;
         static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
@@ -600,6 +629,7 @@ TEST_F(RepairSweepTest, EveryPageAndHeaderByteOfTheAppraisals)
     Sweep(sound, before, QStringLiteral("APPRAISE.MDB"), true, &tally);
     Report("APPRAISE.MDB", tally);
     EXPECT_GE(tally.cases, 300 + 4 * held.pages);
+    EXPECT_GT(tally.rowIdsTaken, 0) << "no leaf had a cell to give another page's row id";
     EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
 }
 
@@ -634,6 +664,7 @@ TEST_F(RepairSweepTest, EveryPageAndHeaderByteOfTheSettings)
     Sweep(sound, before, QStringLiteral("marvane.MDB"), false, &tally);
     Report("marvane.MDB", tally);
     EXPECT_GE(tally.cases, 300 + 4 * held.pages);
+    EXPECT_GT(tally.rowIdsTaken, 0) << "no leaf had a cell to give another page's row id";
     EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.size() << " of " << tally.cases << " cases break the rule";
 }
 
