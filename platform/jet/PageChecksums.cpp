@@ -445,6 +445,9 @@ void CountFailed(CheckedFile* f, sqlite3_int64 offset)
     }
 }
 
+// What a read does with the bytes the file below gave: the header put right, the page checked and noted.
+int AfterRead(CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset);
+
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     CheckedFile* f = Of(file);
@@ -458,6 +461,11 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     if (rc != SQLITE_OK) {
         return rc;
     }
+    return AfterRead(f, buffer, amount, offset);
+}
+
+int AfterRead(CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset)
+{
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     if (offset == 0 && amount >= 100) {
         unsigned char header[100];
@@ -1063,6 +1071,23 @@ int64_t ChecksumMismatches(sqlite3* db)
 std::vector<int64_t> FailedPages(sqlite3* db)
 {
     return StateOf(db).failed;
+}
+
+int ReadBelowChecks(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (!file || file->pMethods != &kMethods) {
+        return SQLITE_MISUSE;
+    }
+    sqlite3_file* real = Of(file)->real;
+    return real->pMethods->xRead(real, buffer, amount, offset);
+}
+
+int AsRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (!file || file->pMethods != &kMethods) {
+        return SQLITE_MISUSE;
+    }
+    return AfterRead(Of(file), buffer, amount, offset);
 }
 
 std::vector<int64_t> FailedPages(sqlite3_file* file)

@@ -87,6 +87,11 @@ int64_t ChecksumMismatches(sqlite3* db);
 // in the order first met.
 std::vector<int64_t> FailedPages(sqlite3* db);
 std::vector<int64_t> FailedPages(sqlite3_file* file);
+// For a main file opened through either name's own xOpen: its bytes as the file below holds them, read
+// ahead of need, unchecked; and what a read of those bytes at that offset through the file does with them
+// (checked, noted, the header put right), as if they had just been read.
+int ReadBelowChecks(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset);
+int AsRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset);
 // How many whole pages the connection has read from its main file.
 int64_t PagesRead(sqlite3* db);
 // While it lives, told that count at every whole page the connection's main file reads: the progress of

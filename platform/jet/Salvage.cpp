@@ -140,7 +140,26 @@ bool FilePages::Read(int64_t n, std::vector<unsigned char>* bytes)
         return false;
     }
     bytes->resize(size_t(pageSize_));
-    return file_->pMethods->xRead(file_, bytes->data(), pageSize_, (n - 1) * int64_t(pageSize_)) == SQLITE_OK;
+    const int64_t offset = (n - 1) * int64_t(pageSize_);
+    // Pages are read from the disk a block at a time: the walk of a large file's trees meets them in about
+    // the order they lie in, and a call for each would cost more than its bytes. Each page is checked only
+    // when asked for, as if it had been read alone.
+    const int64_t perBlock = std::max<int64_t>(1, kReadAheadBytes / pageSize_);
+    const int64_t block = (n - 1) / perBlock;
+    ReadAhead& ahead = ahead_[size_t(block) % ahead_.size()];
+    if (ahead.block != block) {
+        const int64_t first = block * perBlock;
+        const int64_t count = std::min(perBlock, pages_ - first);
+        ahead.bytes.resize(size_t(count * pageSize_));
+        ahead.block = ReadBelowChecks(file_, ahead.bytes.data(), int(count * pageSize_), first * pageSize_) == SQLITE_OK
+                          ? block
+                          : -1;
+    }
+    if (ahead.block == block) {
+        std::memcpy(bytes->data(), ahead.bytes.data() + (n - 1 - block * perBlock) * pageSize_, size_t(pageSize_));
+        return AsRead(file_, bytes->data(), pageSize_, offset) == SQLITE_OK;
+    }
+    return file_->pMethods->xRead(file_, bytes->data(), pageSize_, offset) == SQLITE_OK;
 }
 
 std::vector<int64_t> FilePages::FailedPages() const

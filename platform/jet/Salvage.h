@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -90,6 +91,13 @@ private:
     int usable_ = 0;
     int encoding_ = 1;
     int64_t pages_ = 0;
+    // Blocks of pages read ahead, each in the slot its number gives.
+    static constexpr int64_t kReadAheadBytes = 128 * 1024;
+    struct ReadAhead {
+        int64_t block = -1;
+        std::vector<unsigned char> bytes;
+    };
+    std::array<ReadAhead, 8> ahead_;
 };
 
 // Decodes a record (the bytes of a row or an index entry) into its values; false when it is malformed.

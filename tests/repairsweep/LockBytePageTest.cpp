@@ -105,4 +105,38 @@ TEST_F(LockBytePageTest, NoCheckOrWalkOfARepairReadsIt)
     EXPECT_EQ(testsupport::PlainRows(path, QStringLiteral("1Clients")).size(), 900);
 }
 
+// Pages come from the disk a block at a time: one read ahead of need is checked and noted only when a
+// walk asks for it, and the lock-byte page inside a block is still never read.
+TEST_F(LockBytePageTest, APageReadAheadIsCheckedOnlyWhenAskedFor)
+{
+    if (!moved) {
+        GTEST_SKIP() << "this SQLite cannot move its pending byte";
+    }
+    const QString path = Store();
+    const std::vector<qint64> leaves = testsupport::LeafPages(path, "1Clients");
+    ASSERT_GT(leaves.size(), 4u);
+    const qint64 leaf = leaves[leaves.size() / 2];
+    testsupport::FlipBits(path, leaf, kPageSize, {kPageSize - 100}, 0x10);
+    jet::detail::FilePages pages(path);
+    ASSERT_TRUE(pages.IsOpen());
+    std::vector<unsigned char> bytes;
+    int read = 0;
+    for (int64_t n = 1; n <= pages.PageCount(); ++n) {
+        if (n != leaf && n != kLockPage) {
+            ASSERT_TRUE(pages.Read(n, &bytes)) << n;
+            ++read;
+        }
+    }
+    EXPECT_EQ(read, pages.PageCount() - 2);
+    EXPECT_TRUE(pages.FailedPages().empty());
+    EXPECT_FALSE(pages.Read(kLockPage, &bytes));
+    ASSERT_TRUE(pages.Read(leaf, &bytes));
+    EXPECT_EQ(pages.FailedPages(), std::vector<int64_t>{leaf});
+    // As the disk holds it, spoilt byte and all.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.seek((leaf - 1) * kPageSize));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), kPageSize), file.read(kPageSize));
+}
+
 } // namespace
