@@ -134,16 +134,11 @@ FilePages::~FilePages()
     }
 }
 
-bool FilePages::Read(int64_t n, std::vector<unsigned char>* bytes)
+// Pages are read from the disk a block at a time: the walk of a large file's trees meets them in about
+// the order they lie in, and a call for each would cost more than its bytes. Each page is checked only
+// when asked for, as if it had been read alone.
+unsigned char* FilePages::ReadAheadOf(int64_t n)
 {
-    if (!open_ || n < 1 || n > pages_ || n == LockBytePage(uint32_t(pageSize_))) {
-        return false;
-    }
-    bytes->resize(size_t(pageSize_));
-    const int64_t offset = (n - 1) * int64_t(pageSize_);
-    // Pages are read from the disk a block at a time: the walk of a large file's trees meets them in about
-    // the order they lie in, and a call for each would cost more than its bytes. Each page is checked only
-    // when asked for, as if it had been read alone.
     const int64_t perBlock = std::max<int64_t>(1, kReadAheadBytes / pageSize_);
     const int64_t block = (n - 1) / perBlock;
     ReadAhead& ahead = ahead_[size_t(block) % ahead_.size()];
@@ -155,11 +150,35 @@ bool FilePages::Read(int64_t n, std::vector<unsigned char>* bytes)
                           ? block
                           : -1;
     }
-    if (ahead.block == block) {
-        std::memcpy(bytes->data(), ahead.bytes.data() + (n - 1 - block * perBlock) * pageSize_, size_t(pageSize_));
+    return ahead.block == block ? ahead.bytes.data() + (n - 1 - block * perBlock) * pageSize_ : nullptr;
+}
+
+bool FilePages::Read(int64_t n, std::vector<unsigned char>* bytes)
+{
+    if (!open_ || n < 1 || n > pages_ || n == LockBytePage(uint32_t(pageSize_))) {
+        return false;
+    }
+    bytes->resize(size_t(pageSize_));
+    const int64_t offset = (n - 1) * int64_t(pageSize_);
+    if (const unsigned char* ahead = ReadAheadOf(n)) {
+        std::memcpy(bytes->data(), ahead, size_t(pageSize_));
         return AsRead(file_, bytes->data(), pageSize_, offset) == SQLITE_OK;
     }
     return file_->pMethods->xRead(file_, bytes->data(), pageSize_, offset) == SQLITE_OK;
+}
+
+uint32_t FilePages::NextOverflowPage(int64_t n, bool* read)
+{
+    // Past the first page a read changes none of the page's bytes: it is checked where it lies.
+    if (open_ && n > 1 && n <= pages_ && n != LockBytePage(uint32_t(pageSize_))) {
+        if (unsigned char* ahead = ReadAheadOf(n)) {
+            *read = AsRead(file_, ahead, pageSize_, (n - 1) * int64_t(pageSize_)) == SQLITE_OK;
+            return *read ? U32(ahead) : 0;
+        }
+    }
+    std::vector<unsigned char> bytes;
+    *read = Read(n, &bytes);
+    return *read ? U32(bytes.data()) : 0;
 }
 
 std::vector<int64_t> FilePages::FailedPages() const
@@ -291,16 +310,28 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
     std::vector<unsigned char> page;
     std::set<int64_t> seen;
     while (have < cell.payloadSize) {
-        if (next < 2 || next > pages_ || !seen.insert(next).second || !Read(next, &page)) {
+        if (next < 2 || next > pages_ || !seen.insert(next).second) {
             return false;
         }
-        overflow->push_back(next);
+        const int64_t at = next;
+        if (payload) {
+            if (!Read(at, &page)) {
+                return false;
+            }
+            next = U32(page.data());
+        } else {
+            bool read = false;
+            next = NextOverflowPage(at, &read);
+            if (!read) {
+                return false;
+            }
+        }
+        overflow->push_back(at);
         const int64_t take = std::min<int64_t>(cell.payloadSize - have, usable_ - 4);
         if (payload) {
             payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
         }
         have += take;
-        next = U32(page.data());
     }
     return true;
 }

@@ -77,6 +77,10 @@ private:
     struct Cell;
     bool Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKind* kind, std::vector<Cell>* cells,
                int64_t* rightChild) const;
+    // Page n where a block read ahead holds it, unchecked (null when the block could not be read).
+    unsigned char* ReadAheadOf(int64_t n);
+    // The page an overflow page n goes on to, n read and checked (read false when it cannot be).
+    uint32_t NextOverflowPage(int64_t n, bool* read);
     // The cell's bytes through its overflow pages (payload null: only the pages).
     bool Payload(const std::vector<unsigned char>& bytes, const Cell& cell, QByteArray* payload,
                  std::vector<int64_t>* overflow);
