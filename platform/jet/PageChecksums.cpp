@@ -10,7 +10,9 @@
 #include <xxh_x86dispatch.h>
 #endif
 
+#include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -92,6 +94,7 @@ constexpr int kChecksumState = 0x4A657443; // reads a ChecksumState
 constexpr int kStampFromNow = 0x4A657444;  // every page written from now on gets its checksum (int page size)
 constexpr int kHeaderAgain = 0x4A657445;   // the state as the file's header on the disk says
 constexpr int kWatchReads = 0x4A657446;    // a std::function<void(int64_t)> told of every page read, or nullptr
+constexpr int kReadAhead = 0x4A657447;     // whole pages come from the disk a block at a time from now on
 
 struct ChecksumState {
     ChecksumKind kind = ChecksumKind::None;
@@ -151,6 +154,20 @@ struct Flavour {
     bool verify;
 };
 
+constexpr sqlite3_int64 kReadAheadBytes = 128 * 1024;
+
+struct ReadAheadBlock {
+    sqlite3_int64 at = 0;
+    std::vector<unsigned char> bytes; // empty: none held
+};
+
+// Blocks of pages read ahead, each in the slot its place gives; valid while the file's lock is held and
+// it writes nothing.
+struct ReadAheadState {
+    std::array<ReadAheadBlock, 8> blocks;
+    sqlite3_int64 last = -1; // the offset of the page read last
+};
+
 // A main database file: the real file's object follows this one in the memory SQLite gives.
 struct CheckedFile {
     sqlite3_file base;
@@ -169,6 +186,7 @@ struct CheckedFile {
     const std::function<void(int64_t)>* watch;
     std::vector<unsigned char>* scratch;
     std::vector<int64_t>* failed; // their page numbers, each once
+    ReadAheadState* ahead; // null unless asked for
 };
 
 constexpr int RealOffset()
@@ -432,6 +450,8 @@ int Close(sqlite3_file* file)
     f->scratch = nullptr;
     delete f->failed;
     f->failed = nullptr;
+    delete f->ahead;
+    f->ahead = nullptr;
     return rc;
 }
 
@@ -445,12 +465,59 @@ void CountFailed(CheckedFile* f, sqlite3_int64 offset)
     }
 }
 
+void ForgetReadAhead(CheckedFile* f)
+{
+    if (f->ahead) {
+        for (ReadAheadBlock& block : f->ahead->blocks) {
+            block.bytes.clear();
+        }
+    }
+}
+
+// A whole page (past the first) from the block read ahead that holds it. A block is read when the page
+// is near the one read before it (work going through the file in order); a page read far from the last
+// is read alone, as a lookup reads. False when the page is to be read alone, past the whole pages of the
+// file, or the block cannot be read.
+bool FromReadAhead(CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (!f->ahead || offset < amount || !WholePage(f, amount, offset)) {
+        return false;
+    }
+    ReadAheadState& state = *f->ahead;
+    const sqlite3_int64 size = std::max<sqlite3_int64>(kReadAheadBytes, amount);
+    const sqlite3_int64 at = offset / size * size;
+    ReadAheadBlock& block = state.blocks[size_t(at / size) % state.blocks.size()];
+    const bool near = state.last >= 0 && std::abs(offset - state.last) <= size;
+    state.last = offset;
+    if (block.bytes.empty() || block.at != at || offset + amount > at + sqlite3_int64(block.bytes.size())) {
+        sqlite3_int64 length = 0;
+        if (!near || f->real->pMethods->xFileSize(f->real, &length) != SQLITE_OK) {
+            return false;
+        }
+        const sqlite3_int64 end = std::min(at + size, length / amount * amount);
+        if (offset + amount > end) {
+            return false;
+        }
+        block.bytes.resize(size_t(end - at));
+        if (f->real->pMethods->xRead(f->real, block.bytes.data(), int(end - at), at) != SQLITE_OK) {
+            block.bytes.clear();
+            return false;
+        }
+        block.at = at;
+    }
+    std::memcpy(buffer, block.bytes.data() + (offset - at), size_t(amount));
+    return true;
+}
+
 // What a read does with the bytes the file below gave: the header put right, the page checked and noted.
 int AfterRead(CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset);
 
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     CheckedFile* f = Of(file);
+    if (FromReadAhead(f, buffer, amount, offset)) {
+        return AfterRead(f, buffer, amount, offset);
+    }
     const int rc = f->real->pMethods->xRead(f->real, buffer, amount, offset);
     // SQLite reads a page the file ends inside as zeros past the end: in a checked file that is a file
     // cut short, whose rows there would vanish without a word.
@@ -497,6 +564,7 @@ int AfterRead(CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset)
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     CheckedFile* f = Of(file);
+    ForgetReadAhead(f);
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     if (offset == 0 && amount >= 100) {
         // The header written is the file's own again: what the pages told of a spoilt one is done with.
@@ -535,6 +603,7 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
+    ForgetReadAhead(Of(file));
     return Of(file)->real->pMethods->xTruncate(Of(file)->real, size);
 }
 
@@ -555,6 +624,8 @@ int Lock(sqlite3_file* file, int level)
 
 int Unlock(sqlite3_file* file, int level)
 {
+    // Once it is given up another program may write the file.
+    ForgetReadAhead(Of(file));
     return Of(file)->real->pMethods->xUnlock(Of(file)->real, level);
 }
 
@@ -612,6 +683,12 @@ int FileControl(sqlite3_file* file, int op, void* argument)
     }
     if (op == kWatchReads) {
         f->watch = static_cast<const std::function<void(int64_t)>*>(argument);
+        return SQLITE_OK;
+    }
+    if (op == kReadAhead) {
+        if (!f->ahead) {
+            f->ahead = new ReadAheadState();
+        }
         return SQLITE_OK;
     }
     if (op == kChecksumState) {
@@ -1071,6 +1148,11 @@ int64_t ChecksumMismatches(sqlite3* db)
 std::vector<int64_t> FailedPages(sqlite3* db)
 {
     return StateOf(db).failed;
+}
+
+void ReadAhead(sqlite3* db)
+{
+    sqlite3_file_control(db, "main", kReadAhead, nullptr);
 }
 
 int ReadBelowChecks(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)

@@ -87,6 +87,9 @@ int64_t ChecksumMismatches(sqlite3* db);
 // in the order first met.
 std::vector<int64_t> FailedPages(sqlite3* db);
 std::vector<int64_t> FailedPages(sqlite3_file* file);
+// From now on the connection's main file reads whole pages from the disk a block at a time, each page
+// checked as it is asked for: for work that reads most of a large file in about the order it lies in.
+void ReadAhead(sqlite3* db);
 // For a main file opened through either name's own xOpen: its bytes as the file below holds them, read
 // ahead of need, unchecked; and what a read of those bytes at that offset through the file does with them
 // (checked, noted, the header put right), as if they had just been read.

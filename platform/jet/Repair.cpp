@@ -1559,6 +1559,8 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
     sqlite3* db = nullptr;
     try {
         db = OpenForMaintenance(path, SalvageVfs());
+        // The check and the copy of the rows go through the whole file, about in the order it lies in.
+        ReadAhead(db);
     } catch (const JetError& error) {
         if (error.number() != err::NotADatabase || !programSchema || !IsDatabaseFile(path)) {
             throw;
