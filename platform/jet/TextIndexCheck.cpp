@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <exception>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -1026,6 +1028,15 @@ void TextIndexCheck::RunPart(size_t part, const std::atomic<bool>& stopped)
     }
 }
 
+size_t TextIndexCheck::IndexPieces() const
+{
+    size_t most = 0;
+    for (const Plan::Index& x : plan_->indexes) {
+        most = std::max(most, x.planned ? x.bounds.size() + 1 : 0);
+    }
+    return most;
+}
+
 QStringList TextIndexCheck::Disagreeing() const
 {
     const Plan& p = *plan_;
@@ -1059,7 +1070,7 @@ QStringList TextIndexCheck::Disagreeing() const
     return found;
 }
 
-QStringList TextIndexesDisagreeing(const QString& file, int pieces)
+QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* indexPieces)
 {
     std::vector<sqlite3*> connections;
     struct Closer {
@@ -1088,9 +1099,30 @@ QStringList TextIndexesDisagreeing(const QString& file, int pieces)
         }
     }
     TextIndexCheck check(connections, indexes);
+    if (indexPieces) {
+        *indexPieces = check.IndexPieces();
+    }
     const std::atomic<bool> stopped{false};
-    for (size_t part = 0; part < check.parts(); ++part) {
-        check.RunPart(part, stopped);
+    std::vector<std::exception_ptr> failed(check.parts());
+    {
+        std::vector<std::thread> threads;
+        for (size_t part = 0; part < check.parts(); ++part) {
+            threads.emplace_back([&, part] {
+                try {
+                    check.RunPart(part, stopped);
+                } catch (...) {
+                    failed[part] = std::current_exception();
+                }
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+    for (const std::exception_ptr& failure : failed) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
     QStringList found = check.Disagreeing();
     for (const QString& index : indexes) {

@@ -62,6 +62,8 @@ public:
     void RunPart(size_t part, const std::atomic<bool>& stopped);
     // Once every part has run: the indexes (of indexes()) that do not agree with their rows.
     QStringList Disagreeing() const;
+    // The most pieces an index's entries are cut in.
+    size_t IndexPieces() const;
 
     struct Plan;
 
@@ -69,9 +71,9 @@ private:
     std::unique_ptr<Plan> plan_;
 };
 
-// The check of the file's text indexes on one connection per part, each opened read-only on the file and
-// begun in the same state, the parts one after the other: the indexes that disagree with their rows.
-// With pieces, the rows and the index are each cut in that many pieces.
-QStringList TextIndexesDisagreeing(const QString& file, int pieces);
+// The check of the file's text indexes, each part on a connection (opened read-only on the file, begun in
+// the same state) and a thread of its own: the indexes that disagree with their rows, or that it does not
+// read. The rows and the entries are each cut in pieces; indexPieces: how many the entries were cut in.
+QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* indexPieces = nullptr);
 
 } // namespace platform::jet::detail

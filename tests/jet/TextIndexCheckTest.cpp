@@ -66,7 +66,7 @@ protected:
             QStringLiteral("INSERT INTO \"%1\" (\"%1\", rank) VALUES ('integrity-check', %2)").arg(kIndex).arg(rank);
         return sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) & 0xff;
     }
-    bool Finds(int pieces) { return !detail::TextIndexesDisagreeing(path, pieces).isEmpty(); }
+    bool Finds(int pieces, size_t* cut = nullptr) { return !detail::TextIndexesDisagreeing(path, pieces, cut).isEmpty(); }
 
     void Triggers(bool on) { sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr); }
 
@@ -262,7 +262,9 @@ TEST_F(TextIndexCheckTest, EveryStaleStateFts5FindsAgainstTheRowsIsFound)
     ASSERT_GE(Number("SELECT count(DISTINCT segid) FROM \"_jet_text_1Notes_idx\""), 4);
     ASSERT_EQ(Fts5(1), SQLITE_OK);
     ASSERT_FALSE(Finds(1));
-    ASSERT_FALSE(Finds(3));
+    size_t cut = 0;
+    ASSERT_FALSE(Finds(3, &cut));
+    ASSERT_EQ(cut, 3u);
     sqlite3_close_v2(raw);
     raw = nullptr;
     const QString sound = dir.filePath("sound.MDB");
@@ -329,7 +331,9 @@ TEST_F(TextIndexCheckTest, ALeafPutBackFromBeforeAChangeIsFound)
             if (old == before.end() || old->second == block) {
                 continue;
             }
-            ++tried;
+            if (++tried > 30) {
+                break;
+            }
             ASSERT_NO_FATAL_FAILURE(PutBlock(id, old->second));
             if (Fts5(0) == SQLITE_OK && Fts5(1) == SQLITE_CORRUPT) {
                 ++found;
@@ -339,8 +343,8 @@ TEST_F(TextIndexCheckTest, ALeafPutBackFromBeforeAChangeIsFound)
             ASSERT_NO_FATAL_FAILURE(PutBlock(id, block));
         }
     }
-    EXPECT_GE(tried, 4);
-    EXPECT_GE(found, 2);
+    EXPECT_GE(tried, 20);
+    EXPECT_GE(found, 10);
 }
 
 // Random sound indexes: this check and FTS5's against the rows both say sound, whatever the pieces; each
@@ -352,9 +356,10 @@ TEST_F(TextIndexCheckTest, RandomIndexesAgreeSoundAndStaleWithFts5)
     const QString empty = dir.filePath("empty.MDB");
     ASSERT_TRUE(QFile::copy(path, empty));
     int sound = 0;
+    int cuts = 0; // of the entries in more than one piece
     int stale = 0;
     std::map<int, int> kinds;
-    for (uint32_t seed = 1; seed <= 24; ++seed) {
+    for (uint32_t seed = 1; seed <= 36; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         sqlite3_close_v2(raw);
@@ -364,12 +369,16 @@ TEST_F(TextIndexCheckTest, RandomIndexesAgreeSoundAndStaleWithFts5)
         OpenRaw();
         highest = 0;
         ASSERT_NO_FATAL_FAILURE(Fill(rng, 3 + int(rng() % 10)));
+        // Leaves of segments merged away, whose places newer segments take again.
         const std::map<int64_t, QByteArray> before = Leaves();
-        ASSERT_NO_FATAL_FAILURE(Fill(rng, 1 + int(rng() % 3)));
+        Raw(QStringLiteral("INSERT INTO \"%1\" (\"%1\") VALUES ('optimize')").arg(kIndex));
+        ASSERT_NO_FATAL_FAILURE(Fill(rng, 2 + int(rng() % 3)));
         ASSERT_EQ(Fts5(1), SQLITE_OK);
         const int pieces = 1 + int(rng() % 4);
-        ASSERT_FALSE(Finds(pieces)) << pieces;
+        size_t cut = 0;
+        ASSERT_FALSE(Finds(pieces, &cut)) << pieces;
         ++sound;
+        cuts += cut > 1 ? 1 : 0;
         const int kind = int(rng() % 5);
         switch (kind) {
         case 0:
@@ -417,9 +426,10 @@ TEST_F(TextIndexCheckTest, RandomIndexesAgreeSoundAndStaleWithFts5)
         sqlite3_close_v2(raw);
         raw = nullptr;
     }
-    EXPECT_EQ(sound, 24);
-    EXPECT_GE(stale, 16);
-    EXPECT_GE(kinds.size(), 4u);
+    EXPECT_EQ(sound, 36);
+    EXPECT_GE(cuts, 24);
+    EXPECT_GE(stale, 30);
+    EXPECT_EQ(kinds.size(), 5u);
 }
 
 // What this check finds and FTS5's own check against the rows does not (sizes of a row the table has no
