@@ -168,6 +168,14 @@ public:
         return nullptr;
     }
 
+    // Reads on from page, the leaves before it passed over.
+    void Seek(int64_t page)
+    {
+        Release(segment_.last + 1);
+        sqlite3_reset(s_);
+        sqlite3_bind_int64(s_, 1, SegmentBlock(segment_.id, page));
+        done_ = false;
+    }
     // The leaves before page are read no more.
     void Release(int64_t page)
     {
@@ -191,15 +199,18 @@ private:
 // disagrees and FTS5's own check decides.
 class SegmentWalk {
 public:
-    SegmentWalk(sqlite3* db, const QByteArray& data, const Segment& segment, int64_t from)
-        : segment_(segment), leaves_(db, data, segment, std::max(from, segment.first))
+    // From the segment's start; or with bound from its first term not less than bound, looked for from page
+    // from on, and past that page's terms from page then on (0: none after it).
+    SegmentWalk(sqlite3* db, const QByteArray& data, const Segment& segment, const std::string* bound = nullptr,
+                int64_t from = 0, int64_t then = 0)
+        : segment_(segment), leaves_(db, data, segment, bound ? std::max(from, segment.first) : segment.first)
     {
         if (segment.first == 0) {
             return; // all of it taken into a merge
         }
-        page_ = std::max(from, segment.first) - 1;
-        if (from <= segment.first) {
+        if (!bound) {
             // The segment's first term begins its first page that holds anything.
+            page_ = segment.first - 1;
             do {
                 NextPage();
             } while (leaf_ && leaf_->size == 4);
@@ -207,20 +218,30 @@ public:
                 return;
             }
             offset_ = 4;
-        } else {
-            // A later start: at the first term of the page or of one after it.
-            NextPage();
-            while (leaf_ && leaf_->size <= leaf_->leafSize) {
-                NextPage();
-            }
-            if (!leaf_) {
+            at_ = true;
+            LoadTerm(0);
+            LoadSize();
+            return;
+        }
+        page_ = std::max(from, segment.first) - 1;
+        NextPage();
+        bool jumped = false;
+        while (leaf_) {
+            if (leaf_->size > leaf_->leafSize && StartAtTerm(*bound)) {
                 return;
             }
-            offset_ = endOfDoclist_;
+            if (odd_) {
+                End(true);
+                return;
+            }
+            if (!jumped && then > page_) {
+                // The pages between hold the rows of a term before the bound only.
+                jumped = true;
+                page_ = then - 1;
+                leaves_.Seek(then);
+            }
+            NextPage();
         }
-        at_ = true;
-        LoadTerm(0);
-        LoadSize();
     }
 
     bool atEnd() const { return !at_; }
@@ -321,6 +342,52 @@ public:
     }
 
 private:
+    // Begins at the first term of the page not less than bound, read through the page's term offsets
+    // alone; false when there is none.
+    bool StartAtTerm(const std::string& bound)
+    {
+        const uint8_t* a = leaf_->bytes.data();
+        std::string previous;
+        int64_t at = endOfDoclist_;
+        int64_t index = pageIndex_;
+        for (bool first = true;; first = false) {
+            if (at < 4 || at >= leaf_->leafSize) {
+                odd_ = true;
+                return false;
+            }
+            uint32_t keep = 0;
+            int64_t off = at;
+            if (!first) {
+                off += Varint32(a + off, &keep);
+            }
+            uint32_t added = 0;
+            const int64_t text = off + Varint32(a + off, &added);
+            if (keep > previous.size() || text + int64_t(added) > leaf_->leafSize) {
+                odd_ = true;
+                return false;
+            }
+            std::string term = previous.substr(0, keep);
+            term.append(reinterpret_cast<const char*>(a + text), added);
+            if (!(term < bound)) {
+                term_ = previous;
+                offset_ = off;
+                endOfDoclist_ = at;
+                pageIndex_ = index;
+                at_ = true;
+                LoadTerm(keep);
+                LoadSize();
+                return at_;
+            }
+            previous = std::move(term);
+            if (index >= leaf_->size) {
+                return false;
+            }
+            uint32_t delta = 0;
+            index += Varint32(a + index, &delta);
+            at += delta;
+        }
+    }
+
     int64_t FirstTermOffset() const
     {
         if (leaf_->size <= leaf_->leafSize) {
@@ -491,7 +558,7 @@ struct TextIndexCheck::Plan {
         std::vector<int64_t> totalTokens;
         std::vector<Segment> segments;  // newest first, as FTS5's merge takes them
         std::vector<std::string> bounds; // the terms that begin the index's pieces after the first
-        std::vector<std::vector<int64_t>> starts; // per piece, per segment: the page it begins at
+        std::vector<std::vector<std::pair<int64_t, int64_t>>> starts; // per piece, per segment: the pages to look from
         int64_t lowRowid = 0;
         int64_t highRowid = -1;
         // Found by the parts.
@@ -651,8 +718,14 @@ void PlanIndex(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t pieces)
     }
     // The rows' range, of the table and of the sizes.
     {
-        Statement s(db, "SELECT min(lo), max(hi) FROM (SELECT min(rowid) AS lo, max(rowid) AS hi FROM " + x.table +
-                            " UNION ALL SELECT min(id), max(id) FROM " + x.docsize + ")");
+        // Each a single min or max, which the engine reads off the end of its tree.
+        const QByteArray lowRow = "(SELECT min(rowid) FROM " + x.table + ")";
+        const QByteArray lowSize = "(SELECT min(id) FROM " + x.docsize + ")";
+        const QByteArray highRow = "(SELECT max(rowid) FROM " + x.table + ")";
+        const QByteArray highSize = "(SELECT max(id) FROM " + x.docsize + ")";
+        Statement s(db, "SELECT min(coalesce(" + lowRow + ", " + lowSize + "), coalesce(" + lowSize + ", " + lowRow +
+                            ")), max(coalesce(" + highRow + ", " + highSize + "), coalesce(" + highSize + ", " +
+                            highRow + "))");
         if (!s.ok() || sqlite3_step(s.get()) != SQLITE_ROW) {
             return;
         }
@@ -661,47 +734,76 @@ void PlanIndex(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t pieces)
             x.highRowid = sqlite3_column_int64(s.get(), 1);
         }
     }
-    // The index's pieces begin at terms of its largest segment's b-tree, taken evenly.
-    const auto largest = std::max_element(x.segments.begin(), x.segments.end(), [](const Segment& a, const Segment& b) {
-        return a.last - a.first < b.last - b.first;
-    });
-    if (pieces > 1 && largest != x.segments.end() && largest->first > 0) {
-        std::vector<std::string> terms;
-        Statement s(db, "SELECT term FROM " + idx + " WHERE segid = ?1 ORDER BY term");
+    // The index's pieces begin at terms of the segments' b-trees, each weighing the leaves up to the next
+    // one of its segment: about as many leaves in every piece.
+    if (pieces > 1) {
+        std::vector<std::pair<std::string, int64_t>> terms;
+        int64_t all = 0;
+        Statement s(db, "SELECT segid, term, pgno >> 1 FROM " + idx + " ORDER BY segid, term");
         if (s.ok()) {
-            sqlite3_bind_int64(s.get(), 1, largest->id);
+            int64_t segment = -1;
+            int64_t page = 0;
+            int64_t last = 0;
+            const auto weigh = [&](int64_t upTo) {
+                if (!terms.empty() && segment >= 0) {
+                    terms.back().second = std::max<int64_t>(1, upTo - page);
+                    all += terms.back().second;
+                }
+            };
             while (sqlite3_step(s.get()) == SQLITE_ROW) {
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(s.get(), 0));
-                terms.emplace_back(p ? p : "", size_t(sqlite3_column_bytes(s.get(), 0)));
+                const int64_t id = sqlite3_column_int64(s.get(), 0);
+                const int64_t at = sqlite3_column_int64(s.get(), 2);
+                if (id != segment) {
+                    weigh(last + 1);
+                    segment = id;
+                    last = at;
+                    for (const Segment& known : x.segments) {
+                        if (known.id == id) {
+                            last = known.last;
+                        }
+                    }
+                } else {
+                    weigh(at);
+                }
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(s.get(), 1));
+                terms.emplace_back(std::string(p ? p : "", size_t(sqlite3_column_bytes(s.get(), 1))), 1);
+                page = at;
             }
+            weigh(last + 1);
         }
-        for (size_t k = 1; k < pieces && terms.size() >= pieces; ++k) {
-            const std::string& t = terms[k * terms.size() / pieces];
-            if (!t.empty() && (x.bounds.empty() || x.bounds.back() < t)) {
-                x.bounds.push_back(t);
+        std::sort(terms.begin(), terms.end());
+        int64_t sum = 0;
+        size_t k = 1;
+        for (const auto& [term, weight] : terms) {
+            if (k < pieces && sum >= all * int64_t(k) / int64_t(pieces)) {
+                if (!term.empty() && (x.bounds.empty() || x.bounds.back() < term)) {
+                    x.bounds.push_back(term);
+                }
+                ++k;
             }
+            sum += weight;
         }
     }
-    x.starts.assign(x.bounds.size() + 1, std::vector<int64_t>(x.segments.size(), 0));
-    Statement start(db, "SELECT pgno FROM " + idx + " WHERE segid = ?1 AND term <= ?2 ORDER BY term DESC LIMIT 1");
-    if (!x.bounds.empty() && !start.ok()) {
+    x.starts.assign(x.bounds.size() + 1, std::vector<std::pair<int64_t, int64_t>>(x.segments.size()));
+    Statement start(db, "SELECT pgno >> 1 FROM " + idx + " WHERE segid = ?1 AND term <= ?2 ORDER BY term DESC LIMIT 1");
+    Statement then(db, "SELECT pgno >> 1 FROM " + idx + " WHERE segid = ?1 AND term > ?2 ORDER BY term LIMIT 1");
+    if (!x.bounds.empty() && (!start.ok() || !then.ok())) {
         return;
     }
     for (size_t k = 0; k < x.bounds.size(); ++k) {
         for (size_t s = 0; s < x.segments.size(); ++s) {
-            int64_t page = x.segments[s].first;
-            sqlite3_reset(start.get());
-            sqlite3_bind_int64(start.get(), 1, x.segments[s].id);
-            sqlite3_bind_blob(start.get(), 2, x.bounds[k].data(), int(x.bounds[k].size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(start.get()) == SQLITE_ROW) {
-                page = std::clamp<int64_t>(sqlite3_column_int64(start.get(), 0) >> 1, x.segments[s].first,
-                                           x.segments[s].last);
+            const Segment& segment = x.segments[s];
+            std::pair<int64_t, int64_t> pages{segment.first, 0};
+            for (auto [statement, page] : {std::pair{start.get(), &pages.first}, std::pair{then.get(), &pages.second}}) {
+                sqlite3_reset(statement);
+                sqlite3_bind_int64(statement, 1, segment.id);
+                sqlite3_bind_blob(statement, 2, x.bounds[k].data(), int(x.bounds[k].size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(statement) == SQLITE_ROW) {
+                    *page = std::clamp<int64_t>(sqlite3_column_int64(statement, 0), segment.first, segment.last);
+                }
             }
-            x.starts[k + 1][s] = page;
+            x.starts[k + 1][s] = pages;
         }
-    }
-    for (size_t s = 0; s < x.segments.size(); ++s) {
-        x.starts[0][s] = x.segments[s].first;
     }
     x.planned = true;
 }
@@ -880,7 +982,8 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
     begun.assign(n, std::nullopt);
     ended.assign(n, std::nullopt);
     for (size_t s = 0; s < n; ++s) {
-        walks.push_back(std::make_unique<SegmentWalk>(db, x.data, x.segments[s], x.starts[piece][s]));
+        const auto [page, then] = x.starts[piece][s];
+        walks.push_back(std::make_unique<SegmentWalk>(db, x.data, x.segments[s], from, page, then));
         SegmentWalk& w = *walks[s];
         while (from && !w.atEnd() && w.term() < *from) {
             w.Next();
@@ -927,28 +1030,33 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
             odd = 1; // an entry of no index this one has
         }
         const uint64_t hash = main ? TermHash(current.data() + 1, current.size() - 1) : 0;
-        // The rows of the term, the newest segment's entry for each.
-        for (;;) {
-            size_t winner = n;
+        // The rows of the term, the newest segment's entry for each; a segment leaves the term's set when
+        // its walk comes to its next term.
+        while (!at.empty()) {
+            size_t winner = at.front(); // at is newest first: a tie keeps the newer
+            int64_t rowid = walks[winner]->rowid();
             for (size_t s : at) {
-                if (in[s] && walks[s]->term() == current && (winner == n || walks[s]->rowid() < walks[winner]->rowid())) {
-                    winner = s; // at is newest first: a tie keeps the newer
+                if (walks[s]->rowid() < rowid) {
+                    winner = s;
+                    rowid = walks[s]->rowid();
                 }
             }
-            if (winner == n) {
-                break;
-            }
-            const int64_t rowid = walks[winner]->rowid();
             int size = 0;
             const uint8_t* positions = walks[winner]->Positions(&size);
             if (walks[winner]->odd() || !AddPositions(positions, size, hash, rowid, sums)) {
                 odd = 1;
             }
-            for (size_t s : at) {
-                if (in[s] && walks[s]->term() == current && walks[s]->rowid() == rowid) {
-                    walks[s]->Next();
-                    leave(s);
+            for (size_t i = 0; i < at.size();) {
+                SegmentWalk& w = *walks[at[i]];
+                if (w.rowid() == rowid) {
+                    w.Next();
+                    leave(at[i]);
+                    if (w.atEnd() || w.newTerm()) {
+                        at.erase(at.begin() + std::ptrdiff_t(i));
+                        continue;
+                    }
                 }
+                ++i;
             }
             if ((++steps & 0xffff) == 0 && stopped.load(std::memory_order_relaxed)) {
                 return;
