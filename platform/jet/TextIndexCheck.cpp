@@ -297,10 +297,11 @@ public:
             } else {
                 uint64_t delta = 0;
                 off += Varint(a + off, &delta);
-                if (delta == 0) {
-                    odd_ = true;
+                const int64_t next = int64_t(uint64_t(rowid_) + delta);
+                if (next <= rowid_) {
+                    odd_ = true; // rows out of order, or a row twice
                 }
-                rowid_ += int64_t(delta);
+                rowid_ = next;
             }
             offset_ = off;
         } else {
