@@ -7,6 +7,7 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/TextIndexCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,6 +100,13 @@ void TimeParts(const QString& path, const QString& copy)
     std::printf("engine check        %.2f s\n", TimeStatement(path, "PRAGMA integrity_check(1)"));
     std::printf("text check, rank 1  %.2f s\n", TimeStatement(path, rank1.constData()));
     std::printf("text check, rank 0  %.2f s\n", TimeStatement(path, rank0.constData()));
+    {
+        // The layer's own check of the index against its rows, in pieces on threads of its own.
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList disagreeing = platform::jet::detail::TextIndexesDisagreeing(path, 3);
+        std::printf("text check, rows    %.2f s%s\n", Seconds(timer), disagreeing.isEmpty() ? "" : " (disagrees)");
+    }
     QFile::remove(copy);
     const QByteArray into = QStringLiteral("VACUUM INTO '%1'").arg(copy).toUtf8();
     std::printf("compacted copy      %.2f s\n", TimeStatement(path, into.constData()));

@@ -2,6 +2,7 @@
 
 #include "platform/jet/Internal.h"
 #include "platform/jet/PageChecksums.h"
+#include "platform/jet/TextIndexCheck.h"
 #include "platform/system/Files.h"
 
 #include <QFile>
@@ -263,10 +264,19 @@ void EngineCheck(sqlite3* db, const QString& path)
     }
 }
 
-// FTS5's check of a text index against its table's rows, its disagreement told as damage.
-void FtsCheck(sqlite3* db, const QString& path, const QString& index)
+// FTS5's check of a text index against its table's rows (or with againstRows false against itself only),
+// its disagreement told as damage.
+void FtsCheck(sqlite3* db, const QString& path, const QString& index, bool againstRows = true)
 {
-    const int rc = CheckTextIndexAgainstRows(db, index);
+    int rc = SQLITE_OK;
+    if (againstRows) {
+        rc = CheckTextIndexAgainstRows(db, index);
+    } else {
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 0)")
+                                   .arg(QuoteIdentifier(index))
+                                   .toUtf8();
+        rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
     if ((rc & 0xff) == SQLITE_CORRUPT) {
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: the search index of %2 does not hold its rows (%3)")
                                               .arg(path, index.mid(TextIndexName(QString()).size()), EngineMessage(db)));
@@ -341,7 +351,16 @@ struct WholeFileCheck::Parts {
     QString path;
     std::vector<sqlite3*> connections;
     SideBySide work;
+    sqlite3* fts = nullptr;
+    std::unique_ptr<TextIndexCheck> rows;
 };
+
+namespace {
+
+// The pieces the rows and the entries of a text index are each cut in, a connection and thread for each.
+constexpr int kTextCheckPieces = 3;
+
+} // namespace
 
 WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool textIndexes)
     : parts_(std::make_unique<Parts>())
@@ -366,10 +385,23 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
         // The engine reads every page once walking the trees and the tables' pages again checking their rows.
         p.work.Add(engine, 2 * pages, [&p, engine](const std::atomic<bool>&) { EngineCheck(engine, p.path); });
         if (!indexes.isEmpty()) {
-            // FTS5's check reads the index about twice, tokenizing the rows between.
-            p.work.Add(fts, pages, [&p, fts, indexes](const std::atomic<bool>&) {
+            // The rows against the index on connections of their own, begun in the same state; FTS5 checks
+            // the index against itself beside them, and against its rows one this check does not read.
+            p.fts = fts;
+            std::vector<sqlite3*> readers;
+            for (int i = 0; i < 2 * kTextCheckPieces; ++i) {
+                readers.push_back(OpenReading(file, path, false, false));
+                p.connections.push_back(readers.back());
+            }
+            p.rows = std::make_unique<TextIndexCheck>(readers, indexes);
+            TextIndexCheck* rows = p.rows.get();
+            for (size_t i = 0; i < rows->parts(); ++i) {
+                p.work.Add(rows->connection(i), pages / (4 * kTextCheckPieces),
+                           [rows, i](const std::atomic<bool>& stopped) { rows->RunPart(i, stopped); });
+            }
+            p.work.Add(fts, pages, [&p, fts, indexes, rows](const std::atomic<bool>&) {
                 for (const QString& index : indexes) {
-                    FtsCheck(fts, p.path, index);
+                    FtsCheck(fts, p.path, index, !rows->indexes().contains(index));
                 }
             });
         }
@@ -397,6 +429,12 @@ void WholeFileCheck::RunBeside(WorkProgress& progress, int from, int to, sqlite3
     Parts& p = *parts_;
     p.work.Add(db, copyPages, copy);
     p.work.Run(progress, from, to);
+    // What the rows' check finds is damage only when FTS5's own check against the rows finds it too.
+    if (p.rows) {
+        for (const QString& index : p.rows->Disagreeing()) {
+            FtsCheck(p.fts, p.path, index);
+        }
+    }
 }
 
 
