@@ -284,9 +284,11 @@ void OpenAppraisalDatabase(const QString& path)
         NameKeptCopiesNeverShown(path);
         version = ReadDatabaseVersion();
         // A file without a readable version row (a repair that could not keep it, a row removed by another
-        // tool) but with the current tables is no older file: the steps would fail on what it already has.
+        // tool), or whose row reads a version from before the fields of 14 to 15 (a row put back from an older
+        // copy), but with the current tables is no older file: the steps would fail on what it already has.
         // Its row is put back and it opens as any current one.
-        if (version <= 0 && HasCurrentTables(ActiveDatabase())) {
+        constexpr int16_t kBeforeTheLastFields = 14;
+        if (version <= kBeforeTheLastFields && HasCurrentTables(ActiveDatabase())) {
             WriteDatabaseVersion();
             version = kAppraisalDbVersion;
         }

@@ -243,13 +243,56 @@ std::optional<float> PriceByParts(const jet::Recordset& row, float stored)
     return appshell::RoundToPrecision(given, settings::numValueRoundingFactor);
 }
 
+// The cost a metal's weight or quantity and its price per gram or piece give, as its price is worked out;
+// none when it is not priced by them, or they are not there. by: what gave it.
+std::optional<float> CostByWeightAndPrice(const jet::Recordset& row, QString* by)
+{
+    constexpr int kByWeight = 0;
+    constexpr int kByPiece = 1;
+    const jet::Value method = row.Field(QStringLiteral("numType_Of_Price"));
+    const QString each = Plain(row.Field(QStringLiteral("txtCost_Price")));
+    if (method.IsNull() || each.isEmpty()) {
+        return std::nullopt;
+    }
+    if (method.ToInt32() == kByWeight) {
+        const jet::Value weight = row.Field(QStringLiteral("numTotal_Weight"));
+        if (weight.IsNull() || weight.ToSingle() < 0) {
+            return std::nullopt;
+        }
+        *by = QStringLiteral("weight");
+        return appshell::ParseLocaleNumber(each) * weight.ToSingle();
+    }
+    if (method.ToInt32() == kByPiece) {
+        const jet::Value quantity = row.Field(QStringLiteral("numQuantity"));
+        if (quantity.IsNull()) {
+            return std::nullopt;
+        }
+        *by = QStringLiteral("quantity");
+        return appshell::ParseLocaleNumber(each) * float(quantity.ToInt32());
+    }
+    return std::nullopt;
+}
+
 // The retail prices of the rows of table meeting condition, in the order of sort: each as its own parts
-// give it, where they disagree with the price stored (named in atOdds by what, with both figures).
+// give it, where they disagree with the price stored (named in atOdds by what, with both figures). A
+// metal's cost is also held against its weight (or quantity) and price.
 std::vector<float> Prices(jet::Database& db, const QString& table, const QString& condition, const QString& sort,
                           const QString& what, QStringList* atOdds)
 {
     std::vector<float> prices;
+    const bool metals = table.compare(QLatin1String("3Metals"), Qt::CaseInsensitive) == 0;
     for (jet::Recordset rows = db.OpenRecordset(table, condition, sort); !rows.IsEOF(); rows.MoveNext()) {
+        if (metals) {
+            QString by;
+            const jet::Value cost = rows.Field(QStringLiteral("numCost_Price"));
+            const float storedCost = cost.IsNull() ? 0.0f : cost.ToSingle();
+            const std::optional<float> given = CostByWeightAndPrice(rows, &by);
+            if (given && std::fabs(double(*given) - double(storedCost)) > 0.005) {
+                *atOdds << QStringLiteral("%1 cost %2 stored, %3 by its %4 and price")
+                               .arg(what, QString::number(double(storedCost), 'f', 2),
+                                    QString::number(double(*given), 'f', 2), by);
+            }
+        }
         const jet::Value price = rows.Field(QStringLiteral("numRetail_Price"));
         const float stored = price.IsNull() ? 0.0f : price.ToSingle();
         const std::optional<float> given = PriceByParts(rows, stored);

@@ -316,9 +316,20 @@ TEST_F(OpeningTest, FileWithTheCurrentTablesAndNoReadableVersionRowRunsNoStep)
     }
 }
 
+// A file of a version before 14 to 15 has none of what that step makes (the gem photos' table): with the
+// current tables its version row would be an older copy's.
+void WithoutTheTablesOf15(const QString& path)
+{
+    Database db = Database::Open(path);
+    db.DeleteRelation(QStringLiteral("TBL_GEMS2TBL_GEM_PHOTOS"));
+    db.DeleteTable(QStringLiteral("3GemPhotos"));
+    db.Close();
+}
+
 TEST_F(OpeningTest, NoToEitherQuestionEndsTheProgramAndLeavesTheFile)
 {
     setVersionText(dbPath, QStringLiteral(" 12"));
+    WithoutTheTablesOf15(dbPath);
     installSteps();
     for (const auto& answers :
          {std::vector<MsgResult>{MsgResult::No}, std::vector<MsgResult>{MsgResult::Yes, MsgResult::No}}) {
@@ -340,6 +351,7 @@ TEST_F(OpeningTest, NoToEitherQuestionEndsTheProgramAndLeavesTheFile)
 TEST_F(OpeningTest, FailedStepLeavesTheLastCompletedVersionAndTheNextOpenResumes)
 {
     setVersionText(dbPath, QStringLiteral(" 13"));
+    WithoutTheTablesOf15(dbPath);
     installSteps(15);
     messages.answerAll({MsgResult::Yes, MsgResult::Yes});
     auto info = ExpectFatal([&] { OpenAppraisalDatabase(dbPath); });

@@ -666,6 +666,49 @@ TEST_F(RepairTest, ASpoiltLinePriceIsNamedAgainstItsOwnPartsAndTheTrueTotalsStan
     settings::numValueRoundingFactor = 0;
 }
 
+// A metal priced by its weight whose stored weight was spoilt: its cost is named against what its weight
+// and price per gram give, and neither its price nor the appraisal's true totals are called wrong.
+TEST_F(RepairTest, AMetalWhoseWeightWasSpoiltIsNamedAgainstItsWeightAndPrice)
+{
+    {
+        Database db = Database::Open(dbPath);
+        Recordset jewelry =
+            db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_Id = 62"), QString());
+        ASSERT_FALSE(jewelry.IsEOF());
+        const int32_t client = jewelry.Field(QStringLiteral("numClient_Id")).ToInt32();
+        jewelry.Edit();
+        jewelry.SetField(QStringLiteral("numMetals_Total_Value"), 250.0f);
+        jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25 + 61 + 250);
+        jewelry.Update();
+        Recordset metals = db.OpenRecordset(QStringLiteral("3Metals"));
+        metals.AddNew();
+        metals.SetField(QStringLiteral("numClient_Id"), client);
+        metals.SetField(QStringLiteral("numJewelry_Id"), int32_t(62));
+        metals.SetField(QStringLiteral("numTotal_Weight"), 12.5f);
+        metals.SetField(QStringLiteral("numType_Of_Price"), int16_t(0));
+        metals.SetField(QStringLiteral("txtCost_Price"), QStringLiteral("20"));
+        metals.SetField(QStringLiteral("numCost_Price"), 250.0f);
+        metals.SetField(QStringLiteral("numDiscount"), 0.0f);
+        metals.SetField(QStringLiteral("numMarkup"), 0.0f);
+        metals.SetField(QStringLiteral("numRetail_Price"), 250.0f);
+        metals.Update();
+        db.Close();
+    }
+    testsupport::DoubleStoredFigure(dbPath, "3Metals", 12.5);
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+    QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList listed = QString::fromUtf8(file.readAll()).split('\n').filter(QStringLiteral(" - certificate "));
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.front(), QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond "
+                                             "(metals): a metal's cost 250.00 stored, 500.00 by its weight and "
+                                             "price"));
+    EXPECT_TRUE(listed.filter(QStringLiteral("by its lines")).isEmpty()) << listed.join('\n').toStdString();
+    EXPECT_TRUE(listed.filter(QStringLiteral("discount and markup")).isEmpty()) << listed.join('\n').toStdString();
+}
+
 // A byte of the first page of the list of free pages spoilt (a page no row is on): the repair says that
 // only free pages were damaged and that every row was kept, naming the kept copy.
 TEST_F(RepairTest, ASpoiltPageOfFreePagesIsSaidToBeMendedWithEveryRowKept)

@@ -509,8 +509,9 @@ TEST_F(ProgramEndTest, EveryReadOfADamagedPageAsksTheDamageQuestion)
 }
 
 
-// A file with the current tables whose version row is gone or unreadable (the parameter rows emptied, the
-// row removed, a text that holds no number): Appraise asks no upgrade and runs no step over it, puts the
+// A file with the current tables whose version row is gone, unreadable or reads a version whose steps add
+// what the file has (the parameter rows emptied, the row removed, a text that holds no number, a row put
+// back from before the file was brought up to date): Appraise asks no upgrade and runs no step over it, puts the
 // row back and opens the workflow menu, now and at the next start.
 TEST_F(ProgramEndTest, AppraiseOpensAFileWithTheCurrentTablesThatLostItsVersionRow)
 {
@@ -521,6 +522,14 @@ TEST_F(ProgramEndTest, AppraiseOpensAFileWithTheCurrentTablesThatLostItsVersionR
     const auto rows = [](platform::jet::Database& db, const QString& condition) {
         return db.OpenRecordset(QStringLiteral("0Parameter_Rec"), condition, QString());
     };
+    const auto versionReads = [&](const char* text) {
+        return [&rows, text](platform::jet::Database& db) {
+            platform::jet::Recordset version = rows(db, QStringLiteral("Parmameter_Id = 'Version'"));
+            version.Edit();
+            version.SetField(QStringLiteral("Last_Client"), QString::fromLatin1(text));
+            version.Update();
+        };
+    };
     const Case cases[] = {
         {"every parameter row gone",
          [&](platform::jet::Database& db) {
@@ -530,13 +539,9 @@ TEST_F(ProgramEndTest, AppraiseOpensAFileWithTheCurrentTablesThatLostItsVersionR
          }},
         {"the version row gone",
          [&](platform::jet::Database& db) { rows(db, QStringLiteral("Parmameter_Id = 'Version'")).Delete(); }},
-        {"the version row without a number",
-         [&](platform::jet::Database& db) {
-             platform::jet::Recordset version = rows(db, QStringLiteral("Parmameter_Id = 'Version'"));
-             version.Edit();
-             version.SetField(QStringLiteral("Last_Client"), QStringLiteral("x"));
-             version.Update();
-         }},
+        {"the version row without a number", versionReads("x")},
+        {"the version row put back from version 14", versionReads("14")},
+        {"the version row put back from version 1", versionReads("1")},
     };
     velor::InstallVelorTables();
     int opened = 0;
