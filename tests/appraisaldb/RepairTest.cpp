@@ -123,6 +123,16 @@ protected:
         rowsBefore = RawRows();
     }
 
+    // Repairs the file, which must say "DB84"; the appraisals its list names.
+    QStringList RepairedAndListed()
+    {
+        EXPECT_TRUE(RepairDatabaseFile(dbPath));
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+        QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll()).split('\n').filter(QStringLiteral(" - certificate "));
+    }
+
     QStringList shownKeys() const
     {
         QStringList keys;
@@ -653,11 +663,7 @@ TEST_F(RepairTest, ASpoiltLinePriceIsNamedAgainstItsOwnPartsAndTheTrueTotalsStan
     }
     testsupport::DoubleStoredFigure(dbPath, "3GemStones", 9100.5 + 61);
 
-    EXPECT_TRUE(RepairDatabaseFile(dbPath));
-    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
-    QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList listed = QString::fromUtf8(file.readAll()).split('\n').filter(QStringLiteral(" - certificate "));
+    const QStringList listed = RepairedAndListed();
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed.front(), QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond "
                                              "(stones): a diamond's price 18323.00 stored, 9161.50 by its cost, "
@@ -696,11 +702,7 @@ TEST_F(RepairTest, AMetalWhoseWeightWasSpoiltIsNamedAgainstItsWeightAndPrice)
     }
     testsupport::DoubleStoredFigure(dbPath, "3Metals", 12.5);
 
-    EXPECT_TRUE(RepairDatabaseFile(dbPath));
-    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
-    QFile file(dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList listed = QString::fromUtf8(file.readAll()).split('\n').filter(QStringLiteral(" - certificate "));
+    const QStringList listed = RepairedAndListed();
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed.front(), QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond "
                                              "(metals): a metal's cost 250.00 stored, 500.00 by its weight and "
