@@ -176,4 +176,17 @@ private:
     sqlite3_stmt* s_ = nullptr;
     bool ok_ = false;
 };
+
+// The names of a table's columns, in their order (none when it cannot be read).
+inline QStringList ColumnsOf(sqlite3* db, const QString& table)
+{
+    QStringList columns;
+    Statement info(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(info.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW) {
+        columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+    }
+    return columns;
+}
 } // namespace platform::jet::detail

@@ -1155,21 +1155,11 @@ void ReadAhead(sqlite3* db)
     sqlite3_file_control(db, "main", kReadAhead, nullptr);
 }
 
-int ReadBelowChecks(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+void ReadAhead(sqlite3_file* file)
 {
-    if (!file || file->pMethods != &kMethods) {
-        return SQLITE_MISUSE;
+    if (file && file->pMethods == &kMethods) {
+        FileControl(file, kReadAhead, nullptr);
     }
-    sqlite3_file* real = Of(file)->real;
-    return real->pMethods->xRead(real, buffer, amount, offset);
-}
-
-int AsRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
-{
-    if (!file || file->pMethods != &kMethods) {
-        return SQLITE_MISUSE;
-    }
-    return AfterRead(Of(file), buffer, amount, offset);
 }
 
 std::vector<int64_t> FailedPages(sqlite3_file* file)

@@ -90,11 +90,8 @@ std::vector<int64_t> FailedPages(sqlite3_file* file);
 // From now on the connection's main file reads whole pages from the disk a block at a time, each page
 // checked as it is asked for: for work that reads most of a large file in about the order it lies in.
 void ReadAhead(sqlite3* db);
-// For a main file opened through either name's own xOpen: its bytes as the file below holds them, read
-// ahead of need, unchecked; and what a read of those bytes at that offset through the file does with them
-// (checked, noted, the header put right), as if they had just been read.
-int ReadBelowChecks(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset);
-int AsRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset);
+// The same for a main file opened through either name's own xOpen.
+void ReadAhead(sqlite3_file* file);
 // How many whole pages the connection has read from its main file.
 int64_t PagesRead(sqlite3* db);
 // While it lives, told that count at every whole page the connection's main file reads: the progress of

@@ -263,16 +263,8 @@ int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, 
                      bool onlyIndexesFailed = false)
 {
     QStringList columns;
-    {
-        Statement s(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
-        if (s.ok()) {
-            const QByteArray name = table.toUtf8();
-            sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(s.get()) == SQLITE_ROW) {
-                columns << QuoteIdentifier(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
-            }
-        }
+    for (const QString& column : ColumnsOf(db, table)) {
+        columns << QuoteIdentifier(column);
     }
     if (columns.isEmpty()) {
         return 0;
@@ -959,19 +951,6 @@ void DescribeRowsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QStrin
             }
         }
     }
-}
-
-// The names of a table's columns, in their order.
-QStringList ColumnsOf(sqlite3* db, const QString& table)
-{
-    QStringList columns;
-    Statement info(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(info.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW) {
-        columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
-    }
-    return columns;
 }
 
 // The text indexes whose entries disagree with their tables' rows (a page of the one or the other put

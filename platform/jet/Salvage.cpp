@@ -117,6 +117,8 @@ FilePages::FilePages(const QString& path)
         return;
     }
     pageSize_ = pageSize;
+    // The walk of a large file's trees meets its pages in about the order they lie in.
+    ReadAhead(file_);
     usable_ = pageSize - header[20];
     const uint32_t encoding = U32(header + 56);
     encoding_ = encoding >= 1 && encoding <= 3 ? int(encoding) : 1;
@@ -134,51 +136,13 @@ FilePages::~FilePages()
     }
 }
 
-// Pages are read from the disk a block at a time: the walk of a large file's trees meets them in about
-// the order they lie in, and a call for each would cost more than its bytes. Each page is checked only
-// when asked for, as if it had been read alone.
-unsigned char* FilePages::ReadAheadOf(int64_t n)
-{
-    const int64_t perBlock = std::max<int64_t>(1, kReadAheadBytes / pageSize_);
-    const int64_t block = (n - 1) / perBlock;
-    ReadAhead& ahead = ahead_[size_t(block) % ahead_.size()];
-    if (ahead.block != block) {
-        const int64_t first = block * perBlock;
-        const int64_t count = std::min(perBlock, pages_ - first);
-        ahead.bytes.resize(size_t(count * pageSize_));
-        ahead.block = ReadBelowChecks(file_, ahead.bytes.data(), int(count * pageSize_), first * pageSize_) == SQLITE_OK
-                          ? block
-                          : -1;
-    }
-    return ahead.block == block ? ahead.bytes.data() + (n - 1 - block * perBlock) * pageSize_ : nullptr;
-}
-
 bool FilePages::Read(int64_t n, std::vector<unsigned char>* bytes)
 {
     if (!open_ || n < 1 || n > pages_ || n == LockBytePage(uint32_t(pageSize_))) {
         return false;
     }
     bytes->resize(size_t(pageSize_));
-    const int64_t offset = (n - 1) * int64_t(pageSize_);
-    if (const unsigned char* ahead = ReadAheadOf(n)) {
-        std::memcpy(bytes->data(), ahead, size_t(pageSize_));
-        return AsRead(file_, bytes->data(), pageSize_, offset) == SQLITE_OK;
-    }
-    return file_->pMethods->xRead(file_, bytes->data(), pageSize_, offset) == SQLITE_OK;
-}
-
-uint32_t FilePages::NextOverflowPage(int64_t n, bool* read)
-{
-    // Past the first page a read changes none of the page's bytes: it is checked where it lies.
-    if (open_ && n > 1 && n <= pages_ && n != LockBytePage(uint32_t(pageSize_))) {
-        if (unsigned char* ahead = ReadAheadOf(n)) {
-            *read = AsRead(file_, ahead, pageSize_, (n - 1) * int64_t(pageSize_)) == SQLITE_OK;
-            return *read ? U32(ahead) : 0;
-        }
-    }
-    std::vector<unsigned char> bytes;
-    *read = Read(n, &bytes);
-    return *read ? U32(bytes.data()) : 0;
+    return file_->pMethods->xRead(file_, bytes->data(), pageSize_, (n - 1) * int64_t(pageSize_)) == SQLITE_OK;
 }
 
 std::vector<int64_t> FilePages::FailedPages() const
@@ -310,28 +274,16 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
     std::vector<unsigned char> page;
     std::set<int64_t> seen;
     while (have < cell.payloadSize) {
-        if (next < 2 || next > pages_ || !seen.insert(next).second) {
+        if (next < 2 || next > pages_ || !seen.insert(next).second || !Read(next, &page)) {
             return false;
         }
-        const int64_t at = next;
-        if (payload) {
-            if (!Read(at, &page)) {
-                return false;
-            }
-            next = U32(page.data());
-        } else {
-            bool read = false;
-            next = NextOverflowPage(at, &read);
-            if (!read) {
-                return false;
-            }
-        }
-        overflow->push_back(at);
+        overflow->push_back(next);
         const int64_t take = std::min<int64_t>(cell.payloadSize - have, usable_ - 4);
         if (payload) {
             payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
         }
         have += take;
+        next = U32(page.data());
     }
     return true;
 }

@@ -10,7 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -77,10 +76,6 @@ private:
     struct Cell;
     bool Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKind* kind, std::vector<Cell>* cells,
                int64_t* rightChild) const;
-    // Page n where a block read ahead holds it, unchecked (null when the block could not be read).
-    unsigned char* ReadAheadOf(int64_t n);
-    // The page an overflow page n goes on to, n read and checked (read false when it cannot be).
-    uint32_t NextOverflowPage(int64_t n, bool* read);
     // The cell's bytes through its overflow pages (payload null: only the pages).
     bool Payload(const std::vector<unsigned char>& bytes, const Cell& cell, QByteArray* payload,
                  std::vector<int64_t>* overflow);
@@ -95,13 +90,6 @@ private:
     int usable_ = 0;
     int encoding_ = 1;
     int64_t pages_ = 0;
-    // Blocks of pages read ahead, each in the slot its number gives.
-    static constexpr int64_t kReadAheadBytes = 128 * 1024;
-    struct ReadAhead {
-        int64_t block = -1;
-        std::vector<unsigned char> bytes;
-    };
-    std::array<ReadAhead, 8> ahead_;
 };
 
 // Decodes a record (the bytes of a row or an index entry) into its values; false when it is malformed.

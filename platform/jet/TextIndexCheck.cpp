@@ -666,18 +666,7 @@ bool MadeAsNow(sqlite3* db, const QString& index, QList<QByteArray>* columns)
     if (!index.startsWith(prefix)) {
         return false;
     }
-    QStringList fields;
-    {
-        Statement s(db, "SELECT name FROM pragma_table_info(?1)");
-        if (!s.ok()) {
-            return false;
-        }
-        const QByteArray name = index.toUtf8();
-        sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
-        }
-    }
+    const QStringList fields = ColumnsOf(db, index);
     QStringList definitions;
     const QStringList names = TextIndexTables(db, &definitions);
     const qsizetype at = names.indexOf(index);
