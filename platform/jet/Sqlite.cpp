@@ -1,4 +1,5 @@
 #include "platform/jet/Internal.h"
+#include "platform/jet/Leftovers.h"
 #include "platform/jet/PageChecksums.h"
 
 #include "platform/basic/SerialDate.h"
@@ -15,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -511,8 +513,16 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
     // A file its last holder removed as this one opened it is left for the one made anew at the name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Never through a link (a dangling one would have a file made where it points), and never waiting
-        // on a FIFO.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        // on a FIFO. A lock made here gets the mark at once; one found there is the programs' only with it.
+        bool made = true;
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0 && errno == ENOENT) {
+                continue;
+            }
+        }
         if (fd < 0) {
             const int failure = errno;
             struct stat there {};
@@ -530,6 +540,9 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
             ::close(fd);
             return NotAPlainLock(databasePath, exclusive);
         }
+        if (made) {
+            MarkNewLock(fd);
+        }
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             const int failure = errno;
             ::close(fd);
@@ -543,6 +556,19 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
         struct stat named {};
         if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
+            // An exclusive hold notes its work in the lock: a file without the mark is not the programs'.
+            // One just made by another program gets its mark before that program locks it.
+            if (exclusive && !HoldsLockMark(fd)) {
+                for (int look = 0; look < 1000 && opened.st_size == 0 && !HoldsLockMark(fd); ++look) {
+                    sched_yield();
+                    ::fstat(fd, &opened);
+                }
+                if (!HoldsLockMark(fd)) {
+                    ::flock(fd, LOCK_UN);
+                    ::close(fd);
+                    throw NameTakenError(LockFilePath(databasePath));
+                }
+            }
             handle_ = fd;
             name_ = name;
             return true;
@@ -562,7 +588,7 @@ void FileLock::Release()
     struct stat held {};
     struct stat named {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name_.constData(), &named) == 0 &&
-        S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino && HoldsLockMark(fd)) {
         ::unlink(name_.constData());
     }
     ::flock(fd, LOCK_UN);

@@ -186,9 +186,15 @@ TEST_F(MaintenanceTest, CopyOfAnOpenFileIsItsCommittedState)
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM \"3Photos\"", nullptr, nullptr, nullptr), SQLITE_OK);
     const QString copy = dir.filePath("APPRAISE.MDB.v16.bak");
-    QFile stale(copy + ".partial"); // left by a copy that was killed
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
+    QFile someones(copy + ".partial"); // a file the programs did not make: kept, and the copy refused
+    ASSERT_TRUE(someones.open(QIODevice::WriteOnly));
+    someones.write("someone's");
+    someones.close();
+    EXPECT_JET_ERROR(CopyDatabase(path, copy), err::NotAPlainFile);
+    ASSERT_TRUE(someones.open(QIODevice::ReadOnly));
+    EXPECT_EQ(someones.readAll(), QByteArray("someone's"));
+    someones.close();
+    ASSERT_TRUE(someones.remove());
     CopyDatabase(path, copy);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(other);
@@ -239,13 +245,20 @@ TEST_F(MaintenanceTest, AKilledCopyNeverLeavesAPartFileUnderItsName)
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << at << " of " << steps;
         EXPECT_FALSE(QFile::exists(copy)) << at << " of " << steps;
+        // What it left is its own, noted in the lock of the copy's name: the next copy there clears it.
+        CopyDatabase(path, copy);
+        EXPECT_FALSE(QFile::exists(copy + ".partial")) << at << " of " << steps;
+        EXPECT_FALSE(QFile::exists(copy + ".partial-journal")) << at << " of " << steps;
+        EXPECT_FALSE(QFile::exists(copy + ".lock")) << at << " of " << steps;
+        EXPECT_EQ(Database::Open(copy).OpenRecordset("2Jewelry", QString(), QString()).RecordCount(), 4300);
     }
 }
 
 // Compact and Repair cut off by a kill at any moment: the next open removes what they left (fresh copies,
-// their journals, a kept copy not yet whole or still holding the file's own bytes). A kept copy of a repair
-// that replaced the file stays, named once when its result was never shown. A link or a folder at one of
-// those names stays, and nothing is followed.
+// their journals, a kept copy not yet whole or still holding the file's own bytes), known by the note of
+// the file's lock. A kept copy of a repair that replaced the file stays, named once when its result was
+// never shown. A file no work noted, a link or a folder at one of those names stays, and nothing is
+// followed.
 TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNamesAKeptCopyNeverShown)
 {
     DefaultWorkspace().BeginTrans();
@@ -360,16 +373,18 @@ TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNames
     reopen();
     EXPECT_EQ(bytes(path + ".damaged.bak"), bytes(damaged));
 
-    // What a kill leaves at each step, whatever the timing: gone at the open, the kept copies of finished
-    // repairs staying.
+    // Files at those names that no work of the programs noted (a byte copy of the file someone keeps) are
+    // not the programs': they stay, as does the kept copy of a finished repair.
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(damaged, path));
-    for (const QString& left : leftovers + QStringList{path + ".damaged-2.bak", path + ".damaged-3.bak.partial"}) {
+    const QStringList someones = leftovers + QStringList{path + ".damaged-2.bak", path + ".damaged-3.bak.partial"};
+    for (const QString& left : someones) {
         ASSERT_TRUE(QFile::copy(damaged, left)) << left.toStdString();
     }
     reopen();
-    for (const QString& left : leftovers + QStringList{path + ".damaged-2.bak", path + ".damaged-3.bak.partial"}) {
-        EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+    for (const QString& left : someones) {
+        EXPECT_EQ(bytes(left), bytes(damaged)) << left.toStdString();
+        QFile::remove(left);
     }
     EXPECT_EQ(bytes(path + ".damaged.bak"), bytes(damaged));
 
@@ -681,6 +696,10 @@ TEST_F(MaintenanceTest, TheLastCloseRemovesItsOwnLockFileAndAStaleOneIsTakenOver
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     };
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     EXPECT_TRUE(QFile::exists(lock));
     {
         Database second = Database::Open(path);
@@ -689,11 +708,43 @@ TEST_F(MaintenanceTest, TheLastCloseRemovesItsOwnLockFileAndAStaleOneIsTakenOver
     }
     EXPECT_FALSE(QFile::exists(lock));
 
-    makeFile(lock);
+    // A program that ended without a close (killed) left its lock.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Database opened = Database::Open(path);
+        _exit(opened.IsOpen() ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(QFile::exists(lock));
     db = Database::Open(path);
     EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::FileLocked); // the open holds it
     db.Close();
     EXPECT_FALSE(QFile::exists(lock));
+
+    // A file the programs did not make at the name is locked by an open, never written nor removed, and no
+    // exclusive hold is taken through it.
+    {
+        QFile someones(lock);
+        ASSERT_TRUE(someones.open(QIODevice::WriteOnly));
+        someones.write("someone's");
+    }
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "with bytes");
+        if (empty) {
+            ASSERT_TRUE(QFile::resize(lock, 0));
+        }
+        db = Database::Open(path);
+        db.Close();
+        EXPECT_EQ(bytes(lock), empty ? QByteArray() : QByteArray("someone's"));
+        EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotAPlainFile);
+        EXPECT_JET_ERROR(RepairDatabase(path), err::NotAPlainFile);
+        EXPECT_EQ(bytes(lock), empty ? QByteArray() : QByteArray("someone's"));
+        EXPECT_FALSE(QFile::exists(path + ".compact"));
+    }
+    ASSERT_TRUE(QFile::remove(lock));
 
     // A link put at the name, or another file renamed over it, stays as it is.
     const QString target = dir.filePath("elsewhere");

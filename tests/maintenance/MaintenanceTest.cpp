@@ -25,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -34,8 +37,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1427,6 +1432,151 @@ TEST_F(PortalTest, ImportStopsAtAMissingClientClosesEverythingAndReportsWhatWasC
     EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
     EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
     EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
+}
+
+// What a folder holds, to the last byte: every name under it with its kind and a digest of its bytes (a
+// link's target).
+std::vector<std::string> FolderContents(const QString& folder)
+{
+    std::vector<std::string> contents;
+    QDirIterator names(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (names.hasNext()) {
+        const QString path = names.next();
+        QString line = QDir(folder).relativeFilePath(path) + QStringLiteral(": ");
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode))
+            line += QStringLiteral("link to ") + QFile::symLinkTarget(path);
+        else if (S_ISFIFO(st.st_mode))
+            line += QStringLiteral("fifo");
+        else if (S_ISDIR(st.st_mode))
+            line += QStringLiteral("folder");
+        else
+            line +=
+                QStringLiteral("file of %1 bytes, %2")
+                    .arg(st.st_size)
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(Bytes(path), QCryptographicHash::Sha1).toHex()));
+        contents.push_back(line.toStdString());
+    }
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
+// Every name the programs use beside a database file for their own work, as a user may have them too.
+QStringList WorkingNames(const QString& file)
+{
+    QStringList names;
+    for (const char* suffix : {".compact",
+                               ".compact-journal",
+                               ".compact.again",
+                               ".compact.again-journal",
+                               ".repair",
+                               ".repair-journal",
+                               ".schema",
+                               ".schema-journal",
+                               ".partial",
+                               ".partial-journal",
+                               ".damaged.bak",
+                               ".damaged.bak.partial",
+                               ".damaged-2.bak",
+                               ".damaged-2.bak.partial",
+                               ".damaged.txt",
+                               ".damaged-2.txt",
+                               ".damaged.txt.~0123456789abcdef.tmp",
+                               ".damaged-2.txt.~0123456789abcdef.tmp",
+                               ".upgrading",
+                               ".upgrading.~0123456789abcdef.tmp",
+                               ".repair-note",
+                               ".repair-note.new",
+                               ".lock"})
+        names << file + QLatin1String(suffix);
+    return names;
+}
+
+TEST_F(PortalTest, AppendAndImportLeaveThePortalsFolderAsItWasWhateverItsNeighboursAre)
+{
+    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 1, true}, {"Bo", "Kim", "", "2023-05-02", 1, 1}}, portalPhotos);
+    const QByteArray portalBytes = Bytes(portal);
+    const QString outside = elsewherePath(QStringLiteral("notes.txt"));
+    Touch(outside, "a note kept elsewhere");
+    // Each kind of thing a user may keep at the programs' names: notes of their own, a byte copy of the
+    // portal (as a repair keeps one), a link out of the folder, a dangling link, a FIFO.
+    enum Kind { Notes, ByteCopy, Link, Dangling, Fifo };
+    int folders = 0;
+    int fifos = 0;
+    for (const Kind kind : {Notes, ByteCopy, Link, Dangling, Fifo}) {
+        for (const auto operation : {maintenance::AppendImportDatabase, maintenance::ImportSelectedAppraisals}) {
+            const QString folder = dataPath(QStringLiteral("portal-%1").arg(folders++));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/PHOTOS")));
+            const QString file = folder + QStringLiteral("/PORTAL.MDB");
+            ASSERT_TRUE(QFile::copy(portal, file));
+            for (const QString& photo : photoNames(portalPhotos))
+                ASSERT_TRUE(QFile::copy(portalPhotos + photo, folder + QStringLiteral("/PHOTOS/") + photo));
+            std::vector<std::unique_ptr<testsupport::FifoGuard>> guards;
+            for (const QString& name : WorkingNames(file)) {
+                switch (kind) {
+                case Notes:
+                    Touch(name, "notes of my own: " + QFile::encodeName(name));
+                    break;
+                case ByteCopy:
+                    Touch(name, portalBytes);
+                    break;
+                case Link:
+                    ASSERT_TRUE(QFile::link(outside, name));
+                    break;
+                case Dangling:
+                    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/gone"), name));
+                    break;
+                case Fifo:
+                    guards.push_back(std::make_unique<testsupport::FifoGuard>(name));
+                    ASSERT_TRUE(guards.back()->made());
+                    ++fifos;
+                    break;
+                }
+                // Old enough to pass for what a write cut off long ago left.
+                const QDateTime old = QDateTime::currentDateTime().addDays(-2);
+                struct timespec times[2] = {{old.toSecsSinceEpoch(), 0}, {old.toSecsSinceEpoch(), 0}};
+                ::utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, AT_SYMLINK_NOFOLLOW);
+            }
+            const std::vector<std::string> before = FolderContents(folder);
+            messages.clear();
+            maintenance::txtImportDbFile = file;
+            appraisaldb::numBulkMode = 1;
+            operation();
+            appraisaldb::numBulkMode = 0;
+            EXPECT_EQ(shown(QStringLiteral("DB14")).size(), 1) << folder.toStdString();
+            EXPECT_EQ(FolderContents(folder), before) << "kind " << kind;
+            for (const auto& guard : guards)
+                EXPECT_FALSE(guard->hung());
+            EXPECT_EQ(Bytes(outside), QByteArray("a note kept elsewhere"));
+        }
+    }
+    EXPECT_EQ(folders, 10);
+    EXPECT_EQ(fifos, 2 * WorkingNames(portal).size());
+    // Every appraisal was copied each time: 3 by Append, 2 marked ones by Import, five times over.
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 5 * (3 + 2));
+}
+
+TEST_F(PortalTest, AppendFromAPortalOnAReadOnlyDiskCopiesItAndLeavesItAsItWas)
+{
+    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1}}, portalPhotos);
+    const QString folder = QFileInfo(portal).absolutePath();
+    const std::vector<std::string> before = FolderContents(folder);
+    const int code = InMountNamespace(
+        [&] { return BindReadOnly(folder); },
+        [&] {
+            messages.clear();
+            appraisaldb::numBulkMode = 1;
+            maintenance::AppendImportDatabase();
+            appraisaldb::numBulkMode = 0;
+            return shown(QStringLiteral("DB14")).size() == 1 && rows(QStringLiteral("2Jewelry")) == 3 ? 0 : 1;
+        });
+    if (code == kNoMounts)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(FolderContents(folder), before);
 }
 
 } // namespace
