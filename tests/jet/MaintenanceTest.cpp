@@ -405,6 +405,72 @@ TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNames
     EXPECT_EQ(bytes(outside), QByteArray("not the program's"));
 }
 
+// A file reached through a link (a data folder whose database lies elsewhere): a Compact killed at any
+// moment leaves its copy beside the file the link names, and the next open through the link removes it
+// there; beside the link nothing is made. The file it names is reached whole.
+TEST_F(MaintenanceTest, TheNextOpenThroughALinkRemovesWhatAKilledCompactLeftBesideTheFileItNames)
+{
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 4000; ++i) {
+        AddJewelry(1, QString(40, QChar('a' + i % 26)));
+    }
+    DefaultWorkspace().CommitTrans();
+    db.Close();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("shared")));
+    const QString file = dir.filePath("shared/APPRAISE.MDB");
+    ASSERT_TRUE(QFile::rename(path, file));
+    const QString link = dir.filePath("data/APPRAISE.MDB");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("data")));
+    ASSERT_TRUE(QFile::link(file, link));
+    const auto names = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    testsupport::KillPoints points;
+    const auto run = [&] {
+        try {
+            CompactDatabaseInPlace(link);
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    };
+    const pid_t counted = fork();
+    ASSERT_GE(counted, 0);
+    if (counted == 0) {
+        run();
+    }
+    int countedStatus = 0;
+    waitpid(counted, &countedStatus, 0);
+    ASSERT_TRUE(WIFEXITED(countedStatus) && WEXITSTATUS(countedStatus) == 0);
+    const int64_t steps = points.Steps();
+    ASSERT_GT(steps, 5);
+    int leftBehind = 0;
+    for (int k = 0; k <= 5; ++k) {
+        const int64_t at = 1 + (steps - 1) * k / 5;
+        SCOPED_TRACE(std::to_string(at) + " of " + std::to_string(steps));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            points.KillAt(at);
+            run();
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_TRUE(names(dir.filePath("data")).filter("APPRAISE.MDB.compact").isEmpty());
+        leftBehind += names(dir.filePath("shared")).filter("APPRAISE.MDB.compact").size();
+        {
+            Database opened = Database::Open(link);
+            EXPECT_EQ(opened.OpenRecordset("2Jewelry").RecordCount(), 4300);
+        }
+        EXPECT_EQ(names(dir.filePath("shared")), QStringList{"APPRAISE.MDB"});
+        EXPECT_EQ(names(dir.filePath("data")), QStringList{"APPRAISE.MDB"});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    // The kills landed while the copy was there.
+    EXPECT_GE(leftBehind, 3);
+}
+
 // A sound file whose text index a repair makes anew on a disk that refuses the write (failing, or the
 // file read-only to the engine): said as what it is, never taken for damage (no kept copy, no rebuild),
 // the file as it was.
