@@ -280,7 +280,12 @@ void MoveDatabaseFile(const QString& from, const QString& to);
 // exclusively meanwhile: refused with err::FileLocked while any program has target open, and target is
 // never missing or half written. A journal left beside target belongs to the file replaced and goes.
 void ReplaceDatabaseFile(const QString& replacement, const QString& target);
-
+// Puts a copy of source (made with the engine, as CopyDatabase makes it) in the place of target, through a
+// link at target the file it names, the link left as it is. The copy is made under target's name with
+// workingSuffix, noted in target's lock as the work's own; something else at that name (or its journal's)
+// is left as it is and throws err::NotAPlainFile naming it. Refused with err::FileLocked while any program
+// has target open; on failure nothing is left under the working name and target is as it was.
+void CopyDatabaseOver(const QString& source, const QString& target, const QString& workingSuffix);
 
 // A page of the file that failed its check (its bytes are not those written), read by a repair as it was.
 struct FailedPage {

@@ -19,16 +19,15 @@
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/ChecksumFiles.h"
 #include "tests/support/Fifo.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/KillPoints.h"
 #include "tests/support/RealFileDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -1434,36 +1433,6 @@ TEST_F(PortalTest, ImportStopsAtAMissingClientClosesEverythingAndReportsWhatWasC
     EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
 }
 
-// What a folder holds, to the last byte: every name under it with its kind and a digest of its bytes (a
-// link's target).
-std::vector<std::string> FolderContents(const QString& folder)
-{
-    std::vector<std::string> contents;
-    QDirIterator names(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (names.hasNext()) {
-        const QString path = names.next();
-        QString line = QDir(folder).relativeFilePath(path) + QStringLiteral(": ");
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            continue;
-        if (S_ISLNK(st.st_mode))
-            line += QStringLiteral("link to ") + QFile::symLinkTarget(path);
-        else if (S_ISFIFO(st.st_mode))
-            line += QStringLiteral("fifo");
-        else if (S_ISDIR(st.st_mode))
-            line += QStringLiteral("folder");
-        else
-            line +=
-                QStringLiteral("file of %1 bytes, %2")
-                    .arg(st.st_size)
-                    .arg(QString::fromLatin1(QCryptographicHash::hash(Bytes(path), QCryptographicHash::Sha1).toHex()));
-        contents.push_back(line.toStdString());
-    }
-    std::sort(contents.begin(), contents.end());
-    return contents;
-}
-
 // Every name the programs use beside a database file for their own work, as a user may have them too.
 QStringList WorkingNames(const QString& file)
 {
@@ -1540,14 +1509,14 @@ TEST_F(PortalTest, AppendAndImportLeaveThePortalsFolderAsItWasWhateverItsNeighbo
                 struct timespec times[2] = {{old.toSecsSinceEpoch(), 0}, {old.toSecsSinceEpoch(), 0}};
                 ::utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, AT_SYMLINK_NOFOLLOW);
             }
-            const std::vector<std::string> before = FolderContents(folder);
+            const std::vector<std::string> before = testsupport::FolderContents(folder);
             messages.clear();
             maintenance::txtImportDbFile = file;
             appraisaldb::numBulkMode = 1;
             operation();
             appraisaldb::numBulkMode = 0;
             EXPECT_EQ(shown(QStringLiteral("DB14")).size(), 1) << folder.toStdString();
-            EXPECT_EQ(FolderContents(folder), before) << "kind " << kind;
+            EXPECT_EQ(testsupport::FolderContents(folder), before) << "kind " << kind;
             for (const auto& guard : guards)
                 EXPECT_FALSE(guard->hung());
             EXPECT_EQ(Bytes(outside), QByteArray("a note kept elsewhere"));
@@ -1563,7 +1532,7 @@ TEST_F(PortalTest, AppendFromAPortalOnAReadOnlyDiskCopiesItAndLeavesItAsItWas)
 {
     fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1}}, portalPhotos);
     const QString folder = QFileInfo(portal).absolutePath();
-    const std::vector<std::string> before = FolderContents(folder);
+    const std::vector<std::string> before = testsupport::FolderContents(folder);
     const int code = InMountNamespace(
         [&] { return BindReadOnly(folder); },
         [&] {
@@ -1576,7 +1545,7 @@ TEST_F(PortalTest, AppendFromAPortalOnAReadOnlyDiskCopiesItAndLeavesItAsItWas)
     if (code == kNoMounts)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(FolderContents(folder), before);
+    EXPECT_EQ(testsupport::FolderContents(folder), before);
 }
 
 } // namespace
