@@ -45,6 +45,26 @@ QString EngineMessage(sqlite3* db, int rc)
 
 namespace {
 
+// Whether a disk's failure (the engine's extended code) came as the file or its journal was written, made
+// or removed, rather than read.
+bool FailedWrite(int extended)
+{
+    switch (extended) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_DIR_CLOSE:
+    case SQLITE_IOERR_BEGIN_ATOMIC:
+    case SQLITE_IOERR_COMMIT_ATOMIC:
+    case SQLITE_IOERR_ROLLBACK_ATOMIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A damaged file is named, so that the program can say which of its files it is.
 QString NamingTheFile(sqlite3* db, const QString& text)
 {
@@ -92,13 +112,13 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
         throw JetError(err::CannotOpen, text);
     case SQLITE_READONLY:
         if (const QString disk = DiskRefusingWrites(db); !disk.isEmpty()) {
-            throw JetError(err::DiskIo, text + QStringLiteral(" (") + disk + QLatin1Char(')'));
+            throw JetError(err::DiskIo, text + QStringLiteral(" (") + disk + QLatin1Char(')'), true);
         }
         throw JetError(err::ReadOnly, text);
     case SQLITE_FULL:
         throw JetError(err::DiskFull, text);
     case SQLITE_IOERR:
-        throw JetError(err::DiskIo, text);
+        throw JetError(err::DiskIo, text, FailedWrite(extended));
     case SQLITE_CONSTRAINT:
         throw JetError(err::DuplicateKey, text);
     default:

@@ -1,5 +1,6 @@
 #include "JetFixture.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/FailingOpens.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/KillPoints.h"
@@ -12,16 +13,12 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <cstdio>
-#include <cstddef>
-#include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -506,24 +503,6 @@ TEST_F(MaintenanceTest, ARepairThatCannotWriteASoundFileNeverCallsItDamaged)
     EXPECT_EQ(Count("2Jewelry"), 300);
 }
 
-// In this process from now on an existing file opened for reading and writing fails with EIO, as on a
-// failing disk; files made anew and opens for reading alone go on. False when the filter cannot be set.
-bool FailOpensForWriting()
-{
-    struct sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
-        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, O_ACCMODE | O_CREAT),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, O_RDWR, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
 // The engine opens a file it cannot open for writing for reading alone, whatever the cause: where the
 // disk refused it (EIO) a write is a failing disk, never a read-only file. Run in a child process, whose
 // opens fail so.
@@ -534,7 +513,7 @@ TEST_F(MaintenanceTest, AWriteToAFileTheDiskWouldNotOpenForWritingIsAFailingDisk
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (!FailOpensForWriting()) {
+        if (!testsupport::FailOpensForWriting()) {
             _exit(NoFilter);
         }
         try {

@@ -1,6 +1,7 @@
 #include "tests/logins/LoginFixture.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
@@ -8,6 +9,7 @@
 #include "settings/Logins.h"
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
+#include "tests/support/FailingOpens.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace loginstest {
@@ -175,6 +178,41 @@ TEST_F(LoginFormsTest, AddedLoginIsStoredAsChecksumAndListedOnReturn)
     type(QStringLiteral("txtcheckPass"), QStringLiteral("pass"));
     click(QStringLiteral("cmdUpdate"));
     EXPECT_EQ(topName(), QStringLiteral("frmIntro"));
+}
+
+// On a disk or share that fails every open for writing (EIO), adding a login is a save that failed:
+// "DB64", nothing stored, and the program goes on. Run in a child process, whose opens fail so.
+TEST_F(LoginFormsTest, AddingALoginOnAFailingDiskIsSaidAsAFailedSaveAndTheProgramGoesOn)
+{
+    addLogin(QStringLiteral("Zoe Brown"), QString());
+    enum Outcome { SaidAndWentOn, Ended, SaidOtherwise, NoFilter = 77 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!testsupport::FailOpensForWriting())
+            _exit(NoFilter);
+        if (!openList())
+            _exit(SaidOtherwise);
+        click(QStringLiteral("cmdAdd"));
+        type(QStringLiteral("txtName"), QStringLiteral("Jane Doe"));
+        type(QStringLiteral("txtPassword"), QStringLiteral("pass"));
+        ui.messages.answer(MsgResult::OK);
+        try {
+            // As the program's one handler meets what escapes the button's click.
+            const bool done = appshell::RunReportingEngineErrors([&] { click(QStringLiteral("cmdOK")); });
+            const QString said = ui.messages.count() == 1 ? ui.messages.last().request.text : QString();
+            _exit(!done && said.startsWith(QStringLiteral("DB64\r")) ? SaidAndWentOn : SaidOtherwise);
+        } catch (const platform::ui::FatalErrorException&) {
+            _exit(Ended);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoFilter)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(WEXITSTATUS(status), SaidAndWentOn);
+    EXPECT_EQ(loginRowCount(), 1);
 }
 
 TEST_F(LoginFormsTest, EditorValidatesAndCancelAsksOnlyAfterChanges)

@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/ChecksumFiles.h"
+#include "tests/support/FailingOpens.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/KillPoints.h"
@@ -1223,6 +1224,39 @@ TEST_F(MaintenanceTest, DeleteAllAsksWithTheCountAndRemovesAppraisalsAndFiles)
     EXPECT_TRUE(finished.endsWith(QLatin1Char('.'))) << finished.toStdString();
     EXPECT_FALSE(finished.contains(QStringLiteral("follow"), Qt::CaseInsensitive)) << finished.toStdString();
     EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
+}
+
+// On a disk or share that fails every open for writing (EIO), Delete All is a save that failed: "DB64",
+// nothing deleted, and the program goes on. Run in a child process, whose opens fail so.
+TEST_F(MaintenanceTest, DeleteAllOnAFailingDiskIsSaidAsAFailedSaveAndTheProgramGoesOn)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2, 0, true}, {"Bo", "Kim", "", "2024-01-02", 1, 0, true}});
+    enum Outcome { SaidAndWentOn, Ended, SaidOtherwise, NoFilter = 77 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!testsupport::FailOpensForWriting())
+            _exit(NoFilter);
+        messages.clear();
+        messages.answerAll({MsgResult::Yes, MsgResult::OK});
+        try {
+            // As the program's one handler meets what escapes the button's click.
+            const bool done = appshell::RunReportingEngineErrors(maintenance::DeleteAllClients);
+            _exit(!done && shown(QStringLiteral("DB64")).size() == 1 && !appraisaldb::dbAppraise.IsOpen()
+                      ? SaidAndWentOn
+                      : SaidOtherwise);
+        } catch (const platform::ui::FatalErrorException&) {
+            _exit(Ended);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoFilter)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(WEXITSTATUS(status), SaidAndWentOn);
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 2);
+    EXPECT_EQ(photoNames().size(), 5);
 }
 
 TEST_F(MaintenanceTest, DeleteDuplicatesKeepsTheFirstOfEqualClientsWithItsAppraisals)
