@@ -130,6 +130,21 @@ protected:
         rowsBefore = RawRows();
     }
 
+    // Repairs the file in a child that ends at the repair's first box, after its swap.
+    void RepairCutOffAtItsFirstBox()
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            messages.onUnexpected = [](const platform::ui::MessageRequest&, const QString&) { _exit(0); };
+            RepairDatabaseFile(dbPath);
+            _exit(3); // no box at all
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+
     // Repairs the file, which must say "DB84"; the appraisals its list names.
     QStringList RepairedAndListed()
     {
@@ -620,16 +635,7 @@ TEST_F(RepairTest, AnEditLostFromALeafIsNamedWithBothTexts)
 TEST_F(RepairTest, ARepairCutOffAfterItsSwapNamesTheRecordsToCheckAtTheNextOpen)
 {
     testsupport::DoubleStoredFigure(dbPath, "2Jewelry", 37803.25 + 61);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        messages.onUnexpected = [](const platform::ui::MessageRequest&, const QString&) { _exit(0); };
-        RepairDatabaseFile(dbPath);
-        _exit(3); // no box at all
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NO_FATAL_FAILURE(RepairCutOffAtItsFirstBox());
     const QString kept = dbPath + QStringLiteral(".damaged.bak");
     const QString list = dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt"));
     ASSERT_TRUE(QFile::exists(list));
@@ -879,16 +885,7 @@ TEST_F(RepairTest, ARepairOfAFileReachedThroughALinkCutOffAfterItsSwapIsNamedAtT
     ASSERT_TRUE(QFile::rename(dbPath, file));
     ASSERT_TRUE(QFile::link(file, dbPath));
     testsupport::DoubleStoredFigure(file, "2Jewelry", 37803.25 + 61);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        messages.onUnexpected = [](const platform::ui::MessageRequest&, const QString&) { _exit(0); };
-        RepairDatabaseFile(dbPath);
-        _exit(3); // no box at all
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NO_FATAL_FAILURE(RepairCutOffAtItsFirstBox());
     EXPECT_EQ(NamesIn(data.path()), (QStringList{"APPRAISE.MDB", "shared"}));
     const QString kept = file + QStringLiteral(".damaged.bak");
     const QString list = file + QStringLiteral(".damaged.txt");

@@ -185,14 +185,10 @@ TEST_F(LoginFormsTest, AddedLoginIsStoredAsChecksumAndListedOnReturn)
 TEST_F(LoginFormsTest, AddingALoginOnAFailingDiskIsSaidAsAFailedSaveAndTheProgramGoesOn)
 {
     addLogin(QStringLiteral("Zoe Brown"), QString());
-    enum Outcome { SaidAndWentOn, Ended, SaidOtherwise, NoFilter = 77 };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!testsupport::FailOpensForWriting())
-            _exit(NoFilter);
+    using testsupport::ChildOutcome;
+    const int outcome = testsupport::RunWithOpensFailing([&] {
         if (!openList())
-            _exit(SaidOtherwise);
+            return ChildOutcome::SaidOtherwise;
         click(QStringLiteral("cmdAdd"));
         type(QStringLiteral("txtName"), QStringLiteral("Jane Doe"));
         type(QStringLiteral("txtPassword"), QStringLiteral("pass"));
@@ -201,17 +197,15 @@ TEST_F(LoginFormsTest, AddingALoginOnAFailingDiskIsSaidAsAFailedSaveAndTheProgra
             // As the program's one handler meets what escapes the button's click.
             const bool done = appshell::RunReportingEngineErrors([&] { click(QStringLiteral("cmdOK")); });
             const QString said = ui.messages.count() == 1 ? ui.messages.last().request.text : QString();
-            _exit(!done && said.startsWith(QStringLiteral("DB64\r")) ? SaidAndWentOn : SaidOtherwise);
+            return !done && said.startsWith(QStringLiteral("DB64\r")) ? ChildOutcome::SaidAndWentOn
+                                                                      : ChildOutcome::SaidOtherwise;
         } catch (const platform::ui::FatalErrorException&) {
-            _exit(Ended);
+            return ChildOutcome::Ended;
         }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == NoFilter)
+    });
+    if (outcome == ChildOutcome::NoFilter)
         GTEST_SKIP() << "no system call filter here";
-    EXPECT_EQ(WEXITSTATUS(status), SaidAndWentOn);
+    EXPECT_EQ(outcome, ChildOutcome::SaidAndWentOn);
     EXPECT_EQ(loginRowCount(), 1);
 }
 

@@ -1231,30 +1231,23 @@ TEST_F(MaintenanceTest, DeleteAllAsksWithTheCountAndRemovesAppraisalsAndFiles)
 TEST_F(MaintenanceTest, DeleteAllOnAFailingDiskIsSaidAsAFailedSaveAndTheProgramGoesOn)
 {
     fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2, 0, true}, {"Bo", "Kim", "", "2024-01-02", 1, 0, true}});
-    enum Outcome { SaidAndWentOn, Ended, SaidOtherwise, NoFilter = 77 };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!testsupport::FailOpensForWriting())
-            _exit(NoFilter);
+    using testsupport::ChildOutcome;
+    const int outcome = testsupport::RunWithOpensFailing([&] {
         messages.clear();
         messages.answerAll({MsgResult::Yes, MsgResult::OK});
         try {
             // As the program's one handler meets what escapes the button's click.
             const bool done = appshell::RunReportingEngineErrors(maintenance::DeleteAllClients);
-            _exit(!done && shown(QStringLiteral("DB64")).size() == 1 && !appraisaldb::dbAppraise.IsOpen()
-                      ? SaidAndWentOn
-                      : SaidOtherwise);
+            return !done && shown(QStringLiteral("DB64")).size() == 1 && !appraisaldb::dbAppraise.IsOpen()
+                       ? ChildOutcome::SaidAndWentOn
+                       : ChildOutcome::SaidOtherwise;
         } catch (const platform::ui::FatalErrorException&) {
-            _exit(Ended);
+            return ChildOutcome::Ended;
         }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == NoFilter)
+    });
+    if (outcome == ChildOutcome::NoFilter)
         GTEST_SKIP() << "no system call filter here";
-    EXPECT_EQ(WEXITSTATUS(status), SaidAndWentOn);
+    EXPECT_EQ(outcome, ChildOutcome::SaidAndWentOn);
     EXPECT_EQ(rows(QStringLiteral("1Clients")), 2);
     EXPECT_EQ(photoNames().size(), 5);
 }

@@ -11,6 +11,8 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -29,6 +31,25 @@ inline bool FailOpensForWriting()
     };
     struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// What a child run by RunWithOpensFailing ended as: its own code, or NoFilter when the filter cannot be set
+// here, or Killed when it ended by a signal.
+enum ChildOutcome { SaidAndWentOn, Ended, SaidOtherwise, NoFilter = 77, Killed = 78 };
+
+// Runs body in a child process whose opens for writing fail; the code body returns is the child's exit code.
+template <class Body> int RunWithOpensFailing(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!FailOpensForWriting())
+            _exit(NoFilter);
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return Killed;
+    return WEXITSTATUS(status);
 }
 
 } // namespace testsupport
