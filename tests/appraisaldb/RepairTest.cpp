@@ -145,6 +145,18 @@ protected:
         ASSERT_EQ(WEXITSTATUS(status), 0);
     }
 
+    // Opens the file anew, which must say "DB90" naming the kept copy and the list; the box's lines.
+    QStringList NextOpenNaming(const QString& kept, const QString& list)
+    {
+        numActiveDb = 0;
+        OpenAppraisalDatabase(dbPath);
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB90")});
+        const QStringList box = messages.count() == 0 ? QStringList() : messages.last().request.text.split(QChar(13));
+        EXPECT_TRUE(box.contains(kept)) << box.join('\n').toStdString();
+        EXPECT_TRUE(box.contains(list)) << box.join('\n').toStdString();
+        return box;
+    }
+
     // Repairs the file, which must say "DB84"; the appraisals its list names.
     QStringList RepairedAndListed()
     {
@@ -640,12 +652,7 @@ TEST_F(RepairTest, ARepairCutOffAfterItsSwapNamesTheRecordsToCheckAtTheNextOpen)
     const QString list = dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt"));
     ASSERT_TRUE(QFile::exists(list));
 
-    numActiveDb = 0;
-    OpenAppraisalDatabase(dbPath);
-    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB90")});
-    const QStringList box = messages.last().request.text.split(QChar(13));
-    EXPECT_TRUE(box.contains(kept)) << box.join('\n').toStdString();
-    EXPECT_TRUE(box.contains(list)) << box.join('\n').toStdString();
+    const QStringList box = NextOpenNaming(kept, list);
     EXPECT_TRUE(box.contains(QStringLiteral("the appraisals: kept as read"))) << box.join('\n').toStdString();
     const QStringList named = box.filter(QStringLiteral(" - certificate P-"));
     ASSERT_FALSE(named.isEmpty()) << box.join('\n').toStdString();
@@ -893,12 +900,7 @@ TEST_F(RepairTest, ARepairOfAFileReachedThroughALinkCutOffAfterItsSwapIsNamedAtT
               (QStringList{"APPRAISE.MDB", "APPRAISE.MDB.damaged.bak", "APPRAISE.MDB.damaged.txt",
                            "APPRAISE.MDB.repair-note"}));
 
-    numActiveDb = 0;
-    OpenAppraisalDatabase(dbPath);
-    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB90")});
-    const QStringList box = messages.last().request.text.split(QChar(13));
-    EXPECT_TRUE(box.contains(kept)) << box.join('\n').toStdString();
-    EXPECT_TRUE(box.contains(list)) << box.join('\n').toStdString();
+    NextOpenNaming(kept, list);
     CloseAppraisalDatabase();
     EXPECT_EQ(NamesIn(dataPath(QStringLiteral("shared"))),
               (QStringList{"APPRAISE.MDB", "APPRAISE.MDB.damaged.bak", "APPRAISE.MDB.damaged.txt"}));

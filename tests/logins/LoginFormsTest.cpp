@@ -9,7 +9,7 @@
 #include "settings/Logins.h"
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
-#include "tests/support/FailingOpens.h"
+#include "tests/support/FailedSave.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -186,23 +186,19 @@ TEST_F(LoginFormsTest, AddingALoginOnAFailingDiskIsSaidAsAFailedSaveAndTheProgra
 {
     addLogin(QStringLiteral("Zoe Brown"), QString());
     using testsupport::ChildOutcome;
-    const int outcome = testsupport::RunWithOpensFailing([&] {
-        if (!openList())
-            return ChildOutcome::SaidOtherwise;
-        click(QStringLiteral("cmdAdd"));
-        type(QStringLiteral("txtName"), QStringLiteral("Jane Doe"));
-        type(QStringLiteral("txtPassword"), QStringLiteral("pass"));
-        ui.messages.answer(MsgResult::OK);
-        try {
-            // As the program's one handler meets what escapes the button's click.
-            const bool done = appshell::RunReportingEngineErrors([&] { click(QStringLiteral("cmdOK")); });
-            const QString said = ui.messages.count() == 1 ? ui.messages.last().request.text : QString();
-            return !done && said.startsWith(QStringLiteral("DB64\r")) ? ChildOutcome::SaidAndWentOn
-                                                                      : ChildOutcome::SaidOtherwise;
-        } catch (const platform::ui::FatalErrorException&) {
-            return ChildOutcome::Ended;
-        }
-    });
+    const int outcome = testsupport::SaveOnAFailingDisk(
+        [&] {
+            if (!openList())
+                return;
+            click(QStringLiteral("cmdAdd"));
+            type(QStringLiteral("txtName"), QStringLiteral("Jane Doe"));
+            type(QStringLiteral("txtPassword"), QStringLiteral("pass"));
+            ui.messages.answer(MsgResult::OK);
+            click(QStringLiteral("cmdOK"));
+        },
+        [&] {
+            return ui.messages.count() == 1 && ui.messages.last().request.text.startsWith(QStringLiteral("DB64\r"));
+        });
     if (outcome == ChildOutcome::NoFilter)
         GTEST_SKIP() << "no system call filter here";
     EXPECT_EQ(outcome, ChildOutcome::SaidAndWentOn);

@@ -18,7 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/ChecksumFiles.h"
-#include "tests/support/FailingOpens.h"
+#include "tests/support/FailedSave.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/KillPoints.h"
@@ -1232,19 +1232,13 @@ TEST_F(MaintenanceTest, DeleteAllOnAFailingDiskIsSaidAsAFailedSaveAndTheProgramG
 {
     fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2, 0, true}, {"Bo", "Kim", "", "2024-01-02", 1, 0, true}});
     using testsupport::ChildOutcome;
-    const int outcome = testsupport::RunWithOpensFailing([&] {
-        messages.clear();
-        messages.answerAll({MsgResult::Yes, MsgResult::OK});
-        try {
-            // As the program's one handler meets what escapes the button's click.
-            const bool done = appshell::RunReportingEngineErrors(maintenance::DeleteAllClients);
-            return !done && shown(QStringLiteral("DB64")).size() == 1 && !appraisaldb::dbAppraise.IsOpen()
-                       ? ChildOutcome::SaidAndWentOn
-                       : ChildOutcome::SaidOtherwise;
-        } catch (const platform::ui::FatalErrorException&) {
-            return ChildOutcome::Ended;
-        }
-    });
+    const int outcome = testsupport::SaveOnAFailingDisk(
+        [&] {
+            messages.clear();
+            messages.answerAll({MsgResult::Yes, MsgResult::OK});
+            maintenance::DeleteAllClients();
+        },
+        [&] { return shown(QStringLiteral("DB64")).size() == 1 && !appraisaldb::dbAppraise.IsOpen(); });
     if (outcome == ChildOutcome::NoFilter)
         GTEST_SKIP() << "no system call filter here";
     EXPECT_EQ(outcome, ChildOutcome::SaidAndWentOn);
