@@ -258,7 +258,17 @@ QString FileBehindLink(const QString& path)
 
 void MarkNewLock(int descriptor)
 {
-    WriteWhole(descriptor, QByteArray(kLockMark));
+    // Written over the start alone: a holder that took the empty file first may have noted its work after
+    // the same mark.
+    const QByteArray mark(kLockMark);
+    qint64 done = 0;
+    while (done < mark.size()) {
+        const ssize_t n = ::pwrite(descriptor, mark.constData() + done, size_t(mark.size() - done), done);
+        if (n <= 0) {
+            return;
+        }
+        done += n;
+    }
 }
 
 bool HoldsLockMark(int descriptor)

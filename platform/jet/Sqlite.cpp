@@ -16,7 +16,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -576,18 +575,16 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
         struct stat named {};
         if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
-            // An exclusive hold notes its work in the lock: a file without the mark is not the programs'.
-            // One just made by another program gets its mark before that program locks it.
+            // An exclusive hold notes its work in the lock: a file without the mark is not the programs'. An
+            // empty one holds nothing to lose (a lock of an earlier build left by a program that died, or one
+            // whose maker has not written its mark yet): it is taken as the programs' own.
             if (exclusive && !HoldsLockMark(fd)) {
-                for (int look = 0; look < 1000 && opened.st_size == 0 && !HoldsLockMark(fd); ++look) {
-                    sched_yield();
-                    ::fstat(fd, &opened);
-                }
-                if (!HoldsLockMark(fd)) {
+                if (::fstat(fd, &opened) != 0 || opened.st_size != 0) {
                     ::flock(fd, LOCK_UN);
                     ::close(fd);
                     throw NameTakenError(LockFilePath(databasePath));
                 }
+                MarkNewLock(fd);
             }
             handle_ = fd;
             name_ = name;

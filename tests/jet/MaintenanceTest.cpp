@@ -776,19 +776,20 @@ TEST_F(MaintenanceTest, TheLastCloseRemovesItsOwnLockFileAndAStaleOneIsTakenOver
         ASSERT_TRUE(someones.open(QIODevice::WriteOnly));
         someones.write("someone's");
     }
-    for (const bool empty : {false, true}) {
-        SCOPED_TRACE(empty ? "empty" : "with bytes");
-        if (empty) {
-            ASSERT_TRUE(QFile::resize(lock, 0));
-        }
-        db = Database::Open(path);
-        db.Close();
-        EXPECT_EQ(bytes(lock), empty ? QByteArray() : QByteArray("someone's"));
-        EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotAPlainFile);
-        EXPECT_JET_ERROR(RepairDatabase(path), err::NotAPlainFile);
-        EXPECT_EQ(bytes(lock), empty ? QByteArray() : QByteArray("someone's"));
-        EXPECT_FALSE(QFile::exists(path + ".compact"));
-    }
+    db = Database::Open(path);
+    db.Close();
+    EXPECT_EQ(bytes(lock), QByteArray("someone's"));
+    EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotAPlainFile);
+    EXPECT_JET_ERROR(RepairDatabase(path), err::NotAPlainFile);
+    EXPECT_EQ(bytes(lock), QByteArray("someone's"));
+    EXPECT_FALSE(QFile::exists(path + ".compact"));
+
+    // An empty lock (an earlier build's, left by a program that died) holds nothing to lose: it is taken.
+    ASSERT_TRUE(QFile::resize(lock, 0));
+    CompactDatabaseInPlace(path);
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_FALSE(QFile::exists(path + ".compact"));
+    makeFile(lock);
     ASSERT_TRUE(QFile::remove(lock));
 
     // A link put at the name, or another file renamed over it, stays as it is.
