@@ -24,8 +24,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <exception>
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace appraisaldb {
@@ -230,23 +231,6 @@ namespace {
 
 constexpr int kRecordsInBox = 5;
 
-// The names the opening writes through WriteFileOver beside the file: the upgrade's copy note and the
-// record list of each kept copy of a repair.
-QStringList OwnWrittenNames(const QString& path)
-{
-    QStringList names{QFileInfo(UpgradeCopyNote(path)).fileName(),
-                      QFileInfo(RecordListPath(path + QStringLiteral(".damaged.bak"))).fileName()};
-    const QFileInfo file(path);
-    const QRegularExpression kept(
-        QStringLiteral("^%1\\.damaged-[0-9]+\\.bak$").arg(QRegularExpression::escape(file.fileName())));
-    for (const QString& name : file.absoluteDir().entryList(QDir::Files | QDir::Hidden)) {
-        if (kept.match(name).hasMatch()) {
-            names << QFileInfo(RecordListPath(file.absoluteDir().filePath(name))).fileName();
-        }
-    }
-    return names;
-}
-
 } // namespace
 
 void NameKeptCopiesNeverShown(const QString& path)
@@ -273,15 +257,17 @@ void NameKeptCopiesNeverShown(const QString& path)
     appshell::ShowInfo(QStringLiteral("DB90"), lines.join(QChar(13)));
 }
 
-void OpenAppraisalDatabase(const QString& path)
+void OpenAppraisalDatabase(const QString& path, bool asPortal)
 {
     int16_t version = 0;
     try {
         ActiveDatabase() = Database::Open(path);
-        // An upgrade killed while it wrote its copy note leaves the note's temporary file, a repair killed
-        // while it wrote its record list the list's.
-        platform::system::RemoveWriteLeftovers(QFileInfo(path).absolutePath(), OwnWrittenNames(path));
-        NameKeptCopiesNeverShown(path);
+        if (!asPortal) {
+            // An upgrade killed while it wrote its copy note leaves the note's temporary file.
+            platform::system::RemoveWriteLeftovers(QFileInfo(path).absolutePath(),
+                                                   {QFileInfo(UpgradeCopyNote(path)).fileName()});
+            NameKeptCopiesNeverShown(path);
+        }
         version = ReadDatabaseVersion();
         // A file without a readable version row (a repair that could not keep it, a row removed by another
         // tool), or whose row reads a version from before the fields of 14 to 15 (a row put back from an older
@@ -311,7 +297,9 @@ void OpenAppraisalDatabase(const QString& path)
     }
     if (version == kAppraisalDbVersion) {
         // Saves of this database that stopped part-way are finished or dropped before anything reads it.
-        RecoverPictureSaves(QFileInfo(path).absolutePath() + QStringLiteral("/PHOTOS/"));
+        if (!asPortal) {
+            RecoverPictureSaves(QFileInfo(path).absolutePath() + QStringLiteral("/PHOTOS/"));
+        }
         return;
     }
     if (version > kAppraisalDbVersion) {
@@ -395,28 +383,33 @@ platform::jet::ProgramSchema ProgramSchemaFor(const QString& path)
     return {};
 }
 
-// Writes the list of every record to check beside the kept copy: false when it cannot be written.
-bool WriteRecordList(const QString& path, const platform::jet::RepairResult& result, const QStringList& records,
-                     const QStringList& tables)
+// Writes the list of every record to check beside the kept copy, through a temporary the note names: false
+// when it cannot be written.
+bool WriteRecordList(platform::jet::RepairNote& note, const QString& path, const platform::jet::RepairResult& result,
+                     const QStringList& records, const QStringList& tables)
 {
+    const QString list = RecordListPath(result.damagedCopy);
+    const QString temporary = note.Temporary(list);
     const QByteArray text = (appshell::GetLabelText(QStringLiteral("Rep1")) + QStringLiteral("\n\n") +
                              appshell::DatabaseFileTitle(path) + QLatin1Char('\n') + result.damagedCopy +
                              QStringLiteral("\n\n") + tables.join('\n') + QStringLiteral("\n\n") +
                              records.join('\n') + QLatin1Char('\n'))
                                 .toUtf8();
-    return platform::system::WriteFileOver(RecordListPath(result.damagedCopy),
-                                           [&](QFileDevice& file) { return file.write(text) == text.size(); });
+    return !temporary.isEmpty() && platform::system::WriteFileOver(list, temporary, [&](QFileDevice& file) {
+        return file.write(text) == text.size();
+    });
 }
 
 // The records read from pages that failed their check: the first in the box, every one in the list beside
 // the kept copy (its name in the box; when it cannot be written, more of them in the box instead).
-void ReportRecordsToCheck(const QString& path, const platform::jet::RepairResult& result, const QStringList& records,
+void ReportRecordsToCheck(platform::jet::RepairNote& note, const QString& path,
+                          const platform::jet::RepairResult& result, const QStringList& records,
                           const QStringList& tables)
 {
     const QChar lineBreak(13);
     const QString list = RecordListPath(result.damagedCopy);
     const QString file = appshell::DatabaseFileTitle(path);
-    const bool listed = WriteRecordList(path, result, records, tables);
+    const bool listed = WriteRecordList(note, path, result, records, tables);
     const int shown = listed ? kRecordsInBox : 4 * kRecordsInBox;
     QString extra = file + lineBreak + result.damagedCopy;
     if (listed) {
@@ -441,9 +434,10 @@ bool RepairDatabaseFile(const QString& path)
     }
     // Until its result has been said: a repair cut off after it kept its copy has the copy named at the
     // next open.
-    const platform::jet::RepairNote note(path);
+    std::optional<platform::jet::RepairNote> note;
     platform::jet::RepairResult result;
     try {
+        note.emplace(path);
         // The list of the records to check is beside the kept copy before the file is swapped in, so that
         // a repair cut off before its result is shown still names them at the next open.
         result = platform::jet::RepairDatabase(
@@ -451,7 +445,7 @@ bool RepairDatabaseFile(const QString& path)
                 const QStringList tables = TablesToCheck(repaired);
                 const QStringList records = tables.isEmpty() ? QStringList() : RecordsToCheck(rebuilt, repaired);
                 if (!records.isEmpty()) {
-                    WriteRecordList(path, repaired, records, tables);
+                    WriteRecordList(*note, path, repaired, records, tables);
                 }
             });
     } catch (const JetError& error) {
@@ -527,7 +521,7 @@ bool RepairDatabaseFile(const QString& path)
         if (!records.isEmpty()) {
             // Those whose totals their lines disagree with are asked about again when printed.
             MarkTotalsToCheck(path, AppraisalsWithTotalsAtOdds(path, result));
-            ReportRecordsToCheck(path, result, records, tables);
+            ReportRecordsToCheck(*note, path, result, records, tables);
         } else {
             // The settings are checked in the customization program; the appraisal database has no such place.
             appshell::ShowWarning(path == appshell::txtAppraiseDbFile ? QStringLiteral("DB89") : QStringLiteral("DB85"),

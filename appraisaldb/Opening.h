@@ -48,7 +48,10 @@ UpgradeStepCommitted SetUpgradeStepCommitted(UpgradeStepCommitted hook);
 // A file another program holds (past the engine's wait, at the open or in an upgrade step) is no failure
 // of the file: the slot is left empty and the engine's error is thrown on to the caller's handler, where
 // the program's report says so ("DB60") and the user stays where they were.
-void OpenAppraisalDatabase(const QString& path);
+// A portal (asPortal: the file an Append or Import reads from) is another's file: only its upgrade writes
+// it, and nothing beside it is looked after (no leftovers of the programs' removed, no cut-off repair
+// named, no photo saves finished in its PHOTOS).
+void OpenAppraisalDatabase(const QString& path, bool asPortal = false);
 
 // Closes the database of the active slot and empties the slot (an empty slot is left as it is).
 void CloseAppraisalDatabase();

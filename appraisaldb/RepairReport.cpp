@@ -719,11 +719,7 @@ QStringList RestoreAppraisalParameters(const QString& path, const jet::RepairRes
 
 QString RecordListPath(const QString& keptCopy)
 {
-    QString list = keptCopy;
-    if (list.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive)) {
-        list.chop(4);
-    }
-    return list + QStringLiteral(".txt");
+    return platform::jet::RecordListOf(keptCopy);
 }
 
 std::vector<std::pair<int32_t, int32_t>> AppraisalsWithTotalsAtOdds(const QString& path,

@@ -151,6 +151,11 @@ bool ReportEngineError(const platform::jet::JetError& error)
         ShowWarning(QStringLiteral("DB65"), error.text());
         return true;
     case EngineErrorKind::DiskFailed:
+        // A write that failed was undone, as any save that failed: said, and the program goes on.
+        if (error.failedWrite()) {
+            ShowWarning(QStringLiteral("DB64"), error.text());
+            return true;
+        }
         // A read that failed: nothing more of the file can be trusted to come.
         ReportUnreadableFile(error);
     case EngineErrorKind::Other:

@@ -58,10 +58,10 @@ bool ReportIfFileState(const platform::jet::JetError& error);
 // repair. A damaged file whose page size nothing tells is offered no repair (it cannot run): "DB67", and
 // the program ends. A full disk ("DB62") or a file
 // that cannot be written ("DB63"), or a name beside it that is no plain file ("DB65", naming it): said,
-// and back to the caller, whose work stays as it was. A disk or
-// share that failed to read the file: "DB10" with the number and the details, the program's end as when
-// it cannot open the file at start; it does not return. Anything else: the fatal report "DB0", which
-// does not return.
+// and back to the caller, whose work stays as it was. A disk or share that failed a write (the write
+// undone, as of any save: "DB64") likewise. One that failed to read the file: "DB10" with the number and
+// the details, the program's end as when it cannot open the file at start; it does not return. Anything
+// else: the fatal report "DB0", which does not return.
 // False when the program has ended (after "DB61"): the caller says and shows nothing more.
 bool ReportEngineError(const platform::jet::JetError& error);
 

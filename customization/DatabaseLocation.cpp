@@ -1,6 +1,7 @@
 #include "customization/DatabaseLocation.h"
 
 #include "appshell/CommonDialogs.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "maintenance/Backup.h"
@@ -50,22 +51,20 @@ bool SameFile(const QString& a, const QString& b)
     return first.absoluteFilePath().compare(second.absoluteFilePath(), Qt::CaseInsensitive) == 0;
 }
 
-// The engine's copy of source under a name beside target, then renamed over target while no program has
-// it open; on failure nothing is left under the temporary name and target is as it was.
-void CopyThroughEngine(const QString& source, const QString& target, const QString& temporarySuffix)
+// The engine's copy of source put in the place of target (the file a link there names), through a name of
+// the work's own beside it; a failure said: a name beside the file that something else holds ("DB65",
+// naming it), any other as the copy that failed ("DB34" with shown).
+bool CopyThroughEngine(const QString& source, const QString& target, const QString& workingSuffix, const QString& shown)
 {
-    const QString temporary = target + temporarySuffix;
     try {
-        jet::RemoveDatabaseFile(temporary);
-        jet::CopyDatabase(source, temporary);
-        jet::ReplaceDatabaseFile(temporary, target);
-    } catch (const jet::JetError&) {
-        try {
-            jet::RemoveDatabaseFile(temporary);
-        } catch (const jet::JetError&) {
-            // Left for the next copy, which clears it first.
-        }
-        throw;
+        jet::CopyDatabaseOver(source, target, workingSuffix);
+        return true;
+    } catch (const jet::JetError& error) {
+        if (appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::NameTaken)
+            appshell::ShowWarning(QStringLiteral("DB65"), error.text());
+        else
+            appshell::ShowCritical(QStringLiteral("DB34"), shown + QStringLiteral("\r") + error.text());
+        return false;
     }
 }
 
@@ -159,12 +158,8 @@ bool SaveSettingsCopy(const QString& target)
     if (QFileInfo::exists(target) && !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("DB33"))))
         return false;
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
-    try {
-        CopyThroughEngine(appshell::txtSettingsDbFile, target, QStringLiteral(".new"));
-    } catch (const jet::JetError& error) {
-        appshell::ShowCritical(QStringLiteral("DB34"), target + QStringLiteral("\r") + error.text());
+    if (!CopyThroughEngine(appshell::txtSettingsDbFile, target, QStringLiteral(".new"), target))
         return false;
-    }
     appshell::ShowInfo(QStringLiteral("DB35"), target);
     return true;
 }
@@ -202,13 +197,8 @@ bool SwitchSettingsCopy(const QString& source)
     if (!appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("DB38"))))
         return false;
     platform::ui::SetMousePointer(platform::ui::MousePointer::Hourglass);
-    try {
-        CopyThroughEngine(source, appshell::txtSettingsDbFile, QStringLiteral(".switch"));
-    } catch (const jet::JetError& error) {
-        appshell::ShowCritical(QStringLiteral("DB34"),
-                               appshell::txtSettingsDbFile + QStringLiteral("\r") + error.text());
+    if (!CopyThroughEngine(source, appshell::txtSettingsDbFile, QStringLiteral(".switch"), appshell::txtSettingsDbFile))
         return false;
-    }
     appshell::ShowInfo(QStringLiteral("DB37"), appshell::txtSettingsDbFile);
     return true;
 }

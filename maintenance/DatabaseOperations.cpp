@@ -145,8 +145,8 @@ QString PortalPhotosFolder()
     return appshell::SplitPath(true, txtImportDbFile) + QStringLiteral("/PHOTOS/");
 }
 
-// Opens the portal in slot 1 and the current database in slot 0; false (nothing opened) for the current
-// database itself.
+// Opens the portal in slot 1 (a file of another's, written only by its upgrade) and the current database in
+// slot 0; false (nothing opened) for the current database itself.
 bool OpenPortalAndCurrent()
 {
     if (txtImportDbFile.compare(appshell::txtAppraiseDbFile, Qt::CaseInsensitive) == 0) {
@@ -155,7 +155,7 @@ bool OpenPortalAndCurrent()
     }
     Hourglass();
     numActiveDb = 1;
-    appraisaldb::OpenAppraisalDatabase(txtImportDbFile);
+    appraisaldb::OpenAppraisalDatabase(txtImportDbFile, true);
     Hourglass();
     try {
         OpenCurrentDatabase();

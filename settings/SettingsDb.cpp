@@ -79,6 +79,14 @@ void UpgradeOlderFile(const QString& path, int16_t version)
     SetMousePointer(MousePointer::Default);
 }
 
+// A file at the settings' name that holds no settings (no database, or none of the settings tables): no
+// repair can bring them back, only its backup.
+[[noreturn]] void SettingsFileUnusable(const QString& path)
+{
+    appshell::ShowCritical(QStringLiteral("DB120"), path);
+    platform::ui::EndAfterFatalError({QStringLiteral("DB120"), 0, path});
+}
+
 } // namespace
 
 SettingsUpgrade SetSettingsUpgrade(SettingsUpgrade upgrade)
@@ -99,7 +107,14 @@ void OpenSettingsDb(const QString& path)
         if (appshell::IsDataInUse(error) || appshell::IsRepairableDamage(error, path) ||
             appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::NameTaken)
             throw;
+        if (error.number() == jet::err::NotADatabase)
+            SettingsFileUnusable(path);
         appshell::FatalError(QStringLiteral("DB10"), static_cast<int16_t>(error.number()), path);
+    }
+    // A file emptied to nothing opens as a database with no table at all.
+    if (!dbSettings.TableExists(kParametersTable)) {
+        CloseSettingsDb();
+        SettingsFileUnusable(path);
     }
     const int16_t version = ReadSettingsVersion();
     if (version == kSettingsSchemaVersion)

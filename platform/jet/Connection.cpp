@@ -519,9 +519,11 @@ bool Connection::TransactionLost()
 
 void Connection::ThrowLost() const
 {
-    throw JetError(err::DiskIo, QStringLiteral("The transaction of \"%1\" was undone by the engine after a write "
-                                               "failed; it can only be rolled back")
-                                    .arg(path_));
+    throw JetError(err::DiskIo,
+                   QStringLiteral("The transaction of \"%1\" was undone by the engine after a write "
+                                  "failed; it can only be rolled back")
+                       .arg(path_),
+                   true);
 }
 
 void Connection::Begin(bool schema, bool read)

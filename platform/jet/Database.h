@@ -237,27 +237,40 @@ void CopyCheckedDatabase(const QString& source, const QString& destination, cons
 // its file in place (the file is there, but a power cut or the disk's removal may bring back the old
 // state) since the last call on this thread; the list starts empty again.
 QStringList FoldersNotWrittenToDisk();
-// Removes what a Compact, Repair or copy of the file left beside it when it was cut off (a kill, a power
-// cut) before it finished: their fresh copies and journals (".compact", ".repair", ".partial" and theirs),
-// a repair's kept copy not yet whole, and one still holding the file's own bytes (its repair never
-// replaced the file). Only while the file is in place as a plain file; only those names, only plain
-// files, never through a link. Every open does it under its lock, while no Compact or Repair of it runs.
+// Removes what a Compact, Repair or copy made to the file's name left beside it when it was cut off (a kill,
+// a power cut) before it finished: the working files its lock notes (fresh copies and their journals, a
+// kept copy not yet whole), and a kept copy (with its list) still holding the file's own bytes (its repair
+// never replaced the file). Only names of the programs' own making, known by the note of the lock (made by
+// the programs, with their mark); only plain files, never through a link. Through a link, what is beside
+// the file it names. Every open does it under its lock, while no Compact or Repair of it runs.
 void RemoveMaintenanceLeftovers(const QString& path);
-// While it lives, a note beside the file ("<file>.repair-note") says a repair of it runs whose result is
-// not yet shown: made before the repair, removed once its result has been said.
+// While it lives, a note beside the file ("<file>.repair-note", beside the file a link names) says a repair
+// of it runs whose result is not yet shown: made before the repair, removed once its result has been said.
+// The note holds the programs' mark: anything else at its name (or its temporary's, "<note>.new") is left
+// as it is, and the constructor throws err::NotAPlainFile naming it.
 class RepairNote {
 public:
     explicit RepairNote(const QString& path);
     ~RepairNote();
     RepairNote(const RepairNote&) = delete;
     RepairNote& operator=(const RepairNote&) = delete;
+    // A temporary name beside target (in the note's folder) for writing it over, noted before it is made so
+    // that the next open removes it should the write be cut off; empty when the name is taken.
+    QString Temporary(const QString& target);
 
 private:
+    bool Write();
     QString note_;
+    QString file_;
+    QStringList lines_;
 };
 // The kept copies of a repair of the file that was cut off after it made them and before its result was
-// shown (its note is still there), to be named to the user now; the note goes. Empty without a note.
+// shown (its note is still there), to be named to the user now; the note goes, with what it noted (a
+// record list's temporary). Empty without a note of the programs'.
 QStringList KeptCopiesNeverShown(const QString& path);
+// The list of the records to check that a repair writes beside its kept copy ("<file>.damaged.txt" beside
+// "<file>.damaged.bak").
+QString RecordListOf(const QString& keptCopy);
 // Removes a database file that no program has open, with the files the engine keeps beside it
 // (err::FileLocked while it is open). A missing file is no error.
 void RemoveDatabaseFile(const QString& path);
@@ -267,7 +280,12 @@ void MoveDatabaseFile(const QString& from, const QString& to);
 // exclusively meanwhile: refused with err::FileLocked while any program has target open, and target is
 // never missing or half written. A journal left beside target belongs to the file replaced and goes.
 void ReplaceDatabaseFile(const QString& replacement, const QString& target);
-
+// Puts a copy of source (made with the engine, as CopyDatabase makes it) in the place of target, through a
+// link at target the file it names, the link left as it is. The copy is made under target's name with
+// workingSuffix, noted in target's lock as the work's own; something else at that name (or its journal's)
+// is left as it is and throws err::NotAPlainFile naming it. Refused with err::FileLocked while any program
+// has target open; on failure nothing is left under the working name and target is as it was.
+void CopyDatabaseOver(const QString& source, const QString& target, const QString& workingSuffix);
 
 // A page of the file that failed its check (its bytes are not those written), read by a repair as it was.
 struct FailedPage {

@@ -202,10 +202,15 @@ public:
     // exclusive hold whose lock cannot be made throws err::ReadOnly (the folder cannot be written),
     // err::DiskFull or err::DiskIo (the disk failed). The lock
     // file is never opened through a link; where its name is no plain file a shared hold goes on without
-    // it and an exclusive one throws err::NotAPlainFile, naming it.
+    // it and an exclusive one throws err::NotAPlainFile, naming it. A plain file there without the lock's
+    // mark (one the programs did not make) is locked by a shared hold, never written or removed, and
+    // refused to an exclusive one the same way.
     bool Acquire(const QString& databasePath, bool exclusive);
-    // The last holder removes the lock file, only when its name still leads to that very file (no link).
+    // The last holder removes the lock file, only when its name still leads to that very file (no link)
+    // and it holds the lock's mark.
     void Release();
+    // The open lock file (-1 when none is held).
+    intptr_t handle() const { return handle_; }
 
 private:
     intptr_t handle_ = -1;

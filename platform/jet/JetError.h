@@ -56,14 +56,17 @@ inline constexpr int QueryTooComplex = 3360;        // a condition nested deeper
 // failed and on what (file, table, field). Nothing was written by the failed operation.
 class JetError : public std::runtime_error {
 public:
-    JetError(int number, const QString& text);
+    // failedWrite: a disk or share failed (err::DiskIo) as the file was written, not as it was read.
+    JetError(int number, const QString& text, bool failedWrite = false);
 
     int number() const noexcept { return number_; }
     const QString& text() const noexcept { return text_; }
+    bool failedWrite() const noexcept { return failedWrite_; }
 
 private:
     int number_;
     QString text_;
+    bool failedWrite_;
 };
 
 } // namespace platform::jet

@@ -1,4 +1,5 @@
 #include "platform/jet/Maintenance.h"
+#include "platform/jet/Leftovers.h"
 
 #include "platform/jet/Internal.h"
 #include "platform/jet/PageChecksums.h"
@@ -518,22 +519,6 @@ MaintainedFile::MaintainedFile(const QString& path, const std::function<QStringL
     }
 }
 
-QStringList RepairWorkingNames(const QString& file)
-{
-    QStringList names;
-    for (const char* suffix : {".repair", ".schema"}) {
-        names << file + QLatin1String(suffix) << file + QLatin1String(suffix) + QStringLiteral("-journal");
-    }
-    // The kept copy goes under the first of its names not taken, made whole under that name and ".partial".
-    QString copy = file + QStringLiteral(".damaged.bak");
-    for (int n = 2; QFileInfo::exists(copy); ++n) {
-        names << copy + QStringLiteral(".partial");
-        copy = file + QStringLiteral(".damaged-%1.bak").arg(n);
-    }
-    names << copy + QStringLiteral(".partial");
-    return names;
-}
-
 void ThrowCopyNotMade(const QString& path, const QString& copy, int otherwise, const QString& why)
 {
     for (const QString& name : {copy, copy + QStringLiteral("-journal")}) {
@@ -617,15 +602,6 @@ void SwapIn(const QString& fresh, const QString& path)
         QFile::remove(fresh);
         throw JetError(err::DiskIo, QStringLiteral("Could not replace \"%1\": %2").arg(path, *why));
     }
-}
-
-void RemoveLeftover(const QString& name)
-{
-    const QFileInfo there(name);
-    if (there.isSymLink() || (there.exists() && !there.isFile())) {
-        throw NotAPlainFileError(name);
-    }
-    QFile::remove(name);
 }
 
 // ---- text indexes at compact and repair ----
@@ -869,10 +845,14 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
     if (!QFileInfo(source).isFile()) {
         throw JetError(err::FileNotFound, QStringLiteral("Could not find file \"%1\"").arg(source));
     }
-    // A copy cut off by a kill leaves only this name, which the next copy clears.
+    // A copy cut off by a kill leaves only this name, noted in the lock of the copy's name: the next copy
+    // there clears it.
     const QString partial = destination + QStringLiteral(".partial");
-    RemoveLeftover(partial);
-    RemoveLeftover(partial + QStringLiteral("-journal"));
+    FileLock lock;
+    ExclusiveOrThrow(lock, destination);
+    const WorkingFiles working(lock, destination, [&] {
+        return WorkingNames{{partial, partial + QStringLiteral("-journal")}, {}, {}};
+    });
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     struct Closer {
@@ -1197,8 +1177,12 @@ void CompactDatabaseInPlace(const QString& named, const QString& given, const Ch
     const QString fresh = copyOf(path);
     FileLock lock;
     ExclusiveOrThrow(lock, path);
-    RemoveLeftover(fresh);
-    RemoveLeftover(fresh + QStringLiteral("-journal"));
+    const WorkingFiles working(lock, path, [&] {
+        return WorkingNames{{fresh, fresh + QStringLiteral("-journal"), fresh + QStringLiteral(".again"),
+                             fresh + QStringLiteral(".again-journal")},
+                            {},
+                            {}};
+    });
     sqlite3* db = OpenForMaintenance(path);
     WorkProgress parts(progress);
     // Pages of a file with the current checksums are each checked as the copy reads them, its text

@@ -133,9 +133,6 @@ private:
     QString file_;
     FileLock linkLock_;
 };
-// The names a repair of the file makes beside it: its rebuilt copy, the program's schema, the kept copy
-// being made, and their journals.
-QStringList RepairWorkingNames(const QString& file);
 // A repair's work that could not be made beside the file (its kept copy or its rebuilt one, the name
 // given): what there is of it is removed (a plain file only), and the error says why: a disk with less
 // room left than the file takes is full (err::DiskFull); anything else is the number given (err::DiskIo
@@ -147,9 +144,6 @@ void VacuumInto(sqlite3* db, const QString& destination);
 void SwapIn(const QString& fresh, const QString& path);
 // Writes the folder's names to the disk; one that could not be is noted for FoldersNotWrittenToDisk.
 void FlushFolderNoting(const QString& folder);
-// Clears a name of the maintenance's own making (a copy cut off part-way) before it is made again; a
-// link, a folder or anything but a plain file there is left as it is and throws err::NotAPlainFile.
-void RemoveLeftover(const QString& name);
 
 // The text indexes of the file: their virtual tables, and with definitions given, each one's CREATE statement.
 QStringList TextIndexTables(sqlite3* db, QStringList* definitions = nullptr);

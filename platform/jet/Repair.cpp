@@ -1,9 +1,11 @@
 #include "platform/jet/Database.h"
 
 #include "platform/jet/Internal.h"
+#include "platform/jet/Leftovers.h"
 #include "platform/jet/Maintenance.h"
 #include "platform/jet/PageChecksums.h"
 #include "platform/jet/Salvage.h"
+#include "platform/system/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,13 +34,12 @@ namespace {
 // open, and a page copy through SQLite would stop at the damage), complete before it gets its name.
 QString KeepDamagedCopy(const QString& path)
 {
-    QString copy = path + QStringLiteral(".damaged.bak");
-    for (int n = 2; QFileInfo::exists(copy); ++n) {
-        copy = path + QStringLiteral(".damaged-%1.bak").arg(n);
-    }
+    // The names the repair noted in the lock: the copy is made whole under the one of its own (no other
+    // name of a copying routine's), then renamed.
+    const QString copy = KeptCopyName(path);
     const QString partial = copy + QStringLiteral(".partial");
-    QFile::remove(partial);
-    if (!QFile::copy(path, partial)) {
+    if (!platform::system::WriteNewFile(partial,
+                                        [&](QFileDevice& out) { return platform::system::CopyFileData(path, out); })) {
         ThrowCopyNotMade(path, partial, err::DiskIo,
                          QStringLiteral("Could not keep a copy of \"%1\" before repairing it").arg(path));
     }
@@ -1524,10 +1525,11 @@ bool IsDatabaseFile(const QString& path)
 RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSchema,
                             const RepairedBeforeSwap& beforeSwap)
 {
-    const MaintainedFile maintained(named, RepairWorkingNames);
+    const MaintainedFile maintained(named, [](const QString& file) { return AllNames(RepairWorkingNames(file)); });
     const QString& path = maintained.path();
     FileLock lock;
     ExclusiveOrThrow(lock, path);
+    const WorkingFiles working(lock, path, [&] { return RepairWorkingNames(path); });
     if (MendSpoiltMark(path)) {
         RepairResult mended;
         mended.wasDamaged = true;

@@ -1,4 +1,5 @@
 #include "platform/jet/Internal.h"
+#include "platform/jet/Leftovers.h"
 #include "platform/jet/PageChecksums.h"
 
 #include "platform/basic/SerialDate.h"
@@ -42,6 +43,26 @@ QString EngineMessage(sqlite3* db, int rc)
 }
 
 namespace {
+
+// Whether a disk's failure (the engine's extended code) came as the file or its journal was written, made
+// or removed, rather than read.
+bool FailedWrite(int extended)
+{
+    switch (extended) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_DIR_CLOSE:
+    case SQLITE_IOERR_BEGIN_ATOMIC:
+    case SQLITE_IOERR_COMMIT_ATOMIC:
+    case SQLITE_IOERR_ROLLBACK_ATOMIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // A damaged file is named, so that the program can say which of its files it is.
 QString NamingTheFile(sqlite3* db, const QString& text)
@@ -90,13 +111,13 @@ void ThrowSqlite(sqlite3* db, int rc, const QString& what)
         throw JetError(err::CannotOpen, text);
     case SQLITE_READONLY:
         if (const QString disk = DiskRefusingWrites(db); !disk.isEmpty()) {
-            throw JetError(err::DiskIo, text + QStringLiteral(" (") + disk + QLatin1Char(')'));
+            throw JetError(err::DiskIo, text + QStringLiteral(" (") + disk + QLatin1Char(')'), true);
         }
         throw JetError(err::ReadOnly, text);
     case SQLITE_FULL:
         throw JetError(err::DiskFull, text);
     case SQLITE_IOERR:
-        throw JetError(err::DiskIo, text);
+        throw JetError(err::DiskIo, text, FailedWrite(extended));
     case SQLITE_CONSTRAINT:
         throw JetError(err::DuplicateKey, text);
     default:
@@ -511,8 +532,16 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
     // A file its last holder removed as this one opened it is left for the one made anew at the name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Never through a link (a dangling one would have a file made where it points), and never waiting
-        // on a FIFO.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        // on a FIFO. A lock made here gets the mark at once; one found there is the programs' only with it.
+        bool made = true;
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0 && errno == ENOENT) {
+                continue;
+            }
+        }
         if (fd < 0) {
             const int failure = errno;
             struct stat there {};
@@ -530,6 +559,9 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
             ::close(fd);
             return NotAPlainLock(databasePath, exclusive);
         }
+        if (made) {
+            MarkNewLock(fd);
+        }
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             const int failure = errno;
             ::close(fd);
@@ -543,6 +575,17 @@ bool FileLock::Acquire(const QString& databasePath, bool exclusive)
         struct stat named {};
         if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
+            // An exclusive hold notes its work in the lock: a file without the mark is not the programs'. An
+            // empty one holds nothing to lose (a lock of an earlier build left by a program that died, or one
+            // whose maker has not written its mark yet): it is taken as the programs' own.
+            if (exclusive && !HoldsLockMark(fd)) {
+                if (::fstat(fd, &opened) != 0 || opened.st_size != 0) {
+                    ::flock(fd, LOCK_UN);
+                    ::close(fd);
+                    throw NameTakenError(LockFilePath(databasePath));
+                }
+                MarkNewLock(fd);
+            }
             handle_ = fd;
             name_ = name;
             return true;
@@ -562,7 +605,7 @@ void FileLock::Release()
     struct stat held {};
     struct stat named {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name_.constData(), &named) == 0 &&
-        S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino && HoldsLockMark(fd)) {
         ::unlink(name_.constData());
     }
     ::flock(fd, LOCK_UN);

@@ -8,8 +8,9 @@
 
 namespace platform::jet {
 
-JetError::JetError(int number, const QString& text)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(number).arg(text).toStdString()), number_(number), text_(text)
+JetError::JetError(int number, const QString& text, bool failedWrite)
+    : std::runtime_error(QStringLiteral("%1: %2").arg(number).arg(text).toStdString()), number_(number), text_(text),
+      failedWrite_(failedWrite)
 {
 }
 

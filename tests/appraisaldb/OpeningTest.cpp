@@ -121,9 +121,9 @@ TEST_F(OpeningTest, CurrentVersionOpensWithoutQuestionIntoTheChosenSlot)
     CloseAppraisalDatabase(); // an empty slot stays empty
 }
 
-// An upgrade killed while it wrote the note of its copy, or a repair while it wrote the record list of a
-// kept copy, leaves the note's or the list's temporary file; the next open removes it, and nothing else of
-// a like name.
+// An upgrade killed while it wrote the note of its copy leaves the note's temporary file; the next open
+// removes it, and nothing else of a like name (a repair's record list is written through a temporary its
+// note names, never one of these).
 TEST_F(OpeningTest, AnOpenRemovesWhatAnUpgradeCutOffWhileWritingItsNoteLeft)
 {
     const QString leftover = dbPath + QStringLiteral(".upgrading.~00000000deadbeef.tmp");
@@ -144,8 +144,8 @@ TEST_F(OpeningTest, AnOpenRemovesWhatAnUpgradeCutOffWhileWritingItsNoteLeft)
     }
     OpenAppraisalDatabase(dbPath);
     EXPECT_FALSE(QFileInfo::exists(leftover));
-    EXPECT_FALSE(QFileInfo::exists(list));
-    EXPECT_FALSE(QFileInfo::exists(secondList));
+    EXPECT_TRUE(QFileInfo::exists(list));
+    EXPECT_TRUE(QFileInfo::exists(secondList));
     EXPECT_TRUE(QFileInfo::exists(other));
     EXPECT_TRUE(QFileInfo::exists(dbPath + QStringLiteral(".damaged-2.bak")));
     EXPECT_EQ(messages.count(), 0u);

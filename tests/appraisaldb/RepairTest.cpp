@@ -1,5 +1,6 @@
 // The repair of an appraisal database whose pages fail their check: what it keeps and what it says.
 #include "appraisaldb/Opening.h"
+#include "appraisaldb/Parameters.h"
 #include "appraisaldb/RepairReport.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
@@ -9,20 +10,26 @@
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/PageChecksums.h"
+#include "platform/system/Files.h"
+#include "settings/values/SettingsValues.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/UncheckedFile.h"
-#include "appraisaldb/Parameters.h"
-#include "settings/values/SettingsValues.h"
 #include "workflow/StoredValuation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <functional>
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +128,33 @@ protected:
         db.GetWorkspace().CommitTrans();
         db.Close();
         rowsBefore = RawRows();
+    }
+
+    // Repairs the file in a child that ends at the repair's first box, after its swap.
+    void RepairCutOffAtItsFirstBox()
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            messages.onUnexpected = [](const platform::ui::MessageRequest&, const QString&) { _exit(0); };
+            RepairDatabaseFile(dbPath);
+            _exit(3); // no box at all
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    // Opens the file anew, which must say "DB90" naming the kept copy and the list; the box's lines.
+    QStringList NextOpenNaming(const QString& kept, const QString& list)
+    {
+        numActiveDb = 0;
+        OpenAppraisalDatabase(dbPath);
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB90")});
+        const QStringList box = messages.count() == 0 ? QStringList() : messages.last().request.text.split(QChar(13));
+        EXPECT_TRUE(box.contains(kept)) << box.join('\n').toStdString();
+        EXPECT_TRUE(box.contains(list)) << box.join('\n').toStdString();
+        return box;
     }
 
     // Repairs the file, which must say "DB84"; the appraisals its list names.
@@ -613,26 +647,12 @@ TEST_F(RepairTest, AnEditLostFromALeafIsNamedWithBothTexts)
 TEST_F(RepairTest, ARepairCutOffAfterItsSwapNamesTheRecordsToCheckAtTheNextOpen)
 {
     testsupport::DoubleStoredFigure(dbPath, "2Jewelry", 37803.25 + 61);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        messages.onUnexpected = [](const platform::ui::MessageRequest&, const QString&) { _exit(0); };
-        RepairDatabaseFile(dbPath);
-        _exit(3); // no box at all
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NO_FATAL_FAILURE(RepairCutOffAtItsFirstBox());
     const QString kept = dbPath + QStringLiteral(".damaged.bak");
     const QString list = dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt"));
     ASSERT_TRUE(QFile::exists(list));
 
-    numActiveDb = 0;
-    OpenAppraisalDatabase(dbPath);
-    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB90")});
-    const QStringList box = messages.last().request.text.split(QChar(13));
-    EXPECT_TRUE(box.contains(kept)) << box.join('\n').toStdString();
-    EXPECT_TRUE(box.contains(list)) << box.join('\n').toStdString();
+    const QStringList box = NextOpenNaming(kept, list);
     EXPECT_TRUE(box.contains(QStringLiteral("the appraisals: kept as read"))) << box.join('\n').toStdString();
     const QStringList named = box.filter(QStringLiteral(" - certificate P-"));
     ASSERT_FALSE(named.isEmpty()) << box.join('\n').toStdString();
@@ -855,6 +875,134 @@ TEST_F(RepairTest, AFileWhosePageSizeNothingTellsIsNotOfferedARepairThatCannotRu
 
     appshell::SetProgramEnd({});
     appshell::SetRepairDatabaseFile({});
+}
+
+// Every name in a folder.
+QStringList NamesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The data folder's database is a link to a file elsewhere: a repair cut off after its swap keeps its note,
+// its copy and its list beside that file, and the next open through the link looks there and names them.
+TEST_F(RepairTest, ARepairOfAFileReachedThroughALinkCutOffAfterItsSwapIsNamedAtTheNextOpen)
+{
+    const QString file = dataPath(QStringLiteral("shared/APPRAISE.MDB"));
+    ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("shared"))));
+    ASSERT_TRUE(QFile::rename(dbPath, file));
+    ASSERT_TRUE(QFile::link(file, dbPath));
+    testsupport::DoubleStoredFigure(file, "2Jewelry", 37803.25 + 61);
+    ASSERT_NO_FATAL_FAILURE(RepairCutOffAtItsFirstBox());
+    EXPECT_EQ(NamesIn(data.path()), (QStringList{"APPRAISE.MDB", "shared"}));
+    const QString kept = file + QStringLiteral(".damaged.bak");
+    const QString list = file + QStringLiteral(".damaged.txt");
+    EXPECT_EQ(NamesIn(dataPath(QStringLiteral("shared"))),
+              (QStringList{"APPRAISE.MDB", "APPRAISE.MDB.damaged.bak", "APPRAISE.MDB.damaged.txt",
+                           "APPRAISE.MDB.repair-note"}));
+
+    NextOpenNaming(kept, list);
+    CloseAppraisalDatabase();
+    EXPECT_EQ(NamesIn(dataPath(QStringLiteral("shared"))),
+              (QStringList{"APPRAISE.MDB", "APPRAISE.MDB.damaged.bak", "APPRAISE.MDB.damaged.txt"}));
+    EXPECT_TRUE(QFileInfo(dbPath).isSymLink());
+}
+
+bool KilledAtTheListsRename(const QString& from, const QString& to)
+{
+    if (to.endsWith(QLatin1String(".damaged.txt"))) {
+        ::kill(::getpid(), SIGKILL);
+    }
+    return platform::system::SystemDiskSteps().rename(from, to);
+}
+
+// A repair killed while it wrote its list of the records to check, before its swap: the next open removes
+// everything it made (its working files, its kept copy of a file it never replaced, the list's temporary
+// and its note), and the folder is as it was.
+TEST_F(RepairTest, ARepairKilledWhileWritingItsRecordListLeavesNothingAfterTheNextOpen)
+{
+    testsupport::DoubleStoredFigure(dbPath, "2Jewelry", 37803.25 + 61);
+    const QStringList before = NamesIn(data.path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const platform::system::DiskSteps steps{platform::system::SystemDiskSteps().flushFile, &KilledAtTheListsRename,
+                                                platform::system::SystemDiskSteps().flushFolder};
+        platform::system::SetDiskSteps(&steps);
+        RepairDatabaseFile(dbPath);
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList left = NamesIn(data.path());
+    EXPECT_EQ(left.filter(QStringLiteral(".damaged.txt")).size(), 1) << left.join(' ').toStdString();
+    EXPECT_FALSE(left.contains(QStringLiteral("APPRAISE.MDB.damaged.txt"))) << left.join(' ').toStdString();
+
+    numActiveDb = 0;
+    OpenAppraisalDatabase(dbPath);
+    CloseAppraisalDatabase();
+    EXPECT_EQ(NamesIn(data.path()), before);
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+// The repair's names that something else holds: a link out of the data folder, a dangling link or a FIFO
+// at its note, at its record list or at its kept copy. Each is said ("DB65", naming it) and left as it is;
+// nothing is repaired, kept or written.
+TEST_F(RepairTest, ARepairWhoseNamesAreTakenSaysWhichAndLeavesThemAndTheFileAsTheyWere)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile notes(outside);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("kept elsewhere");
+    }
+    enum Kind { LinkOut, Dangling, Fifo };
+    int cases = 0;
+    for (const char* suffix : {".repair-note", ".repair-note.new", ".damaged.txt", ".damaged.bak"}) {
+        for (const Kind kind : {LinkOut, Dangling, Fifo}) {
+            const QString name = dbPath + QLatin1String(suffix);
+            SCOPED_TRACE(name.toStdString() + " " + std::to_string(kind));
+            messages.clear();
+            testsupport::DoubleStoredFigure(dbPath, "2Jewelry", 37803.25 + 61);
+            QFile file(dbPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            file.close();
+            std::unique_ptr<testsupport::FifoGuard> fifo;
+            if (kind == Fifo) {
+                fifo = std::make_unique<testsupport::FifoGuard>(name);
+                ASSERT_TRUE(fifo->made());
+            } else {
+                ASSERT_TRUE(QFile::link(kind == LinkOut ? outside : elsewhere.filePath(QStringLiteral("gone")), name));
+            }
+            const QStringList before = NamesIn(data.path());
+            EXPECT_FALSE(RepairDatabaseFile(dbPath));
+            ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB65")});
+            EXPECT_TRUE(messages.last().request.text.contains(name)) << messages.last().request.text.toStdString();
+            EXPECT_EQ(NamesIn(data.path()), before);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), bytes);
+            file.close();
+            if (fifo) {
+                EXPECT_FALSE(fifo->hung());
+                EXPECT_TRUE(fifo->there());
+                fifo.reset();
+            } else {
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
+            }
+            ASSERT_TRUE(QFile::remove(name));
+            // The file back as it was before the figure was spoilt.
+            QFile::remove(dbPath);
+            ASSERT_EQ(makeDatabase(QStringLiteral("APPRAISE.MDB")), dbPath);
+            Fill();
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 12);
+    QFile notes(outside);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("kept elsewhere"));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/system/Clock.h"
 #include "programs/Marvane/MarvaneProgram.h"
 #include "tests/customization/CustomizationFixture.h"
+#include "tests/support/Fifo.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/RealFileDialog.h"
 #include "tests/support/TextFit.h"
@@ -18,6 +20,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace customization;
 using namespace customizationtest;
@@ -295,6 +299,128 @@ TEST_F(DatabaseLocationTest, SwitchingTakesOnlySettingsDatabasesAndKeepsTheWorki
     EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB37"));
     EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Certificat"));
     EXPECT_EQ(Title(copy), QStringLiteral("Certificat")); // the copy stays
+}
+
+// A working settings file that is a link to one several installations share: the switched-in copy goes
+// into the shared file, and the link stays.
+TEST_F(DatabaseLocationTest, SwitchingThroughALinkReplacesTheSharedFileAndKeepsTheLink)
+{
+    const QString shared = Folder(QStringLiteral("shared/marvane.MDB"));
+    ASSERT_TRUE(QDir().mkpath(Folder(QStringLiteral("shared"))));
+    ASSERT_TRUE(QFile::rename(SettingsFile(), shared));
+    ASSERT_TRUE(QFile::link(shared, SettingsFile()));
+    SetTitle(shared, QStringLiteral("Shared"));
+    const QString copy = Folder(QStringLiteral("french.SDB"));
+    ASSERT_TRUE(QFile::copy(shared, copy));
+    SetTitle(copy, QStringLiteral("Certificat"));
+    const std::vector<std::string> beside = testsupport::FolderContents(home.path());
+
+    ui.messages.answerAll({MsgResult::Yes, MsgResult::OK});
+    EXPECT_TRUE(SwitchSettingsCopy(copy));
+    EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB37"));
+    EXPECT_TRUE(QFileInfo(SettingsFile()).isSymLink());
+    EXPECT_EQ(QFileInfo(SettingsFile()).symLinkTarget(), shared);
+    EXPECT_EQ(Title(shared), QStringLiteral("Certificat"));
+    EXPECT_EQ(testsupport::FolderContents(home.path()), beside);
+    EXPECT_EQ(QDir(Folder(QStringLiteral("shared"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("marvane.MDB")});
+}
+
+// A name Switch or Save works under beside the file it writes (or its journal) that something else holds (a
+// file of someone's, a link, a dangling link, a FIFO): said ("DB65", naming it), kept as it is, and nothing
+// replaced.
+TEST_F(DatabaseLocationTest, SwitchAndSaveBesideATakenWorkingNameSayItAndKeepWhatIsThere)
+{
+    SetTitle(SettingsFile(), QStringLiteral("Working"));
+    const QString copy = Folder(QStringLiteral("french.SDB"));
+    ASSERT_TRUE(QFile::copy(SettingsFile(), copy));
+    SetTitle(copy, QStringLiteral("Certificat"));
+    const QString saved = Folder(QStringLiteral("saved.SDB"));
+    const QString outside = Folder(QStringLiteral("notes.txt"));
+    {
+        QFile notes(outside);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("kept elsewhere");
+    }
+    enum Kind { Someones, LinkOut, Dangling, Fifo };
+    int cases = 0;
+    for (const bool switching : {true, false}) {
+        const QString written = switching ? SettingsFile() : saved;
+        for (const QString& name :
+             {written + (switching ? QStringLiteral(".switch") : QStringLiteral(".new")),
+              written + (switching ? QStringLiteral(".switch-journal") : QStringLiteral(".new-journal"))}) {
+            for (const Kind kind : {Someones, LinkOut, Dangling, Fifo}) {
+                SCOPED_TRACE(name.toStdString() + " " + std::to_string(kind));
+                std::unique_ptr<testsupport::FifoGuard> fifo;
+                switch (kind) {
+                case Someones: {
+                    QFile someones(name);
+                    ASSERT_TRUE(someones.open(QIODevice::WriteOnly));
+                    someones.write("someone's notes");
+                    break;
+                }
+                case LinkOut:
+                    ASSERT_TRUE(QFile::link(outside, name));
+                    break;
+                case Dangling:
+                    ASSERT_TRUE(QFile::link(Folder(QStringLiteral("gone")), name));
+                    break;
+                case Fifo:
+                    fifo = std::make_unique<testsupport::FifoGuard>(name);
+                    ASSERT_TRUE(fifo->made());
+                    break;
+                }
+                const std::vector<std::string> homeBefore = testsupport::FolderContents(home.path());
+                const std::vector<std::string> elsewhereBefore = testsupport::FolderContents(elsewhere.path());
+                ui.messages.clear();
+                // Switch asks first; a copy to a new name does not.
+                if (switching)
+                    ui.messages.answer(MsgResult::Yes);
+                ui.messages.answer(MsgResult::OK);
+                EXPECT_FALSE(switching ? SwitchSettingsCopy(copy) : SaveSettingsCopy(saved));
+                ASSERT_FALSE(ShownKeys().isEmpty());
+                EXPECT_EQ(ShownKeys().last(), QStringLiteral("DB65"));
+                EXPECT_TRUE(ui.messages.shown().back().request.text.contains(name));
+                EXPECT_EQ(testsupport::FolderContents(home.path()), homeBefore);
+                EXPECT_EQ(testsupport::FolderContents(elsewhere.path()), elsewhereBefore);
+                EXPECT_EQ(Title(SettingsFile()), QStringLiteral("Working"));
+                if (fifo) {
+                    EXPECT_FALSE(fifo->hung());
+                    fifo.reset();
+                }
+                ASSERT_TRUE(QFile::remove(name));
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 16);
+    EXPECT_FALSE(QFileInfo::exists(saved));
+}
+
+// Choosing a source for Switch reads it and nothing more: files beside it at the names the programs use
+// for their work (someone's notes, a byte copy) stay byte for byte, whatever the answer to the question.
+TEST_F(DatabaseLocationTest, ChoosingASourceToSwitchToRemovesNothingBesideIt)
+{
+    const QString folder = Folder(QStringLiteral("copies"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/other.SDB");
+    ASSERT_TRUE(QFile::copy(SettingsFile(), copy));
+    QFile source(copy);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    source.close();
+    for (const char* suffix : {".compact", ".compact-journal", ".repair", ".repair-journal", ".partial", ".damaged.bak",
+                               ".damaged.bak.partial", ".repair-note", ".lock"}) {
+        QFile someones(copy + QLatin1String(suffix));
+        ASSERT_TRUE(someones.open(QIODevice::WriteOnly));
+        someones.write(QByteArray(suffix) == ".damaged.bak" ? bytes : QByteArray("notes of my own ") + suffix);
+    }
+    const std::vector<std::string> before = testsupport::FolderContents(folder);
+    ui.messages.answer(MsgResult::No);
+    EXPECT_FALSE(SwitchSettingsCopy(copy));
+    EXPECT_EQ(testsupport::FolderContents(folder), before);
+    EXPECT_TRUE(IsSettingsDatabase(copy));
+    EXPECT_EQ(testsupport::FolderContents(folder), before);
 }
 
 // Marvane's intro window with the database window opened from it, as its form table makes them.

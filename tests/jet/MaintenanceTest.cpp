@@ -1,5 +1,6 @@
 #include "JetFixture.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/FailingOpens.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/KillPoints.h"
@@ -12,16 +13,12 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <cstdio>
-#include <cstddef>
-#include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,9 +183,15 @@ TEST_F(MaintenanceTest, CopyOfAnOpenFileIsItsCommittedState)
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM \"3Photos\"", nullptr, nullptr, nullptr), SQLITE_OK);
     const QString copy = dir.filePath("APPRAISE.MDB.v16.bak");
-    QFile stale(copy + ".partial"); // left by a copy that was killed
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
+    QFile someones(copy + ".partial"); // a file the programs did not make: kept, and the copy refused
+    ASSERT_TRUE(someones.open(QIODevice::WriteOnly));
+    someones.write("someone's");
+    someones.close();
+    EXPECT_JET_ERROR(CopyDatabase(path, copy), err::NotAPlainFile);
+    ASSERT_TRUE(someones.open(QIODevice::ReadOnly));
+    EXPECT_EQ(someones.readAll(), QByteArray("someone's"));
+    someones.close();
+    ASSERT_TRUE(someones.remove());
     CopyDatabase(path, copy);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(other);
@@ -239,13 +242,20 @@ TEST_F(MaintenanceTest, AKilledCopyNeverLeavesAPartFileUnderItsName)
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << at << " of " << steps;
         EXPECT_FALSE(QFile::exists(copy)) << at << " of " << steps;
+        // What it left is its own, noted in the lock of the copy's name: the next copy there clears it.
+        CopyDatabase(path, copy);
+        EXPECT_FALSE(QFile::exists(copy + ".partial")) << at << " of " << steps;
+        EXPECT_FALSE(QFile::exists(copy + ".partial-journal")) << at << " of " << steps;
+        EXPECT_FALSE(QFile::exists(copy + ".lock")) << at << " of " << steps;
+        EXPECT_EQ(Database::Open(copy).OpenRecordset("2Jewelry", QString(), QString()).RecordCount(), 4300);
     }
 }
 
 // Compact and Repair cut off by a kill at any moment: the next open removes what they left (fresh copies,
-// their journals, a kept copy not yet whole or still holding the file's own bytes). A kept copy of a repair
-// that replaced the file stays, named once when its result was never shown. A link or a folder at one of
-// those names stays, and nothing is followed.
+// their journals, a kept copy not yet whole or still holding the file's own bytes), known by the note of
+// the file's lock. A kept copy of a repair that replaced the file stays, named once when its result was
+// never shown. A file no work noted, a link or a folder at one of those names stays, and nothing is
+// followed.
 TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNamesAKeptCopyNeverShown)
 {
     DefaultWorkspace().BeginTrans();
@@ -360,16 +370,18 @@ TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNames
     reopen();
     EXPECT_EQ(bytes(path + ".damaged.bak"), bytes(damaged));
 
-    // What a kill leaves at each step, whatever the timing: gone at the open, the kept copies of finished
-    // repairs staying.
+    // Files at those names that no work of the programs noted (a byte copy of the file someone keeps) are
+    // not the programs': they stay, as does the kept copy of a finished repair.
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(damaged, path));
-    for (const QString& left : leftovers + QStringList{path + ".damaged-2.bak", path + ".damaged-3.bak.partial"}) {
+    const QStringList someones = leftovers + QStringList{path + ".damaged-2.bak", path + ".damaged-3.bak.partial"};
+    for (const QString& left : someones) {
         ASSERT_TRUE(QFile::copy(damaged, left)) << left.toStdString();
     }
     reopen();
-    for (const QString& left : leftovers + QStringList{path + ".damaged-2.bak", path + ".damaged-3.bak.partial"}) {
-        EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+    for (const QString& left : someones) {
+        EXPECT_EQ(bytes(left), bytes(damaged)) << left.toStdString();
+        QFile::remove(left);
     }
     EXPECT_EQ(bytes(path + ".damaged.bak"), bytes(damaged));
 
@@ -388,6 +400,72 @@ TEST_F(MaintenanceTest, TheNextOpenRemovesWhatAKilledCompactOrRepairLeftAndNames
     EXPECT_TRUE(QFileInfo(path + ".repair").isDir());
     EXPECT_TRUE(QFileInfo(path + ".damaged-2.bak").isSymLink());
     EXPECT_EQ(bytes(outside), QByteArray("not the program's"));
+}
+
+// A file reached through a link (a data folder whose database lies elsewhere): a Compact killed at any
+// moment leaves its copy beside the file the link names, and the next open through the link removes it
+// there; beside the link nothing is made. The file it names is reached whole.
+TEST_F(MaintenanceTest, TheNextOpenThroughALinkRemovesWhatAKilledCompactLeftBesideTheFileItNames)
+{
+    DefaultWorkspace().BeginTrans();
+    for (int i = 0; i < 4000; ++i) {
+        AddJewelry(1, QString(40, QChar('a' + i % 26)));
+    }
+    DefaultWorkspace().CommitTrans();
+    db.Close();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("shared")));
+    const QString file = dir.filePath("shared/APPRAISE.MDB");
+    ASSERT_TRUE(QFile::rename(path, file));
+    const QString link = dir.filePath("data/APPRAISE.MDB");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("data")));
+    ASSERT_TRUE(QFile::link(file, link));
+    const auto names = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    testsupport::KillPoints points;
+    const auto run = [&] {
+        try {
+            CompactDatabaseInPlace(link);
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    };
+    const pid_t counted = fork();
+    ASSERT_GE(counted, 0);
+    if (counted == 0) {
+        run();
+    }
+    int countedStatus = 0;
+    waitpid(counted, &countedStatus, 0);
+    ASSERT_TRUE(WIFEXITED(countedStatus) && WEXITSTATUS(countedStatus) == 0);
+    const int64_t steps = points.Steps();
+    ASSERT_GT(steps, 5);
+    int leftBehind = 0;
+    for (int k = 0; k <= 5; ++k) {
+        const int64_t at = 1 + (steps - 1) * k / 5;
+        SCOPED_TRACE(std::to_string(at) + " of " + std::to_string(steps));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            points.KillAt(at);
+            run();
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_TRUE(names(dir.filePath("data")).filter("APPRAISE.MDB.compact").isEmpty());
+        leftBehind += names(dir.filePath("shared")).filter("APPRAISE.MDB.compact").size();
+        {
+            Database opened = Database::Open(link);
+            EXPECT_EQ(opened.OpenRecordset("2Jewelry").RecordCount(), 4300);
+        }
+        EXPECT_EQ(names(dir.filePath("shared")), QStringList{"APPRAISE.MDB"});
+        EXPECT_EQ(names(dir.filePath("data")), QStringList{"APPRAISE.MDB"});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    // The kills landed while the copy was there.
+    EXPECT_GE(leftBehind, 3);
 }
 
 // A sound file whose text index a repair makes anew on a disk that refuses the write (failing, or the
@@ -425,24 +503,6 @@ TEST_F(MaintenanceTest, ARepairThatCannotWriteASoundFileNeverCallsItDamaged)
     EXPECT_EQ(Count("2Jewelry"), 300);
 }
 
-// In this process from now on an existing file opened for reading and writing fails with EIO, as on a
-// failing disk; files made anew and opens for reading alone go on. False when the filter cannot be set.
-bool FailOpensForWriting()
-{
-    struct sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
-        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, O_ACCMODE | O_CREAT),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, O_RDWR, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
 // The engine opens a file it cannot open for writing for reading alone, whatever the cause: where the
 // disk refused it (EIO) a write is a failing disk, never a read-only file. Run in a child process, whose
 // opens fail so.
@@ -453,7 +513,7 @@ TEST_F(MaintenanceTest, AWriteToAFileTheDiskWouldNotOpenForWritingIsAFailingDisk
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (!FailOpensForWriting()) {
+        if (!testsupport::FailOpensForWriting()) {
             _exit(NoFilter);
         }
         try {
@@ -681,6 +741,10 @@ TEST_F(MaintenanceTest, TheLastCloseRemovesItsOwnLockFileAndAStaleOneIsTakenOver
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     };
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     EXPECT_TRUE(QFile::exists(lock));
     {
         Database second = Database::Open(path);
@@ -689,11 +753,44 @@ TEST_F(MaintenanceTest, TheLastCloseRemovesItsOwnLockFileAndAStaleOneIsTakenOver
     }
     EXPECT_FALSE(QFile::exists(lock));
 
-    makeFile(lock);
+    // A program that ended without a close (killed) left its lock.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Database opened = Database::Open(path);
+        _exit(opened.IsOpen() ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(QFile::exists(lock));
     db = Database::Open(path);
     EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::FileLocked); // the open holds it
     db.Close();
     EXPECT_FALSE(QFile::exists(lock));
+
+    // A file the programs did not make at the name is locked by an open, never written nor removed, and no
+    // exclusive hold is taken through it.
+    {
+        QFile someones(lock);
+        ASSERT_TRUE(someones.open(QIODevice::WriteOnly));
+        someones.write("someone's");
+    }
+    db = Database::Open(path);
+    db.Close();
+    EXPECT_EQ(bytes(lock), QByteArray("someone's"));
+    EXPECT_JET_ERROR(CompactDatabaseInPlace(path), err::NotAPlainFile);
+    EXPECT_JET_ERROR(RepairDatabase(path), err::NotAPlainFile);
+    EXPECT_EQ(bytes(lock), QByteArray("someone's"));
+    EXPECT_FALSE(QFile::exists(path + ".compact"));
+
+    // An empty lock (an earlier build's, left by a program that died) holds nothing to lose: it is taken.
+    ASSERT_TRUE(QFile::resize(lock, 0));
+    CompactDatabaseInPlace(path);
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_FALSE(QFile::exists(path + ".compact"));
+    makeFile(lock);
+    ASSERT_TRUE(QFile::remove(lock));
 
     // A link put at the name, or another file renamed over it, stays as it is.
     const QString target = dir.filePath("elsewhere");

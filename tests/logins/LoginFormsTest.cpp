@@ -1,6 +1,7 @@
 #include "tests/logins/LoginFixture.h"
 
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/EngineErrors.h"
 #include "appshell/modDispatch.h"
 #include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
@@ -8,6 +9,7 @@
 #include "settings/Logins.h"
 #include "settings/frmLogins.h"
 #include "settings/frmlogin.h"
+#include "tests/support/FailedSave.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace loginstest {
@@ -175,6 +178,31 @@ TEST_F(LoginFormsTest, AddedLoginIsStoredAsChecksumAndListedOnReturn)
     type(QStringLiteral("txtcheckPass"), QStringLiteral("pass"));
     click(QStringLiteral("cmdUpdate"));
     EXPECT_EQ(topName(), QStringLiteral("frmIntro"));
+}
+
+// On a disk or share that fails every open for writing (EIO), adding a login is a save that failed:
+// "DB64", nothing stored, and the program goes on. Run in a child process, whose opens fail so.
+TEST_F(LoginFormsTest, AddingALoginOnAFailingDiskIsSaidAsAFailedSaveAndTheProgramGoesOn)
+{
+    addLogin(QStringLiteral("Zoe Brown"), QString());
+    using testsupport::ChildOutcome;
+    const int outcome = testsupport::SaveOnAFailingDisk(
+        [&] {
+            if (!openList())
+                return;
+            click(QStringLiteral("cmdAdd"));
+            type(QStringLiteral("txtName"), QStringLiteral("Jane Doe"));
+            type(QStringLiteral("txtPassword"), QStringLiteral("pass"));
+            ui.messages.answer(MsgResult::OK);
+            click(QStringLiteral("cmdOK"));
+        },
+        [&] {
+            return ui.messages.count() == 1 && ui.messages.last().request.text.startsWith(QStringLiteral("DB64\r"));
+        });
+    if (outcome == ChildOutcome::NoFilter)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(outcome, ChildOutcome::SaidAndWentOn);
+    EXPECT_EQ(loginRowCount(), 1);
 }
 
 TEST_F(LoginFormsTest, EditorValidatesAndCancelAsksOnlyAfterChanges)

@@ -18,13 +18,16 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/ChecksumFiles.h"
+#include "tests/support/FailedSave.h"
 #include "tests/support/Fifo.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/KillPoints.h"
 #include "tests/support/RealFileDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +37,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1221,6 +1226,26 @@ TEST_F(MaintenanceTest, DeleteAllAsksWithTheCountAndRemovesAppraisalsAndFiles)
     EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
 }
 
+// On a disk or share that fails every open for writing (EIO), Delete All is a save that failed: "DB64",
+// nothing deleted, and the program goes on. Run in a child process, whose opens fail so.
+TEST_F(MaintenanceTest, DeleteAllOnAFailingDiskIsSaidAsAFailedSaveAndTheProgramGoesOn)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2, 0, true}, {"Bo", "Kim", "", "2024-01-02", 1, 0, true}});
+    using testsupport::ChildOutcome;
+    const int outcome = testsupport::SaveOnAFailingDisk(
+        [&] {
+            messages.clear();
+            messages.answerAll({MsgResult::Yes, MsgResult::OK});
+            maintenance::DeleteAllClients();
+        },
+        [&] { return shown(QStringLiteral("DB64")).size() == 1 && !appraisaldb::dbAppraise.IsOpen(); });
+    if (outcome == ChildOutcome::NoFilter)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(outcome, ChildOutcome::SaidAndWentOn);
+    EXPECT_EQ(rows(QStringLiteral("1Clients")), 2);
+    EXPECT_EQ(photoNames().size(), 5);
+}
+
 TEST_F(MaintenanceTest, DeleteDuplicatesKeepsTheFirstOfEqualClientsWithItsAppraisals)
 {
     const QList<int32_t> ids = fill(dbPath, {{"", "", "", "", 0},
@@ -1427,6 +1452,121 @@ TEST_F(PortalTest, ImportStopsAtAMissingClientClosesEverythingAndReportsWhatWasC
     EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 1);
     EXPECT_FALSE(appraisaldb::dbAppraise.IsOpen());
     EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
+}
+
+// Every name the programs use beside a database file for their own work, as a user may have them too.
+QStringList WorkingNames(const QString& file)
+{
+    QStringList names;
+    for (const char* suffix : {".compact",
+                               ".compact-journal",
+                               ".compact.again",
+                               ".compact.again-journal",
+                               ".repair",
+                               ".repair-journal",
+                               ".schema",
+                               ".schema-journal",
+                               ".partial",
+                               ".partial-journal",
+                               ".damaged.bak",
+                               ".damaged.bak.partial",
+                               ".damaged-2.bak",
+                               ".damaged-2.bak.partial",
+                               ".damaged.txt",
+                               ".damaged-2.txt",
+                               ".damaged.txt.~0123456789abcdef.tmp",
+                               ".damaged-2.txt.~0123456789abcdef.tmp",
+                               ".upgrading",
+                               ".upgrading.~0123456789abcdef.tmp",
+                               ".repair-note",
+                               ".repair-note.new",
+                               ".lock"})
+        names << file + QLatin1String(suffix);
+    return names;
+}
+
+TEST_F(PortalTest, AppendAndImportLeaveThePortalsFolderAsItWasWhateverItsNeighboursAre)
+{
+    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 1, true}, {"Bo", "Kim", "", "2023-05-02", 1, 1}}, portalPhotos);
+    const QByteArray portalBytes = Bytes(portal);
+    const QString outside = elsewherePath(QStringLiteral("notes.txt"));
+    Touch(outside, "a note kept elsewhere");
+    // Each kind of thing a user may keep at the programs' names: notes of their own, a byte copy of the
+    // portal (as a repair keeps one), a link out of the folder, a dangling link, a FIFO.
+    enum Kind { Notes, ByteCopy, Link, Dangling, Fifo };
+    int folders = 0;
+    int fifos = 0;
+    for (const Kind kind : {Notes, ByteCopy, Link, Dangling, Fifo}) {
+        for (const auto operation : {maintenance::AppendImportDatabase, maintenance::ImportSelectedAppraisals}) {
+            const QString folder = dataPath(QStringLiteral("portal-%1").arg(folders++));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/PHOTOS")));
+            const QString file = folder + QStringLiteral("/PORTAL.MDB");
+            ASSERT_TRUE(QFile::copy(portal, file));
+            for (const QString& photo : photoNames(portalPhotos))
+                ASSERT_TRUE(QFile::copy(portalPhotos + photo, folder + QStringLiteral("/PHOTOS/") + photo));
+            std::vector<std::unique_ptr<testsupport::FifoGuard>> guards;
+            for (const QString& name : WorkingNames(file)) {
+                switch (kind) {
+                case Notes:
+                    Touch(name, "notes of my own: " + QFile::encodeName(name));
+                    break;
+                case ByteCopy:
+                    Touch(name, portalBytes);
+                    break;
+                case Link:
+                    ASSERT_TRUE(QFile::link(outside, name));
+                    break;
+                case Dangling:
+                    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/gone"), name));
+                    break;
+                case Fifo:
+                    guards.push_back(std::make_unique<testsupport::FifoGuard>(name));
+                    ASSERT_TRUE(guards.back()->made());
+                    ++fifos;
+                    break;
+                }
+                // Old enough to pass for what a write cut off long ago left.
+                const QDateTime old = QDateTime::currentDateTime().addDays(-2);
+                struct timespec times[2] = {{old.toSecsSinceEpoch(), 0}, {old.toSecsSinceEpoch(), 0}};
+                ::utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, AT_SYMLINK_NOFOLLOW);
+            }
+            const std::vector<std::string> before = testsupport::FolderContents(folder);
+            messages.clear();
+            maintenance::txtImportDbFile = file;
+            appraisaldb::numBulkMode = 1;
+            operation();
+            appraisaldb::numBulkMode = 0;
+            EXPECT_EQ(shown(QStringLiteral("DB14")).size(), 1) << folder.toStdString();
+            EXPECT_EQ(testsupport::FolderContents(folder), before) << "kind " << kind;
+            for (const auto& guard : guards)
+                EXPECT_FALSE(guard->hung());
+            EXPECT_EQ(Bytes(outside), QByteArray("a note kept elsewhere"));
+        }
+    }
+    EXPECT_EQ(folders, 10);
+    EXPECT_EQ(fifos, 2 * WorkingNames(portal).size());
+    // Every appraisal was copied each time: 3 by Append, 2 marked ones by Import, five times over.
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 5 * (3 + 2));
+}
+
+TEST_F(PortalTest, AppendFromAPortalOnAReadOnlyDiskCopiesItAndLeavesItAsItWas)
+{
+    fill(portal, {{"Ann", "Lee", "", "2023-05-01", 2, 0, true}, {"Bo", "Kim", "", "2023-05-02", 1}}, portalPhotos);
+    const QString folder = QFileInfo(portal).absolutePath();
+    const std::vector<std::string> before = testsupport::FolderContents(folder);
+    const int code = InMountNamespace(
+        [&] { return BindReadOnly(folder); },
+        [&] {
+            messages.clear();
+            appraisaldb::numBulkMode = 1;
+            maintenance::AppendImportDatabase();
+            appraisaldb::numBulkMode = 0;
+            return shown(QStringLiteral("DB14")).size() == 1 && rows(QStringLiteral("2Jewelry")) == 3 ? 0 : 1;
+        });
+    if (code == kNoMounts)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testsupport::FolderContents(folder), before);
 }
 
 } // namespace

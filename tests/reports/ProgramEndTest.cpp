@@ -5,6 +5,9 @@
 #include "appraisaldb/Opening.h"
 #include "settings/SettingsDb.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace reportstest {
 namespace {
 
@@ -24,10 +27,17 @@ TEST_F(ProgramEndTest, ACleanEndLeavesNoLockFileAndStaleOnesAreTakenOver)
     CloseRecordset(rsReportList);
     dbAppraise.Close();
     // Left by a program that ended without closing its databases.
-    for (const QString& file : {dbPath, settingsFile}) {
-        QFile stale(file + QStringLiteral(".lock"));
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::jet::Database appraisals = platform::jet::Database::Open(dbPath);
+        platform::jet::Database settings = platform::jet::Database::Open(settingsFile);
+        _exit(appraisals.IsOpen() && settings.IsOpen() ? 0 : 3);
     }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(lockFiles(), (QStringList{"APPRAISE.MDB.lock", "marvane.MDB.lock"}));
     appraisaldb::OpenAppraisalDatabase(dbPath);
     settings::OpenSettingsDb(settingsFile);
     ASSERT_TRUE(dbAppraise.IsOpen());

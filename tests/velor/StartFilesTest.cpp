@@ -9,6 +9,7 @@
 #include "appshell/modDispatch.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "platform/ui/FatalExit.h"
 #include "programs/Velor/VelorProgram.h"
 #include "settings/SettingsDb.h"
 #include "tests/support/Fifo.h"
@@ -162,6 +163,50 @@ TEST_F(StartFilesTest, ANameBesideADatabaseTakenByAFifoIsSaidAndEndsTheStart)
     EXPECT_TRUE(appshell::MDIMain() == nullptr || !appshell::MDIMain()->isLoaded());
     EXPECT_FALSE(fifo.hung());
     EXPECT_TRUE(fifo.there());
+}
+
+// A settings file that holds no settings (emptied to 0 bytes, or a file that is no database, or a database
+// of other tables): the start says the file cannot be used and must be restored from a backup, naming it,
+// in the programs' words only, and ends.
+TEST_F(StartFilesTest, ASettingsFileThatHoldsNoSettingsIsSaidToNeedItsBackupAndEndsTheStart)
+{
+    const QString file = home.filePath(QStringLiteral("marvane.MDB"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"no database", QByteArray("settings? no, a letter to a client, saved under the wrong name\n")},
+    };
+    QStringList said;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(file, c.bytes);
+        int ends = 0;
+        appshell::SetProgramEnd([&] { ++ends; });
+        ui.messages.clear();
+        ui.messages.pressEnter();
+        try {
+            StartVelor();
+        } catch (const platform::ui::FatalErrorException&) {
+            ++ends;
+        }
+        appshell::SetProgramEnd({});
+        ASSERT_EQ(ui.messages.count(), 1u);
+        const QString text = ui.messages.last().request.text;
+        said << text.section(QChar(13), 0, 0);
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        for (const char* engine : {"0Parameters", "table", "SQL", "sqlite", "3078"})
+            EXPECT_FALSE(text.contains(QLatin1String(engine), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("backup"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_EQ(ends, 1) << "the program went on";
+        settings::CloseSettingsDb();
+        appshell::InitFormStack();
+        delete appshell::MDIMain();
+    }
+    // Each said as the other is.
+    EXPECT_EQ(said.size(), 2);
+    EXPECT_EQ(said.value(0), said.value(1));
 }
 
 } // namespace
