@@ -1857,11 +1857,16 @@ void ComputePageLayout()
     numLeftX = Round16(unit * setup.Left_Margin);
     // A certificate's right limit lies both margins in from the paper's right edge, as its recorded
     // pages have it. A list's limits lie the margins in from the paper's edges (the origin is the
-    // printable area's corner): at margins of 2" the other rule leaves under two inches for six columns.
+    // printable area's corner), at every side: at margins of 2" the other rule leaves under two inches
+    // for six columns.
     if (numPrintComponent == 5) {
         const double offset = printer.Paper().offsetX;
         numLeftX = Round16(std::max(0.0, unit * setup.Left_Margin - offset));
         numRightX = Round16(printer.Width() - offset - unit * setup.Right_Margin);
+        // Its top and foot too, from the paper's top edge.
+        const double top = printer.Paper().offsetY;
+        numTopY = Round16(std::max(0.0, unit * setup.Top_Margin - top));
+        numBottomY = Round16(numBottomY - top);
     } else {
         numRightX = Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
     }

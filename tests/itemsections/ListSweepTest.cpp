@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace sectionstest {
 namespace {
@@ -215,18 +216,19 @@ protected:
         return entries;
     }
 
-    void PrintOn(const Paper& paper, double margin)
+    void PrintOn(const Paper& paper, double margin, platform::printer::TextMetrics* metrics = nullptr)
     {
         recording.Clear();
         printer.UseRecording(&recording, paper.geometry);
-        printer.SetMetrics(&fonts);
+        used = metrics != nullptr ? metrics : &fonts;
+        printer.SetMetrics(used);
         settings::lyoLabel = printingtest::Element(10);
         settings::lyoLabel.FontBold = -1;
         settings::lyoText = printingtest::Element(10);
         settings::CurrentPageSetup.Left_Margin = static_cast<float>(margin);
         settings::CurrentPageSetup.Right_Margin = static_cast<float>(margin);
-        settings::CurrentPageSetup.Top_Margin = 0.5F;
-        settings::CurrentPageSetup.Bottom_Margin = 0.5F;
+        settings::CurrentPageSetup.Top_Margin = static_cast<float>(topAndBottom);
+        settings::CurrentPageSetup.Bottom_Margin = static_cast<float>(topAndBottom);
         numPrintComponent = 5;
         numPageNumber = 1;
         ComputePageLayout();
@@ -258,7 +260,7 @@ protected:
         if (texts.empty()) {
             return false;
         }
-        const double lineHeight = const_cast<platform::printer::QtTextMetrics&>(fonts).LineHeight(texts.front()->font);
+        const double lineHeight = used->LineHeight(texts.front()->font);
         std::size_t at = 0;
         const auto columnAt = [&](double x) {
             for (std::size_t c = 0; c < starts.size(); ++c) {
@@ -308,6 +310,8 @@ protected:
     }
 
     platform::printer::QtTextMetrics fonts;
+    platform::printer::TextMetrics* used = &fonts; // what the last list was measured with
+    double topAndBottom = 0.5;                     // the margins at the top and the foot, inches
 };
 
 // The words of a text, and each word's pieces after its own hyphens and slashes.
@@ -488,6 +492,69 @@ TEST_F(ListSweepTest, GeneratedListsReadBackRightOnEitherPaperAtEveryMargin)
     EXPECT_EQ(counts.compared, static_cast<int>(shapes.size()) * 10);
     std::cout << "lists " << counts.lists << ", amounts " << counts.amounts << ", broken " << counts.broken
               << ", gutters " << counts.gutters << "\n";
+}
+
+
+// Every length of list from 1 to 48 entries on pages of a few entries each: the total stands on the page of
+// the last entry, never alone on a page of its own.
+TEST_F(ListSweepTest, TheTotalStandsOnThePageOfTheLastEntryAtEveryLength)
+{
+    Draw draw;
+    FillEntries(Entries(draw, {48, 2, false, 0}));
+    topAndBottom = 3;
+    int lengths = 0;
+    int pagesTurned = 0;
+    for (int n = 1; n <= 48; ++n) {
+        SCOPED_TRACE(n);
+        numReportRows = static_cast<int16_t>(n);
+        PrintOn(kPapers[1], 0.75, &stub); // measured by the stub: quick, and every length as likely
+        std::vector<ReadEntry> entries = Listed();
+        entries.resize(static_cast<std::size_t>(n));
+        const platform::printer::RecordingTarget::Drawn* total = nullptr;
+        ASSERT_TRUE(ReadBack(entries, total));
+        EXPECT_EQ(total->page, entries.back().page);
+        pagesTurned += entries.back().page > 1 && entries.back().page != entries[entries.size() - 2].page;
+        ++lengths;
+    }
+    EXPECT_EQ(lengths, 48);
+    EXPECT_GE(pagesTurned, 8); // the last entry begins a page at many lengths
+}
+
+// A printer whose printable area lies 14 pt in at the sides and 36 pt at the top: the list stands where it
+// stands on a sheet printed whole, every margin from the paper's edge, its foot included.
+TEST_F(ListSweepTest, OnAnInsetPrintableAreaTheListKeepsItsMarginsFromThePapersEdge)
+{
+    Draw draw;
+    FillEntries(Entries(draw, {40, 2, false, 5}));
+    const platform::printer::PaperGeometry whole = kPapers[0].geometry;
+    platform::printer::PaperGeometry inset = whole;
+    inset.offsetX = 14 * 20;
+    inset.offsetY = 36 * 20;
+    int compared = 0;
+    for (const double margin : kMargins) {
+        SCOPED_TRACE(margin);
+        PrintOn({"A4", whole}, margin);
+        std::vector<std::tuple<int, double, double, QString>> onWhole;
+        for (const auto& d : recording.Of(printingtest::Kind::Text)) {
+            onWhole.emplace_back(d.page, d.from.x(), d.from.y(), d.text);
+        }
+        PrintOn({"A4 inset", inset}, margin);
+        std::vector<std::tuple<int, double, double, QString>> onInset;
+        for (const auto& d : recording.Of(printingtest::Kind::Text)) {
+            const double x = d.from.x() + inset.offsetX;
+            const double y = d.from.y() + inset.offsetY;
+            onInset.emplace_back(d.page, x, y, d.text);
+            EXPECT_GE(x, margin * 1440 - 0.5) << d.text.toStdString();
+            EXPECT_LE(x + fonts.LineWidth(d.font, d.text.trimmed()), whole.width - margin * 1440 + 0.5)
+                << d.text.toStdString();
+            EXPECT_GE(y, 0.5 * 1440 - 0.5) << d.text.toStdString();
+            EXPECT_LE(y + fonts.LineHeight(d.font), whole.height - 0.5 * 1440 + 0.5) << d.text.toStdString();
+        }
+        ASSERT_GT(recording.PageCount(), 1);
+        EXPECT_EQ(onInset, onWhole);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 4);
 }
 
 } // namespace
