@@ -390,10 +390,30 @@ std::vector<qsizetype> JointsOf(const QString& word)
     return joints;
 }
 
+// The blanks of the fonts a list prints in, measured once a list: it asks at every cell.
+struct KnownBlank {
+    const platform::printer::TextMetrics* metrics;
+    settings::PrintItem font;
+    double blank;
+};
+std::vector<KnownBlank> knownBlanks;
+
 double Blank(const settings::PrintItem& font)
 {
+    std::vector<KnownBlank>& known = knownBlanks;
+    const platform::printer::TextMetrics* metrics = &PrinterObject().Metrics();
+    for (const KnownBlank& k : known) {
+        if (k.metrics == metrics && k.font.FontName == font.FontName && k.font.FontSize == font.FontSize &&
+            k.font.FontBold == font.FontBold && k.font.FontItalic == font.FontItalic) {
+            return k.blank;
+        }
+    }
     ApplyPrintFont(font);
-    return PrinterObject().TextWidth(QStringLiteral(" "));
+    if (known.size() >= 8) {
+        known.erase(known.begin());
+    }
+    known.push_back({metrics, font, PrinterObject().TextWidth(QStringLiteral(" "))});
+    return known.back().blank;
 }
 
 // The room between two columns: an en space of the text's font, and never less than a blank; a twip more,
@@ -707,6 +727,7 @@ ListRows ReadListRows()
 
 void PrintListColumnTitles(const ListRows& rows)
 {
+    knownBlanks.clear(); // the fonts or their measure may have changed since the last list
     const auto titles = ColumnFields();
     const double room = numRightX - numLeftX;
     const double gutter = Gutter();
