@@ -44,11 +44,6 @@ int16_t Clamp16(double value)
                                            static_cast<double>(std::numeric_limits<int16_t>::max())));
 }
 
-int16_t Width(int column)
-{
-    return arrListColumnWidths[static_cast<std::size_t>(column - 1)];
-}
-
 std::array<const QString*, 6> ColumnFields()
 {
     return {&curClient.txtFullName, &curClient.txtTelephone,   &curJewelry.txtJewelry,
@@ -80,18 +75,18 @@ const ListWordPieces* PiecesOf(const std::vector<ListWordPieces>& pieces, std::s
 // The blank a word's width carries past its pieces'.
 double BlankPast(double word, const ListWordPieces& pieces)
 {
-    for (const ListPiece& piece : pieces) {
-        word -= piece.width;
+    for (const double piece : pieces) {
+        word -= piece;
     }
     return std::max(word, 0.0);
 }
 
-// The width a line of a word's pieces from..to needs: to the blank, or to the character after its hyphen.
+// The width a line of a word's pieces from..to needs, with the blank the column keeps.
 double LineOfPieces(const ListWordPieces& pieces, std::size_t from, std::size_t to, double blank)
 {
-    double width = blank + (to + 1 < pieces.size() ? pieces[to].next : 0);
+    double width = blank;
     for (std::size_t p = from; p <= to; ++p) {
-        width += pieces[p].width;
+        width += pieces[p];
     }
     return width;
 }
@@ -120,12 +115,13 @@ int LongWordLines(double word, const ListWordPieces* pieces, double width)
 }
 
 // Where a text comes to take a line less: at the width of a run of its words, or of a run of a long word's
-// pieces, or of an equal share of a long word.
-std::vector<LineStep> StepsOf(const std::vector<double>& words, const std::vector<ListWordPieces>& pieces, double from,
-                              double room)
+// pieces, or of an equal share of a long word; up to its one line.
+std::vector<LineStep> StepsOf(const std::vector<double>& words, const std::vector<ListWordPieces>& pieces)
 {
-    std::vector<double> widths{from};
+    std::vector<double> widths;
+    double longest = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
+        longest = std::max(longest, words[i]);
         double run = 0;
         for (std::size_t j = i; j < words.size(); ++j) {
             run += words[j];
@@ -139,41 +135,33 @@ std::vector<LineStep> StepsOf(const std::vector<double>& words, const std::vecto
                 }
             }
         }
-        for (int share = 2; share <= 8 && words[i] / share > from; ++share) {
+        for (int share = 2; share <= 8; ++share) {
             widths.push_back(words[i] / share);
         }
     }
     std::sort(widths.begin(), widths.end());
     std::vector<LineStep> steps;
     for (const double width : widths) {
-        if (width < from || width > room) {
-            continue;
-        }
         const int lines = ListTextLines(words, width, pieces);
         if (steps.empty() || lines < steps.back().lines) {
             steps.push_back({width, lines});
         }
     }
+    if (steps.empty()) {
+        steps.push_back({0, 1});
+    }
     return steps;
 }
 
-// The least width that holds a long word in so many lines as its pieces fill them, or in equal shares.
-double WidthInLines(double word, const ListWordPieces& pieces, int lines)
+// The least width that holds the text in so many lines (its one line's when it cannot be held in fewer).
+double WidthInLines(const std::vector<LineStep>& steps, int lines)
 {
-    if (pieces.empty()) {
-        return word / lines;
-    }
-    const double blank = BlankPast(word, pieces);
-    double least = word;
-    for (std::size_t a = 0; a < pieces.size(); ++a) {
-        for (std::size_t b = a; b < pieces.size(); ++b) {
-            const double width = LineOfPieces(pieces, a, b, blank);
-            if (width < least && LongWordLines(word, &pieces, width) <= lines) {
-                least = width;
-            }
+    for (const LineStep& step : steps) {
+        if (step.lines <= lines) {
+            return step.width;
         }
     }
-    return least;
+    return steps.empty() ? 0 : steps.back().width;
 }
 
 int LinesAt(const std::vector<LineStep>& steps, double width)
@@ -181,6 +169,129 @@ int LinesAt(const std::vector<LineStep>& steps, double width)
     const auto after = std::upper_bound(steps.begin(), steps.end(), width,
                                         [](double w, const LineStep& step) { return w < step.width; });
     return after == steps.begin() ? steps.front().lines : (after - 1)->lines;
+}
+
+// The columns' texts as the sizing walks them: each text's steps, each column's widths where a text of it
+// changes (ascending, with those texts), and the rows holding each text.
+struct Walk {
+    std::array<std::vector<std::vector<LineStep>>, 6> steps;                         // [column][text]
+    std::array<std::vector<std::pair<double, std::vector<std::size_t>>>, 6> changes; // [column]
+    std::array<std::vector<std::vector<std::size_t>>, 6> rowsOf;                     // [column][text]
+};
+
+Walk WalkOf(const ListTable& table)
+{
+    Walk walk;
+    for (std::size_t c = 0; c < 6; ++c) {
+        const ListColumn& column = table.columns[c];
+        walk.rowsOf[c].resize(column.texts.size());
+        std::vector<std::pair<double, std::size_t>> at;
+        for (std::size_t text = 0; text < column.texts.size(); ++text) {
+            static const std::vector<ListWordPieces> none;
+            walk.steps[c].push_back(StepsOf(column.texts[text], text < column.pieces.size() ? column.pieces[text] : none));
+            for (std::size_t s = 1; s < walk.steps[c].back().size(); ++s) {
+                at.emplace_back(walk.steps[c].back()[s].width, text);
+            }
+        }
+        std::sort(at.begin(), at.end());
+        for (const auto& [width, text] : at) {
+            if (walk.changes[c].empty() || walk.changes[c].back().first != width) {
+                walk.changes[c].push_back({width, {}});
+            }
+            walk.changes[c].back().second.push_back(text);
+        }
+    }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (std::size_t c = 0; c < 6; ++c) {
+            walk.rowsOf[c][table.rows[r][c]].push_back(r);
+        }
+    }
+    return walk;
+}
+
+// The room handed out from the first tier's widths, in one order whatever the room: each tier's widths
+// are reached step by step, each step to a column's next width where one of its texts takes a line less (or
+// to the tier's width, where that comes first), the step that saves the most entry lines for its width
+// first, else the most lines of its texts; after the last tier, any step. The first step that no longer
+// fits is taken as far as the room goes (it saves no line there). Answers the widths and whether every
+// text stands on its fewest lines.
+std::pair<ColumnWidths, bool> Widen(const ListTable& table, const Walk& walk, const std::vector<ColumnWidths>& tiers,
+                                    double room)
+{
+    ColumnWidths widths = tiers.front();
+    const std::size_t rowCount = table.rows.size();
+    const auto count = [&](std::size_t r) { return r < table.counts.size() ? table.counts[r] : 1.0; };
+    std::vector<std::array<int, 6>> lines(rowCount);
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        for (std::size_t c = 0; c < 6; ++c) {
+            lines[r][c] = LinesAt(walk.steps[c][table.rows[r][c]], widths[c]);
+        }
+    }
+    const auto height = [&](std::size_t r, std::size_t c, int linesThere) {
+        int tallest = linesThere;
+        for (std::size_t other = 0; other < 6; ++other) {
+            tallest = other == c ? tallest : std::max(tallest, lines[r][other]);
+        }
+        return tallest;
+    };
+    std::array<std::size_t, 6> next{}; // each column's next change
+    constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+    for (std::size_t tier = 1; tier <= tiers.size(); ++tier) {
+        const auto cap = [&](std::size_t c) { return tier < tiers.size() ? tiers[tier][c] : kNoLimit; };
+        for (;;) {
+            std::size_t best = widths.size();
+            double bestTo = 0;
+            double bestEntries = 0;
+            double bestTexts = 0;
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                while (next[c] < walk.changes[c].size() && walk.changes[c][next[c]].first <= widths[c]) {
+                    ++next[c];
+                }
+                const bool changes = next[c] < walk.changes[c].size();
+                const double to = std::min(changes ? walk.changes[c][next[c]].first : kNoLimit, cap(c));
+                if (to <= widths[c] || to == kNoLimit) {
+                    continue;
+                }
+                double entriesSaved = 0;
+                double textsSaved = 0;
+                if (changes && walk.changes[c][next[c]].first <= to) {
+                    for (const std::size_t text : walk.changes[c][next[c]].second) {
+                        const int then = LinesAt(walk.steps[c][text], to);
+                        for (const std::size_t r : walk.rowsOf[c][text]) {
+                            textsSaved += count(r) * (lines[r][c] - then);
+                            entriesSaved += count(r) * (height(r, c, lines[r][c]) - height(r, c, then));
+                        }
+                    }
+                }
+                const double step = std::max(to - widths[c], 1e-9);
+                const double entriesPer = entriesSaved / step;
+                const double textsPer = textsSaved / step;
+                if (best == widths.size() || entriesPer > bestEntries + 1e-12 ||
+                    (std::abs(entriesPer - bestEntries) <= 1e-12 && textsPer > bestTexts + 1e-12)) {
+                    best = c;
+                    bestTo = to;
+                    bestEntries = entriesPer;
+                    bestTexts = textsPer;
+                }
+            }
+            if (best == widths.size()) {
+                break;
+            }
+            if (Sum(widths) - widths[best] + bestTo > room) {
+                widths[best] += room - Sum(widths); // short of its next change: no text takes a line less
+                return {widths, false};
+            }
+            widths[best] = bestTo;
+            if (next[best] < walk.changes[best].size() && walk.changes[best][next[best]].first <= bestTo) {
+                for (const std::size_t text : walk.changes[best][next[best]].second) {
+                    for (const std::size_t r : walk.rowsOf[best][text]) {
+                        lines[r][best] = LinesAt(walk.steps[best][text], bestTo);
+                    }
+                }
+            }
+        }
+    }
+    return {widths, true};
 }
 
 } // namespace
@@ -207,128 +318,42 @@ int ListTextLines(const std::vector<double>& words, double width, const std::vec
 
 std::array<double, 6> SizeListColumns(const ListTable& table, double room)
 {
-    // 1. What stays whole: the first step always, each later one when it fits beside those taken.
-    ColumnWidths widths{};
-    std::size_t keepSteps = 0;
+    // 1. The tiers of what stays whole, each with those before it.
+    std::size_t tierCount = 1;
     for (const ListColumn& column : table.columns) {
-        keepSteps = std::max(keepSteps, column.keeps.size());
+        tierCount = std::max(tierCount, column.keeps.size());
     }
-    const auto keepAt = [&](std::size_t c, std::size_t step) {
-        const std::vector<double>& keeps = table.columns[c].keeps;
-        return step < keeps.size() ? keeps[step] : 0.0;
-    };
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-        widths[c] = keepAt(c, 0);
+    std::vector<ColumnWidths> tiers;
+    for (std::size_t tier = 0; tier < tierCount; ++tier) {
+        ColumnWidths widths{};
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const std::vector<double>& keeps = table.columns[c].keeps;
+            widths[c] = std::max(tiers.empty() ? 0.0 : tiers.back()[c], tier < keeps.size() ? keeps[tier] : 0.0);
+        }
+        tiers.push_back(widths);
     }
-    if (Sum(widths) > room) {
+    if (Sum(tiers.front()) > room) {
+        ColumnWidths widths = tiers.front();
         const double factor = room / Sum(widths);
         for (double& width : widths) {
             width *= factor;
         }
         return widths;
     }
-    for (std::size_t step = 1; step < keepSteps; ++step) {
-        ColumnWidths tried = widths;
-        for (std::size_t c = 0; c < tried.size(); ++c) {
-            tried[c] = std::max(tried[c], keepAt(c, step));
-        }
-        if (Sum(tried) <= room) {
-            widths = tried;
-        }
+
+    // 2. and 3. The room, tier by tier and then where it saves the most lines.
+    auto [widths, done] = Widen(table, WalkOf(table), tiers, room);
+    if (!done) {
+        return widths;
     }
 
-    // 2. The room left, step by step, where it saves the most entry lines.
-    const std::size_t rowCount = table.rows.size();
-    // Each column's widths where a text of it takes a line less, with those texts.
-    std::array<std::vector<std::vector<LineStep>>, 6> steps; // [column][text]
-    std::array<std::vector<std::pair<double, std::vector<std::size_t>>>, 6> changes; // [column]: ascending
-    std::array<std::vector<std::vector<std::size_t>>, 6> rowsOf; // [column][text]: the rows holding it
-    for (std::size_t c = 0; c < steps.size(); ++c) {
-        const ListColumn& column = table.columns[c];
-        const double most = room - Sum(widths) + widths[c];
-        rowsOf[c].resize(column.texts.size());
-        std::vector<std::pair<double, std::size_t>> at;
-        for (std::size_t text = 0; text < column.texts.size(); ++text) {
-            static const std::vector<ListWordPieces> none;
-            steps[c].push_back(
-                StepsOf(column.texts[text], text < column.pieces.size() ? column.pieces[text] : none, widths[c], most));
-            for (std::size_t s = 1; s < steps[c].back().size(); ++s) {
-                at.emplace_back(steps[c].back()[s].width, text);
-            }
-        }
-        std::sort(at.begin(), at.end());
-        for (const auto& [width, text] : at) {
-            if (changes[c].empty() || changes[c].back().first != width) {
-                changes[c].push_back({width, {}});
-            }
-            changes[c].back().second.push_back(text);
-        }
-    }
-    std::vector<std::array<int, 6>> lines(rowCount);
-    for (std::size_t r = 0; r < rowCount; ++r) {
-        for (std::size_t c = 0; c < 6; ++c) {
-            const std::size_t text = table.rows[r][c];
-            rowsOf[c][text].push_back(r);
-            lines[r][c] = LinesAt(steps[c][text], widths[c]);
-        }
-    }
-    const auto height = [&](std::size_t r, std::size_t c, int linesThere) {
-        int tallest = linesThere;
-        for (std::size_t other = 0; other < 6; ++other) {
-            tallest = other == c ? tallest : std::max(tallest, lines[r][other]);
-        }
-        return tallest;
-    };
-    std::array<std::size_t, 6> next{}; // each column's next change
-    for (;;) {
-        const double spare = room - Sum(widths);
-        std::size_t best = widths.size();
-        double bestEntries = 0;
-        double bestTexts = 0;
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            if (next[c] >= changes[c].size() || changes[c][next[c]].first - widths[c] > spare) {
-                continue;
-            }
-            const auto& [width, texts] = changes[c][next[c]];
-            double entriesSaved = 0;
-            double textsSaved = 0;
-            for (const std::size_t text : texts) {
-                const int then = LinesAt(steps[c][text], width);
-                for (const std::size_t r : rowsOf[c][text]) {
-                    const double count = r < table.counts.size() ? table.counts[r] : 1;
-                    textsSaved += count * (lines[r][c] - then);
-                    entriesSaved += count * (height(r, c, lines[r][c]) - height(r, c, then));
-                }
-            }
-            const double step = std::max(width - widths[c], 1e-9);
-            const double entriesPer = entriesSaved / step;
-            const double textsPer = textsSaved / step;
-            if (best == widths.size() || entriesPer > bestEntries + 1e-12 ||
-                (std::abs(entriesPer - bestEntries) <= 1e-12 && textsPer > bestTexts + 1e-12)) {
-                best = c;
-                bestEntries = entriesPer;
-                bestTexts = textsPer;
-            }
-        }
-        if (best == widths.size()) {
-            break;
-        }
-        const auto& [width, texts] = changes[best][next[best]++];
-        widths[best] = width;
-        for (const std::size_t text : texts) {
-            for (const std::size_t r : rowsOf[best][text]) {
-                lines[r][best] = LinesAt(steps[best][text], width);
-            }
-        }
-    }
-
-    // 3. What saves no line: where the texts still wish for room, else in proportion.
-    double still = 0;
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-        still += std::max(0.0, table.columns[c].wish - widths[c]);
-    }
+    // 4. What saves no line: where the texts still wish for room, else in proportion.
     const double spare = room - Sum(widths);
     if (spare > 0) {
+        double still = 0;
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            still += std::max(0.0, table.columns[c].wish - widths[c]);
+        }
         const double total = still > 0 ? still : Sum(widths);
         for (std::size_t c = 0; c < widths.size(); ++c) {
             const double share = still > 0 ? std::max(0.0, table.columns[c].wish - widths[c]) : widths[c];
@@ -340,13 +365,24 @@ std::array<double, 6> SizeListColumns(const ListTable& table, double room)
 
 namespace {
 
-// Where a word may break: after each hyphen or slash inside it that ends a piece of more than itself.
+bool IsJoint(QChar c)
+{
+    return c == u'-' || c == u'/';
+}
+
+int Letters(QStringView word)
+{
+    return static_cast<int>(std::count_if(word.begin(), word.end(), [](QChar ch) { return ch.isLetterOrNumber(); }));
+}
+
+// Where a word may break, as the wrap breaks it: after each hyphen or slash inside it that follows two
+// characters of its piece and leaves two letters or digits of the word after it.
 std::vector<qsizetype> JointsOf(const QString& word)
 {
     std::vector<qsizetype> joints;
     qsizetype start = 0;
     for (qsizetype i = 1; i < word.size(); ++i) {
-        if ((word.at(i - 1) == u'-' || word.at(i - 1) == u'/') && i - 1 > start) {
+        if (IsJoint(word.at(i - 1)) && i - 1 >= start + 2 && Letters(QStringView(word).mid(i)) >= 2) {
             joints.push_back(i);
             start = i;
         }
@@ -354,24 +390,77 @@ std::vector<qsizetype> JointsOf(const QString& word)
     return joints;
 }
 
+// The blanks of the fonts a list prints in, measured once a list: it asks at every cell.
+struct KnownBlank {
+    const platform::printer::TextMetrics* metrics;
+    settings::PrintItem font;
+    double blank;
+};
+std::vector<KnownBlank> knownBlanks;
+
 double Blank(const settings::PrintItem& font)
 {
+    std::vector<KnownBlank>& known = knownBlanks;
+    const platform::printer::TextMetrics* metrics = &PrinterObject().Metrics();
+    for (const KnownBlank& k : known) {
+        if (k.metrics == metrics && k.font.FontName == font.FontName && k.font.FontSize == font.FontSize &&
+            k.font.FontBold == font.FontBold && k.font.FontItalic == font.FontItalic) {
+            return k.blank;
+        }
+    }
     ApplyPrintFont(font);
-    return PrinterObject().TextWidth(QStringLiteral(" "));
+    if (known.size() >= 8) {
+        known.erase(known.begin());
+    }
+    known.push_back({metrics, font, PrinterObject().TextWidth(QStringLiteral(" "))});
+    return known.back().blank;
 }
 
-// The last column's cell: its text may reach the column's end, which is at most the right limit (a cell
-// keeps a blank before the next column, and none follows the last).
-int16_t LastCellWidth(const settings::PrintItem& font)
+// The room between two columns: an en space of the text's font, and never less than a blank; a twip more,
+// which the wrap may take of it (a cell is its text's width and a blank rounded up).
+double Gutter()
 {
-    return Clamp16(Width(6) + std::ceil(Blank(font)));
+    return std::max(std::ceil(static_cast<double>(settings::lyoText.FontSize) * platform::printer::kTwipsPerPoint / 2),
+                    std::ceil(Blank(settings::lyoText)) + 1) +
+           1;
 }
 
-// An entry's second line: the address's cell from the left limit and the type's after it to the right
+int16_t ColumnStart(int column)
+{
+    double x = numLeftX;
+    for (int c = 1; c < column; ++c) {
+        x += arrListColumnWidths[static_cast<std::size_t>(c - 1)];
+    }
+    return Clamp16(x);
+}
+
+// The width of a column's text: to the gutter before the next column, the last one to the right limit.
+int16_t TextWidthOf(int column)
+{
+    const double pitch = arrListColumnWidths[static_cast<std::size_t>(column - 1)];
+    return Clamp16(column < 6 ? pitch - Gutter() : pitch);
+}
+
+// A cell of text so wide from x: the column's wrap ends a blank short of a cell, so the cell is the text's
+// width and a blank of its font. The running column goes on to next.
+int16_t PrintCell(const settings::PrintItem& font, const QString& text, double x, double width, double next)
+{
+    numColumnX = Clamp16(x);
+    const int16_t lines = PrintInColumn(font, text, Clamp16(width + std::ceil(Blank(font))));
+    numColumnX = Clamp16(next);
+    return lines;
+}
+
+int16_t CellLines(const QString& text, double x, double width)
+{
+    numColumnX = Clamp16(x);
+    return ColumnLines(settings::lyoText, text, Clamp16(width + std::ceil(Blank(settings::lyoText))));
+}
+
+// An entry's second line: the address's text from the left limit and the type's after it to the right
 // limit, and the lines the line takes.
 struct SecondLine {
-    int16_t addressWidth;
-    int16_t typeWidth;
+    double typeX;
     int16_t lines;
 };
 
@@ -379,30 +468,24 @@ struct SecondLine {
 // limit, whichever lets the entry's address and type take the fewest lines; the earliest of those.
 SecondLine PlaceSecondLine()
 {
-    const double room = numRightX - numLeftX;
-    const double blank = std::ceil(Blank(settings::lyoText));
+    const double gutter = Gutter();
     const auto line = [&](double start) {
-        const int16_t address = Clamp16(start);
-        const int16_t type = Clamp16(room - start + blank);
-        return SecondLine{address, type,
-                          std::max({int16_t{1}, ColumnLines(settings::lyoText, curClient.txtAddressLine, address),
-                                    ColumnLines(settings::lyoText, curJewelry.txtAppraisal_Type, type)})};
+        return SecondLine{start, std::max({int16_t{1}, CellLines(curClient.txtAddressLine, numLeftX, start - numLeftX - gutter),
+                                           CellLines(curJewelry.txtAppraisal_Type, start, numRightX - start)})};
     };
-    double start = Width(1) + Width(2);
-    SecondLine best = line(start);
+    SecondLine best = line(ColumnStart(3));
     std::vector<double> starts;
-    for (int column = 3; column <= 6; ++column) {
-        start += Width(column);
-        starts.push_back(column < 6 ? start : -1);
+    for (int column = 4; column <= 6; ++column) {
+        starts.push_back(ColumnStart(column));
     }
     ApplyPrintFont(settings::lyoText);
-    starts.back() = std::floor(room - PrinterObject().TextWidth(curJewelry.txtAppraisal_Type.trimmed()));
+    starts.push_back(std::floor(numRightX - PrinterObject().TextWidth(curJewelry.txtAppraisal_Type.trimmed())));
     std::sort(starts.begin(), starts.end());
     for (const double later : starts) {
         if (best.lines == 1) {
             break;
         }
-        if (later > best.addressWidth) {
+        if (later > best.typeX) {
             const SecondLine moved = line(later);
             if (moved.lines < best.lines) {
                 best = moved;
@@ -418,13 +501,160 @@ std::pair<int16_t, SecondLine> EntryLines()
     const auto fields = ColumnFields();
     int16_t first = 1;
     for (int column = 1; column <= 6; ++column) {
-        first = std::max(first, ColumnLines(settings::lyoText, *fields[column - 1],
-                                            column < 6 ? Width(column) : LastCellWidth(settings::lyoText)));
+        first = std::max(first, CellLines(*fields[column - 1], ColumnStart(column), TextWidthOf(column)));
     }
     return {first, PlaceSecondLine()};
 }
 
+// What stays whole, in tiers, each with all of the tiers before it: the titles' words (a title breaks only
+// at blanks), the amounts and dates; a name's words of up to 10 letters; a phone's and a text's words of up
+// to 10; a phone of up to 20 characters in two lines; a name's words of up to 20 letters; a phone of up to
+// 14 characters on one line; the pieces of a number between its own hyphens and slashes of up to 10; a
+// phone of up to 20 characters on one line; a number in three lines, then in two. A word longer than its
+// tier allows keeps its pieces between its own hyphens and slashes within it.
+struct Tier {
+    int nameWord; // a name's words of up to so many letters
+    int word;     // a phone's and a text's words of up to so many letters
+    int phoneTwo; // a phone of up to so many characters in two lines
+    int phoneOne; // a phone of up to so many characters on one line
+    int piece;    // the pieces of a number of up to so many letters
+    int number;   // a number in so many lines (0: any)
+};
+constexpr std::array<Tier, 10> kTiers = {{{0, 0, 0, 0, 0, 0},
+                                          {10, 0, 0, 0, 0, 0},
+                                          {10, 10, 0, 0, 0, 0},
+                                          {10, 10, 20, 0, 0, 0},
+                                          {20, 10, 20, 0, 0, 0},
+                                          {20, 10, 20, 14, 0, 0},
+                                          {20, 10, 20, 14, 10, 0},
+                                          {20, 10, 20, 20, 10, 0},
+                                          {20, 10, 20, 20, 10, 3},
+                                          {20, 10, 20, 20, 10, 2}}};
+
 } // namespace
+
+ListTable MeasureListTable(const ListRows& rows)
+{
+    const auto titles = ColumnFields();
+    // Every word is measured with the blank after it: a cell is its text's width and a blank.
+    const double textBlank = std::ceil(Blank(settings::lyoText));
+    ListTable table;
+    ApplyPrintFont(settings::lyoLabel);
+    std::array<double, 6> titleWords{};
+    for (std::size_t c = 0; c < titles.size(); ++c) {
+        std::vector<double> words;
+        for (const QString& word : titles[c]->split(u' ', Qt::SkipEmptyParts)) {
+            words.push_back(std::ceil(PrinterObject().TextWidth(word)) + textBlank);
+            titleWords[c] = std::max(titleWords[c], words.back());
+        }
+        table.columns[c].texts.push_back(words);
+        table.columns[c].pieces.emplace_back();
+        table.columns[c].wish = std::ceil(PrinterObject().TextWidth(titles[c]->trimmed())) + textBlank;
+    }
+    ApplyPrintFont(settings::lyoText);
+    QHash<QString, double> measured; // each word and piece measured once, with the blank after it
+    const auto width = [&](const QString& text) {
+        auto at = measured.find(text);
+        if (at == measured.end()) {
+            at = measured.insert(text, std::ceil(PrinterObject().TextWidth(text)) + textBlank);
+        }
+        return *at;
+    };
+    // A word's pieces after its own hyphens and slashes (none when it has no joint), as texts.
+    const auto piecesOf = [&](const QString& word) {
+        QStringList pieces;
+        const std::vector<qsizetype> joints = JointsOf(word);
+        for (std::size_t j = 0; !joints.empty() && j <= joints.size(); ++j) {
+            const qsizetype from = j == 0 ? 0 : joints[j - 1];
+            const qsizetype to = j < joints.size() ? joints[j] : word.size();
+            pieces << word.mid(from, to - from);
+        }
+        return pieces;
+    };
+    for (std::size_t c = 0; c < titles.size(); ++c) {
+        const ListColumnKind kind = kListColumnKinds[c];
+        ListColumn& column = table.columns[c];
+        std::array<double, kTiers.size()> keeps{};
+        keeps.fill(titleWords[c]);
+        for (const QString& text : rows.texts[c]) {
+            const QStringList split = text.split(u' ', Qt::SkipEmptyParts);
+            std::vector<double> words;
+            std::vector<ListWordPieces> pieces;
+            for (const QString& word : split) {
+                ListWordPieces widths;
+                double joined = textBlank; // its pieces on one line, each rounded up as measured
+                if (kind != ListColumnKind::Amount && kind != ListColumnKind::Date) {
+                    for (const QString& piece : piecesOf(word)) {
+                        widths.push_back(width(piece) - textBlank);
+                        joined += widths.back();
+                    }
+                }
+                words.push_back(std::max(width(word), joined));
+                pieces.push_back(std::move(widths));
+            }
+            const double line = words.size() == 1 ? words[0] : words.empty() ? 0 : width(text);
+            column.wish = std::max(column.wish, line);
+            if (kind == ListColumnKind::Amount || kind == ListColumnKind::Date) {
+                keeps.fill(std::max(keeps[0], line)); // whole, in every tier
+                column.texts.push_back({line});
+                column.pieces.emplace_back();
+                continue;
+            }
+            for (qsizetype w = 0; w < split.size(); ++w) {
+                const std::size_t at = static_cast<std::size_t>(w);
+                const int size = Letters(split[w]);
+                const QStringList parts = piecesOf(split[w]);
+                for (std::size_t k = 1; k < kTiers.size(); ++k) {
+                    const Tier& tier = kTiers[k];
+                    const int upTo = kind == ListColumnKind::Name     ? tier.nameWord
+                                     : kind == ListColumnKind::Number ? tier.piece
+                                                                      : tier.word;
+                    if (size <= upTo && (kind != ListColumnKind::Number || parts.isEmpty())) {
+                        keeps[k] = std::max(keeps[k], words[at]); // the word whole
+                        continue;
+                    }
+                    for (const QString& part : parts) {
+                        if (Letters(part) <= upTo) {
+                            keeps[k] = std::max(keeps[k], width(part));
+                        }
+                    }
+                }
+            }
+            if (kind == ListColumnKind::Number) {
+                const std::vector<LineStep> steps = StepsOf(words, pieces);
+                for (std::size_t k = 1; k < kTiers.size(); ++k) {
+                    if (kTiers[k].number > 0) {
+                        keeps[k] = std::max(keeps[k], WidthInLines(steps, kTiers[k].number));
+                    }
+                }
+            }
+            if (kind == ListColumnKind::Phone) {
+                const std::vector<LineStep> steps = StepsOf(words, pieces);
+                for (std::size_t k = 1; k < kTiers.size(); ++k) {
+                    if (text.size() <= kTiers[k].phoneOne) {
+                        keeps[k] = std::max(keeps[k], line);
+                    } else if (text.size() <= kTiers[k].phoneTwo) {
+                        keeps[k] = std::max(keeps[k], WidthInLines(steps, 2));
+                    }
+                }
+            }
+            column.texts.push_back(std::move(words));
+            column.pieces.push_back(std::move(pieces));
+        }
+        column.keeps.assign(keeps.begin(), keeps.end());
+    }
+    table.rows.push_back({});
+    table.counts.push_back(1);
+    for (std::size_t row = 0; row < rows.rows.size(); ++row) {
+        std::array<std::size_t, 6> texts = rows.rows[row];
+        for (std::size_t& text : texts) {
+            ++text;
+        }
+        table.rows.push_back(texts);
+        table.counts.push_back(row < rows.counts.size() ? rows.counts[row] : 1);
+    }
+    return table;
+}
 
 void SetListHeadingFields()
 {
@@ -497,149 +727,27 @@ ListRows ReadListRows()
 
 void PrintListColumnTitles(const ListRows& rows)
 {
+    knownBlanks.clear(); // the fonts or their measure may have changed since the last list
     const auto titles = ColumnFields();
     const double room = numRightX - numLeftX;
-    // A cell keeps a blank before the next column; the last one's cell has a blank more (LastCellWidth),
-    // so every word is sized with the blank after it, in a room one blank wider.
+    const double gutter = Gutter();
     const double textBlank = std::ceil(Blank(settings::lyoText));
-    const double labelBlank = std::ceil(Blank(settings::lyoLabel));
-    const double sized = room + textBlank;
-    // What stays whole, in steps, each taken when it fits beside those before: the titles' words, the
-    // amounts and dates; the words of up to 8 letters, then of up to 10, then of up to 20 (a name's whole,
-    // the others' pieces between their own hyphens and slashes); a phone of up to 14 characters on one
-    // line, then of up to 20; those phones with the other columns' longer words (the certificate numbers) in
-    // three lines, then in two, broken after a hyphen or slash of their own; every word up to a third of the
-    // room.
-    struct Step {
-        int letters;    // the words of up to so many letters
-        int phoneChars; // the phones of up to so many characters on one line
-        int lines;      // with the longer words, not a name's, in so many lines
-    };
-    constexpr int kLongest = 20;
-    constexpr std::array<Step, 9> kSteps = {{{0, 0, 0},
-                                             {8, 0, 0},
-                                             {10, 0, 0},
-                                             {kLongest, 0, 0},
-                                             {0, 14, 0},
-                                             {0, 20, 0},
-                                             {0, 20, 3},
-                                             {0, 20, 2},
-                                             {-1, 0, 0}}};
-    const auto letters = [](const QString& word) {
-        return std::count_if(word.begin(), word.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
-    };
-    ListTable table;
-    ApplyPrintFont(settings::lyoLabel);
-    for (std::size_t c = 0; c < titles.size(); ++c) {
-        std::vector<double> words;
-        for (const QString& word : titles[c]->split(u' ', Qt::SkipEmptyParts)) {
-            words.push_back(PrinterObject().TextWidth(word) + (c + 1 < titles.size() ? labelBlank : textBlank));
-        }
-        table.columns[c].texts.push_back(words);
-        table.columns[c].pieces.emplace_back();
-        table.columns[c].wish = PrinterObject().TextWidth(titles[c]->trimmed()) + labelBlank;
-    }
-    ApplyPrintFont(settings::lyoText);
-    QHash<QString, double> measured; // each word and piece measured once, with the blank after it
-    const auto width = [&](const QString& text) {
-        auto at = measured.find(text);
-        if (at == measured.end()) {
-            at = measured.insert(text, PrinterObject().TextWidth(text) + textBlank);
-        }
-        return *at;
-    };
-    // A word's pieces after its own hyphens and slashes (none when it has no joint).
-    const auto piecesOf = [&](const QString& word) {
-        ListWordPieces pieces;
-        const std::vector<qsizetype> joints = JointsOf(word);
-        for (std::size_t j = 0; !joints.empty() && j <= joints.size(); ++j) {
-            const qsizetype from = j == 0 ? 0 : joints[j - 1];
-            const qsizetype to = j < joints.size() ? joints[j] : word.size();
-            pieces.push_back({width(word.mid(from, to - from)) - textBlank,
-                              to < word.size() ? width(word.mid(to, 1)) - textBlank : 0});
-        }
-        return pieces;
-    };
-    for (std::size_t c = 0; c < titles.size(); ++c) {
-        ListColumn& column = table.columns[c];
-        const double title = *std::max_element(column.texts[0].begin(), column.texts[0].end());
-        const bool whole = c >= 4; // the amounts and dates
-        std::array<double, kSteps.size()> keeps{};
-        keeps[0] = title;
-        for (const QString& text : rows.texts[c]) {
-            std::vector<double> words;
-            std::vector<ListWordPieces> pieces;
-            const QStringList split = text.split(u' ', Qt::SkipEmptyParts);
-            for (const QString& word : split) {
-                words.push_back(width(word));
-                pieces.push_back(whole ? ListWordPieces{} : piecesOf(word));
-            }
-            const double line = words.size() == 1 ? words[0] : words.empty() ? 0 : width(text);
-            column.wish = std::max(column.wish, line);
-            if (whole) {
-                for (double& keep : keeps) {
-                    keep = std::max(keep, line);
-                }
-                column.texts.push_back({line});
-                column.pieces.emplace_back();
-                continue;
-            }
-            for (qsizetype w = 0; w < split.size(); ++w) {
-                const std::size_t at = static_cast<std::size_t>(w);
-                const double wide = words[at];
-                const auto size = letters(split[w]);
-                double piece = 0; // the widest piece, or the word when it has none
-                for (const ListPiece& p : pieces[at]) {
-                    piece = std::max(piece, p.width + textBlank);
-                }
-                piece = c == 0 || pieces[at].empty() ? wide : piece;
-                for (std::size_t k = 0; k < kSteps.size(); ++k) {
-                    const Step& step = kSteps[k];
-                    if (step.lines > 0) {
-                        if (c != 0 && size > kLongest && wide > keeps[k]) {
-                            keeps[k] = std::max(keeps[k], WidthInLines(wide, pieces[at], step.lines));
-                        }
-                    } else if (step.letters < 0 ? wide <= sized / 3 : step.letters > 0 && size <= step.letters) {
-                        keeps[k] = std::max(keeps[k], step.letters < 0 ? wide : piece);
-                    }
-                }
-            }
-            for (std::size_t k = 0; k < kSteps.size(); ++k) {
-                if (c == 1 && text.size() <= kSteps[k].phoneChars) {
-                    keeps[k] = std::max(keeps[k], line);
-                }
-            }
-            column.texts.push_back(std::move(words));
-            column.pieces.push_back(std::move(pieces));
-        }
-        column.keeps.assign(keeps.begin(), keeps.end());
-    }
-    table.rows.push_back({});
-    table.counts.push_back(1);
-    for (std::size_t row = 0; row < rows.rows.size(); ++row) {
-        std::array<std::size_t, 6> texts = rows.rows[row];
-        for (std::size_t& text : texts) {
-            ++text;
-        }
-        table.rows.push_back(texts);
-        table.counts.push_back(row < rows.counts.size() ? rows.counts[row] : 1);
-    }
-    const std::array<double, 6> widths = SizeListColumns(table, sized);
+    // The cells, each a text's width and a blank, fill the room less the gutters between them.
+    const ListTable table = MeasureListTable(rows);
+    const std::array<double, 6> widths = SizeListColumns(table, room - 5 * gutter + 6 * textBlank);
     double taken = 0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
         // The last column takes what the others leave, so it ends at the right limit.
-        const double width = i + 1 < widths.size() ? std::floor(widths[i]) : std::floor(room - taken);
+        const double width = i + 1 < widths.size() ? std::floor(widths[i] - textBlank) + gutter : std::floor(room - taken);
         arrListColumnWidths[i] = Clamp16(std::max(width, 1.0));
         taken += arrListColumnWidths[i];
     }
 
-    numColumnX = numLeftX;
     int16_t lines = 1;
     for (int column = 1; column <= 6; ++column) {
-        lines = std::max(lines, PrintInColumn(settings::lyoLabel, *titles[column - 1],
-                                              column < 6 ? Width(column) : LastCellWidth(settings::lyoLabel)));
+        lines = std::max(lines, PrintCell(settings::lyoLabel, *titles[column - 1], ColumnStart(column),
+                                          TextWidthOf(column), ColumnStart(std::min(column + 1, 6))));
     }
-    numColumnX = Clamp16(numColumnX - LastCellWidth(settings::lyoLabel)); // it stays at the last title
     Target().CurrentY += (lines - 1) * static_cast<double>(numLineHeight);
     SkipLines(2);
 }
@@ -654,19 +762,16 @@ void PrintListRow(bool last)
         numBottomY - numFooterHeight) {
         BreakPage();
     }
-    numColumnX = numLeftX;
-    PrintListCell(curClient.txtFullName, Width(1));
-    PrintListCell(curClient.txtTelephone, Width(2));
-    PrintListCell(curJewelry.txtJewelry, Width(3));
-    PrintListCell(curJewelry.txtCertNo, Width(4));
-    PrintListCell(curJewelry.txtGrandTotal, Width(5));
-    PrintListCell(curJewelry.txtU_Date, LastCellWidth(settings::lyoText));
+    const auto fields = ColumnFields();
+    for (int column = 1; column <= 6; ++column) {
+        PrintCell(settings::lyoText, *fields[column - 1], ColumnStart(column), TextWidthOf(column),
+                  ColumnStart(std::min(column + 1, 6)));
+    }
     Target().CurrentY += (first - 1) * static_cast<double>(numLineHeight);
     PrintNewLine();
 
-    numColumnX = numLeftX;
-    PrintListCell(curClient.txtAddressLine, second.addressWidth);
-    PrintListCell(curJewelry.txtAppraisal_Type, second.typeWidth);
+    PrintCell(settings::lyoText, curClient.txtAddressLine, numLeftX, second.typeX - numLeftX - Gutter(), second.typeX);
+    PrintCell(settings::lyoText, curJewelry.txtAppraisal_Type, second.typeX, numRightX - second.typeX, numRightX);
     Target().CurrentY += (second.lines - 1) * static_cast<double>(numLineHeight);
     SkipLines(2); // one empty line between entries
 }

@@ -21,22 +21,25 @@ namespace printing {
 extern int16_t numReportRows;
 extern QString txtReportScopeMark;
 
-// Column widths in twips (name, phone, jewelry, certificate number, value, last update), set by
-// PrintListColumnTitles from what the columns hold.
+// The list's columns by what they hold: a name's words, a phone, a text's words (the jewelry), a number of
+// pieces between its own hyphens and slashes (the certificate number), an amount and a date.
+enum class ListColumnKind { Name, Phone, Text, Number, Amount, Date };
+inline constexpr std::array<ListColumnKind, 6> kListColumnKinds = {ListColumnKind::Name,   ListColumnKind::Phone,
+                                                                  ListColumnKind::Text,   ListColumnKind::Number,
+                                                                  ListColumnKind::Amount, ListColumnKind::Date};
+
+// Where each column starts after the one before it, in twips (name, phone, jewelry, certificate number,
+// value, last update): its text's width and the gutter; the last one's is its text's width, to the right
+// limit. Set by PrintListColumnTitles.
 extern std::array<int16_t, 6> arrListColumnWidths;
 
-// A piece of a word between its own hyphens and slashes: its width without the blank, and the width of the
-// character after it (a word breaks after its hyphen only where that character fits on the line too).
-struct ListPiece {
-    double width = 0;
-    double next = 0;
-};
-using ListWordPieces = std::vector<ListPiece>; // empty for a word without a joint
+// A word's pieces after its own hyphens and slashes, by their widths without the blank; empty for a word
+// without a joint.
+using ListWordPieces = std::vector<double>;
 
 // A column as its sizing sees it. Each distinct text (text 0 the title) by the widths of its words in
 // twips, each with the blank that follows it; pieces, by text and word, the word's pieces; keeps, the
-// width each step of what stays whole needs in it (the first taken always, each later one when it fits
-// beside those taken); wish, its longest text on one line.
+// width each tier of what stays whole needs in it (see SizeListColumns); wish, its longest text on one line.
 struct ListColumn {
     std::vector<std::vector<double>> texts;
     std::vector<std::vector<ListWordPieces>> pieces;
@@ -57,12 +60,15 @@ struct ListTable {
 // while they fit, as the printing breaks it.
 int ListTextLines(const std::vector<double>& words, double width, const std::vector<ListWordPieces>& pieces = {});
 
-// The columns sized by what they hold, by one rule:
-// 1. every column gets what stays whole: the first step of its keeps (when not even these fit, every
-//    column narrows in proportion), then each later step that fits beside those taken;
-// 2. the room left goes step by step to the column whose next widening (to where one of its texts takes
-//    a line less) saves the most entry lines for its width, else the most lines of its texts;
-// 3. what saves no line goes where the texts still wish for room, else in proportion to the widths.
+// The columns sized by what they hold, widths with a blank each that sum to room:
+// 1. the tiers of what stays whole (keeps): the first always (when not even it fits, every column narrows in
+//    proportion), each later one while it fits beside those before;
+// 2. from each tier's widths the room goes step by step to the column whose next widening (to where one of
+//    its texts takes a line less) saves the most entry lines for its width, else the most lines of its
+//    texts, in the same order whatever the room;
+// 3. a tier is kept from the room on where it takes no more entry lines than the narrower rooms did, so a
+//    wider room never takes more lines;
+// 4. what saves no line goes where the texts still wish for room, else in proportion to the widths.
 std::array<double, 6> SizeListColumns(const ListTable& table, double room);
 
 // The first lines of the entries the list prints: each column's distinct texts, and every distinct row
@@ -74,8 +80,12 @@ struct ListRows {
 };
 ListRows ReadListRows();
 
+// The titles held in the row fields and the rows measured in the list's fonts, each word with the blank
+// after it, with what each tier keeps whole in each column by its kind.
+ListTable MeasureListTable(const ListRows& rows);
+
 void SetListHeadingFields();
-// Prints the titles over the columns sized for the titles and the rows (SizeListColumns).
+// Sizes the columns for the titles and the rows (MeasureListTable, SizeListColumns) and prints the titles.
 void PrintListColumnTitles(const ListRows& rows = {});
 // Prints the entry held in the row fields. On its second line the address stands under the name and phone
 // and the appraisal type where the jewelry column starts; when this entry's address needs more room, its

@@ -611,16 +611,35 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
         qsizetype pieceStart = i;
         for (qsizetype k = i; k < end; ++k) {
             while (!piece.isEmpty() && target.TextWidth(piece + text.at(k)) > available()) {
-                qsizetype joint = -1; // the last hyphen or slash before the piece's last character, after two
-                for (qsizetype j = piece.size() - 2; j > 1 && joint < 0; --j) {
-                    joint = piece.at(j) == u'-' || piece.at(j) == u'/' ? j : -1;
+                // Letters and digits of the text from..to, and the end of the piece from on (its hyphen or slash
+                // included, else the word's end).
+                const auto lettersIn = [&](qsizetype from, qsizetype to) {
+                    const QStringView part = QStringView(text).mid(from, to - from);
+                    return std::count_if(part.begin(), part.end(), [](QChar c) { return c.isLetterOrNumber(); });
+                };
+                const auto pieceEnd = [&](qsizetype from) {
+                    for (qsizetype j = from; j < end; ++j) {
+                        if (text.at(j) == u'-' || text.at(j) == u'/') {
+                            return j + 1;
+                        }
+                    }
+                    return end;
+                };
+                // The piece's last hyphen or slash after two characters that leaves two letters or digits after it.
+                qsizetype joint = -1;
+                for (qsizetype j = piece.size() - 1; j > 1 && joint < 0; --j) {
+                    const bool breaks = piece.at(j) == u'-' || piece.at(j) == u'/';
+                    joint = breaks && lettersIn(pieceStart + j + 1, end) >= 2 ? j : -1;
                 }
                 qsizetype cut = joint > 0 ? joint + 1 : piece.size();
-                // Cut mid-word, a letter goes back with the rest rather than leave the next line opening
-                // with a hyphen or slash, or holding the word's last letter alone.
-                const qsizetype rest = piece.size() - cut + (end - k);
-                if (joint <= 0 && cut > 2 &&
-                    (text.at(pieceStart + cut) == u'-' || text.at(pieceStart + cut) == u'/' || rest == 1)) {
+                // Cut mid-word, letters go back with the rest rather than leave the next line opening with a hyphen
+                // or slash, or holding less than two letters or digits of the word or of the piece it goes on with.
+                const auto tooLittleLeft = [&] {
+                    const qsizetype at = pieceStart + cut;
+                    return text.at(at) == u'-' || text.at(at) == u'/' || lettersIn(at, end) < 2 ||
+                           lettersIn(at, pieceEnd(at)) < 2;
+                };
+                while (joint <= 0 && cut > 2 && tooLittleLeft()) {
                     --cut;
                 }
                 if (!printLine(piece.left(cut), pieceStart + cut, false)) {
@@ -1838,11 +1857,16 @@ void ComputePageLayout()
     numLeftX = Round16(unit * setup.Left_Margin);
     // A certificate's right limit lies both margins in from the paper's right edge, as its recorded
     // pages have it. A list's limits lie the margins in from the paper's edges (the origin is the
-    // printable area's corner): at margins of 2" the other rule leaves under two inches for six columns.
+    // printable area's corner), at every side: at margins of 2" the other rule leaves under two inches
+    // for six columns.
     if (numPrintComponent == 5) {
         const double offset = printer.Paper().offsetX;
         numLeftX = Round16(std::max(0.0, unit * setup.Left_Margin - offset));
         numRightX = Round16(printer.Width() - offset - unit * setup.Right_Margin);
+        // Its top and foot too, from the paper's top edge.
+        const double top = printer.Paper().offsetY;
+        numTopY = Round16(std::max(0.0, unit * setup.Top_Margin - top));
+        numBottomY = Round16(numBottomY - top);
     } else {
         numRightX = Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
     }

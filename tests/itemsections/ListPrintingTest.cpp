@@ -1,4 +1,4 @@
-#include "SectionsFixture.h"
+#include "ListFixture.h"
 
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/Lists.h"
@@ -20,8 +20,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
+#include <set>
 
 using namespace printing;
 using namespace appraisaldb;
@@ -29,98 +30,6 @@ using platform::jet::Value;
 
 namespace sectionstest {
 namespace {
-
-struct ReportRow {
-    const char* first;
-    const char* last;
-    const char* phone;
-    const char* jewelry;
-    const char* certNo;
-    float value;
-    const char* type;
-    const char* mark;
-};
-
-// A report work table of a few rows in a fresh appraisal database, walked by the list as the report
-// program leaves it: sorted by name, positioned anywhere.
-class ListTest : public SectionsTest {
-protected:
-    void SetUp() override
-    {
-        SectionsTest::SetUp();
-        platform::system::SetFixedNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        InstallCertificateFrame();
-        numPrintComponent = 5;
-        settings::lyoCompany = printingtest::Element(12, 2);
-        settings::lyoCompany.Value = QStringLiteral("Velor Jewellers");
-        txtListDateLabel = QStringLiteral("December 14, 2026");
-        const QString path = home.filePath(QStringLiteral("APPRAISE.MDB"));
-        CloseRecordset(rsReportList); // a test that starts over gets a fresh table
-        dbAppraise.Close();
-        QFile::remove(path);
-        CreateAppraisalDatabase(path);
-        numActiveDb = 0;
-        dbAppraise = platform::jet::Database::Open(path);
-        txtReportScopeMark = QStringLiteral("Selected");
-        // Dates as the users' short dates write them, without blanks.
-        QFile ini(home.filePath(QStringLiteral("appraise.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Intl]\nsShortDate=MM/dd/yyyy\n");
-        ini.close();
-    }
-    void TearDown() override
-    {
-        CloseRecordset(rsReportList);
-        dbAppraise.Close();
-        platform::system::ClearFixedNow();
-        txtReportScopeMark.clear();
-        numReportRows = 0;
-        SectionsTest::TearDown();
-    }
-
-    void Fill(const std::vector<ReportRow>& rows, const char* street = "12 Harbour Street")
-    {
-        platform::jet::Recordset reports = dbAppraise.OpenRecordset(QStringLiteral("5Reports"));
-        int id = 0;
-        for (const ReportRow& row : rows) {
-            reports.AddNew();
-            reports.SetField(QStringLiteral("numClient_Id"), Value(int32_t(++id)));
-            reports.SetField(QStringLiteral("numJewelry_Id"), Value(int32_t(100 + id)));
-            reports.SetField(QStringLiteral("txtFirst"), Value(row.first));
-            reports.SetField(QStringLiteral("txtLast"), Value(row.last));
-            reports.SetField(QStringLiteral("txtStreet"), Value(street));
-            reports.SetField(QStringLiteral("txtCity"), Value("Portland"));
-            reports.SetField(QStringLiteral("txtTelephone"), Value(row.phone));
-            reports.SetField(QStringLiteral("txtJewelry"), Value(row.jewelry));
-            reports.SetField(QStringLiteral("txtCertNo"), Value(row.certNo));
-            reports.SetField(QStringLiteral("numGrand_Total_Value"), Value(row.value));
-            reports.SetField(QStringLiteral("txtAppraisal_Type"), Value(row.type));
-            reports.SetField(QStringLiteral("txtU_Date"),
-                             Value::Date(platform::basic::SerialFromDate(QDate(2026, 3, id))));
-            reports.SetField(QStringLiteral("txtExecutor"), Value(row.mark));
-            reports.Update();
-        }
-        reports.SetSort(QStringLiteral("txtLast, txtMI, txtFirst, txtCertNo, txtU_Date"));
-        rsReportList = reports.OpenRecordset();
-        CloseRecordset(reports);
-        if (!rows.empty()) {
-            rsReportList.MoveLast(); // the list printing starts from the first row itself
-        }
-        numReportRows = static_cast<int16_t>(rows.size());
-    }
-
-    // The lines from the column titles on.
-    QStringList Body(int page = 1) const
-    {
-        QStringList lines = Lines(page);
-        while (!lines.isEmpty() && !lines.first().contains(QStringLiteral("Name"))) {
-            lines.removeFirst();
-        }
-        return lines;
-    }
-
-    testsupport::TempProgramFolder home;
-};
 
 TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
 {
@@ -131,14 +40,15 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
     settings::lyoLabel = printingtest::Element(7); // titles of 70 twips a character
     PrintListing({{}, [&progress](int value) { progress.push_back(value); }});
 
-    // The columns by what they hold (titles of 70 twips a character and a blank of 70, values of 120 and a
-    // blank of 120). Least (widest piece of a word, for the amounts and dates the value) and wish (longest
-    // value or title): name "Montgomery-" 1440 and "Alexandra Montgomery-Smythe" 3360, phone and jewelry
-    // 1080, certificate number "A-12" 600 and the title "Certificate No." 1120, value 960, the last update
-    // 1200 with no blank after the last column. The wishes (8800) pass the 8640 of the text, the leasts do
-    // not: the room goes first where it saves lines, the title of the certificate number on one line and
-    // the name on two ("Alexandra" / "Montgomery-Smythe"), and the rest to the name, which still wishes.
-    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{3200, 1080, 1080, 1120, 960, 1200}));
+    // The columns by what they hold (titles of 70 twips a character, values of 120 and a blank of 120), a
+    // cell each a text's width and a blank, and a gutter of 122 between the columns (an en space of the
+    // 12-point text, at least a blank and a twip, and the twip the wrap may take): the tiers of what stays
+    // whole give the name "Montgomery-Smythe" 2160, phone and jewelry 1080, the certificate number its
+    // title's "Certificate" 890, value 960 and the last update 1320 (7490 of the 8750 the cells have). The
+    // rest goes where it saves lines: the title of the certificate number on one line (1220, its words
+    // measured with the text's blank), then toward the name on one line, which does not fit: the name stays
+    // on two lines ("Alexandra" / "Montgomery-Smythe") with the rest of the room.
+    EXPECT_EQ(arrListColumnWidths, (std::array<int16_t, 6>{3092, 1082, 1082, 1222, 962, 1200}));
     const QStringList body = Body();
     ASSERT_FALSE(body.isEmpty());
     const double top = body.first().section(u' ', 0, 0).toDouble();
@@ -162,7 +72,7 @@ TEST_F(ListTest, TheMarkedRowsUnderTheTitlesAndTheTotal)
                         }));
     const auto* type = recording.FindText(QStringLiteral("Insurance"));
     ASSERT_NE(type, nullptr);
-    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 3200 + 1080) << "the type starts where the jewelry column does";
+    EXPECT_DOUBLE_EQ(type->from.x(), 1440 + 3092 + 1082) << "the type starts where the jewelry column does";
     EXPECT_EQ(progress, (std::vector<int>{25, 50, 75}));
     EXPECT_EQ(recording.PageCount(), 1);
     EXPECT_EQ(curJewelry.txtExecutor, QStringLiteral("Selected")) << "the records hold the last row read";
