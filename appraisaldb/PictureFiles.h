@@ -9,7 +9,8 @@
 // that holds only once the rows are committed) is written just before the commit, and after the commit
 // the temporary files are renamed into place. A save that stops at any moment leaves either its plan
 // undone (nothing committed: the temporary files are removed) or its rows committed (the plan is carried
-// out): RecoverPictureSaves does that at the next open of the database. Inside a caller's transaction
+// out): RecoverPictureSaves does that at the next open of the database, and a program already running
+// that meets such a picture does it at once (FinishPendingPictures). Inside a caller's transaction
 // the pictures wait for its outermost commit. A delete removes at once the files its rows name, and the
 // rest of its items' files (every name with the item's prefix) with one read of the folder's names after
 // the commit (the deletes of one command share one, SharedFolderRead); the prefixes are in the plan, so a
@@ -21,6 +22,7 @@
 // after the commit with no plan.
 
 #include <QFileDevice>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -65,8 +67,23 @@ enum class PlaceResult {
 };
 
 // The file a picture path names (exact path first, its name without regard to case only when that
-// fails); empty when there is none.
+// fails); empty when there is none. Where none is there and the path is in the PHOTOS folder of the
+// appraisal database in use, a save of another program that has committed rows naming it and not yet
+// put it in place is finished first (FinishPendingPictures); while that program still runs, its copy is
+// the file named.
 QString ExistingPicture(const QString& path);
+
+// A save of another program whose rows are committed puts their pictures in place after its commit; a
+// program that meets such a picture missing meanwhile finishes what that save left, so a photo committed
+// with its rows is never shown missing nor dropped. For the names of the PHOTOS folder of the appraisal
+// database in use that wanted takes: a save whose program has ended is carried out or dropped as at the
+// next open (RecoverPictureSaves); one that still runs (its lock is held) is waited for, up to
+// kPendingPictureWaitSeconds, unless a transaction is open (the write lock is never held while waiting).
+// Returns, by target name, the copies of running saves whose pictures are still not in place. The saves
+// of this process are left alone.
+QHash<QString, QString> FinishPendingPictures(const QString& photosFolder,
+                                              const std::function<bool(const QString& name)>& wanted);
+inline constexpr int kPendingPictureWaitSeconds = 10;
 
 // Puts a copy of source at target. With a PictureSave running, the copy it staged for source is put
 // there after the commit (a source it did not stage is copied now into its staging area); without one
@@ -93,10 +110,11 @@ QStringList WithExtensionCases(const QString& name);
 
 // The moments of a save at which a test may stop the process.
 enum class PictureSaveStage {
-    BeforeCommit, // the pictures are copied, the rows written and the plan stands; nothing is committed
-    AfterCommit,  // the rows are committed; no picture is in place yet
+    BeforeCommit,     // the pictures are copied, the rows written and the plan stands; nothing is committed
+    AfterCommit,      // the rows are committed; no picture is in place yet
     BeforeFolderRead, // the named files are placed and deleted; the read for the items' prefixes is next
     ReadWaits,        // the read after a save stops in its middle while another save runs
+    WaitsForAnother,  // a picture another program's running save has committed is waited for
 };
 // Called at each of those moments (tests only; empty by default).
 void SetPictureSaveHook(std::function<void(PictureSaveStage)> hook);
@@ -185,7 +203,9 @@ void WaitForPictureCleanup();
 
 // Carries out or drops the plans of saves that stopped part-way (their process has ended) in the
 // PHOTOS folder, judging by the active slot's database whether their rows were committed, and removes
-// their temporary files. Failures are ignored; the saves of running programs are left alone. Only
+// their temporary files. A plan whose rows are not there, and none of the rows it replaced either (its
+// new version was committed and deleted since), still removes the replaced rows' files: they belong to
+// no row. Failures are ignored; the saves of running programs are left alone. Only
 // names of a save's own form count ("<16 hex>.lock", ".plan", "-<n>.tmp"); a folder of such a name is
 // left alone and said ("Pic7"). A plan that cannot be read, that is a link, or that names anything but
 // plain file names (its own temporary files in the staging folder, files directly in PHOTOS, the
