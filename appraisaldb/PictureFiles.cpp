@@ -51,8 +51,9 @@ const QString kStagingFolder = kStagingName + QLatin1Char('/');
 const QString kPlanSuffix = QStringLiteral(".plan");
 const QString kLockSuffix = QStringLiteral(".lock");
 // The only names a save makes in the staging folder: its lock, its plan and its copies (the plan is
-// written as copy 0 and renamed).
-const QRegularExpression kSessionFileName(QStringLiteral("^([0-9a-f]{16})(\\.lock|\\.plan|-[0-9]+\\.tmp)$"));
+// written as copy 0 and renamed); and the hold of a backup.
+const QRegularExpression kSessionFileName(QStringLiteral("^([0-9a-f]{16})(\\.lock|\\.plan|\\.hold|-[0-9]+\\.tmp)$"));
+const QString kHoldSuffix = QStringLiteral(".hold");
 constexpr int kForeignLockMinutes = 60; // a save of another computer is taken as ended after this long
 constexpr int kTornLockSeconds = 60;
 const QString kParameterTable = QStringLiteral("0Parameter_Rec");
@@ -276,7 +277,102 @@ struct Plan {
     // The rows whose deletion the deletions and prefixes stand for (the version a save replaced, the
     // client deleted): once none of them is there, their files are of no row whatever became of the save.
     std::vector<RowName> replaced;
+    // The rows were committed and the pictures put in place; only the deletions are left (a hold made
+    // them wait).
+    bool deletionsLeft = false;
 };
+
+QByteArray PlanText(const Plan& plan)
+{
+    QJsonArray moves;
+    for (const Move& move : plan.moves) {
+        moves.append(QJsonArray{move.temporary, move.target});
+    }
+    QJsonArray replaced;
+    for (const RowName& row : plan.replaced) {
+        replaced.append(QJsonArray{row.table, row.condition});
+    }
+    QJsonObject object{{QStringLiteral("table"), plan.table},
+                       {QStringLiteral("condition"), plan.condition},
+                       {QStringLiteral("moves"), moves},
+                       {QStringLiteral("delete"), QJsonArray::fromStringList(plan.deletions)},
+                       {QStringLiteral("prefixes"), QJsonArray::fromStringList(plan.byPrefix.prefixes)},
+                       {QStringLiteral("stems"), QJsonArray::fromStringList(plan.byPrefix.stems)},
+                       {QStringLiteral("replaced"), replaced}};
+    if (plan.deletionsLeft) {
+        object.insert(QStringLiteral("deletionsLeft"), true);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Writes the plan of save id, as its copy 0 renamed, so that a plan is either whole or not there.
+bool WritePlanFile(const QString& stagingFolder, const QString& id, const QByteArray& text)
+{
+    const QString copy = stagingFolder + CopyName(id, 0);
+    platform::system::RemoveName(copy); // one a save killed while it wrote its plan left
+    if (!platform::system::WriteNewFile(copy, [&](QFileDevice& file) { return file.write(text) == text.size(); })) {
+        return false;
+    }
+    if (!platform::system::ReplaceFile(copy, stagingFolder + id + kPlanSuffix)) {
+        platform::system::RemoveName(copy);
+        return false;
+    }
+    return true;
+}
+
+// An empty lock or hold whose program was killed while it wrote it would count as held for an hour; one
+// that is still empty a minute on holds nothing and goes.
+void RemoveTornLock(const QString& path)
+{
+    const QFileInfo lockFile(path);
+    if (lockFile.isFile() && !lockFile.isSymLink() && lockFile.size() == 0 &&
+        lockFile.lastModified().secsTo(QDateTime::currentDateTime()) > kTornLockSeconds) {
+        platform::system::RemoveName(path);
+    }
+}
+
+// Whether a program holds the files of the folder as a backup takes them (PictureHold); holds of programs
+// that have ended go.
+bool HoldLive(const QString& folder)
+{
+    const QString stagingFolder = folder + kStagingFolder;
+    if (!platform::system::IsRealFolder(folder + kStagingName)) {
+        return false;
+    }
+    bool live = false;
+    for (const platform::system::FolderEntry& entry : platform::system::ListFolder(stagingFolder)) {
+        const QRegularExpressionMatch own = kSessionFileName.match(entry.name);
+        if (!own.hasMatch() || own.captured(2) != kHoldSuffix || entry.kind != platform::system::EntryKind::File) {
+            continue;
+        }
+        RemoveTornLock(stagingFolder + entry.name);
+        QLockFile hold(stagingFolder + entry.name);
+        hold.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
+        if (hold.tryLock(0)) {
+            hold.unlock(); // its program has ended
+        } else if (QFileInfo::exists(stagingFolder + entry.name)) {
+            live = true;
+        }
+    }
+    return live;
+}
+
+// Whether the deletions of a committed plan wait for a hold: only those of whole items it replaced or
+// deleted, whose names no row takes again (a client's own picture keeps its name from one save to the
+// next and goes at once).
+bool DeletionsWait(const QString& folder, const Plan& plan)
+{
+    return !plan.replaced.empty() && (!plan.deletions.isEmpty() || !plan.byPrefix.isEmpty()) && HoldLive(folder);
+}
+
+// Leaves the deletions of a plan whose pictures are in place for after the holds: the plan is written
+// again with only them. False when it could not be written (they are done at once then).
+bool LeaveDeletions(const QString& folder, const QString& id, Plan plan)
+{
+    plan.moves.clear();
+    plan.deletionsLeft = true;
+    return WritePlanFile(folder + kStagingFolder, id, PlanText(plan));
+}
 
 // The prefixes a delete writes: a client's ("5_") or an appraisal's ("5_12_"); the stem of a client's
 // own picture ("5").
@@ -340,6 +436,11 @@ bool ReadPlan(const QByteArray& text, const QString& id, const QString& stagingF
         }
         plan.deletions.append(name.toString());
     }
+    const QJsonValue left = object.value(QStringLiteral("deletionsLeft"));
+    if (!left.isUndefined() && !left.isBool()) {
+        return false;
+    }
+    plan.deletionsLeft = left.toBool();
     const QJsonValue replaced = object.value(QStringLiteral("replaced"));
     if (!replaced.isUndefined() && !replaced.isArray()) {
         return false;
@@ -394,6 +495,8 @@ struct PictureSave::Staging {
     QStringList deletions;
     platform::system::NameMatch byPrefix;
     std::vector<RowName> replaced;
+    QString planTable; // as Prepare wrote them
+    QString planCondition;
     int copies = 0;
 
     Staging(QString sessionId, const QString& photosFolder)
@@ -409,6 +512,18 @@ struct PictureSave::Staging {
     QString CopyName(int number) const { return appraisaldb::CopyName(id, number); }
 
     bool HasWork() const { return !moves.empty() || !deletions.isEmpty() || !byPrefix.isEmpty(); }
+
+    Plan AsPlan() const
+    {
+        Plan plan;
+        plan.table = planTable;
+        plan.condition = planCondition;
+        plan.moves = moves;
+        plan.deletions = deletions;
+        plan.byPrefix = byPrefix;
+        plan.replaced = replaced;
+        return plan;
+    }
 
     QString CopyIn(const QString& source)
     {
@@ -459,14 +574,16 @@ struct PictureSave::Staging {
         }
     }
 
-    // Its own files by name: the folder is not listed.
-    void RemoveAll()
+    // Its own files by name: the folder is not listed. With keepPlan its plan stays for others to finish.
+    void RemoveAll(bool keepPlan = false)
     {
         if (!withoutOwnFolder) {
             for (int number = 0; number <= copies; ++number) {
                 platform::system::RemoveName(folder + CopyName(number));
             }
-            platform::system::RemoveName(PlanPath());
+            if (!keepPlan) {
+                platform::system::RemoveName(PlanPath());
+            }
         }
         staged.clear();
         moves.clear();
@@ -787,31 +904,10 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
         }
     }
     if (staging_ && !staging_->withoutOwnFolder && staging_->HasWork()) {
-        QJsonArray moves;
-        for (const Move& move : staging_->moves) {
-            moves.append(QJsonArray{move.temporary, move.target});
-        }
-        QJsonArray replaced;
-        for (const RowName& row : staging_->replaced) {
-            replaced.append(QJsonArray{row.table, row.condition});
-        }
-        const QJsonObject plan{{QStringLiteral("table"), table},
-                               {QStringLiteral("condition"), condition},
-                               {QStringLiteral("moves"), moves},
-                               {QStringLiteral("delete"), QJsonArray::fromStringList(staging_->deletions)},
-                               {QStringLiteral("prefixes"), QJsonArray::fromStringList(staging_->byPrefix.prefixes)},
-                               {QStringLiteral("stems"), QJsonArray::fromStringList(staging_->byPrefix.stems)},
-                               {QStringLiteral("replaced"), replaced}};
-        // Written as copy 0 and renamed, so that a plan is either whole or not there.
+        staging_->planTable = table;
+        staging_->planCondition = condition;
         const QString path = staging_->PlanPath();
-        const QString copy = staging_->folder + staging_->CopyName(0);
-        const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Compact);
-        bool prepared =
-            platform::system::WriteNewFile(copy, [&](QFileDevice& file) { return file.write(text) == text.size(); });
-        if (prepared && !platform::system::ReplaceFile(copy, path)) {
-            platform::system::RemoveName(copy);
-            prepared = false;
-        }
+        const bool prepared = WritePlanFile(staging_->folder, staging_->id, PlanText(staging_->AsPlan()));
         if (!staging_->moves.empty()) {
             // The copies and the plan, data and names, on the disk before the commit whose rows name the
             // pictures: each of them, then the staging folder, and nothing else of the disk. Without them a
@@ -872,8 +968,18 @@ void PictureSave::Finish(platform::jet::Workspace& workspace, FolderRead read)
             FinishPendingPictures(folder,
                                   [match = staging->byPrefix](const QString& name) { return Takes(match, name); });
         }
-        CarryOut(folder, staging->folder, staging->moves, staging->deletions,
-                 [&staging] { return staging->CopyName(++staging->copies); });
+        // While a backup takes the files its copy of the rows names, the files of the items this save
+        // replaced or deleted stay: its plan keeps them for the end of the hold.
+        const bool wait = !staging->withoutOwnFolder && DeletionsWait(folder, staging->AsPlan());
+        const auto newCopy = [&staging] { return staging->CopyName(++staging->copies); };
+        CarryOut(folder, staging->folder, staging->moves, wait ? QStringList() : staging->deletions, newCopy);
+        if (wait) {
+            if (LeaveDeletions(folder, staging->id, staging->AsPlan())) {
+                staging->RemoveAll(true);
+                return;
+            }
+            CarryOut(folder, staging->folder, {}, staging->deletions, newCopy);
+        }
         if (read == FolderRead::AfterReturn && !staging->byPrefix.isEmpty()) {
             BackgroundReads().Post({folder, staging->byPrefix, close});
             return;
@@ -951,6 +1057,9 @@ std::map<QString, Session> ListSessions(const QString& stagingFolder, QStringLis
             }
             continue;
         }
+        if (own.captured(2) == kHoldSuffix) {
+            continue; // a backup's (HoldLive)
+        }
         Session& session = sessions[own.captured(1)];
         if (own.captured(2) == kPlanSuffix) {
             session.plan = true;
@@ -1002,7 +1111,7 @@ Settled SettleEndedSession(const platform::jet::Database& database, const QStrin
             bool committed = false;
             bool replacedGone = false;
             try {
-                committed = RowThere(database, plan.table, plan.condition);
+                committed = plan.deletionsLeft || RowThere(database, plan.table, plan.condition);
                 replacedGone = !committed && !plan.replaced.empty();
                 for (const RowName& row : plan.replaced) {
                     replacedGone = replacedGone && !RowThere(database, row.table, row.condition);
@@ -1016,8 +1125,21 @@ Settled SettleEndedSession(const platform::jet::Database& database, const QStrin
             }
             if (committed || replacedGone) {
                 int copies = session.lastCopy;
-                CarryOut(folder, stagingFolder, committed ? plan.moves : std::vector<Move>{}, plan.deletions,
-                         [&] { return CopyName(id, ++copies); });
+                const auto newCopy = [&] { return CopyName(id, ++copies); };
+                const bool wait = DeletionsWait(folder, plan);
+                CarryOut(folder, stagingFolder, committed ? plan.moves : std::vector<Move>{},
+                         wait ? QStringList() : plan.deletions, newCopy);
+                if (wait && LeaveDeletions(folder, id, plan)) {
+                    for (const QString& name : session.files) {
+                        if (name != id + kPlanSuffix) {
+                            platform::system::RemoveName(stagingFolder + name);
+                        }
+                    }
+                    return Settled::Done;
+                }
+                if (wait) {
+                    CarryOut(folder, stagingFolder, {}, plan.deletions, newCopy);
+                }
                 RemoveByPrefix(folder, plan.byPrefix);
             }
         }
@@ -1063,13 +1185,7 @@ void RecoverPictureSaves(const QString& photosFolder)
     const std::map<QString, Session> sessions = ListSessions(stagingFolder, &leftAlone);
     QStringList refused;
     for (const auto& [id, session] : sessions) {
-        // A lock whose program was killed while it wrote the lock is empty and would count as held for
-        // an hour; one that is still empty a minute on holds nothing.
-        const QFileInfo lockFile(stagingFolder + id + kLockSuffix);
-        if (lockFile.isFile() && !lockFile.isSymLink() && lockFile.size() == 0 &&
-            lockFile.lastModified().secsTo(QDateTime::currentDateTime()) > kTornLockSeconds) {
-            platform::system::RemoveName(lockFile.filePath());
-        }
+        RemoveTornLock(stagingFolder + id + kLockSuffix);
         const std::unique_ptr<QLockFile> lock = SessionLock(stagingFolder, id);
         if (!lock->tryLock(0)) {
             continue; // its program is still saving
@@ -1156,6 +1272,79 @@ QHash<QString, QString> FinishPendingPictures(const QString& photosFolder,
         appshell::ShowWarning(QStringLiteral("Pic5"), refused.join(QLatin1Char('\r')));
     }
     return running;
+}
+
+PictureHold::PictureHold(const QString& photosFolder) : folder_(CleanFolder(photosFolder))
+{
+    QDir().mkpath(folder_);
+    QDir().mkdir(folder_ + kStagingName);
+    if (!platform::system::IsRealFolder(folder_ + kStagingName)) {
+        return; // a link or a file there: no hold, and nothing is written there
+    }
+    auto lock = std::make_unique<QLockFile>(folder_ + kStagingFolder + NewSessionId() + kHoldSuffix);
+    lock->setStaleLockTime(kForeignLockMinutes * 60 * 1000);
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+    }
+}
+
+PictureHold::~PictureHold()
+{
+    Release();
+}
+
+void PictureHold::Release()
+{
+    if (!lock_) {
+        return;
+    }
+    lock_->unlock();
+    lock_.reset();
+    if (HoldLive(folder_)) {
+        return; // another backup's hold: its end finishes them
+    }
+    const QString stagingFolder = folder_ + kStagingFolder;
+    QStringList refused;
+    for (const auto& [id, session] : ListSessions(stagingFolder, nullptr)) {
+        Plan plan;
+        if (!session.plan || OwnSessions(id) || !ReadPlanFile(stagingFolder, id, plan) || !plan.deletionsLeft) {
+            continue; // only plans of committed rows with their deletions left need no database
+        }
+        const std::unique_ptr<QLockFile> lock = SessionLock(stagingFolder, id);
+        if (lock->tryLock(0)) {
+            SettleEndedSession(dbAppraise, folder_, id, session, refused);
+            lock->unlock();
+        }
+    }
+    RemoveEmptyStaging(stagingFolder);
+}
+
+QString StagedPictureFor(const QString& photosFolder, const QString& name, const platform::jet::Database& rows)
+{
+    const QString folder = CleanFolder(photosFolder);
+    const QString stagingFolder = folder + kStagingFolder;
+    if (!platform::system::IsRealFolder(folder + kStagingName)) {
+        return QString();
+    }
+    for (const auto& [id, session] : ListSessions(stagingFolder, nullptr)) {
+        Plan plan;
+        if (!session.plan || !ReadPlanFile(stagingFolder, id, plan)) {
+            continue;
+        }
+        for (const Move& move : plan.moves) {
+            if (move.target.compare(name, Qt::CaseInsensitive) != 0) {
+                continue;
+            }
+            try {
+                if (RowThere(rows, plan.table, plan.condition)) {
+                    return stagingFolder + move.temporary;
+                }
+            } catch (const platform::jet::JetError&) {
+                // Not a plan these rows can tell: not theirs.
+            }
+        }
+    }
+    return QString();
 }
 
 int DeleteNamedFiles(const QString& folder, const QStringList& names)

@@ -31,9 +31,12 @@
 #include <memory>
 #include <stdexcept>
 
+class QLockFile;
+
 namespace platform::jet {
+class Database;
 class Workspace;
-}
+} // namespace platform::jet
 
 namespace appraisaldb {
 
@@ -197,16 +200,43 @@ private:
     std::unique_ptr<Names> own_;
 };
 
+// While one lives (a backup takes the pictures that its copy of the rows names), the saves and deletes of
+// every program sharing the folder put their new pictures in place as ever but leave the files of the
+// items they replaced or deleted: each plan stays with only its deletions, which the end of the last hold
+// (or the next open) carries out. So a file the copied rows name stays until it is taken. A hold is a lock
+// of its own in the staging folder ("<16 hex>.hold"); one whose program has ended holds nothing. Where
+// the staging folder is no folder of its own, nothing is held.
+class PictureHold {
+public:
+    explicit PictureHold(const QString& photosFolder);
+    ~PictureHold();
+    PictureHold(const PictureHold&) = delete;
+    PictureHold& operator=(const PictureHold&) = delete;
+    bool held() const { return lock_ != nullptr; }
+    // Ends the hold and, when no other is left, carries out the deletions left meanwhile.
+    void Release();
+
+private:
+    QString folder_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+// The copy a save has staged in the staging folder of photosFolder for the picture name, whose rows the
+// database rows holds (its plan's condition meets a row there): the file to read while the save has not
+// put it in place yet; empty when there is none. Nothing is written.
+QString StagedPictureFor(const QString& photosFolder, const QString& name, const platform::jet::Database& rows);
+
 // Makes the prefix reads that saves left waiting at once, and returns when they are done (tests, and
 // the end of a program).
 void WaitForPictureCleanup();
 
 // Carries out or drops the plans of saves that stopped part-way (their process has ended) in the
 // PHOTOS folder, judging by the active slot's database whether their rows were committed, and removes
-// their temporary files. A plan whose rows are not there, and none of the rows it replaced either (its
+// their temporary files; while a backup holds the folder (PictureHold) the deletions of replaced items
+// wait in their plans. A plan whose rows are not there, and none of the rows it replaced either (its
 // new version was committed and deleted since), still removes the replaced rows' files: they belong to
-// no row. Failures are ignored; the saves of running programs are left alone. Only
-// names of a save's own form count ("<16 hex>.lock", ".plan", "-<n>.tmp"); a folder of such a name is
+// no row. Failures are ignored; the saves of running programs are left alone. Only names of a save's
+// own form count ("<16 hex>.lock", ".plan", "-<n>.tmp"; a backup's ".hold"); a folder of such a name is
 // left alone and said ("Pic7"). A plan that cannot be read, that is a link, or that names anything but
 // plain file names (its own temporary files in the staging folder, files directly in PHOTOS, the
 // prefixes of deleted items), is not carried out: its files go and the user is told once ("Pic5" with
