@@ -1017,9 +1017,33 @@ SharedFolderRead::~SharedFolderRead()
     }
 }
 
+namespace {
+
+MissingPictures* gatheredMissing = nullptr;
+
+} // namespace
+
+MissingPictures::MissingPictures() : outer_(gatheredMissing)
+{
+    gatheredMissing = this;
+}
+
+MissingPictures::~MissingPictures()
+{
+    gatheredMissing = outer_;
+}
+
 void PictureSave::ReportMissing() const
 {
     if (missing_.isEmpty()) {
+        return;
+    }
+    if (gatheredMissing != nullptr) {
+        for (const QString& file : missing_) {
+            if (!gatheredMissing->files_.contains(file)) {
+                gatheredMissing->files_.append(file);
+            }
+        }
         return;
     }
     QStringList named;

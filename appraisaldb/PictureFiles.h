@@ -168,7 +168,8 @@ public:
     void Abandon();
 
     const QStringList& missing() const { return missing_; }
-    // Tells the user which pictures had no file and were left out of the saved record ("Pic3"), once.
+    // Tells the user which pictures had no file and were left out of the saved record ("Pic3"), once; while
+    // a MissingPictures lives they are noted there instead.
     void ReportMissing() const;
 
 private:
@@ -180,6 +181,23 @@ private:
     std::shared_ptr<Staging> staging_;
     QStringList missing_;
     PictureSave* outer_ = nullptr;
+};
+
+// While one lives (a command that saves many records, as an append or import does), the pictures that
+// saves leave out for want of their file are gathered here, each once, instead of a "Pic3" box for each
+// record; the command tells them in one box at its end.
+class MissingPictures {
+public:
+    MissingPictures();
+    ~MissingPictures();
+    MissingPictures(const MissingPictures&) = delete;
+    MissingPictures& operator=(const MissingPictures&) = delete;
+    const QStringList& files() const { return files_; }
+
+private:
+    friend class PictureSave;
+    QStringList files_;
+    MissingPictures* outer_ = nullptr;
 };
 
 // While one lives (a command that deletes many appraisals or clients, each in a transaction of its own),

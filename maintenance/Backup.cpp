@@ -1,5 +1,7 @@
 #include "maintenance/Backup.h"
 
+#include "maintenance/ProgramNotes.h"
+
 #include "appraisaldb/PictureFiles.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
@@ -29,40 +31,6 @@ namespace {
 const QString kPhotos = QStringLiteral("/PHOTOS/");
 const QString kUnfinishedNote = QStringLiteral("/BACKUP NOT FINISHED.txt");
 const QString kLeftOutList = QStringLiteral("BACKUP INCOMPLETE.txt");
-// The first line of every note the backup writes: a file that does not begin so is not the program's.
-const QByteArray kNoteTag = "[Velor backup note]\n";
-constexpr qint64 kLargestNote = 64 * 1024 * 1024;
-constexpr int kNamesInBox = 5; // of each kind left out, where the list names them all
-constexpr int kNamesWithoutList = 4 * kNamesInBox;
-
-// A note of the program's at path: a plain file, no link, that begins with the tag.
-bool IsOwnNote(const QString& path)
-{
-    if (platform::system::KindOfName(path) != platform::system::EntryKind::File)
-        return false;
-    const std::optional<qint64> length = platform::system::FileLength(path);
-    if (!length || *length > kLargestNote)
-        return false;
-    const std::optional<QByteArray> text = platform::system::ReadPlainFile(path);
-    return text && text->startsWith(kNoteTag);
-}
-
-// Writes a note of the program's at path (through a new name renamed over it, never through a link);
-// a file there that is not the program's is left as it is: false.
-bool WriteNote(const QString& path, const QString& text)
-{
-    if (platform::system::KindOfName(path) && !IsOwnNote(path))
-        return false;
-    const QByteArray bytes = kNoteTag + text.toUtf8();
-    return platform::system::WriteFileOver(path, [&](QFileDevice& file) { return file.write(bytes) == bytes.size(); });
-}
-
-void RemoveNote(const QString& path)
-{
-    if (IsOwnNote(path))
-        platform::system::RemoveName(path);
-}
-
 // The picture files a copied database's rows name (plain names of files in PHOTOS), in the order read:
 // the pictures of clients, appraisals and stones, or of the logins.
 QStringList NamedPictures(const platform::jet::Database& rows, const QStringList& tables)
@@ -171,11 +139,7 @@ QStringList LeftOutLines(const QString& label, const QStringList& names, int sho
 {
     if (names.isEmpty())
         return {};
-    QStringList lines{label + QLatin1Char(' ') + QString::number(names.size())};
-    lines += names.mid(0, shown);
-    if (names.size() > shown)
-        lines << appshell::GetLabelText(QStringLiteral("DB117")).arg(names.size() - shown);
-    return lines;
+    return QStringList{label + QLatin1Char(' ') + QString::number(names.size())} + FirstNames(names, shown);
 }
 
 struct LeftOutKind {
@@ -203,13 +167,8 @@ QString WriteLeftOutList(const QString& targetFolder, const BackupResult& result
         if (!kind.names->isEmpty())
             lines << QString() << kind.label + QLatin1Char(' ') + QString::number(kind.names->size()) << *kind.names;
     }
-    const QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    for (const QString& folder : {targetFolder, platform::system::ProgramFolder()}) {
-        const QString list = folder + QLatin1Char('/') + kLeftOutList;
-        if (WriteNote(list, text))
-            return list;
-    }
-    return QString();
+    return WriteProgramNoteInto({targetFolder, platform::system::ProgramFolder()}, kLeftOutList,
+                                lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 int16_t ErrorNumber(int number)
@@ -399,7 +358,7 @@ QString UnfinishedBackupNote(const QString& targetFolder)
 
 bool IsUnfinishedBackup(const QString& targetFolder)
 {
-    return IsOwnNote(UnfinishedBackupNote(targetFolder));
+    return IsProgramNote(UnfinishedBackupNote(targetFolder));
 }
 
 BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFolder)
@@ -409,8 +368,8 @@ BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFo
     // Until it has said how it ended, the folder says it was cut off: the note comes before anything else.
     QDir().mkpath(targetFolder);
     const QString unfinished = UnfinishedBackupNote(targetFolder);
-    WriteNote(unfinished,
-              appshell::GetLabelText(QStringLiteral("DB110")) + QLatin1Char('\n') + targetFolder + QLatin1Char('\n'));
+    WriteProgramNote(unfinished, appshell::GetLabelText(QStringLiteral("DB110")) + QLatin1Char('\n') + targetFolder +
+                                     QLatin1Char('\n'));
     QDir().mkpath(targetFolder + kPhotos);
     // From before the database copy until the pictures it names are taken, no save of the source
     // removes a file that the copy's rows may name.
@@ -431,7 +390,7 @@ BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFo
                 QFile::remove(copy);
             if (!photosExisted)
                 QDir().rmdir(targetFolder + kPhotos);
-            RemoveNote(unfinished);
+            RemoveProgramNote(unfinished);
             platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
             throw;
         }
@@ -447,8 +406,8 @@ BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFo
     if (!result.complete())
         result.listFile = WriteLeftOutList(targetFolder, result);
     else
-        RemoveNote(targetFolder + QLatin1Char('/') + kLeftOutList); // an earlier backup's list no longer holds
-    RemoveNote(unfinished);
+        RemoveProgramNote(targetFolder + QLatin1Char('/') + kLeftOutList); // an earlier backup's list no longer holds
+    RemoveProgramNote(unfinished);
     // The backup's folder and its PHOTOS may be new names themselves: on the disk before it is said done.
     QStringList notWritten = platform::jet::FoldersNotWrittenToDisk();
     for (const QString& folder : {targetFolder, QFileInfo(targetFolder).absolutePath()}) {

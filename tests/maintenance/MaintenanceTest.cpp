@@ -1798,6 +1798,52 @@ TEST_F(PortalTest, ImportCopiesTheMarkedAppraisalsWithTheirClientsEachTime)
     EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
 }
 
+// An append or an import from a portal whose PHOTOS folder is gone: the records come without their
+// photos, and one box at the end says how many photo files could not be brought, names the first few and
+// where the list of all of them is; no box for each record ("Pic3").
+TEST_F(PortalTest, PhotosAPortalLacksAreToldOnceWithTheirCountAndTheirList)
+{
+    fill(portal,
+         {{"Ann", "Lee", "", "2023-05-01", 4, 4, true},
+          {"Bo", "Kim", "", "2023-05-02", 3, 3, true},
+          {"Cy", "Day", "", "2023-05-03", 2, 2}},
+         portalPhotos);
+    QStringList lacking;
+    for (const QString& name : photoNames(portalPhotos))
+        lacking << portalPhotos + name;
+    ASSERT_EQ(lacking.size(), 11); // nine appraisals' photos, two clients' pictures
+    ASSERT_TRUE(QDir(portalPhotos).removeRecursively());
+    const struct {
+        const char* name;
+        void (*operation)();
+    } operations[] = {{"append", maintenance::AppendImportDatabase}, {"import", maintenance::ImportSelectedAppraisals}};
+    int run = 0;
+    for (const auto& o : operations) {
+        SCOPED_TRACE(o.name);
+        messages.clear();
+        o.operation();
+        ++run;
+        EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 9 * run);
+        EXPECT_EQ(rows(QStringLiteral("3Photos")), 0);
+        EXPECT_TRUE(shown(QStringLiteral("Pic3")).isEmpty()) << shown(QStringLiteral("Pic3")).size();
+        EXPECT_EQ(shown(QStringLiteral("DB14")).size(), 1);
+        const QStringList told = shown(QStringLiteral("Pic9"));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(messages.last().request.text, told[0]);
+        const QStringList lines = told[0].split(QChar(13));
+        const int at = lines.indexOf(QStringLiteral("11"));
+        ASSERT_GE(at, 0) << told[0].toStdString();
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_TRUE(lacking.contains(lines.value(at + i))) << lines.value(at + i).toStdString();
+        EXPECT_EQ(lines.value(at + 6), appshell::GetLabelText(QStringLiteral("DB117")).arg(6));
+        EXPECT_EQ(lines.value(at + 7), appshell::GetLabelText(QStringLiteral("Pic10")));
+        const QByteArray list = Bytes(lines.value(at + 8));
+        for (const QString& file : lacking)
+            EXPECT_TRUE(list.contains(file.toUtf8())) << file.toStdString();
+        EXPECT_EQ(lines.size(), at + 9);
+    }
+}
+
 TEST_F(PortalTest, ImportWithoutMarkedAppraisalsReportsNothingCopied)
 {
     fill(portal, {{"Bo", "Kim", "", "2023-05-02", 2, 0}}, portalPhotos);
