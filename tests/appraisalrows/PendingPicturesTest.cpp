@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <memory>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +80,7 @@ protected:
         numDiamondCount = 1;
         arrDiamonds = {GemRecord{}, curGem};
         ASSERT_TRUE(SaveAppraisal());
-        ASSERT_EQ(PhotoFiles().size(), 3);
+        ASSERT_EQ(FilesOf(curJewelry.numJewelry_ID).size(), 3);
     }
 
     // The other desk saves a new version of the stored appraisal (its second photo yellow) in a process of
@@ -294,6 +296,92 @@ TEST_F(PendingPictureTest, APhotoAnotherDeskCommittedIsNeverMissingNorDroppedNor
     }
     EXPECT_EQ(runs, 8);
     EXPECT_EQ(waited, 4) << "every meeting with the running desk waited for it";
+}
+
+// While a backup holds the folder, a new version's save and an appraisal's delete leave the files of what
+// they replace or delete (each plan keeps them), and a client's new picture of another type still removes
+// its old one at once (its name comes again); the end of the hold removes what was left. A hold whose
+// program was killed holds nothing, and the next open removes what was left under it.
+TEST_F(PendingPictureTest, SavesLeaveTheFilesTheyReplaceWhileABackupHoldsTheFolder)
+{
+    for (const bool killedHolder : {false, true}) {
+        const std::string where = killedHolder ? "the holder killed" : "the hold ended";
+        StoreColouredAppraisal();
+        if (HasFatalFailure()) {
+            return;
+        }
+        curClient.numPicture = -1;
+        curClient.txtPicture = paths[kRed];
+        ASSERT_TRUE(UpdateClient());
+        const int32_t first = curJewelry.numJewelry_ID;
+        const QStringList firstFiles = FilesOf(first);
+        const QString clientPng = QString::number(curClient.numClient_ID) + QStringLiteral(".png");
+        ASSERT_EQ(firstFiles.size(), 3);
+        ASSERT_TRUE(PhotoFiles().contains(clientPng));
+        std::unique_ptr<PictureHold> hold;
+        pid_t holder = -1;
+        if (killedHolder) {
+            // Another program's hold: a child takes it and waits to be killed.
+            WaitForPictureCleanup();
+            int taken[2];
+            ASSERT_EQ(pipe(taken), 0);
+            holder = fork();
+            ASSERT_GE(holder, 0);
+            if (holder == 0) {
+                PictureHold own(photos);
+                const char c = own.held() ? 'h' : 'n';
+                if (write(taken[1], &c, 1) != 1) {
+                    _exit(2);
+                }
+                pause();
+            }
+            close(taken[1]);
+            char c = 0;
+            ASSERT_EQ(read(taken[0], &c, 1), 1);
+            close(taken[0]);
+            ASSERT_EQ(c, 'h');
+        } else {
+            hold = std::make_unique<PictureHold>(photos);
+            ASSERT_TRUE(hold->held());
+        }
+        arrJewelryPhotos[2].txtPicture = paths[kYellow];
+        ASSERT_TRUE(SaveAppraisal(first));
+        const int32_t second = curJewelry.numJewelry_ID;
+        WaitForPictureCleanup();
+        EXPECT_EQ(FilesOf(first), firstFiles) << where << ": the replaced version's files stay";
+        EXPECT_EQ(FilesOf(second).size(), 3) << where;
+        curClient.txtPicture = paths[kGreen]; // a picture of the same type: the name stays
+        ASSERT_TRUE(UpdateClient());
+        ColourPicture(QStringLiteral("jpeg.jpg"), 0xff101010);
+        curClient.txtPicture = paths[0xff101010]; // another type: the old name goes at once
+        ASSERT_TRUE(UpdateClient());
+        EXPECT_FALSE(PhotoFiles().contains(clientPng)) << where;
+        EXPECT_TRUE(DeleteAppraisal(second));
+        EXPECT_EQ(FilesOf(second).size(), 3) << where << ": the deleted appraisal's files stay";
+        if (killedHolder) {
+            kill(holder, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(holder, &status, 0), holder);
+            dbAppraise.Close();
+            OpenAppraisalDatabase(dbPath);
+        } else {
+            hold.reset();
+        }
+        EXPECT_TRUE(FilesOf(first).isEmpty()) << where;
+        EXPECT_TRUE(FilesOf(second).isEmpty()) << where;
+        EXPECT_EQ(PhotoFiles(), QStringList{QString::number(curClient.numClient_ID) + QStringLiteral(".jpg")}) << where;
+        EXPECT_FALSE(StagingFolderExists()) << where;
+        // After the hold, a save removes what it replaces at once.
+        StoreColouredAppraisal();
+        const int32_t again = curJewelry.numJewelry_ID;
+        ASSERT_TRUE(SaveAppraisal(again));
+        WaitForPictureCleanup();
+        EXPECT_TRUE(FilesOf(again).isEmpty()) << where;
+        EXPECT_EQ(ui->messages.count(), 0u) << where;
+        for (const QString& name : PhotoFiles()) {
+            QFile::remove(photos + name);
+        }
+    }
 }
 
 } // namespace
