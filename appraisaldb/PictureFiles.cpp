@@ -467,18 +467,19 @@ void RefuseOtherThanFiles(const QString& sourcePath)
     }
 }
 
-// The saves of this process (a background read may end one): another program's are told from them.
+// The saves of this process (a background read may end one, also while the program ends, so the record
+// is never destroyed): another program's are told from them.
 bool OwnSessions(const QString& id, std::optional<bool> add = std::nullopt)
 {
-    static std::mutex mutex;
-    static QSet<QString> ids;
-    std::lock_guard<std::mutex> guard(mutex);
+    static std::mutex* const mutex = new std::mutex;
+    static QSet<QString>* const ids = new QSet<QString>;
+    std::lock_guard<std::mutex> guard(*mutex);
     if (add == true) {
-        ids.insert(id);
+        ids->insert(id);
     } else if (add == false) {
-        ids.remove(id);
+        ids->remove(id);
     }
-    return ids.contains(id);
+    return ids->contains(id);
 }
 
 } // namespace
@@ -1300,7 +1301,7 @@ QHash<QString, QString> FinishPendingPictures(const QString& photosFolder,
 
 PictureHold::PictureHold(const QString& photosFolder) : folder_(CleanFolder(photosFolder))
 {
-    QDir().mkpath(folder_);
+    // A folder without PHOTOS has no save to hold.
     QDir().mkdir(folder_ + kStagingName);
     if (!platform::system::IsRealFolder(folder_ + kStagingName)) {
         return; // a link or a file there: no hold, and nothing is written there

@@ -14,7 +14,9 @@
 // the pictures wait for its outermost commit. A delete removes at once the files its rows name, and the
 // rest of its items' files (every name with the item's prefix) with one read of the folder's names after
 // the commit (the deletes of one command share one, SharedFolderRead); the prefixes are in the plan, so a
-// delete cut off there is finished at the next open.
+// delete cut off there is finished at the next open. While a backup takes the pictures its copy of the
+// rows names (PictureHold), saves and deletes leave the files of the items they replace or delete in their
+// plans, for the end of the hold.
 //
 // The staging folder is used only while it is a folder of its own inside PHOTOS: where "~saving" is a
 // link or a file, nothing there is touched, a save that has pictures to copy stops as a failed copy
