@@ -20,6 +20,8 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -48,8 +51,9 @@ const QString kStagingFolder = kStagingName + QLatin1Char('/');
 const QString kPlanSuffix = QStringLiteral(".plan");
 const QString kLockSuffix = QStringLiteral(".lock");
 // The only names a save makes in the staging folder: its lock, its plan and its copies (the plan is
-// written as copy 0 and renamed).
-const QRegularExpression kSessionFileName(QStringLiteral("^([0-9a-f]{16})(\\.lock|\\.plan|-[0-9]+\\.tmp)$"));
+// written as copy 0 and renamed); and the hold of a backup.
+const QRegularExpression kSessionFileName(QStringLiteral("^([0-9a-f]{16})(\\.lock|\\.plan|\\.hold|-[0-9]+\\.tmp)$"));
+const QString kHoldSuffix = QStringLiteral(".hold");
 constexpr int kForeignLockMinutes = 60; // a save of another computer is taken as ended after this long
 constexpr int kTornLockSeconds = 60;
 const QString kParameterTable = QStringLiteral("0Parameter_Rec");
@@ -179,6 +183,23 @@ void RemoveByPrefix(const QString& folder, const platform::system::NameMatch& ma
     platform::system::RemoveFilesByName(folder, match, pause);
 }
 
+// Whether a name is one that RemoveFilesByName takes by the match.
+bool Takes(const platform::system::NameMatch& match, const QString& name)
+{
+    for (const QString& prefix : match.prefixes) {
+        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    for (const QString& stem : match.stems) {
+        if (name.startsWith(stem, Qt::CaseInsensitive) &&
+            (name.size() == stem.size() || name.at(stem.size()) == QLatin1Char('.'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The staging folder goes when nothing is left in it (a running save's lock keeps it).
 void RemoveEmptyStaging(const QString& stagingFolder)
 {
@@ -239,6 +260,12 @@ bool IsPlanFault(int number)
     return false;
 }
 
+// A row, by its table and a condition of the engine that only it meets.
+struct RowName {
+    QString table;
+    QString condition;
+};
+
 // A plan as it was written, accepted only when everything it names is a plain name: the temporary
 // files of its own save, the files of the PHOTOS folder.
 struct Plan {
@@ -247,7 +274,105 @@ struct Plan {
     std::vector<Move> moves; // only those whose temporary file is still there
     QStringList deletions;
     platform::system::NameMatch byPrefix;
+    // The rows whose deletion the deletions and prefixes stand for (the version a save replaced, the
+    // client deleted): once none of them is there, their files are of no row whatever became of the save.
+    std::vector<RowName> replaced;
+    // The rows were committed and the pictures put in place; only the deletions are left (a hold made
+    // them wait).
+    bool deletionsLeft = false;
 };
+
+QByteArray PlanText(const Plan& plan)
+{
+    QJsonArray moves;
+    for (const Move& move : plan.moves) {
+        moves.append(QJsonArray{move.temporary, move.target});
+    }
+    QJsonArray replaced;
+    for (const RowName& row : plan.replaced) {
+        replaced.append(QJsonArray{row.table, row.condition});
+    }
+    QJsonObject object{{QStringLiteral("table"), plan.table},
+                       {QStringLiteral("condition"), plan.condition},
+                       {QStringLiteral("moves"), moves},
+                       {QStringLiteral("delete"), QJsonArray::fromStringList(plan.deletions)},
+                       {QStringLiteral("prefixes"), QJsonArray::fromStringList(plan.byPrefix.prefixes)},
+                       {QStringLiteral("stems"), QJsonArray::fromStringList(plan.byPrefix.stems)},
+                       {QStringLiteral("replaced"), replaced}};
+    if (plan.deletionsLeft) {
+        object.insert(QStringLiteral("deletionsLeft"), true);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Writes the plan of save id, as its copy 0 renamed, so that a plan is either whole or not there.
+bool WritePlanFile(const QString& stagingFolder, const QString& id, const QByteArray& text)
+{
+    const QString copy = stagingFolder + CopyName(id, 0);
+    platform::system::RemoveName(copy); // one a save killed while it wrote its plan left
+    if (!platform::system::WriteNewFile(copy, [&](QFileDevice& file) { return file.write(text) == text.size(); })) {
+        return false;
+    }
+    if (!platform::system::ReplaceFile(copy, stagingFolder + id + kPlanSuffix)) {
+        platform::system::RemoveName(copy);
+        return false;
+    }
+    return true;
+}
+
+// An empty lock or hold whose program was killed while it wrote it would count as held for an hour; one
+// that is still empty a minute on holds nothing and goes.
+void RemoveTornLock(const QString& path)
+{
+    const QFileInfo lockFile(path);
+    if (lockFile.isFile() && !lockFile.isSymLink() && lockFile.size() == 0 &&
+        lockFile.lastModified().secsTo(QDateTime::currentDateTime()) > kTornLockSeconds) {
+        platform::system::RemoveName(path);
+    }
+}
+
+// Whether a program holds the files of the folder as a backup takes them (PictureHold); holds of programs
+// that have ended go.
+bool HoldLive(const QString& folder)
+{
+    const QString stagingFolder = folder + kStagingFolder;
+    if (!platform::system::IsRealFolder(folder + kStagingName)) {
+        return false;
+    }
+    bool live = false;
+    for (const platform::system::FolderEntry& entry : platform::system::ListFolder(stagingFolder)) {
+        const QRegularExpressionMatch own = kSessionFileName.match(entry.name);
+        if (!own.hasMatch() || own.captured(2) != kHoldSuffix || entry.kind != platform::system::EntryKind::File) {
+            continue;
+        }
+        RemoveTornLock(stagingFolder + entry.name);
+        QLockFile hold(stagingFolder + entry.name);
+        hold.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
+        if (hold.tryLock(0)) {
+            hold.unlock(); // its program has ended
+        } else if (QFileInfo::exists(stagingFolder + entry.name)) {
+            live = true;
+        }
+    }
+    return live;
+}
+
+// Whether the deletions of a committed plan wait for a hold: only those of whole items it replaced or
+// deleted, whose names no row takes again (a client's own picture keeps its name from one save to the
+// next and goes at once).
+bool DeletionsWait(const QString& folder, const Plan& plan)
+{
+    return !plan.replaced.empty() && (!plan.deletions.isEmpty() || !plan.byPrefix.isEmpty()) && HoldLive(folder);
+}
+
+// Leaves the deletions of a plan whose pictures are in place for after the holds: the plan is written
+// again with only them. False when it could not be written (they are done at once then).
+bool LeaveDeletions(const QString& folder, const QString& id, Plan plan)
+{
+    plan.moves.clear();
+    plan.deletionsLeft = true;
+    return WritePlanFile(folder + kStagingFolder, id, PlanText(plan));
+}
 
 // The prefixes a delete writes: a client's ("5_") or an appraisal's ("5_12_"); the stem of a client's
 // own picture ("5").
@@ -311,6 +436,22 @@ bool ReadPlan(const QByteArray& text, const QString& id, const QString& stagingF
         }
         plan.deletions.append(name.toString());
     }
+    const QJsonValue left = object.value(QStringLiteral("deletionsLeft"));
+    if (!left.isUndefined() && !left.isBool()) {
+        return false;
+    }
+    plan.deletionsLeft = left.toBool();
+    const QJsonValue replaced = object.value(QStringLiteral("replaced"));
+    if (!replaced.isUndefined() && !replaced.isArray()) {
+        return false;
+    }
+    for (const QJsonValue& row : replaced.toArray()) {
+        const QJsonArray pair = row.toArray();
+        if (pair.size() != 2 || !pair.at(0).isString() || pair.at(0).toString().isEmpty() || !pair.at(1).isString()) {
+            return false;
+        }
+        plan.replaced.push_back({pair.at(0).toString(), pair.at(1).toString()});
+    }
     static const QRegularExpression prefixForm(QStringLiteral("^[0-9]+_([0-9]+_)?$"));
     static const QRegularExpression stemForm(QStringLiteral("^[0-9]+$"));
     return ReadNames(object.value(QStringLiteral("prefixes")), prefixForm, plan.byPrefix.prefixes) &&
@@ -326,6 +467,21 @@ void RefuseOtherThanFiles(const QString& sourcePath)
     }
 }
 
+// The saves of this process (a background read may end one, also while the program ends, so the record
+// is never destroyed): another program's are told from them.
+bool OwnSessions(const QString& id, std::optional<bool> add = std::nullopt)
+{
+    static std::mutex* const mutex = new std::mutex;
+    static QSet<QString>* const ids = new QSet<QString>;
+    std::lock_guard<std::mutex> guard(*mutex);
+    if (add == true) {
+        ids->insert(id);
+    } else if (add == false) {
+        ids->remove(id);
+    }
+    return ids->contains(id);
+}
+
 } // namespace
 
 struct PictureSave::Staging {
@@ -339,17 +495,36 @@ struct PictureSave::Staging {
     std::vector<Move> moves;
     QStringList deletions;
     platform::system::NameMatch byPrefix;
+    std::vector<RowName> replaced;
+    QString planTable; // as Prepare wrote them
+    QString planCondition;
     int copies = 0;
 
     Staging(QString sessionId, const QString& photosFolder)
         : id(std::move(sessionId)), folder(photosFolder + kStagingFolder), lock(folder + id + kLockSuffix)
     {
+        OwnSessions(id, true);
     }
+    ~Staging() { OwnSessions(id, false); }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
 
     QString PlanPath() const { return folder + id + kPlanSuffix; }
     QString CopyName(int number) const { return appraisaldb::CopyName(id, number); }
 
     bool HasWork() const { return !moves.empty() || !deletions.isEmpty() || !byPrefix.isEmpty(); }
+
+    Plan AsPlan() const
+    {
+        Plan plan;
+        plan.table = planTable;
+        plan.condition = planCondition;
+        plan.moves = moves;
+        plan.deletions = deletions;
+        plan.byPrefix = byPrefix;
+        plan.replaced = replaced;
+        return plan;
+    }
 
     QString CopyIn(const QString& source)
     {
@@ -400,19 +575,22 @@ struct PictureSave::Staging {
         }
     }
 
-    // Its own files by name: the folder is not listed.
-    void RemoveAll()
+    // Its own files by name: the folder is not listed. With keepPlan its plan stays for others to finish.
+    void RemoveAll(bool keepPlan = false)
     {
         if (!withoutOwnFolder) {
             for (int number = 0; number <= copies; ++number) {
                 platform::system::RemoveName(folder + CopyName(number));
             }
-            platform::system::RemoveName(PlanPath());
+            if (!keepPlan) {
+                platform::system::RemoveName(PlanPath());
+            }
         }
         staged.clear();
         moves.clear();
         deletions.clear();
         byPrefix = {};
+        replaced.clear();
         if (lock.isLocked()) {
             lock.unlock();
         }
@@ -563,7 +741,16 @@ QString PictureCopyError::messageKey() const
 
 QString ExistingPicture(const QString& path)
 {
-    return platform::system::FindFileIgnoringCase(path);
+    const QString file = platform::system::FindFileIgnoringCase(path);
+    if (!file.isEmpty() || path.isEmpty()) {
+        return file;
+    }
+    const QFileInfo named(path);
+    const QString name = named.fileName();
+    const QHash<QString, QString> running = FinishPendingPictures(
+        named.absolutePath(), [&](const QString& target) { return target.compare(name, Qt::CaseInsensitive) == 0; });
+    const QString placed = platform::system::FindFileIgnoringCase(path);
+    return placed.isEmpty() ? running.value(name.toLower()) : placed;
 }
 
 QString PictureExtension(const QString& source)
@@ -691,10 +878,13 @@ void PictureSave::DeletePictureFiles(int32_t jewelryId)
     const int32_t clientId = curClient.numClient_ID;
     if (jewelryId >= 0) {
         staging().byPrefix.prefixes.append(AppraisalFilePrefix(clientId, jewelryId));
+        staging().replaced.push_back(
+            {QStringLiteral("2Jewelry"), KeyCondition({{"numClient_ID", clientId}, {"numJewelry_ID", jewelryId}})});
         return;
     }
     DeleteStemAfterCommit(QString::number(clientId));
     staging().byPrefix.prefixes.append(QString::number(clientId) + QLatin1Char('_'));
+    staging().replaced.push_back({QStringLiteral("1Clients"), KeyCondition({{"numClient_ID", clientId}})});
 }
 
 void PictureSave::DeleteStemAfterCommit(const QString& stem)
@@ -715,26 +905,10 @@ void PictureSave::Prepare(const QString& table, const QString& condition)
         }
     }
     if (staging_ && !staging_->withoutOwnFolder && staging_->HasWork()) {
-        QJsonArray moves;
-        for (const Move& move : staging_->moves) {
-            moves.append(QJsonArray{move.temporary, move.target});
-        }
-        const QJsonObject plan{{QStringLiteral("table"), table},
-                               {QStringLiteral("condition"), condition},
-                               {QStringLiteral("moves"), moves},
-                               {QStringLiteral("delete"), QJsonArray::fromStringList(staging_->deletions)},
-                               {QStringLiteral("prefixes"), QJsonArray::fromStringList(staging_->byPrefix.prefixes)},
-                               {QStringLiteral("stems"), QJsonArray::fromStringList(staging_->byPrefix.stems)}};
-        // Written as copy 0 and renamed, so that a plan is either whole or not there.
+        staging_->planTable = table;
+        staging_->planCondition = condition;
         const QString path = staging_->PlanPath();
-        const QString copy = staging_->folder + staging_->CopyName(0);
-        const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Compact);
-        bool prepared =
-            platform::system::WriteNewFile(copy, [&](QFileDevice& file) { return file.write(text) == text.size(); });
-        if (prepared && !platform::system::ReplaceFile(copy, path)) {
-            platform::system::RemoveName(copy);
-            prepared = false;
-        }
+        const bool prepared = WritePlanFile(staging_->folder, staging_->id, PlanText(staging_->AsPlan()));
         if (!staging_->moves.empty()) {
             // The copies and the plan, data and names, on the disk before the commit whose rows name the
             // pictures: each of them, then the staging folder, and nothing else of the disk. Without them a
@@ -789,8 +963,24 @@ void PictureSave::Finish(platform::jet::Workspace& workspace, FolderRead read)
             return;
         }
         CallHook(PictureSaveStage::AfterCommit);
-        CarryOut(folder, staging->folder, staging->moves, staging->deletions,
-                 [&staging] { return staging->CopyName(++staging->copies); });
+        // Pictures of the deleted items that another program's save has yet to put in place would come
+        // after the read below and belong to no row: that save is finished (or waited for) first.
+        if (!staging->byPrefix.isEmpty()) {
+            FinishPendingPictures(folder,
+                                  [match = staging->byPrefix](const QString& name) { return Takes(match, name); });
+        }
+        // While a backup takes the files its copy of the rows names, the files of the items this save
+        // replaced or deleted stay: its plan keeps them for the end of the hold.
+        const bool wait = !staging->withoutOwnFolder && DeletionsWait(folder, staging->AsPlan());
+        const auto newCopy = [&staging] { return staging->CopyName(++staging->copies); };
+        CarryOut(folder, staging->folder, staging->moves, wait ? QStringList() : staging->deletions, newCopy);
+        if (wait) {
+            if (LeaveDeletions(folder, staging->id, staging->AsPlan())) {
+                staging->RemoveAll(true);
+                return;
+            }
+            CarryOut(folder, staging->folder, {}, staging->deletions, newCopy);
+        }
         if (read == FolderRead::AfterReturn && !staging->byPrefix.isEmpty()) {
             BackgroundReads().Post({folder, staging->byPrefix, close});
             return;
@@ -828,9 +1018,33 @@ SharedFolderRead::~SharedFolderRead()
     }
 }
 
+namespace {
+
+MissingPictures* gatheredMissing = nullptr;
+
+} // namespace
+
+MissingPictures::MissingPictures() : outer_(gatheredMissing)
+{
+    gatheredMissing = this;
+}
+
+MissingPictures::~MissingPictures()
+{
+    gatheredMissing = outer_;
+}
+
 void PictureSave::ReportMissing() const
 {
     if (missing_.isEmpty()) {
+        return;
+    }
+    if (gatheredMissing != nullptr) {
+        for (const QString& file : missing_) {
+            if (!gatheredMissing->files_.contains(file)) {
+                gatheredMissing->files_.append(file);
+            }
+        }
         return;
     }
     QStringList named;
@@ -842,35 +1056,34 @@ void PictureSave::ReportMissing() const
     appshell::ShowWarning(QStringLiteral("Pic3"), named.join(QLatin1Char('\r')));
 }
 
-void RecoverPictureSaves(const QString& photosFolder)
+namespace {
+
+// The files of one save in the staging folder, from one listing.
+struct Session {
+    bool plan = false;
+    platform::system::EntryKind planKind = platform::system::EntryKind::File;
+    QStringList files; // its copies, and its plan when it has one; the lock goes with its unlock
+    int lastCopy = 0;  // the highest number of its copies
+};
+
+// The saves of the staging folder by id. Only names of a save's own form count; a folder or anything but
+// a file or link of such a name is noted in leftAlone.
+std::map<QString, Session> ListSessions(const QString& stagingFolder, QStringList* leftAlone)
 {
-    const QString folder = WithSlash(photosFolder);
-    const QString stagingFolder = folder + kStagingFolder;
-    const QString stagingPath = folder + kStagingName;
-    if (!platform::system::IsRealFolder(stagingPath)) {
-        if (QFileInfo(stagingPath).isSymLink() || QFileInfo::exists(stagingPath)) {
-            TellUnusableStaging(stagingFolder);
-        }
-        return;
-    }
-    // One listing; only names of a save's own form count, and only files and links of them are removed
-    // (a link goes itself, never what it points to).
-    struct Session {
-        bool plan = false;
-        platform::system::EntryKind planKind = platform::system::EntryKind::File;
-        QStringList files; // its copies, and its plan when it has one; the lock goes with its unlock
-        int lastCopy = 0;  // the highest number of its copies
-    };
     std::map<QString, Session> sessions;
-    QStringList leftAlone;
     for (const platform::system::FolderEntry& entry : platform::system::ListFolder(stagingFolder)) {
         const QRegularExpressionMatch own = kSessionFileName.match(entry.name);
         if (!own.hasMatch()) {
             continue;
         }
         if (entry.kind == platform::system::EntryKind::Folder || entry.kind == platform::system::EntryKind::Other) {
-            leftAlone.append(stagingFolder + entry.name);
+            if (leftAlone != nullptr) {
+                leftAlone->append(stagingFolder + entry.name);
+            }
             continue;
+        }
+        if (own.captured(2) == kHoldSuffix) {
+            continue; // a backup's (HoldLive)
         }
         Session& session = sessions[own.captured(1)];
         if (own.captured(2) == kPlanSuffix) {
@@ -884,57 +1097,126 @@ void RecoverPictureSaves(const QString& photosFolder)
             session.lastCopy = std::max(session.lastCopy, own.captured(2).mid(1).chopped(4).toInt());
         }
     }
+    return sessions;
+}
+
+// A plan of the staging folder as written, when it is a plain file that reads as one.
+bool ReadPlanFile(const QString& stagingFolder, const QString& id, Plan& plan)
+{
+    const std::optional<QByteArray> text = platform::system::ReadPlainFile(stagingFolder + id + kPlanSuffix);
+    return text && ReadPlan(*text, id, stagingFolder, plan);
+}
+
+bool RowThere(const platform::jet::Database& database, const QString& table, const QString& condition)
+{
+    platform::jet::Recordset rows = database.OpenRecordset(table, condition, QString());
+    const bool there = !rows.IsEOF();
+    rows.Close();
+    return there;
+}
+
+enum class Settled { Done, Undecided };
+
+// With the lock of a save whose program has ended: its plan carried out when its rows were committed;
+// where they were not (or were, and were deleted since), the files of the rows it replaced still go once
+// none of those rows is there, and its copies are dropped. Undecided (nothing touched) when the database
+// cannot tell now (busy or unreadable); a plan that cannot be carried out is noted in refused.
+Settled SettleEndedSession(const platform::jet::Database& database, const QString& folder, const QString& id,
+                           const Session& session, QStringList& refused)
+{
+    const QString stagingFolder = folder + kStagingFolder;
+    const QString planPath = stagingFolder + id + kPlanSuffix;
+    if (session.plan && session.planKind != platform::system::EntryKind::File) {
+        refused.append(planPath); // a link is no plan a save wrote
+    } else if (session.plan) {
+        Plan plan;
+        if (!ReadPlanFile(stagingFolder, id, plan)) {
+            refused.append(planPath);
+        } else {
+            bool committed = false;
+            bool replacedGone = false;
+            try {
+                committed = plan.deletionsLeft || RowThere(database, plan.table, plan.condition);
+                replacedGone = !committed && !plan.replaced.empty();
+                for (const RowName& row : plan.replaced) {
+                    replacedGone = replacedGone && !RowThere(database, row.table, row.condition);
+                }
+            } catch (const platform::jet::JetError& error) {
+                if (!IsPlanFault(error.number())) {
+                    return Settled::Undecided; // the next open tries again
+                }
+                refused.append(planPath); // a table or condition that no save writes
+                committed = replacedGone = false;
+            }
+            if (committed || replacedGone) {
+                int copies = session.lastCopy;
+                const auto newCopy = [&] { return CopyName(id, ++copies); };
+                const bool wait = DeletionsWait(folder, plan);
+                CarryOut(folder, stagingFolder, committed ? plan.moves : std::vector<Move>{},
+                         wait ? QStringList() : plan.deletions, newCopy);
+                if (wait && LeaveDeletions(folder, id, plan)) {
+                    for (const QString& name : session.files) {
+                        if (name != id + kPlanSuffix) {
+                            platform::system::RemoveName(stagingFolder + name);
+                        }
+                    }
+                    return Settled::Done;
+                }
+                if (wait) {
+                    CarryOut(folder, stagingFolder, {}, plan.deletions, newCopy);
+                }
+                RemoveByPrefix(folder, plan.byPrefix);
+            }
+        }
+    }
+    for (const QString& name : session.files) {
+        platform::system::RemoveName(stagingFolder + name);
+    }
+    return Settled::Done;
+}
+
+// The lock of a save; a save of another computer counts as ended after an hour.
+std::unique_ptr<QLockFile> SessionLock(const QString& stagingFolder, const QString& id)
+{
+    auto lock = std::make_unique<QLockFile>(stagingFolder + id + kLockSuffix);
+    lock->setStaleLockTime(kForeignLockMinutes * 60 * 1000);
+    return lock;
+}
+
+QString CleanFolder(const QString& folder)
+{
+    return WithSlash(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+} // namespace
+
+void RecoverPictureSaves(const QString& photosFolder)
+{
+    // Every program opens its appraisal database through here: from now on a picture that a save of
+    // another program left pending is finished wherever it is read.
+    appshell::SetPendingPictureFinder(ExistingPicture);
+    const QString folder = WithSlash(photosFolder);
+    const QString stagingFolder = folder + kStagingFolder;
+    const QString stagingPath = folder + kStagingName;
+    if (!platform::system::IsRealFolder(stagingPath)) {
+        if (QFileInfo(stagingPath).isSymLink() || QFileInfo::exists(stagingPath)) {
+            TellUnusableStaging(stagingFolder);
+        }
+        return;
+    }
+    // One listing; only files and links of a save's own names are removed (a link goes itself, never what
+    // it points to).
+    QStringList leftAlone;
+    const std::map<QString, Session> sessions = ListSessions(stagingFolder, &leftAlone);
     QStringList refused;
     for (const auto& [id, session] : sessions) {
-        // A lock whose program was killed while it wrote the lock is empty and would count as held for
-        // an hour; one that is still empty a minute on holds nothing.
-        const QFileInfo lockFile(stagingFolder + id + kLockSuffix);
-        if (lockFile.isFile() && !lockFile.isSymLink() && lockFile.size() == 0 &&
-            lockFile.lastModified().secsTo(QDateTime::currentDateTime()) > kTornLockSeconds) {
-            platform::system::RemoveName(lockFile.filePath());
-        }
-        QLockFile lock(stagingFolder + id + kLockSuffix);
-        lock.setStaleLockTime(kForeignLockMinutes * 60 * 1000);
-        if (!lock.tryLock(0)) {
+        RemoveTornLock(stagingFolder + id + kLockSuffix);
+        const std::unique_ptr<QLockFile> lock = SessionLock(stagingFolder, id);
+        if (!lock->tryLock(0)) {
             continue; // its program is still saving
         }
-        const QString planPath = stagingFolder + id + kPlanSuffix;
-        if (session.plan && session.planKind != platform::system::EntryKind::File) {
-            refused.append(planPath); // a link is no plan a save wrote
-        } else if (session.plan) {
-            QFile planFile(planPath);
-            QByteArray text;
-            if (planFile.open(QIODevice::ReadOnly)) {
-                text = planFile.readAll();
-                planFile.close();
-            }
-            Plan plan;
-            if (!ReadPlan(text, id, stagingFolder, plan)) {
-                refused.append(planPath);
-            } else {
-                bool committed = false;
-                try {
-                    platform::jet::Recordset table = OpenTable(plan.table);
-                    committed = FindRow(table, plan.condition);
-                    CloseRecordset(table);
-                } catch (const platform::jet::JetError& error) {
-                    if (!IsPlanFault(error.number())) {
-                        continue; // cannot tell now (a busy or unreadable file); the next open tries again
-                    }
-                    refused.append(planPath); // a table or condition that no save writes
-                }
-                if (committed) {
-                    int copies = session.lastCopy;
-                    CarryOut(folder, stagingFolder, plan.moves, plan.deletions,
-                             [&, id = id] { return CopyName(id, ++copies); });
-                    RemoveByPrefix(folder, plan.byPrefix);
-                }
-            }
-        }
-        for (const QString& name : session.files) {
-            platform::system::RemoveName(stagingFolder + name);
-        }
-        lock.unlock();
+        SettleEndedSession(ActiveDatabase(), folder, id, session, refused);
+        lock->unlock();
     }
     RemoveEmptyStaging(stagingFolder);
     if (!refused.isEmpty()) {
@@ -943,6 +1225,151 @@ void RecoverPictureSaves(const QString& photosFolder)
     if (!leftAlone.isEmpty()) {
         appshell::ShowWarning(QStringLiteral("Pic7"), leftAlone.join(QLatin1Char('\r')));
     }
+}
+
+QHash<QString, QString> FinishPendingPictures(const QString& photosFolder,
+                                              const std::function<bool(const QString& name)>& wanted)
+{
+    QHash<QString, QString> running;
+    // Only the folder of the database in use: whether a save's rows were committed is told by its rows.
+    if (!dbAppraise.IsOpen() || photosFolder.isEmpty()) {
+        return running;
+    }
+    const QString folder = CleanFolder(photosFolder);
+    if (folder != CleanFolder(QFileInfo(dbAppraise.Path()).absolutePath() + QStringLiteral("/PHOTOS"))) {
+        return running;
+    }
+    const QString stagingFolder = folder + kStagingFolder;
+    if (!platform::system::IsRealFolder(folder + kStagingName)) {
+        return running;
+    }
+    const bool mayWait = dbAppraise.GetWorkspace().TransactionLevel() == 0;
+    QStringList refused;
+    bool settled = false;
+    for (const auto& [id, session] : ListSessions(stagingFolder, nullptr)) {
+        Plan plan;
+        if (!session.plan || OwnSessions(id) || !ReadPlanFile(stagingFolder, id, plan)) {
+            continue; // a save of this process, one without a plan (nothing committed), or one for the next open
+        }
+        std::vector<Move> pending;
+        for (const Move& move : plan.moves) {
+            if (wanted(move.target) && platform::system::FindFileIgnoringCase(folder + move.target).isEmpty()) {
+                pending.push_back(move);
+            }
+        }
+        if (pending.empty()) {
+            continue;
+        }
+        auto inPlace = [&] {
+            return std::all_of(pending.begin(), pending.end(), [&](const Move& move) {
+                return !platform::system::FindFileIgnoringCase(folder + move.target).isEmpty();
+            });
+        };
+        const std::unique_ptr<QLockFile> lock = SessionLock(stagingFolder, id);
+        bool ended = lock->tryLock(0);
+        if (!ended && mayWait) {
+            // Its program is between its commit and its moves: they come at once.
+            CallHook(PictureSaveStage::WaitsForAnother);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPendingPictureWaitSeconds);
+            while (!inPlace() && !(ended = lock->tryLock(0)) && std::chrono::steady_clock::now() < until) {
+                QThread::msleep(20);
+            }
+        }
+        if (ended) {
+            // Its program has ended (or finished meanwhile: then nothing of it is left).
+            const std::map<QString, Session> now = ListSessions(stagingFolder, nullptr);
+            const auto still = now.find(id);
+            if (still != now.end() &&
+                SettleEndedSession(dbAppraise, folder, id, still->second, refused) == Settled::Done) {
+                settled = true;
+            }
+            lock->unlock();
+        } else if (!inPlace()) {
+            for (const Move& move : pending) {
+                running.insert(move.target.toLower(), stagingFolder + move.temporary);
+            }
+        }
+    }
+    if (settled) {
+        RemoveEmptyStaging(stagingFolder);
+    }
+    if (!refused.isEmpty()) {
+        appshell::ShowWarning(QStringLiteral("Pic5"), refused.join(QLatin1Char('\r')));
+    }
+    return running;
+}
+
+PictureHold::PictureHold(const QString& photosFolder) : folder_(CleanFolder(photosFolder))
+{
+    // A folder without PHOTOS has no save to hold.
+    QDir().mkdir(folder_ + kStagingName);
+    if (!platform::system::IsRealFolder(folder_ + kStagingName)) {
+        return; // a link or a file there: no hold, and nothing is written there
+    }
+    auto lock = std::make_unique<QLockFile>(folder_ + kStagingFolder + NewSessionId() + kHoldSuffix);
+    lock->setStaleLockTime(kForeignLockMinutes * 60 * 1000);
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+    }
+}
+
+PictureHold::~PictureHold()
+{
+    Release();
+}
+
+void PictureHold::Release()
+{
+    if (!lock_) {
+        return;
+    }
+    lock_->unlock();
+    lock_.reset();
+    if (HoldLive(folder_)) {
+        return; // another backup's hold: its end finishes them
+    }
+    const QString stagingFolder = folder_ + kStagingFolder;
+    QStringList refused;
+    for (const auto& [id, session] : ListSessions(stagingFolder, nullptr)) {
+        Plan plan;
+        if (!session.plan || OwnSessions(id) || !ReadPlanFile(stagingFolder, id, plan) || !plan.deletionsLeft) {
+            continue; // only plans of committed rows with their deletions left need no database
+        }
+        const std::unique_ptr<QLockFile> lock = SessionLock(stagingFolder, id);
+        if (lock->tryLock(0)) {
+            SettleEndedSession(dbAppraise, folder_, id, session, refused);
+            lock->unlock();
+        }
+    }
+    RemoveEmptyStaging(stagingFolder);
+}
+
+QString StagedPictureFor(const QString& photosFolder, const QString& name, const platform::jet::Database& rows)
+{
+    const QString folder = CleanFolder(photosFolder);
+    const QString stagingFolder = folder + kStagingFolder;
+    if (!platform::system::IsRealFolder(folder + kStagingName)) {
+        return QString();
+    }
+    for (const auto& [id, session] : ListSessions(stagingFolder, nullptr)) {
+        Plan plan;
+        if (!session.plan || !ReadPlanFile(stagingFolder, id, plan)) {
+            continue;
+        }
+        for (const Move& move : plan.moves) {
+            if (move.target.compare(name, Qt::CaseInsensitive) != 0) {
+                continue;
+            }
+            try {
+                if (RowThere(rows, plan.table, plan.condition)) {
+                    return stagingFolder + move.temporary;
+                }
+            } catch (const platform::jet::JetError&) {
+                // Not a plan these rows can tell: not theirs.
+            }
+        }
+    }
+    return QString();
 }
 
 int DeleteNamedFiles(const QString& folder, const QStringList& names)

@@ -9,11 +9,14 @@
 // that holds only once the rows are committed) is written just before the commit, and after the commit
 // the temporary files are renamed into place. A save that stops at any moment leaves either its plan
 // undone (nothing committed: the temporary files are removed) or its rows committed (the plan is carried
-// out): RecoverPictureSaves does that at the next open of the database. Inside a caller's transaction
+// out): RecoverPictureSaves does that at the next open of the database, and a program already running
+// that meets such a picture does it at once (FinishPendingPictures). Inside a caller's transaction
 // the pictures wait for its outermost commit. A delete removes at once the files its rows name, and the
 // rest of its items' files (every name with the item's prefix) with one read of the folder's names after
 // the commit (the deletes of one command share one, SharedFolderRead); the prefixes are in the plan, so a
-// delete cut off there is finished at the next open.
+// delete cut off there is finished at the next open. While a backup takes the pictures its copy of the
+// rows names (PictureHold), saves and deletes leave the files of the items they replace or delete in their
+// plans, for the end of the hold.
 //
 // The staging folder is used only while it is a folder of its own inside PHOTOS: where "~saving" is a
 // link or a file, nothing there is touched, a save that has pictures to copy stops as a failed copy
@@ -21,6 +24,7 @@
 // after the commit with no plan.
 
 #include <QFileDevice>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +33,12 @@
 #include <memory>
 #include <stdexcept>
 
+class QLockFile;
+
 namespace platform::jet {
+class Database;
 class Workspace;
-}
+} // namespace platform::jet
 
 namespace appraisaldb {
 
@@ -65,8 +72,23 @@ enum class PlaceResult {
 };
 
 // The file a picture path names (exact path first, its name without regard to case only when that
-// fails); empty when there is none.
+// fails); empty when there is none. Where none is there and the path is in the PHOTOS folder of the
+// appraisal database in use, a save of another program that has committed rows naming it and not yet
+// put it in place is finished first (FinishPendingPictures); while that program still runs, its copy is
+// the file named.
 QString ExistingPicture(const QString& path);
+
+// A save of another program whose rows are committed puts their pictures in place after its commit; a
+// program that meets such a picture missing meanwhile finishes what that save left, so a photo committed
+// with its rows is never shown missing nor dropped. For the names of the PHOTOS folder of the appraisal
+// database in use that wanted takes: a save whose program has ended is carried out or dropped as at the
+// next open (RecoverPictureSaves); one that still runs (its lock is held) is waited for, up to
+// kPendingPictureWaitSeconds, unless a transaction is open (the write lock is never held while waiting).
+// Returns, by target name, the copies of running saves whose pictures are still not in place. The saves
+// of this process are left alone.
+QHash<QString, QString> FinishPendingPictures(const QString& photosFolder,
+                                              const std::function<bool(const QString& name)>& wanted);
+inline constexpr int kPendingPictureWaitSeconds = 10;
 
 // Puts a copy of source at target. With a PictureSave running, the copy it staged for source is put
 // there after the commit (a source it did not stage is copied now into its staging area); without one
@@ -93,10 +115,11 @@ QStringList WithExtensionCases(const QString& name);
 
 // The moments of a save at which a test may stop the process.
 enum class PictureSaveStage {
-    BeforeCommit, // the pictures are copied, the rows written and the plan stands; nothing is committed
-    AfterCommit,  // the rows are committed; no picture is in place yet
+    BeforeCommit,     // the pictures are copied, the rows written and the plan stands; nothing is committed
+    AfterCommit,      // the rows are committed; no picture is in place yet
     BeforeFolderRead, // the named files are placed and deleted; the read for the items' prefixes is next
     ReadWaits,        // the read after a save stops in its middle while another save runs
+    WaitsForAnother,  // a picture another program's running save has committed is waited for
 };
 // Called at each of those moments (tests only; empty by default).
 void SetPictureSaveHook(std::function<void(PictureSaveStage)> hook);
@@ -147,7 +170,8 @@ public:
     void Abandon();
 
     const QStringList& missing() const { return missing_; }
-    // Tells the user which pictures had no file and were left out of the saved record ("Pic3"), once.
+    // Tells the user which pictures had no file and were left out of the saved record ("Pic3"), once; while
+    // a MissingPictures lives they are noted there instead.
     void ReportMissing() const;
 
 private:
@@ -159,6 +183,23 @@ private:
     std::shared_ptr<Staging> staging_;
     QStringList missing_;
     PictureSave* outer_ = nullptr;
+};
+
+// While one lives (a command that saves many records, as an append or import does), the pictures that
+// saves leave out for want of their file are gathered here, each once, instead of a "Pic3" box for each
+// record; the command tells them in one box at its end.
+class MissingPictures {
+public:
+    MissingPictures();
+    ~MissingPictures();
+    MissingPictures(const MissingPictures&) = delete;
+    MissingPictures& operator=(const MissingPictures&) = delete;
+    const QStringList& files() const { return files_; }
+
+private:
+    friend class PictureSave;
+    QStringList files_;
+    MissingPictures* outer_ = nullptr;
 };
 
 // While one lives (a command that deletes many appraisals or clients, each in a transaction of its own),
@@ -179,14 +220,43 @@ private:
     std::unique_ptr<Names> own_;
 };
 
+// While one lives (a backup takes the pictures that its copy of the rows names), the saves and deletes of
+// every program sharing the folder put their new pictures in place as ever but leave the files of the
+// items they replaced or deleted: each plan stays with only its deletions, which the end of the last hold
+// (or the next open) carries out. So a file the copied rows name stays until it is taken. A hold is a lock
+// of its own in the staging folder ("<16 hex>.hold"); one whose program has ended holds nothing. Where
+// the staging folder is no folder of its own, nothing is held.
+class PictureHold {
+public:
+    explicit PictureHold(const QString& photosFolder);
+    ~PictureHold();
+    PictureHold(const PictureHold&) = delete;
+    PictureHold& operator=(const PictureHold&) = delete;
+    bool held() const { return lock_ != nullptr; }
+    // Ends the hold and, when no other is left, carries out the deletions left meanwhile.
+    void Release();
+
+private:
+    QString folder_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+// The copy a save has staged in the staging folder of photosFolder for the picture name, whose rows the
+// database rows holds (its plan's condition meets a row there): the file to read while the save has not
+// put it in place yet; empty when there is none. Nothing is written.
+QString StagedPictureFor(const QString& photosFolder, const QString& name, const platform::jet::Database& rows);
+
 // Makes the prefix reads that saves left waiting at once, and returns when they are done (tests, and
 // the end of a program).
 void WaitForPictureCleanup();
 
 // Carries out or drops the plans of saves that stopped part-way (their process has ended) in the
 // PHOTOS folder, judging by the active slot's database whether their rows were committed, and removes
-// their temporary files. Failures are ignored; the saves of running programs are left alone. Only
-// names of a save's own form count ("<16 hex>.lock", ".plan", "-<n>.tmp"); a folder of such a name is
+// their temporary files; while a backup holds the folder (PictureHold) the deletions of replaced items
+// wait in their plans. A plan whose rows are not there, and none of the rows it replaced either (its
+// new version was committed and deleted since), still removes the replaced rows' files: they belong to
+// no row. Failures are ignored; the saves of running programs are left alone. Only names of a save's
+// own form count ("<16 hex>.lock", ".plan", "-<n>.tmp"; a backup's ".hold"); a folder of such a name is
 // left alone and said ("Pic7"). A plan that cannot be read, that is a link, or that names anything but
 // plain file names (its own temporary files in the staging folder, files directly in PHOTOS, the
 // prefixes of deleted items), is not carried out: its files go and the user is told once ("Pic5" with

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace appshell {
 namespace {
@@ -174,6 +175,27 @@ bool IsPictureSource(const QString& path)
     return IsRegular(file) && QFileInfo(file).size() <= kLargestPictureFileBytes;
 }
 
+namespace {
+
+std::function<QString(const QString&)>& PendingPictureFinder()
+{
+    static std::function<QString(const QString&)> finder;
+    return finder;
+}
+
+} // namespace
+
+QString FindPictureFile(const QString& path)
+{
+    const QString file = platform::system::FindFileIgnoringCase(path);
+    return file.isEmpty() && PendingPictureFinder() ? PendingPictureFinder()(path) : file;
+}
+
+void SetPendingPictureFinder(std::function<QString(const QString&)> finder)
+{
+    PendingPictureFinder() = std::move(finder);
+}
+
 QImage ReadPicture(const QString& path)
 {
     return ReadPicture(path, QSize());
@@ -185,7 +207,7 @@ namespace {
 QImage ReadPictureScaled(const QString& path, QSize largest, QSize& natural)
 {
     natural = QSize();
-    const QString file = platform::system::FindFileIgnoringCase(path);
+    const QString file = FindPictureFile(path);
     if (!IsRegular(file)) {
         return QImage();
     }
@@ -218,7 +240,7 @@ namespace {
 // The retry questions of LoadPictureFile around one way of reading the picture.
 bool LoadPictureWithQuestions(const QString& path, QImage& picture, const std::function<QImage()>& read)
 {
-    while (!FileExists(path)) {
+    while (FindPictureFile(path).isEmpty()) {
         if (ConfirmYesNo(GetLabelText(QStringLiteral("36")) + kTwoBreaks + path)) {
             return false;
         }

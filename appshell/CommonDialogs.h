@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QImage;
 class QLabel;
@@ -81,6 +82,12 @@ inline constexpr qint64 kLargestPictureFileBytes = qint64{kPictureAllocationLimi
 // Whether the file can be taken as a picture to copy into the shared folder: a regular file (after
 // links are followed) of at most kLargestPictureFileBytes. Anything else is refused before a copy.
 bool IsPictureSource(const QString& path);
+
+// The file a picture path names (its name matched without regard to case). Where none is there, the
+// finder set is asked: the appraisal database's opening sets one that finishes a save of another program
+// whose rows name the picture and that has not put it in place yet (none is set until then).
+QString FindPictureFile(const QString& path);
+void SetPendingPictureFinder(std::function<QString(const QString& path)> finder);
 
 // The picture of a file; a file that is missing, not a regular file or cannot be decoded gives a null
 // image. The name is matched without regard to case, as the photo names are. With largest, a larger

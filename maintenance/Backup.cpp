@@ -1,5 +1,7 @@
 #include "maintenance/Backup.h"
 
+#include "maintenance/ProgramNotes.h"
+
 #include "appraisaldb/PictureFiles.h"
 #include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
@@ -7,14 +9,18 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 #include "platform/system/Files.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/ui/Pointer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -23,6 +29,147 @@ namespace maintenance {
 namespace {
 
 const QString kPhotos = QStringLiteral("/PHOTOS/");
+const QString kUnfinishedNote = QStringLiteral("/BACKUP NOT FINISHED.txt");
+const QString kLeftOutList = QStringLiteral("BACKUP INCOMPLETE.txt");
+// The picture files a copied database's rows name (plain names of files in PHOTOS), in the order read:
+// the pictures of clients, appraisals and stones, or of the logins.
+QStringList NamedPictures(const platform::jet::Database& rows, const QStringList& tables)
+{
+    static const QRegularExpression notPlain(QStringLiteral("[/\\\\:]"));
+    QStringList names;
+    for (const QString& table : tables) {
+        if (!rows.TableExists(table))
+            continue;
+        platform::jet::Recordset list = rows.OpenRecordset(table);
+        for (; !list.IsEOF(); list.MoveNext()) {
+            const QString name = list.Field(QStringLiteral("txtPicture")).ToText().trimmed();
+            if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+                !name.contains(notPlain))
+                names << name;
+        }
+        list.Close();
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+// After a copy into folder failed: whether the disk holding it lacks the room the file takes.
+bool OutOfRoom(const QString& folder, const QString& source)
+{
+    const std::optional<qint64> free = platform::system::FreeDiskSpace(folder);
+    const qint64 needed = platform::system::FileLength(source).value_or(0);
+    return free && *free <= needed + 64 * 1024;
+}
+
+// Copies one picture of the source's PHOTOS under its name into the target's, noting it as written, or
+// as failed (and whether the disk is full).
+bool CopyPicture(const QString& source, const QString& to, const QString& name, BackupResult& result)
+{
+    if (appraisaldb::CopyPictureFile(source, to + name)) {
+        ++result.picturesCopied;
+        result.picturesWritten.insert(name.toLower());
+        return true;
+    }
+    return false;
+}
+
+void NoteFailedCopy(const QString& source, const QString& to, const QString& name, BackupResult& result)
+{
+    result.failedPictures << name;
+    result.diskFull = result.diskFull || OutOfRoom(to, source);
+}
+
+// The pictures the copied rows name, taken before anything else: from the data's PHOTOS, or from the
+// copy a save of another program has staged for one and not yet put in place (its rows are the copy's).
+void TakeNamedPictures(const QString& sourceFolder, const QString& targetFolder, const QString& appraisals,
+                       const QString& settings, BackupResult& result)
+{
+    const QString from = sourceFolder + kPhotos;
+    const QString to = targetFolder + kPhotos;
+    QStringList named;
+    std::optional<platform::jet::Database> rows;
+    try {
+        if (!appraisals.isEmpty()) {
+            rows = platform::jet::Database::Open(appraisals);
+            named += NamedPictures(
+                *rows, {QStringLiteral("1Clients"), QStringLiteral("3Photos"), QStringLiteral("3GemPhotos")});
+        }
+        if (!settings.isEmpty()) {
+            platform::jet::Database logins = platform::jet::Database::Open(settings);
+            named += NamedPictures(logins, {QStringLiteral("11Logins")});
+            logins.Close();
+        }
+    } catch (const platform::jet::JetError&) {
+        // A copy that has just passed its check whole: what it names is taken as far as it was read.
+    }
+    named.removeDuplicates();
+    appshell::ShowProgressBar();
+    for (int j = 0; j < named.size(); ++j) {
+        const QString& name = named.at(j);
+        appshell::SetProgressBarValue(static_cast<int>(100LL * (j + 1) / named.size()));
+        if (result.picturesWritten.contains(name.toLower()))
+            continue;
+        if (!platform::system::FindFileIgnoringCase(to + name).isEmpty()) {
+            result.keptPictures << name; // the backup folder held it: kept as it was
+            continue;
+        }
+        QString source = platform::system::FindFileIgnoringCase(from + name);
+        // A save committed with the copied rows may not have put it in place yet.
+        const QString staged = source.isEmpty() && rows ? appraisaldb::StagedPictureFor(from, name, *rows) : QString();
+        if (source.isEmpty() && staged.isEmpty()) {
+            result.missingPictures << name;
+            continue;
+        }
+        const QString placedName = source.isEmpty() ? name : QFileInfo(source).fileName();
+        if (CopyPicture(source.isEmpty() ? staged : source, to, placedName, result))
+            continue;
+        // The staged copy may have been put in place meanwhile.
+        source = platform::system::FindFileIgnoringCase(from + name);
+        if (!staged.isEmpty() && !source.isEmpty() && CopyPicture(source, to, QFileInfo(source).fileName(), result))
+            continue;
+        NoteFailedCopy(source.isEmpty() ? staged : source, to, name, result);
+    }
+    appshell::HideProgressBar();
+    if (rows)
+        rows->Close();
+}
+
+// The lines of a kind of file left out: its label with the count, then the first names of it.
+QStringList LeftOutLines(const QString& label, const QStringList& names, int shown)
+{
+    if (names.isEmpty())
+        return {};
+    return QStringList{label + QLatin1Char(' ') + QString::number(names.size())} + FirstNames(names, shown);
+}
+
+struct LeftOutKind {
+    QString label;
+    const QStringList* names;
+};
+
+std::vector<LeftOutKind> LeftOutKinds(const BackupResult& result)
+{
+    QString failed = appshell::GetLabelText(QStringLiteral("DB114"));
+    if (result.diskFull)
+        failed = appshell::GetLabelText(QStringLiteral("DB115")) + QLatin1Char(' ') + failed;
+    return {{appshell::GetLabelText(QStringLiteral("DB119")), &result.keptDatabases},
+            {appshell::GetLabelText(QStringLiteral("DB112")), &result.keptPictures},
+            {appshell::GetLabelText(QStringLiteral("DB113")), &result.missingPictures},
+            {failed, &result.failedPictures}};
+}
+
+// Writes the list of everything left out: into the backup folder, or where that cannot be written (its
+// disk full) into the program folder. The list's path, or empty when neither could be written.
+QString WriteLeftOutList(const QString& targetFolder, const BackupResult& result)
+{
+    QStringList lines{appshell::GetLabelText(QStringLiteral("DB118")), targetFolder};
+    for (const LeftOutKind& kind : LeftOutKinds(result)) {
+        if (!kind.names->isEmpty())
+            lines << QString() << kind.label + QLatin1Char(' ') + QString::number(kind.names->size()) << *kind.names;
+    }
+    return WriteProgramNoteInto({targetFolder, platform::system::ProgramFolder()}, kLeftOutList,
+                                lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
 
 int16_t ErrorNumber(int number)
 {
@@ -189,9 +336,11 @@ void BackupData(const QString& sourceFolder, const QString& defaultName)
         appshell::ShowWarning(QStringLiteral("DB184"), ShownFolderName(target));
         return;
     }
-    // Files already there are kept, so an earlier backup would pass for this one: ask first.
+    // Files already there are kept, so an earlier backup would pass for this one: ask first, saying so
+    // where an earlier backup into it was cut off.
+    const QString question = IsUnfinishedBackup(target) ? QStringLiteral("DB111") : QStringLiteral("183");
     if (HoldsEntries(target) &&
-        !appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("183")) + QStringLiteral("\r\n\r\n") + target))
+        !appshell::ConfirmYesNo(appshell::GetLabelText(question) + QStringLiteral("\r\n\r\n") + target))
         return;
     // A folder that cannot be made or written would end the program at the first database copy.
     if (!QDir().mkpath(target) || !QFileInfo(target).isWritable()) {
@@ -202,11 +351,29 @@ void BackupData(const QString& sourceFolder, const QString& defaultName)
     CopyDataFolder(sourceFolder, target);
 }
 
+QString UnfinishedBackupNote(const QString& targetFolder)
+{
+    return targetFolder + kUnfinishedNote;
+}
+
+bool IsUnfinishedBackup(const QString& targetFolder)
+{
+    return IsProgramNote(UnfinishedBackupNote(targetFolder));
+}
+
 BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFolder)
 {
     platform::jet::FoldersNotWrittenToDisk();
     const bool photosExisted = QFileInfo::exists(targetFolder + kPhotos);
+    // Until it has said how it ended, the folder says it was cut off: the note comes before anything else.
+    QDir().mkpath(targetFolder);
+    const QString unfinished = UnfinishedBackupNote(targetFolder);
+    WriteProgramNote(unfinished, appshell::GetLabelText(QStringLiteral("DB110")) + QLatin1Char('\n') + targetFolder +
+                                     QLatin1Char('\n'));
     QDir().mkpath(targetFolder + kPhotos);
+    // From before the database copy until the pictures it names are taken, no save of the source
+    // removes a file that the copy's rows may name.
+    appraisaldb::PictureHold hold(sourceFolder + kPhotos);
     BackupResult result;
     QStringList copied;
     for (const QString& name : {QStringLiteral("/APPRAISE.MDB"), QStringLiteral("/marvane.MDB")}) {
@@ -216,18 +383,31 @@ BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFo
             else
                 result.keptDatabases << targetFolder + name;
         } catch (const platform::jet::JetError&) {
-            // Another program holds a database, or one is damaged: this backup leaves nothing behind that
-            // would pass for a whole one, so trying again later copies everything afresh.
+            // Another program holds a database, one is damaged, or a name the copy works under is taken:
+            // this backup leaves nothing behind that would pass for a whole one, so trying again later
+            // copies everything afresh.
             for (const QString& copy : copied)
                 QFile::remove(copy);
             if (!photosExisted)
                 QDir().rmdir(targetFolder + kPhotos);
+            RemoveProgramNote(unfinished);
             platform::ui::SetMousePointer(platform::ui::MousePointer::Default);
             throw;
         }
     }
+    const auto copiedFile = [&](const QString& name) {
+        return copied.contains(targetFolder + name) ? targetFolder + name : QString();
+    };
+    TakeNamedPictures(sourceFolder, targetFolder, copiedFile(QStringLiteral("/APPRAISE.MDB")),
+                      copiedFile(QStringLiteral("/marvane.MDB")), result);
+    hold.Release();
     for (int step = 1; step <= 3; ++step)
         CopyPhotoFiles(sourceFolder, targetFolder, step, result);
+    if (!result.complete())
+        result.listFile = WriteLeftOutList(targetFolder, result);
+    else
+        RemoveProgramNote(targetFolder + QLatin1Char('/') + kLeftOutList); // an earlier backup's list no longer holds
+    RemoveProgramNote(unfinished);
     // The backup's folder and its PHOTOS may be new names themselves: on the disk before it is said done.
     QStringList notWritten = platform::jet::FoldersNotWrittenToDisk();
     for (const QString& folder : {targetFolder, QFileInfo(targetFolder).absolutePath()}) {
@@ -241,11 +421,14 @@ BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFo
     } else if (result.complete()) {
         appshell::ShowInfo(QStringLiteral("DB27"), targetFolder);
     } else {
-        const QChar lineBreak(13);
+        // A few of each kind, with the counts and where the list of all is: a box that fits the screen.
+        const int shown = result.listFile.isEmpty() ? kNamesWithoutList : kNamesInBox;
         QStringList lines{targetFolder};
-        lines += result.keptDatabases;
-        lines += result.failedPictures;
-        appshell::ShowWarning(QStringLiteral("DB183"), lines.join(lineBreak));
+        for (const LeftOutKind& kind : LeftOutKinds(result))
+            lines += LeftOutLines(kind.label, *kind.names, shown);
+        if (!result.listFile.isEmpty())
+            lines << appshell::GetLabelText(QStringLiteral("DB116")) << result.listFile;
+        appshell::ShowWarning(QStringLiteral("DB183"), lines.join(QChar(13)));
     }
     return result;
 }
@@ -265,8 +448,9 @@ bool CopyDatabaseFile(const QString& fileName, const QString& sourceFolder, cons
         platform::jet::CopyCheckedDatabase(source, target, appshell::SetProgressBarValue);
     } catch (const platform::jet::JetError& error) {
         appshell::HideProgressBar();
-        if (appshell::IsDataInUse(error) ||
-            appshell::ClassifyEngineError(error.number()) == appshell::EngineErrorKind::Damaged)
+        const appshell::EngineErrorKind kind = appshell::ClassifyEngineError(error.number());
+        if (appshell::IsDataInUse(error) || kind == appshell::EngineErrorKind::Damaged ||
+            kind == appshell::EngineErrorKind::NameTaken)
             throw;
         appshell::FatalError(QStringLiteral("DB20"), ErrorNumber(error.number()), target);
     }
@@ -295,13 +479,15 @@ void CopyPhotoFiles(const QString& sourceFolder, const QString& targetFolder, in
     const QStringList names = PhotoFilesOfStep(from, step);
     for (int j = 0; j < names.size(); ++j) {
         const QString& name = names.at(j);
-        if (platform::system::FindFileIgnoringCase(to + name).isEmpty()) {
+        if (result.picturesWritten.contains(name.toLower())) {
+            // Taken already with the pictures the rows name.
+        } else if (!platform::system::FindFileIgnoringCase(to + name).isEmpty()) {
+            if (!result.keptPictures.contains(name))
+                result.keptPictures << name;
+        } else if (!CopyPicture(from + name, to, name, result)) {
             // Written under a name of a save's own and renamed, so a failed copy leaves no part behind and
             // a link found at the name is replaced, never written through.
-            if (appraisaldb::CopyPictureFile(from + name, to + name))
-                ++result.picturesCopied;
-            else
-                result.failedPictures << from + name;
+            NoteFailedCopy(from + name, to, name, result);
         }
         appshell::SetProgressBarValue(static_cast<int>(100LL * (j + 1) / names.size()));
     }

@@ -3,23 +3,41 @@
 // The backup copy of a data folder: both databases and the picture files of PHOTOS, copied into a new
 // folder that has the layout of a data folder. Folders are given without a trailing separator.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 namespace maintenance {
 
-// What one backup left out: databases that were already in the target (kept as they were, so they are
-// older than the source) and pictures that could not be copied.
+// What one backup left out: databases and pictures that were already in the target (kept as they were,
+// so they may be older than the source), pictures its copy of the rows names that it could not take (in
+// neither the data's PHOTOS nor a save's staged copy), and pictures whose copy failed (names in PHOTOS).
 struct BackupResult {
     QStringList keptDatabases;
+    QStringList keptPictures;
+    QStringList missingPictures;
     QStringList failedPictures;
+    bool diskFull = false; // a copy failed for want of room on the backup's disk
     int picturesCopied = 0;
-    bool complete() const { return keptDatabases.isEmpty() && failedPictures.isEmpty(); }
+    QSet<QString> picturesWritten; // by this backup, in lower case
+    QString listFile;              // the list of everything left out, where it could be written
+    bool complete() const
+    {
+        return keptDatabases.isEmpty() && keptPictures.isEmpty() && missingPictures.isEmpty() &&
+               failedPictures.isEmpty();
+    }
 };
+
+// The note a backup keeps in its folder while it runs ("BACKUP NOT FINISHED.txt"), removed once it has
+// said how it ended: a folder holding it was cut off. Only a plain file that begins as the program's
+// notes do counts.
+QString UnfinishedBackupNote(const QString& targetFolder);
+bool IsUnfinishedBackup(const QString& targetFolder);
 
 // Asks for the target (the backup folder dialog proposes defaultName with the moment) and copies the
 // source folder into it; a cancelled dialog does nothing. A target that already holds files is filled up
-// only after the user agrees (label "183"); a name that is no folder, a folder that cannot be made or
+// only after the user agrees (label "183"; "DB111" where an earlier backup into it was cut off); a name
+// that is no folder, a folder that cannot be made or
 // written, and a folder that leads back into the data (CopyLeadsIntoData, the source itself included) are
 // refused with "DB184" and the folder as typed, before anything is copied.
 void BackupData(const QString& sourceFolder, const QString& defaultName);
@@ -46,22 +64,29 @@ bool IsSameFolder(const QString& a, const QString& b);
 // each of its parents.
 bool CopyLeadsIntoData(const QString& source, const QString& target, bool wholeFolder);
 
-// Copies both databases and every picture, in three steps ("DB182" after each), then reports "DB27" when
-// everything was copied fresh, else "DB183" with what was left out. A database another program holds, or
-// one that fails the engine's check, stops the backup before any picture: the database copies it made
+// Copies both databases and every picture, then reports "DB27" when everything was copied fresh, else
+// "DB183" with what was left out. The pictures that the copied rows name are taken first, while the
+// source's saves leave the files of what they replace (PictureHold), so the backup's database and its
+// photos agree; then the pictures of three steps ("DB182" after each) that the target lacks. A database
+// another program holds, one that fails the engine's check, or a working name beside the copy taken by
+// something that is no file ("DB65"), stops the backup before any picture: the database copies it made
 // are removed again, and the engine's error goes on to the caller's handler ("DB60", the user stays where
-// they were; "DB61" and the repair for a damaged file).
+// they were; "DB61" and the repair for a damaged file). The "DB183" box names a few files of each kind
+// left out, with their counts (and that the disk is full, where it is), and where the list of all of them
+// is: the backup folder's "BACKUP INCOMPLETE.txt", or the program folder's where that cannot be written.
 BackupResult CopyDataFolder(const QString& sourceFolder, const QString& targetFolder);
 // Copies the database (fileName with its leading "/") with the engine's backup, so an open file gives
 // one committed state, and has the copy checked whole by the engine, with the progress bar. False, with
 // nothing copied, when the target already holds a file of that name. A copy that fails ends the program
-// ("DB20" with the target path); a source another program holds, or a damaged one (no copy left), is no
-// failure of the copy: the engine's error is thrown on.
+// ("DB20" with the target path); a source another program holds, a damaged one (no copy left), or a
+// working name of the copy taken by a link, a folder or a FIFO, is no failure of the copy: the engine's
+// error is thrown on.
 bool CopyDatabaseFile(const QString& fileName, const QString& sourceFolder, const QString& targetFolder);
 // The pictures of step 1 (JPG), 2 (GIF) or 3 (BMP and every other file) of the source's PHOTOS folder,
 // sorted by name.
 QStringList PhotoFilesOfStep(const QString& photosFolder, int step);
-// Copies the pictures of the step that the target's PHOTOS folder lacks, then "DB182" with the step.
+// Copies the pictures of the step that the target's PHOTOS folder lacks, then "DB182" with the step. A
+// name the target already held is kept as it is (result.keptPictures); one this backup wrote is skipped.
 void CopyPhotoFiles(const QString& sourceFolder, const QString& targetFolder, int step, BackupResult& result);
 
 } // namespace maintenance

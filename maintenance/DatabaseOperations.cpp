@@ -14,9 +14,11 @@
 #include "appshell/EngineErrors.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
+#include "maintenance/ProgramNotes.h"
 #include "platform/basic/Numbers.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/ui/Pointer.h"
 
 #include <QList>
@@ -181,6 +183,26 @@ void CloseCurrentAndPortal()
     appshell::HideProgressBar();
 }
 
+// One box for the photos an append or import could not bring (no file beside the portal): how many, the
+// first of them, and the list of all in the program folder ("Pic9").
+void ReportPhotosNotBrought(const appraisaldb::MissingPictures& missing)
+{
+    if (missing.files().isEmpty())
+        return;
+    QStringList files;
+    for (const QString& file : missing.files())
+        files << (file.isEmpty() ? QStringLiteral("(no file name)") : file);
+    const QString list =
+        WriteProgramNoteInto({platform::system::ProgramFolder()}, QStringLiteral("PHOTOS NOT BROUGHT IN.txt"),
+                             appshell::GetLabelText(QStringLiteral("Pic11")) + QLatin1Char('\n') + txtImportDbFile +
+                                 QStringLiteral("\n\n") + files.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QStringList lines{QString::number(files.size())};
+    lines += FirstNames(files, list.isEmpty() ? kNamesWithoutList : kNamesInBox);
+    if (!list.isEmpty())
+        lines << appshell::GetLabelText(QStringLiteral("Pic10")) << list;
+    appshell::ShowWarning(QStringLiteral("Pic9"), lines.join(QChar(13)));
+}
+
 // The client of the current portal row (curClient read from it) added to the current database; its new id.
 // The new client's id, or 0 when the client could not be added (AddClient has said why).
 int32_t CopyPortalClient(const QString& portalPhotos)
@@ -306,6 +328,7 @@ void AppendImportDatabase()
     if (!OpenPortalAndCurrent())
         return;
     OperationGuard guard;
+    const appraisaldb::MissingPictures missing;
     const QString portalPhotos = PortalPhotosFolder();
     numActiveDb = 1;
     appraisaldb::OpenClientListByZip(QString());
@@ -352,6 +375,7 @@ void AppendImportDatabase()
     appraisaldb::CloseRecordset(rsClientList);
     CloseCurrentAndPortal();
     appshell::ShowInfo(QStringLiteral("DB14"), Str(added) + QStringLiteral(" Client(s)"));
+    ReportPhotosNotBrought(missing);
 }
 
 QString ImportCountText(int clients, int appraisals)
@@ -364,6 +388,7 @@ void ImportSelectedAppraisals()
     if (!OpenPortalAndCurrent())
         return;
     OperationGuard guard;
+    const appraisaldb::MissingPictures missing;
     const QString portalPhotos = PortalPhotosFolder();
     numActiveDb = 1;
     appraisaldb::OpenSortedAppraisalList(QStringLiteral("numWorkflow = 1"),
@@ -397,6 +422,7 @@ void ImportSelectedAppraisals()
                 appshell::ShowCritical(QStringLiteral("DB0"), QStringLiteral("Critical Database error input client ") +
                                                                   QString::number(portalClient));
                 appshell::ShowInfo(QStringLiteral("DB14"), ImportCountText(clientsAdded, done));
+                ReportPhotosNotBrought(missing);
                 return;
             }
             newClient = CopyPortalClient(portalPhotos);
@@ -422,6 +448,7 @@ void ImportSelectedAppraisals()
     appraisaldb::CloseRecordset(rsJewelryList);
     CloseCurrentAndPortal();
     appshell::ShowInfo(QStringLiteral("DB14"), ImportCountText(clientsAdded, done));
+    ReportPhotosNotBrought(missing);
 }
 
 } // namespace maintenance

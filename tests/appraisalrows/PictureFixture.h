@@ -71,7 +71,8 @@ protected:
     // Runs work in a child process on the database opened again there. The child tells through fd when
     // it may be stopped (arrange sets that up; it writes at once when it returns true); then stop(child)
     // ends it in the parent, and the database is opened as the next program start does. A child that
-    // ends by itself exits with endCode.
+    // ends by itself exits with endCode (asNextStart false: the database is opened as it was, with
+    // nothing of a start).
     void RunChild(const std::function<bool(int fd)>& arrange, const std::function<void()>& work, int endCode,
                   const std::function<void(pid_t)>& stop)
     {
@@ -103,8 +104,14 @@ protected:
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-        OpenAppraisalDatabase(dbPath);
+        if (asNextStart) {
+            OpenAppraisalDatabase(dbPath);
+        } else {
+            dbAppraise = platform::jet::Database::Open(dbPath); // a desk that had it open all along
+        }
     }
+    // Whether RunChild opens the database as the next program start does (else as it was before).
+    bool asNextStart = true;
 
     // Kills the child when it reaches the given moment.
     void RunKilledAt(PictureSaveStage stage, const std::function<void()>& work)

@@ -198,6 +198,84 @@ TEST_F(PictureDeleteTest, DeletesKilledAtRandomMomentsLoseNothing)
     EXPECT_GE(killedChildren, kKills / 2) << "of " << kKills << " kills";
 }
 
+// A desk saves a new version of an appraisal and is killed after its commit, before its pictures are in
+// place; before any program opens the file again, a desk that had it open all along deletes that version,
+// killed once right after its commit and then before random steps to the disk (32 times). After the next
+// open no file of either version is left without its row: the version is there with its pictures, or it
+// is gone with the files of the version it replaced; no other file of PHOTOS changes.
+TEST_F(PictureSaveTest, AVersionKilledBeforeItsPicturesMovedAndThenDeletedLeavesNoFileBehind)
+{
+    for (int i = 0; i < 50; ++i) {
+        Touch(photos + QStringLiteral("%1_%2_1.jpg").arg(90000 + i).arg(i)); // other clients' photos
+    }
+    Touch(photos + QStringLiteral("notes.txt"));
+    const auto others = Snapshot(photos);
+    std::mt19937 random(58);
+    int64_t steps = 0;
+    constexpr int kKills = 32;
+    int kept = 0;
+    int deleted = 0;
+    for (int attempt = -1; attempt <= kKills; ++attempt) {
+        const std::string where = "attempt " + std::to_string(attempt);
+        StoreClient(QStringLiteral("Twice"));
+        StoreAppraisal();
+        if (HasFatalFailure()) {
+            return;
+        }
+        const int32_t first = curJewelry.numJewelry_ID;
+        asNextStart = false;
+        SaveNewVersionAndKillAt(PictureSaveStage::AfterCommit);
+        asNextStart = true;
+        if (HasFatalFailure()) {
+            return;
+        }
+        const int32_t second = first + 1;
+        ASSERT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = %1").arg(second)), 1) << where;
+        ASSERT_FALSE(StagingFiles().isEmpty()) << where << ": the killed desk's pictures are pending";
+        const auto remove = [&] { DeleteAppraisal(second); };
+        if (attempt < 0) {
+            RunKilledAt(PictureSaveStage::AfterCommit, remove); // the delete's own files are left to the next open
+        } else {
+            RunKilledAtRandom(attempt, random, steps, remove);
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+        const bool secondKept =
+            CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = %1").arg(second)) == 1;
+        (secondKept ? kept : deleted) += 1;
+        const auto filesOf = [&](int32_t jewelryId) {
+            return PhotoFiles().filter(
+                QRegularExpression(QStringLiteral("^%1_%2_").arg(curClient.numClient_ID).arg(jewelryId)));
+        };
+        EXPECT_TRUE(filesOf(first).isEmpty()) << where << " " << filesOf(first).join(' ').toStdString();
+        if (secondKept) {
+            ExpectLoadedWithPictures(second, "second version 2");
+            EXPECT_EQ(filesOf(second).size(), 3) << where;
+        } else {
+            EXPECT_TRUE(filesOf(second).isEmpty()) << where << " " << filesOf(second).join(' ').toStdString();
+        }
+        const QStringList there = PhotoFiles();
+        for (const auto& [name, bytes] : others) {
+            EXPECT_TRUE(there.contains(name)) << where << " " << name.toStdString();
+        }
+        EXPECT_EQ(there.size(), int(others.size()) + (secondKept ? 3 : 0)) << where;
+        // A kill while a lock was written leaves it empty, and it stays until it is a minute old.
+        for (const QString& left : StagingFiles()) {
+            EXPECT_TRUE(left.endsWith(QStringLiteral(".lock")) && QFileInfo(photos + "~saving/" + left).size() == 0)
+                << where << " " << left.toStdString();
+        }
+        for (const QString& name : filesOf(second)) {
+            QFile::remove(photos + name);
+        }
+    }
+    std::printf("[          ] a delete took %lld steps; %d versions kept, %d deleted; %d killed\n",
+                static_cast<long long>(steps), kept, deleted, killedChildren);
+    EXPECT_GE(deleted, 2) << "the deletes that went through, the one killed after its commit among them";
+    EXPECT_GE(kept, 1) << "the deletes killed before their commit";
+    EXPECT_GE(killedChildren, kKills / 2) << "of " << kKills << " kills";
+}
+
 // Client saves killed before random steps to the disk (32 times), with "~saving" a link to a folder of
 // files named like a save's, half of them with a new picture (which stops them) and half without: the
 // folder it points to never changes, the stored row is that of the last committed save, and its picture

@@ -1,6 +1,7 @@
 #include "appraisaldb/AppraisalRows.h"
 #include "appraisaldb/ClientRows.h"
 #include "appraisaldb/Opening.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/Schema.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
@@ -15,6 +16,7 @@
 #include "platform/jet/PageChecksums.h"
 #include "platform/jet/Recordset.h"
 #include "platform/system/Files.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/appraisaldb/Fixture.h"
 #include "tests/support/ChecksumFiles.h"
@@ -45,10 +47,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -196,6 +202,24 @@ protected:
         const QByteArray name = QFile::encodeName(path);
         return mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) == 0 &&
                mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+
+    // Something that is no file of the program's at name: a "fifo" (its guard), a "link" to outside, a
+    // "dangling link" (to nothing-here beside the backups) or a "folder".
+    std::unique_ptr<testsupport::FifoGuard> plantThing(const char* kind, const QString& name, const QString& outside)
+    {
+        std::unique_ptr<testsupport::FifoGuard> fifo;
+        if (QByteArray(kind) == "fifo") {
+            fifo = std::make_unique<testsupport::FifoGuard>(name);
+            EXPECT_TRUE(fifo->made());
+        } else if (QByteArray(kind) == "link") {
+            EXPECT_TRUE(QFile::link(outside, name));
+        } else if (QByteArray(kind) == "dangling link") {
+            EXPECT_TRUE(QFile::link(elsewherePath(QStringLiteral("nothing-here")), name));
+        } else {
+            EXPECT_TRUE(QDir().mkdir(name));
+        }
+        return fifo;
     }
 
     QString picture;
@@ -515,6 +539,373 @@ TEST_F(MaintenanceTest, BackupOfAFolderWithoutSettingsEndsWithDB20AfterTheApprai
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/APPRAISE.MDB")));
 }
 
+// ---- Backup: a database and photos that agree ----
+
+// The moment a backup puts its first photo into its PHOTOS folder, once (a rename of the picture files'
+// disk steps into that folder): work runs there.
+namespace firstphoto {
+QString folder;
+std::function<void()> work;
+bool Rename(const QString& from, const QString& to)
+{
+    if (work && to.startsWith(folder) && !to.contains(QStringLiteral("~saving"))) {
+        const std::function<void()> now = std::exchange(work, {});
+        now();
+    }
+    return platform::system::SystemDiskSteps().rename(from, to);
+}
+const platform::system::DiskSteps kSteps{
+    [](int fd) { return platform::system::SystemDiskSteps().flushFile(fd); }, Rename,
+    [](const QString& f) { return platform::system::SystemDiskSteps().flushFolder(f); }};
+} // namespace firstphoto
+
+// Runs work as another desk of the data folder, in a process of its own with the appraisal database
+// opened as a running program has it; its exit status (0 when work returned true).
+int RunOtherDesk(const QString& database, const std::function<bool()>& work)
+{
+    appraisaldb::WaitForPictureCleanup();
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = 3;
+        try {
+            appraisaldb::numActiveDb = 0;
+            appraisaldb::dbAppraise = jet::Database::Open(database);
+            code = work() ? 0 : 4;
+            appraisaldb::WaitForPictureCleanup();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// A new version of a stored appraisal with its photo made anew (bytes), saved by the desk that runs it.
+bool SaveNewPhoto(int32_t client, int32_t jewelry, const QString& picture)
+{
+    curClient = appraisaldb::ClientRecord{};
+    curClient.numClient_ID = client;
+    appraisaldb::ClearCurrentJewelry();
+    curJewelry.numClient_Id = client;
+    curJewelry.numJewelry_ID = jewelry;
+    if (!appraisaldb::LoadAppraisal(appshell::txtPhotosPath) || appraisaldb::numPhotoCount != 1)
+        return false;
+    appraisaldb::arrJewelryPhotos[1].txtPicture = picture;
+    return static_cast<bool>(appraisaldb::SaveAppraisal(jewelry));
+}
+
+// The photos the backup's own rows name that its PHOTOS lacks, and those whose bytes are not the data's
+// for that name as the rows stood (given by bytesOf).
+QStringList PhotosAtOdds(const QString& backup, const std::function<QByteArray(const QString&)>& bytesOf)
+{
+    QStringList odd;
+    jet::Database db = jet::Database::Open(backup + QStringLiteral("/APPRAISE.MDB"));
+    for (const char* table : {"1Clients", "3Photos", "3GemPhotos"}) {
+        jet::Recordset rs = db.OpenRecordset(QLatin1String(table));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString name = rs.Field(QStringLiteral("txtPicture")).ToText();
+            if (!name.isEmpty() && Bytes(backup + QStringLiteral("/PHOTOS/") + name) != bytesOf(name))
+                odd << name;
+        }
+        rs.Close();
+    }
+    db.Close();
+    return odd;
+}
+
+// Another desk saves a new version of one appraisal (a new photo) and deletes another while a Backup
+// takes the photos its database copy names (its first photo in place, the rest to come): the backup's
+// rows and photos agree and it is said done ("DB27"); once it ends, the data's PHOTOS holds exactly the
+// photos of the data's rows.
+TEST_F(MaintenanceTest, ABackupsPhotosAgreeWithItsDatabaseWhileAnotherDeskSavesAndDeletes)
+{
+    const QList<int32_t> clients = fill(
+        dbPath,
+        {{"Ann", "Lee", "", "2024-01-01", 2}, {"Bo", "Kim", "", "2024-01-02", 2}, {"Cy", "Orr", "", "2024-01-03", 2}});
+    const int32_t last = clients[2];
+    ASSERT_EQ(photoNames().size(), 6);
+    std::map<QString, QByteArray> before;
+    for (const QString& name : photoNames())
+        before[name] = Bytes(appshell::txtPhotosPath + name);
+    const QString changed = elsewherePath(QStringLiteral("changed.jpg"));
+    Touch(changed, "a photo made anew");
+    const QString target = elsewherePath(QStringLiteral("busy"));
+    int otherDesk = -1;
+    firstphoto::folder = target + QStringLiteral("/PHOTOS/");
+    firstphoto::work = [&] {
+        otherDesk = RunOtherDesk(dbPath, [&] {
+            return SaveNewPhoto(last, 6, changed) && (curClient.numClient_ID = last, appraisaldb::DeleteAppraisal(5));
+        });
+    };
+    platform::system::SetDiskSteps(&firstphoto::kSteps);
+    QDir().mkpath(target);
+    maintenance::CopyDataFolder(data.path(), target);
+    platform::system::SetDiskSteps(nullptr);
+    ASSERT_EQ(otherDesk, 0) << "the other desk did not save and delete in the backup's midst";
+    EXPECT_EQ(rows(QStringLiteral("2Jewelry"), target + QStringLiteral("/APPRAISE.MDB")), 6);
+    EXPECT_EQ(PhotosAtOdds(target, [&](const QString& name) { return before[name]; }), QStringList());
+    EXPECT_EQ(shown(QStringLiteral("DB27")).size(), 1) << messages.last().request.text.toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("DB183")).isEmpty());
+    EXPECT_FALSE(maintenance::IsUnfinishedBackup(target));
+    EXPECT_FALSE(QFileInfo::exists(maintenance::UnfinishedBackupNote(target)));
+    // The data: appraisal 6 is now 7 with the new photo, 5 is gone, and so are their files.
+    QStringList expected;
+    for (const auto& [name, bytes] : before) {
+        if (!name.contains(QStringLiteral("_5_")) && !name.contains(QStringLiteral("_6_")))
+            expected << name;
+    }
+    expected << QStringLiteral("%1_7_1.jpg").arg(last);
+    expected.sort();
+    EXPECT_EQ(photoNames(), expected);
+    EXPECT_FALSE(QFileInfo::exists(appshell::txtPhotosPath + QStringLiteral("~saving")));
+}
+
+// A desk killed after its commit, before its photo was put in place: a backup made before any program
+// opened the data again takes the photo from that save's own copy, without touching the data's PHOTOS,
+// and is said done; the next open then puts it in place.
+TEST_F(MaintenanceTest, ABackupTakesAPhotoASaveCommittedAndHadNotYetPutInPlace)
+{
+    const QList<int32_t> clients = fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 1}});
+    const QString changed = elsewherePath(QStringLiteral("changed.jpg"));
+    Touch(changed, "a photo made anew");
+    const int killed = RunOtherDesk(dbPath, [&] {
+        appraisaldb::SetPictureSaveHook([](appraisaldb::PictureSaveStage stage) {
+            if (stage == appraisaldb::PictureSaveStage::AfterCommit)
+                ::kill(::getpid(), SIGKILL);
+        });
+        return SaveNewPhoto(clients[0], 1, changed);
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+    const QString saved = QStringLiteral("%1_2_1.jpg").arg(clients[0]);
+    ASSERT_FALSE(QFileInfo::exists(appshell::txtPhotosPath + saved));
+    const QStringList staged = QDir(appshell::txtPhotosPath + QStringLiteral("~saving")).entryList(QDir::Files);
+    const QString target = elsewherePath(QStringLiteral("after"));
+    maintenance::CopyDataFolder(data.path(), target);
+    EXPECT_EQ(PhotosAtOdds(target, [&](const QString&) { return QByteArray("a photo made anew"); }), QStringList());
+    EXPECT_EQ(shown(QStringLiteral("DB27")).size(), 1) << messages.last().request.text.toStdString();
+    EXPECT_EQ(QDir(appshell::txtPhotosPath + QStringLiteral("~saving")).entryList(QDir::Files), staged);
+    EXPECT_FALSE(QFileInfo::exists(appshell::txtPhotosPath + saved));
+    appraisaldb::numActiveDb = 0;
+    appraisaldb::OpenAppraisalDatabase(dbPath);
+    appraisaldb::CloseAppraisalDatabase();
+    EXPECT_EQ(Bytes(appshell::txtPhotosPath + saved), QByteArray("a photo made anew"));
+}
+
+// A photo the backup folder already held (kept as it is by the fill-up rule) and one the copied rows name
+// that the data no longer has: "DB183" names each under its kind with the count, never "DB27", and the
+// backup folder's list names them too.
+TEST_F(MaintenanceTest, ABackupThatKeptOrCouldNotTakeAPhotoSaysSoAndListsIt)
+{
+    const QList<int32_t> clients = fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 3}});
+    const QString target = elsewherePath(QStringLiteral("kept"));
+    const QString held = QStringLiteral("%1_1_1.jpg").arg(clients[0]);
+    const QString gone = QStringLiteral("%1_2_1.jpg").arg(clients[0]);
+    QDir().mkpath(target + QStringLiteral("/PHOTOS"));
+    Touch(target + QStringLiteral("/PHOTOS/") + held, "an older backup's");
+    ASSERT_TRUE(QFile::remove(appshell::txtPhotosPath + gone));
+    maintenance::CopyDataFolder(data.path(), target);
+    EXPECT_TRUE(shown(QStringLiteral("DB27")).isEmpty());
+    const QStringList said = shown(QStringLiteral("DB183"));
+    ASSERT_EQ(said.size(), 1);
+    const QStringList lines = said[0].split(QChar(13));
+    const QString list = target + QStringLiteral("/BACKUP INCOMPLETE.txt");
+    for (const auto& [key, name] : {std::pair{"DB112", held}, std::pair{"DB113", gone}}) {
+        const int at = lines.indexOf(appshell::GetLabelText(QLatin1String(key)) + QStringLiteral(" 1"));
+        ASSERT_GE(at, 0) << key << "\n" << said[0].toStdString();
+        EXPECT_EQ(lines.value(at + 1), name) << key;
+        EXPECT_TRUE(Bytes(list).contains(name.toUtf8())) << key;
+    }
+    EXPECT_TRUE(lines.contains(list)) << said[0].toStdString();
+    EXPECT_EQ(Bytes(target + QStringLiteral("/PHOTOS/") + held), QByteArray("an older backup's"));
+    EXPECT_FALSE(maintenance::IsUnfinishedBackup(target));
+}
+
+// A link (dangling or to a file), a FIFO or a folder at a name the backup's copy of a database works
+// under: "DB65" naming it, the program going on (no "DB20" naming a copy that is not there), the thing
+// left as it was, nothing copied and no note left behind.
+TEST_F(MaintenanceTest, ABackupMeetingAThingAtItsCopysWorkingNameSaysSoAndGoesOn)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 1}});
+    const QString outside = elsewherePath(QStringLiteral("not-ours.txt"));
+    Touch(outside, "not the program's");
+    const QString target = elsewherePath(QStringLiteral("taken"));
+    int said = 0;
+    const char* names[] = {"/APPRAISE.MDB.partial", "/APPRAISE.MDB.partial-journal", "/marvane.MDB.partial"};
+    const char* kinds[] = {"fifo", "link", "dangling link", "folder"};
+    for (const char* suffix : names) {
+        for (const char* kind : kinds) {
+            SCOPED_TRACE(std::string(suffix) + " " + kind);
+            QDir(target).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(target));
+            const QString name = target + QLatin1String(suffix);
+            std::unique_ptr<testsupport::FifoGuard> fifo = plantThing(kind, name, outside);
+            ASSERT_TRUE(QFileInfo(name).isSymLink() || QFileInfo::exists(name));
+            messages.clear();
+            bool ended = false;
+            try {
+                appshell::RunReportingEngineErrors([&] { maintenance::CopyDataFolder(data.path(), target); });
+            } catch (const platform::ui::FatalErrorException& e) {
+                ended = true;
+                ADD_FAILURE() << "the program ended: " << e.info().key.toStdString();
+            }
+            if (ended)
+                continue;
+            ASSERT_EQ(messages.count(), 1u);
+            const QString text = messages.last().request.text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("DB65\r"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(name)) << text.toStdString();
+            said += text.startsWith(QStringLiteral("DB65\r")) && text.contains(name) ? 1 : 0;
+            EXPECT_EQ(Bytes(outside), QByteArray("not the program's"));
+            EXPECT_FALSE(QFileInfo::exists(elsewherePath(QStringLiteral("nothing-here"))));
+            const QStringList left =
+                QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            EXPECT_EQ(left, QStringList{QFileInfo(name).fileName()});
+            if (fifo) {
+                EXPECT_FALSE(fifo->hung());
+                EXPECT_TRUE(fifo->there());
+                fifo.reset();
+            }
+        }
+    }
+    EXPECT_EQ(said, int(std::size(names) * std::size(kinds)));
+}
+
+// A Backup killed before steps to the disk spread over its whole run: while it ran, its folder said it was
+// cut off, so every kill that lands inside it leaves the folder marked, and the next Backup into it asks
+// with that said ("DB111"); one that ended leaves no mark. The hold of a killed backup holds nothing: a
+// save of the data then removes what it replaces at once.
+TEST_F(MaintenanceTest, AKilledBackupLeavesItsFolderMarkedAndTheNextLookSaysSo)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 4}, {"Bo", "Kim", "", "2024-01-02", 4}});
+    for (int i = 0; i < 12; ++i)
+        Touch(appshell::txtPhotosPath + QStringLiteral("90%1_1_1.gif").arg(i));
+    std::mt19937 random(61);
+    int64_t steps = 0;
+    int marked = 0;
+    constexpr int kKills = 12;
+    for (int attempt = 0; attempt <= kKills; ++attempt) {
+        const QString target = elsewherePath(QStringLiteral("killed%1").arg(attempt));
+        int64_t took = 0;
+        bool killed = false;
+        {
+            testsupport::KillPointsWithDiskSteps points;
+            const int64_t at = attempt == 0 ? 0 : std::uniform_int_distribution<int64_t>(1, steps)(random);
+            if (at == 0)
+                points.Restart();
+            else
+                points.KillAt(at);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                try {
+                    maintenance::CopyDataFolder(data.path(), target);
+                } catch (...) {
+                    _exit(3);
+                }
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            took = points.Steps();
+            killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+        }
+        if (attempt == 0) {
+            steps = took;
+            ASSERT_GT(steps, 20);
+        }
+        const std::string where = "attempt " + std::to_string(attempt);
+        // Its PHOTOS folder is made once the note is written; it is whole once every file is there.
+        const bool begun = QFileInfo::exists(target + QStringLiteral("/PHOTOS"));
+        bool whole = begun && QFileInfo::exists(target + QStringLiteral("/APPRAISE.MDB")) &&
+                     QFileInfo::exists(target + QStringLiteral("/marvane.MDB"));
+        for (const QString& name : photoNames())
+            whole = whole && QFileInfo::exists(target + QStringLiteral("/PHOTOS/") + name);
+        if (!killed) {
+            EXPECT_TRUE(whole) << where;
+            EXPECT_FALSE(maintenance::IsUnfinishedBackup(target)) << where;
+            continue;
+        }
+        if (!begun || whole)
+            continue; // killed before there was anything to mark, or once it had all (its note may be gone)
+        ++marked;
+        EXPECT_TRUE(maintenance::IsUnfinishedBackup(target)) << where;
+        messages.clear();
+        platform::ui::ScriptedDialogs dialogs;
+        dialogs.answerPath(target + QStringLiteral(".~~~"));
+        messages.answer(MsgResult::No);
+        maintenance::BackupData(data.path(), QStringLiteral("velorAppraise"));
+        ASSERT_EQ(messages.count(), 1u) << where;
+        EXPECT_TRUE(messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("DB111"))))
+            << where << " " << messages.last().request.text.toStdString();
+    }
+    EXPECT_GE(marked, kKills / 2) << "of " << kKills << " kills";
+    // The killed backups' holds hold nothing: a save's replaced photo goes at once.
+    messages.clear();
+    const QString changed = elsewherePath(QStringLiteral("changed.jpg"));
+    Touch(changed, "a photo made anew");
+    const QString replaced = QStringLiteral("1_1_1.jpg");
+    ASSERT_TRUE(QFileInfo::exists(appshell::txtPhotosPath + replaced));
+    appraisaldb::numActiveDb = 0;
+    appraisaldb::dbAppraise = jet::Database::Open(dbPath);
+    EXPECT_TRUE(SaveNewPhoto(1, 1, changed));
+    appraisaldb::WaitForPictureCleanup();
+    appraisaldb::CloseAppraisalDatabase();
+    EXPECT_FALSE(QFileInfo::exists(appshell::txtPhotosPath + replaced));
+}
+
+// A backup onto a disk that fills up (a small file system of its own, in the test's own mount namespace):
+// one "DB183" box that says the disk is full, how many photos could not be copied, the first few of them
+// and where all of them are listed, a box a screen can show; never "DB27".
+TEST_F(MaintenanceTest, ABackupThatFillsItsDiskSaysWhyHowManyAndWhereTheListIs)
+{
+    fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}});
+    const QByteArray photo(24 * 1024, 'p');
+    for (int i = 0; i < 120; ++i)
+        Touch(appshell::txtPhotosPath + QStringLiteral("%1_%2_1.jpg").arg(800 + i).arg(i), photo);
+    const qint64 databases = QFileInfo(dbPath).size() + QFileInfo(appshell::txtSettingsDbFile).size();
+    const QString small = dataPath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    const QString target = small + QStringLiteral("/backup");
+    const QByteArray at = QFile::encodeName(small);
+    const QByteArray options = "size=" + QByteArray::number(databases + 600 * 1024);
+    const int code =
+        InMountNamespace([&] { return mount("tmpfs", at.constData(), "tmpfs", 0, options.constData()) == 0; },
+                         [&] {
+                             messages.clear();
+                             QDir().mkpath(target);
+                             const maintenance::BackupResult result = maintenance::CopyDataFolder(data.path(), target);
+                             if (!shown(QStringLiteral("DB27")).isEmpty() || shown(QStringLiteral("DB183")).size() != 1)
+                                 return 1;
+                             if (!result.diskFull || result.failedPictures.size() < 40)
+                                 return 2;
+                             const QStringList lines = shown(QStringLiteral("DB183"))[0].split(QChar(13));
+                             const QString failed = appshell::GetLabelText(QStringLiteral("DB115")) + QLatin1Char(' ') +
+                                                    appshell::GetLabelText(QStringLiteral("DB114")) + QLatin1Char(' ') +
+                                                    QString::number(result.failedPictures.size());
+                             if (!lines.contains(failed))
+                                 return 3;
+                             if (lines.size() > 20)
+                                 return 4;
+                             if (result.listFile.isEmpty() || !lines.contains(result.listFile))
+                                 return 5;
+                             const QByteArray listed = Bytes(result.listFile);
+                             for (const QString& name : result.failedPictures) {
+                                 if (!listed.contains(name.toUtf8()))
+                                     return 6;
+                             }
+                             int named = 0;
+                             for (const QString& name : result.failedPictures)
+                                 named += lines.contains(name) ? 1 : 0;
+                             return named == 5 ? 0 : 7;
+                         });
+    if (code == kNoMounts)
+        GTEST_SKIP() << "no mount namespace could be made here";
+    EXPECT_EQ(code, 0) << "1 not one DB183, 2 the disk not full or too few failed, 3 no count with why, 4 a box "
+                          "too tall, 5 no list named, 6 a name not listed, 7 not five names in the box";
+}
+
 // ---- Compact ----
 
 TEST_F(MaintenanceTest, CompactReplacesTheFileByItsCopyAndLeavesNoTemporaryFile)
@@ -729,17 +1120,8 @@ TEST_F(MaintenanceTest, CompactAndRepairRefuseEveryKindOfThingAtTheirOwnNamesAnd
             QFile::remove(dbPath);
             ASSERT_TRUE(QFile::copy(n.damagedFile ? damaged : sound, dbPath));
             const QByteArray before = Bytes(dbPath);
-            std::unique_ptr<testsupport::FifoGuard> fifo;
-            if (QByteArray(kind) == "fifo") {
-                fifo = std::make_unique<testsupport::FifoGuard>(name);
-                ASSERT_TRUE(fifo->made());
-            } else if (QByteArray(kind) == "link") {
-                ASSERT_TRUE(QFile::link(outside, name));
-            } else if (QByteArray(kind) == "dangling link") {
-                ASSERT_TRUE(QFile::link(elsewherePath(QStringLiteral("nothing-here")), name));
-            } else {
-                ASSERT_TRUE(QDir().mkdir(name));
-            }
+            std::unique_ptr<testsupport::FifoGuard> fifo = plantThing(kind, name, outside);
+            ASSERT_TRUE(QFileInfo(name).isSymLink() || QFileInfo::exists(name));
             messages.clear();
             const bool done = n.work == Work::Compact ? maintenance::CompactDatabaseFile(dbPath)
                                                       : appraisaldb::RepairDatabaseFile(dbPath);
@@ -1414,6 +1796,52 @@ TEST_F(PortalTest, ImportCopiesTheMarkedAppraisalsWithTheirClientsEachTime)
         column(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow"), QStringLiteral("numJewelry_ID"), portal),
         (QStringList{"1", "1", "0", "0"}));
     EXPECT_FALSE(appraisaldb::dbImport.IsOpen());
+}
+
+// An append or an import from a portal whose PHOTOS folder is gone: the records come without their
+// photos, and one box at the end says how many photo files could not be brought, names the first few and
+// where the list of all of them is; no box for each record ("Pic3").
+TEST_F(PortalTest, PhotosAPortalLacksAreToldOnceWithTheirCountAndTheirList)
+{
+    fill(portal,
+         {{"Ann", "Lee", "", "2023-05-01", 4, 4, true},
+          {"Bo", "Kim", "", "2023-05-02", 3, 3, true},
+          {"Cy", "Day", "", "2023-05-03", 2, 2}},
+         portalPhotos);
+    QStringList lacking;
+    for (const QString& name : photoNames(portalPhotos))
+        lacking << portalPhotos + name;
+    ASSERT_EQ(lacking.size(), 11); // nine appraisals' photos, two clients' pictures
+    ASSERT_TRUE(QDir(portalPhotos).removeRecursively());
+    const struct {
+        const char* name;
+        void (*operation)();
+    } operations[] = {{"append", maintenance::AppendImportDatabase}, {"import", maintenance::ImportSelectedAppraisals}};
+    int run = 0;
+    for (const auto& o : operations) {
+        SCOPED_TRACE(o.name);
+        messages.clear();
+        o.operation();
+        ++run;
+        EXPECT_EQ(rows(QStringLiteral("2Jewelry")), 9 * run);
+        EXPECT_EQ(rows(QStringLiteral("3Photos")), 0);
+        EXPECT_TRUE(shown(QStringLiteral("Pic3")).isEmpty()) << shown(QStringLiteral("Pic3")).size();
+        EXPECT_EQ(shown(QStringLiteral("DB14")).size(), 1);
+        const QStringList told = shown(QStringLiteral("Pic9"));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(messages.last().request.text, told[0]);
+        const QStringList lines = told[0].split(QChar(13));
+        const int at = lines.indexOf(QStringLiteral("11"));
+        ASSERT_GE(at, 0) << told[0].toStdString();
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_TRUE(lacking.contains(lines.value(at + i))) << lines.value(at + i).toStdString();
+        EXPECT_EQ(lines.value(at + 6), appshell::GetLabelText(QStringLiteral("DB117")).arg(6));
+        EXPECT_EQ(lines.value(at + 7), appshell::GetLabelText(QStringLiteral("Pic10")));
+        const QByteArray list = Bytes(lines.value(at + 8));
+        for (const QString& file : lacking)
+            EXPECT_TRUE(list.contains(file.toUtf8())) << file.toStdString();
+        EXPECT_EQ(lines.size(), at + 9);
+    }
 }
 
 TEST_F(PortalTest, ImportWithoutMarkedAppraisalsReportsNothingCopied)
