@@ -198,8 +198,14 @@ private:
 
 Workspace& DefaultWorkspace();
 
-// How long a write waits for another program's lock before err::RecordLocked (default 2000 ms).
+// How long the layer waits for another program's lock (its save, delete, Backup copy) before
+// err::RecordLocked.
+inline constexpr int kDefaultLockWaitMilliseconds = 60000;
 void SetLockWaitMilliseconds(int milliseconds);
+// Told on the waiting thread while the layer waits for another program's lock: with true at each step of
+// the wait (every 50 ms or sooner), then once with false when the wait is over (at the next statement the
+// thread runs). A program shows its hourglass and lets its windows repaint. Empty by default.
+void SetLockWaitHook(std::function<void(bool waiting)> hook);
 
 // Compact, repair, remove, move and replace hold the file's lock ("<file>.lock") exclusively: where that
 // name is a link, a folder or anything but a plain file they throw err::NotAPlainFile, naming it.
