@@ -18,6 +18,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -218,7 +219,9 @@ void SideBySide::Run(WorkProgress& progress, int from, int to)
 sqlite3* OpenReading(const QString& file, const QString& path, bool writeLock, bool bigCache)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, writeLock ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+    // Each connection is one thread's: the engine's own locking would be pure cost.
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
+                             (writeLock ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX,
                              CheckedVfs());
     if (rc == SQLITE_OK && writeLock && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
@@ -358,8 +361,24 @@ struct WholeFileCheck::Parts {
 
 namespace {
 
-// The pieces the rows and the entries of a text index are each cut in, a connection and thread for each.
-constexpr int kTextCheckPieces = 3;
+// The cores this process may run on (a process bound to some of them has those).
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// The pieces the rows and the entries of a text index are each cut in, a connection and thread for each:
+// one where the cores are taken by the engine's check, FTS5's, the copy and these two; up to three where
+// more are free.
+int TextCheckPieces()
+{
+    return std::clamp((AvailableCores() - 3) / 2, 1, 3);
+}
 
 } // namespace
 
@@ -373,7 +392,7 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
         QStringList indexes;
         if (textIndexes) {
             // The write lock first: the read locks after it are taken while no writer can be waiting.
-            fts = OpenReading(file, path, true, true);
+            fts = OpenReading(file, path, true, false);
             if (!fts) {
                 return;
             }
@@ -390,14 +409,15 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
             // the index against itself beside them, and against its rows one this check does not read.
             p.fts = fts;
             std::vector<sqlite3*> readers;
-            for (int i = 0; i < 2 * kTextCheckPieces; ++i) {
+            const int pieces = TextCheckPieces();
+            for (int i = 0; i < 2 * pieces; ++i) {
                 readers.push_back(OpenReading(file, path, false, false));
                 p.connections.push_back(readers.back());
             }
             p.rows = std::make_unique<TextIndexCheck>(readers, indexes);
             TextIndexCheck* rows = p.rows.get();
             for (size_t i = 0; i < rows->parts(); ++i) {
-                p.work.Add(rows->connection(i), pages / (4 * kTextCheckPieces),
+                p.work.Add(rows->connection(i), pages / (4 * pieces),
                            [rows, i](const std::atomic<bool>& stopped) { rows->RunPart(i, stopped); });
             }
             p.work.Add(fts, pages, [&p, fts, indexes, rows](const std::atomic<bool>&) {
@@ -939,7 +959,7 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
         throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
     }
     // The copy reads the file in about a fifth of the time its check takes.
-    constexpr int kCopied = 20;
+    constexpr int kCopied = kCheckedCopyShare;
     WorkProgress progress(check ? *check : CheckProgress());
     {
         // All pages in one step: the copy is one state of the source, whose read lock is held for the copy
