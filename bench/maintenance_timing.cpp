@@ -129,20 +129,30 @@ void Probe(const QString& path, double seconds)
     sqlite3* raw = benchsupport::OpenFixture(path);
     sqlite3_busy_timeout(raw, 3600 * 1000);
     std::vector<double> waits;
+    const auto tell = [&] {
+        std::vector<double> sorted = waits;
+        std::sort(sorted.begin(), sorted.end());
+        const auto over = std::count_if(sorted.begin(), sorted.end(), [](double w) { return w > 2.0; });
+        std::printf("probe: %zu writes, longest wait %.2f s, median %.3f s, %ld waited past 2 s\n", sorted.size(),
+                    sorted.empty() ? 0.0 : sorted.back(), sorted.empty() ? 0.0 : sorted[sorted.size() / 2], long(over));
+        std::fflush(stdout);
+    };
     QElapsedTimer all;
     all.start();
+    double told = 0;
     while (Seconds(all) < seconds) {
         QElapsedTimer timer;
         timer.start();
         benchsupport::Exec(raw, "BEGIN IMMEDIATE; PRAGMA user_version = 0; COMMIT");
         waits.push_back(Seconds(timer));
         QThread::msleep(20);
+        if (Seconds(all) - told >= 30) {
+            told = Seconds(all);
+            tell(); // so far: a probe ended early has said what it saw
+        }
     }
     sqlite3_close(raw);
-    std::sort(waits.begin(), waits.end());
-    const auto over = std::count_if(waits.begin(), waits.end(), [](double w) { return w > 2.0; });
-    std::printf("probe: %zu writes, longest wait %.2f s, median %.3f s, %ld waited past 2 s\n", waits.size(),
-                waits.back(), waits[waits.size() / 2], long(over));
+    tell();
 }
 
 } // namespace

@@ -895,7 +895,8 @@ bool OpenTokenizer(sqlite3* db, Tokenizing& t)
 // The rows of a piece of the table's rowids, tokenized, beside the index's sizes of them.
 void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t pieces, char& odd)
 {
-    EntrySums& sums = x.rows[piece];
+    // Summed here and stored at the end: a sum in the plan's memory would be written back at every entry.
+    EntrySums sums;
     std::vector<int64_t>& tokens = x.columnTokens[piece];
     tokens.assign(size_t(x.columns.size()), 0);
     if (x.highRowid < x.lowRowid) {
@@ -936,6 +937,7 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
     bool size = step(sizes.get());
     const size_t n = size_t(x.columns.size());
     std::vector<uint32_t> expected(n);
+    std::vector<uint8_t> a; // a row's sizes, padded
     int64_t sizeRows = 0;
     TokenSink sink;
     sink.sums = &sums;
@@ -951,7 +953,7 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
             // As FTS5 reads a row's sizes: a varint per column, the blob ending with the last.
             const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(sizes.get(), 1));
             const int bytes = sqlite3_column_bytes(sizes.get(), 1);
-            std::vector<uint8_t> a(size_t(bytes) + kPadding, 0);
+            a.assign(size_t(bytes) + kPadding, 0);
             if (bytes > 0) {
                 std::memcpy(a.data(), blob, size_t(bytes));
             }
@@ -996,6 +998,7 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
         size = step(sizes.get());
     }
     x.sizeRows[piece] = sizeRows;
+    x.rows[piece] = sums;
 }
 
 // The entries of a piece of the index (its terms from one bound to the next), every segment merged: for a
@@ -1003,7 +1006,12 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
 void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, char& odd,
                   const std::atomic<bool>& stopped)
 {
-    EntrySums& sums = x.entries[piece];
+    EntrySums sums; // stored at the end, as the rows' are
+    struct Store {
+        EntrySums& from;
+        EntrySums& to;
+        ~Store() { to = from; }
+    } store{sums, x.entries[piece]};
     const std::string* from = piece > 0 ? &x.bounds[piece - 1] : nullptr;
     const std::string* to = piece < x.bounds.size() ? &x.bounds[piece] : nullptr;
     const size_t n = x.segments.size();
