@@ -67,6 +67,21 @@ protected:
         return sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) & 0xff;
     }
     bool Finds(int pieces, size_t* cut = nullptr) { return !detail::TextIndexesDisagreeing(path, pieces, cut).isEmpty(); }
+    // The file made again from a copy, opened raw.
+    void StartFrom(const QString& copy)
+    {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(copy, path));
+        OpenRaw();
+    }
+    // The state found, the entries in one piece and in three; the raw connection closed.
+    void ExpectFoundAndClose()
+    {
+        EXPECT_TRUE(Finds(1));
+        EXPECT_TRUE(Finds(3));
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+    }
 
     void Triggers(bool on) { sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr); }
 
@@ -331,16 +346,11 @@ TEST_F(TextIndexCheckTest, EveryStaleStateFts5FindsAgainstTheRowsIsFound)
     };
     for (const auto& [what, make] : states) {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(QFile::copy(sound, path));
-        OpenRaw();
+        ASSERT_NO_FATAL_FAILURE(StartFrom(sound));
         ASSERT_NO_FATAL_FAILURE(make());
         EXPECT_EQ(Fts5(0), SQLITE_OK);
         EXPECT_EQ(Fts5(1), SQLITE_CORRUPT);
-        EXPECT_TRUE(Finds(1));
-        EXPECT_TRUE(Finds(3));
-        sqlite3_close_v2(raw);
-        raw = nullptr;
+        ExpectFoundAndClose();
     }
 }
 
@@ -358,9 +368,7 @@ TEST_F(TextIndexCheckTest, AnEmptyIndexWithoutItsTotalsOrWithAStructureNotReadIs
     };
     for (const auto& [what, sql] : states) {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(QFile::copy(empty, path));
-        OpenRaw();
+        ASSERT_NO_FATAL_FAILURE(StartFrom(empty));
         ASSERT_EQ(Fts5(1), SQLITE_OK);
         ASSERT_FALSE(Finds(1));
         Raw(sql);
@@ -368,10 +376,7 @@ TEST_F(TextIndexCheckTest, AnEmptyIndexWithoutItsTotalsOrWithAStructureNotReadIs
             EXPECT_EQ(Fts5(0), SQLITE_OK);
             EXPECT_EQ(Fts5(1), SQLITE_CORRUPT);
         }
-        EXPECT_TRUE(Finds(1));
-        EXPECT_TRUE(Finds(3));
-        sqlite3_close_v2(raw);
-        raw = nullptr;
+        ExpectFoundAndClose();
     }
 }
 
