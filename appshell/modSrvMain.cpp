@@ -22,6 +22,7 @@ QString txtSupportAddress = kDefaultSupportAddress;
 
 #include "appshell/CommonDialogs.h"
 #include "appshell/EngineErrors.h"
+#include "appshell/LockWaiting.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/frmVelorWelcome.h"
 #include "appshell/modDispatch.h"
@@ -197,6 +198,7 @@ void SubMain()
 void SubMain(const QString& commandLine)
 {
     platform::ui::InstallApplicationLook(ProgramIconFile());
+    InstallLockWaitHourglass();
     InitApplication();
     txtCommandLine = commandLine;
     frmVelorWelcome* welcome = CreateVelorWelcome();

@@ -4,6 +4,10 @@
 // --store=FILE the store is that file, made there when it is missing and kept, so that builds timed in turn
 // work on the same one. Each is run --runs times (default 3); the fastest, the median and the slowest are
 // printed in seconds. --parts times the steps of the check and the copy alone, one after the other.
+// --probe=SECONDS runs nothing of that: for so long it writes the store as a save does (a write
+// transaction of one change, committed), every 20 ms, waiting as long as it takes, and prints how long
+// the longest wait was and how many waited past 2 s: run it beside another program's work on the store
+// to see how long that work holds a save back.
 
 #include "bench/BenchSupport.h"
 #include "platform/jet/Database.h"
@@ -15,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -118,6 +123,38 @@ void TimeParts(const QString& path, const QString& copy)
     QFile::remove(copy);
 }
 
+// Writes as a save does, every 20 ms for so many seconds, each write waiting as long as it takes.
+void Probe(const QString& path, double seconds)
+{
+    sqlite3* raw = benchsupport::OpenFixture(path);
+    sqlite3_busy_timeout(raw, 3600 * 1000);
+    std::vector<double> waits;
+    const auto tell = [&] {
+        std::vector<double> sorted = waits;
+        std::sort(sorted.begin(), sorted.end());
+        const auto over = std::count_if(sorted.begin(), sorted.end(), [](double w) { return w > 2.0; });
+        std::printf("probe: %zu writes, longest wait %.2f s, median %.3f s, %ld waited past 2 s\n", sorted.size(),
+                    sorted.empty() ? 0.0 : sorted.back(), sorted.empty() ? 0.0 : sorted[sorted.size() / 2], long(over));
+        std::fflush(stdout);
+    };
+    QElapsedTimer all;
+    all.start();
+    double told = 0;
+    while (Seconds(all) < seconds) {
+        QElapsedTimer timer;
+        timer.start();
+        benchsupport::Exec(raw, "BEGIN IMMEDIATE; PRAGMA user_version = 0; COMMIT");
+        waits.push_back(Seconds(timer));
+        QThread::msleep(20);
+        if (Seconds(all) - told >= 30) {
+            told = Seconds(all);
+            tell(); // so far: a probe ended early has said what it saw
+        }
+    }
+    sqlite3_close(raw);
+    tell();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,6 +163,7 @@ int main(int argc, char** argv)
     const QString runsOption = benchsupport::TakeOption(argc, argv, "runs");
     const QString dirOption = benchsupport::TakeOption(argc, argv, "dir");
     const QString storeOption = benchsupport::TakeOption(argc, argv, "store");
+    const QString probeOption = benchsupport::TakeOption(argc, argv, "probe");
     bool parts = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--parts") == 0) {
@@ -136,6 +174,10 @@ int main(int argc, char** argv)
         }
     }
     QCoreApplication app(argc, argv);
+    if (!probeOption.isEmpty() && !storeOption.isEmpty()) {
+        Probe(storeOption, probeOption.toDouble());
+        return 0;
+    }
     const int rows = rowsOption.isEmpty() ? 1500000 : rowsOption.toInt();
     const int runs = runsOption.isEmpty() ? 3 : std::max(0, runsOption.toInt());
     QTemporaryDir own(dirOption.isEmpty() ? QDir::tempPath() + QStringLiteral("/store-XXXXXX")

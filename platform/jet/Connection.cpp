@@ -4,9 +4,13 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,12 +18,58 @@
 namespace platform::jet::detail {
 
 namespace {
-std::atomic<int> lockWait{2000};
+// Far longer than another program's ordinary work holds the file (see the README).
+std::atomic<int> lockWait{kDefaultLockWaitMilliseconds};
+std::function<void(bool waiting)> lockWaitHook;
+// Whether this thread has waited since the hook was last told the wait was over.
+thread_local bool waitedHere = false;
+thread_local std::chrono::steady_clock::time_point waitBegan;
+
+int WaitForLock(void*, int count)
+{
+    return WaitOnce(count) ? 1 : 0;
 }
+} // namespace
 
 int LockWaitMilliseconds()
 {
     return lockWait.load();
+}
+
+bool WaitOnce(int count)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        waitBegan = now;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - waitBegan).count();
+    if (waited >= LockWaitMilliseconds()) {
+        return false;
+    }
+    waitedHere = true;
+    if (lockWaitHook) {
+        lockWaitHook(true);
+    }
+    // Short steps at first (a commit takes milliseconds), then often enough for the windows to repaint.
+    static constexpr int kSteps[] = {1, 2, 5, 10, 20, 30, 40};
+    const int step = count < int(std::size(kSteps)) ? kSteps[count] : 50;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(step, LockWaitMilliseconds() - waited)));
+    return true;
+}
+
+void LockWaitOver()
+{
+    if (waitedHere) {
+        waitedHere = false;
+        if (lockWaitHook) {
+            lockWaitHook(false);
+        }
+    }
+}
+
+void WaitForOtherPrograms(sqlite3* db)
+{
+    sqlite3_busy_handler(db, WaitForLock, nullptr);
 }
 
 QString DiskRefusingWrites(sqlite3* db)
@@ -133,14 +183,15 @@ void Connection::Open(bool create)
             throw JetError(err::CannotOpen, QStringLiteral("\"%1\" is not a file").arg(path_));
         }
     }
-    // Register the open; compact and repair hold the lock exclusively for a moment.
+    // Register the open; compact and repair hold the lock exclusively for their whole length, so a
+    // moment's wait is all that helps.
     bool locked = false;
     for (int waited = 0;; waited += 50) {
         if (lock_.Acquire(path_, false)) {
             locked = true;
             break;
         }
-        if (waited >= LockWaitMilliseconds()) {
+        if (waited >= std::min(LockWaitMilliseconds(), kMaintenanceLockWaitMilliseconds)) {
             break;
         }
         QThread::msleep(50);
@@ -170,7 +221,7 @@ void Connection::Open(bool create)
         }
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, LockWaitMilliseconds());
+    WaitForOtherPrograms(db);
     auto fail = [&](int code) {
         const QString message = EngineMessage(db);
         const int extended = sqlite3_extended_errcode(db);
@@ -317,6 +368,7 @@ void Connection::Exec(const QString& sql)
 {
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_exec(db(), utf8.constData(), nullptr, nullptr, nullptr);
+    LockWaitOver();
     if (rc != SQLITE_OK) {
         ThrowSqlite(db_, rc, QString());
     }
@@ -741,4 +793,9 @@ std::vector<std::shared_ptr<Connection>> WorkspaceImpl::Live()
 void platform::jet::SetLockWaitMilliseconds(int milliseconds)
 {
     detail::lockWait.store(milliseconds);
+}
+
+void platform::jet::SetLockWaitHook(std::function<void(bool waiting)> hook)
+{
+    detail::lockWaitHook = std::move(hook);
 }

@@ -198,8 +198,14 @@ private:
 
 Workspace& DefaultWorkspace();
 
-// How long a write waits for another program's lock before err::RecordLocked (default 2000 ms).
+// How long the layer waits for another program's lock (its save, delete, Backup copy) before
+// err::RecordLocked.
+inline constexpr int kDefaultLockWaitMilliseconds = 60000;
 void SetLockWaitMilliseconds(int milliseconds);
+// Told on the waiting thread while the layer waits for another program's lock: with true at each step of
+// the wait (every 50 ms or sooner), then once with false when the wait is over (at the next statement the
+// thread runs). A program shows its hourglass and lets its windows repaint. Empty by default.
+void SetLockWaitHook(std::function<void(bool waiting)> hook);
 
 // Compact, repair, remove, move and replace hold the file's lock ("<file>.lock") exclusively: where that
 // name is a link, a folder or anything but a plain file they throw err::NotAPlainFile, naming it.
@@ -232,7 +238,10 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
 void CopyDatabase(const QString& source, const QString& destination);
 // The same, the copy checked whole before it gets its name (the source's pages as they are, so the
 // source's check, holding no lock of it).
+// Its progress goes to kCheckedCopyShare while it copies the file (holding the file's read lock, so that
+// another program's commit waits), then on to 100 while it checks the copy (holding nothing of the file).
 void CopyCheckedDatabase(const QString& source, const QString& destination, const CheckProgress& progress = {});
+inline constexpr int kCheckedCopyShare = 20;
 // The folders whose names the disk did not take after a compaction's, a repair's or a copy's rename put
 // its file in place (the file is there, but a power cut or the disk's removal may bring back the old
 // state) since the last call on this thread; the list starts empty again.

@@ -430,6 +430,16 @@ QString TextIndexPhrase(const QString& pattern);
 Stored KeyStored(const FieldDef& field, const Value& value);
 Value FromStored(const FieldDef& field, const Stored& stored);
 int LockWaitMilliseconds();
+// The wait at an open for a Compact or Repair of the file, which holds its lock for its whole length.
+inline constexpr int kMaintenanceLockWaitMilliseconds = 2000;
+// Another program's lock on db is waited for up to LockWaitMilliseconds(), the program's hook told now
+// and then (SetLockWaitHook).
+void WaitForOtherPrograms(sqlite3* db);
+// One step of a wait for another program's lock (count: the steps of this wait before it): false, and no
+// wait, once the wait has lasted LockWaitMilliseconds().
+bool WaitOnce(int count);
+// Tells the hook that this thread's wait is over, when it waited.
+void LockWaitOver();
 std::vector<SortKey> ParseSort(const TableInfo& table, const QString& text);
 void RegisterFunctions(sqlite3* db);
 bool ValidLikePattern(const QString& pattern);

@@ -18,6 +18,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -68,7 +69,7 @@ sqlite3* OpenForMaintenance(const QString& path, const char* vfs)
         ThrowSqlite(nullptr, rc, path);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, LockWaitMilliseconds());
+    WaitForOtherPrograms(db);
     const int read = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (read != SQLITE_OK) {
         const QString message = EngineMessage(db);
@@ -218,7 +219,9 @@ void SideBySide::Run(WorkProgress& progress, int from, int to)
 sqlite3* OpenReading(const QString& file, const QString& path, bool writeLock, bool bigCache)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, writeLock ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+    // Each connection is one thread's: the engine's own locking would be pure cost.
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
+                             (writeLock ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX,
                              CheckedVfs());
     if (rc == SQLITE_OK && writeLock && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
@@ -226,7 +229,7 @@ sqlite3* OpenReading(const QString& file, const QString& path, bool writeLock, b
     }
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, LockWaitMilliseconds());
+        WaitForOtherPrograms(db);
         if (bigCache) {
             // The pages of an index are read again for every row of its table.
             sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
@@ -339,7 +342,7 @@ void CheckTextIndexes(sqlite3* db, const QString& path)
             ThrowSqlite(own, sqlite3_errcode(own), QStringLiteral("check of \"%1\"").arg(path));
         }
         sqlite3_extended_result_codes(own, 1);
-        sqlite3_busy_timeout(own, LockWaitMilliseconds());
+        WaitForOtherPrograms(own);
         checker = own;
     }
     for (const QString& index : indexes) {
@@ -358,8 +361,24 @@ struct WholeFileCheck::Parts {
 
 namespace {
 
-// The pieces the rows and the entries of a text index are each cut in, a connection and thread for each.
-constexpr int kTextCheckPieces = 3;
+// The cores this process may run on (a process bound to some of them has those).
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// The pieces the rows and the entries of a text index are each cut in, a connection and thread for each:
+// one where the cores are taken by the engine's check, FTS5's, the copy and these two; up to three where
+// more are free.
+int TextCheckPieces()
+{
+    return std::clamp((AvailableCores() - 3) / 2, 1, 3);
+}
 
 } // namespace
 
@@ -373,7 +392,7 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
         QStringList indexes;
         if (textIndexes) {
             // The write lock first: the read locks after it are taken while no writer can be waiting.
-            fts = OpenReading(file, path, true, true);
+            fts = OpenReading(file, path, true, false);
             if (!fts) {
                 return;
             }
@@ -390,14 +409,15 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
             // the index against itself beside them, and against its rows one this check does not read.
             p.fts = fts;
             std::vector<sqlite3*> readers;
-            for (int i = 0; i < 2 * kTextCheckPieces; ++i) {
+            const int pieces = TextCheckPieces();
+            for (int i = 0; i < 2 * pieces; ++i) {
                 readers.push_back(OpenReading(file, path, false, false));
                 p.connections.push_back(readers.back());
             }
             p.rows = std::make_unique<TextIndexCheck>(readers, indexes);
             TextIndexCheck* rows = p.rows.get();
             for (size_t i = 0; i < rows->parts(); ++i) {
-                p.work.Add(rows->connection(i), pages / (4 * kTextCheckPieces),
+                p.work.Add(rows->connection(i), pages / (4 * pieces),
                            [rows, i](const std::atomic<bool>& stopped) { rows->RunPart(i, stopped); });
             }
             p.work.Add(fts, pages, [&p, fts, indexes, rows](const std::atomic<bool>&) {
@@ -448,8 +468,9 @@ EngineExclusiveLock::EngineExclusiveLock(const QString& path)
         release();
         return;
     }
-    sqlite3_busy_timeout(db_, LockWaitMilliseconds());
+    WaitForOtherPrograms(db_);
     const int rc = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    LockWaitOver();
     if (IsBusy(rc)) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         release();
@@ -816,24 +837,62 @@ bool RemakeTextIndexes(const QString& file)
 
 namespace {
 
-// Whether every page of a closed copy with checksums reads back through its checksum.
-bool ReadsBackWhole(const QString& copy)
+// Whether every page of a copy with checksums, on a connection of its own, reads back through its checksum.
+bool ReadsBackWhole(sqlite3* db)
 {
-    sqlite3* db = nullptr;
-    bool whole = sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, CheckedVfs()) == SQLITE_OK &&
-                 sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_file* file = nullptr;
-    const int64_t pageSize = whole ? PragmaNumber(db, "PRAGMA page_size") : 0;
-    const int64_t pages = whole ? PageCount(db) : 0;
-    whole = whole && pageSize > 0 &&
-            sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods;
+    const int64_t pageSize = PragmaNumber(db, "PRAGMA page_size");
+    const int64_t pages = PageCount(db);
+    bool whole = pageSize > 0 && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+                 file && file->pMethods;
     std::vector<char> page(size_t(std::max<int64_t>(pageSize, 0)));
     for (int64_t n = 1; whole && n <= pages; ++n) {
         if (n != LockBytePage(uint32_t(pageSize))) {
             whole = file->pMethods->xRead(file, page.data(), int(pageSize), (n - 1) * pageSize) == SQLITE_OK;
         }
     }
-    sqlite3_close_v2(db);
+    return whole;
+}
+
+// A connection to a closed copy, its schema read; throws what the engine says when it cannot be read.
+sqlite3* OpenCopy(const QString& copy, int flags)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(copy.toUtf8().constData(), &db, flags, CheckedVfs());
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        try {
+            ThrowSqlite(db, rc, copy);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
+    }
+    return db;
+}
+
+// The whole-file check of a closed copy that nobody else opens, told as the part from..to; with
+// checksums its pages are read back through them beside the check. The copy holds the source's pages as
+// they are, so its check is the source's and holds no lock of it. False when a page does not read back.
+bool CheckCopy(const QString& copy, const QString& source, bool checksums, WorkProgress& progress, int from, int to)
+{
+    WholeFileCheck check(copy, source, true);
+    sqlite3* db = OpenCopy(copy, SQLITE_OPEN_READONLY);
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+    if (!check.ready()) {
+        CheckWholeFile(db, source, progress, from, to);
+        return !checksums || ReadsBackWhole(db);
+    }
+    bool whole = true;
+    check.RunBeside(progress, from, to, db, checksums ? PageCount(db) : 1, [&](const std::atomic<bool>& stopped) {
+        whole = !checksums || stopped || ReadsBackWhole(db);
+    });
     return whole;
 }
 
@@ -853,6 +912,10 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
     const WorkingFiles working(lock, destination, [&] {
         return WorkingNames{{partial, partial + QStringLiteral("-journal")}, {}, {}};
     });
+    const auto dropCopy = [&] {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+    };
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     struct Closer {
@@ -862,6 +925,7 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
         {
             sqlite3_close_v2(a);
             sqlite3_close_v2(b);
+            LockWaitOver();
         }
     } closer{from, to};
     int rc = sqlite3_open_v2(source.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, CheckedVfs());
@@ -869,7 +933,7 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
         ThrowSqlite(nullptr, rc, source);
     }
     sqlite3_extended_result_codes(from, 1);
-    sqlite3_busy_timeout(from, LockWaitMilliseconds());
+    WaitForOtherPrograms(from);
     if (sqlite3_exec(from, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
         ThrowSqlite(from, sqlite3_errcode(from), QStringLiteral("copy of \"%1\"").arg(source));
     }
@@ -880,7 +944,8 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
     }
     sqlite3_extended_result_codes(to, 1);
     // The pages are copied with their reserve: a copy of a file with checksums keeps them.
-    if (ChecksumKindOf(from) != ChecksumKind::None) {
+    const bool checksums = ChecksumKindOf(from) != ChecksumKind::None;
+    if (checksums) {
         StampFromNow(to);
     }
     // The copy's commit syncs it to the disk before it gets its name.
@@ -893,106 +958,43 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
         QFile::remove(partial);
         throw JetError(err::DiskIo, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
     }
+    // The copy reads the file in about a fifth of the time its check takes.
+    constexpr int kCopied = kCheckedCopyShare;
     WorkProgress progress(check ? *check : CheckProgress());
-    // A file with checksums is checked while it is copied, in read transactions that hold the state the
-    // copy takes; the copy is then read back through its own checksums. Any other is checked as copied.
-    std::optional<WholeFileCheck> beside;
-    if (check && ChecksumKindOf(from) != ChecksumKind::None) {
-        try {
-            beside.emplace(source, source, true);
-        } catch (...) {
-            sqlite3_backup_finish(backup);
-            sqlite3_close_v2(to);
-            to = nullptr;
-            QFile::remove(partial);
-            throw;
-        }
-        if (!beside->ready()) {
-            beside.reset();
-        }
-    }
-    const auto copyPages = [&](const std::atomic<bool>* stopped) {
-        // All pages in one step: the copy is one state of the source. Beside a check, whose read
-        // transactions hold that state, it goes in steps and stops with the check. A writer's commit in
-        // progress is waited for.
-        for (int waited = 0;;) {
-            rc = sqlite3_backup_step(backup, stopped ? 4096 : -1);
-            if (rc == SQLITE_OK && stopped && !stopped->load()) {
-                continue;
-            }
-            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= LockWaitMilliseconds()) {
+    {
+        // All pages in one step: the copy is one state of the source, whose read lock is held for the copy
+        // alone. A writer's commit in progress is waited for.
+        const PagesReadWatch watch = progress.Part(from, 0, check ? kCopied : 100, PageCount(from));
+        for (int waited = 0;; ++waited) {
+            rc = sqlite3_backup_step(backup, -1);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || !WaitOnce(waited)) {
                 break;
             }
-            QThread::msleep(50);
-            waited += 50;
         }
-        sqlite3_backup_finish(backup);
-        backup = nullptr;
-        const int finished = sqlite3_errcode(to);
-        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(to);
-        to = nullptr;
-        if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-            QFile::remove(partial);
-            QFile::remove(partial + QStringLiteral("-journal"));
-            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-                throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
-            }
-            if (rc == SQLITE_IOERR_DATA) {
-                throw JetError(err::NotADatabase, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
-            }
-            throw JetError(err::DiskIo,
-                           QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
-        }
-    };
-    const QString spoilt =
-        QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination);
-    if (beside) {
-        bool readBack = false;
-        try {
-            beside->RunBeside(progress, 0, 100, from, PageCount(from), [&](const std::atomic<bool>& stopped) {
-                copyPages(&stopped);
-                if (!stopped) {
-                    readBack = ReadsBackWhole(partial);
-                }
-            });
-        } catch (...) {
-            if (backup) {
-                sqlite3_backup_finish(backup);
-            }
-            sqlite3_close_v2(to);
-            to = nullptr;
-            QFile::remove(partial);
-            QFile::remove(partial + QStringLiteral("-journal"));
-            throw;
-        }
-        beside.reset();
-        if (!readBack) {
-            // The source passed: the copy was spoilt on its way to the disk.
-            QFile::remove(partial);
-            throw JetError(err::DiskIo, spoilt);
-        }
-        SwapIn(partial, destination);
-        return;
+        LockWaitOver();
     }
-    {
-        const PagesReadWatch watch = progress.Part(from, 0, check ? 40 : 100, PageCount(from));
-        copyPages(nullptr);
+    sqlite3_backup_finish(backup);
+    const int finished = sqlite3_errcode(to);
+    const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(to);
+    to = nullptr;
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        dropCopy();
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+        }
+        if (rc == SQLITE_IOERR_DATA) {
+            throw JetError(err::NotADatabase, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
+        }
+        throw JetError(err::DiskIo,
+                       QStringLiteral("Could not copy \"%1\" to \"%2\": %3").arg(source, destination, why));
     }
-    // The copy holds the source's pages as they are: its check is the source's, and holds no lock of it.
     if (check) {
-        const auto dropCopy = [&] {
-            sqlite3_close_v2(to);
-            to = nullptr;
-            QFile::remove(partial);
-        };
+        const QString spoilt =
+            QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination);
+        bool whole = false;
         try {
-            rc = sqlite3_open_v2(partial.toUtf8().constData(), &to, SQLITE_OPEN_READONLY, CheckedVfs());
-            if (rc != SQLITE_OK) {
-                ThrowSqlite(to, rc, partial);
-            }
-            sqlite3_extended_result_codes(to, 1);
-            CheckWholeFile(to, source, progress, 40, 100);
+            whole = CheckCopy(partial, source, checksums, progress, kCopied, 100);
         } catch (const JetError& error) {
             dropCopy();
             if (error.number() != err::NotADatabase) {
@@ -1006,8 +1008,11 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
             dropCopy();
             throw;
         }
-        sqlite3_close_v2(to);
-        to = nullptr;
+        if (!whole) {
+            // The copy passed its check: a page spoilt on its way to the disk that no tree reaches.
+            dropCopy();
+            throw JetError(err::DiskIo, spoilt);
+        }
     }
     SwapIn(partial, destination);
 }

@@ -420,6 +420,7 @@ void Stmt::BindAll(const std::vector<Stored>& values, int first)
 bool Stmt::Step()
 {
     const int rc = sqlite3_step(stmt_);
+    LockWaitOver();
     if (rc == SQLITE_ROW) {
         return true;
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <exception>
 #include <thread>
 #include <optional>
@@ -64,16 +65,29 @@ uint64_t Mix(uint64_t x)
     return x;
 }
 
+// A term of up to seven bytes (a trigram of plain letters) packed with its length, the first byte lowest.
+uint64_t PackedTerm(const uint8_t* term, size_t size)
+{
+    uint64_t packed = uint64_t(size) << 56;
+    for (size_t i = 0; i < size; ++i) {
+        packed |= uint64_t(term[i]) << (8 * i);
+    }
+    return packed;
+}
+
 uint64_t TermHash(const char* term, size_t size)
 {
+    if (size <= 7) {
+        return Mix(PackedTerm(reinterpret_cast<const uint8_t*>(term), size));
+    }
     return XXH3_64bits(term, size);
 }
 
+// An entry of a term (its hash) mixed into 64 bits: one mix of the term's hash, the row and the place.
 uint64_t EntryMix(uint64_t term, int64_t rowid, uint32_t column, uint32_t place)
 {
-    uint64_t x = Mix(term ^ (uint64_t(rowid) * 0x9e3779b97f4a7c15ULL));
-    x ^= ((uint64_t(column) << 32) | place) * 0xc2b2ae3d27d4eb4fULL;
-    return Mix(x + 0x165667b19e3779f9ULL);
+    return Mix(term + uint64_t(rowid) * 0x9e3779b97f4a7c15ULL +
+               ((uint64_t(column) << 32) | place) * 0xc2b2ae3d27d4eb4fULL);
 }
 
 [[noreturn]] void ThrowStep(sqlite3* db, int rc)
@@ -684,13 +698,10 @@ void PlanIndex(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t pieces)
     const QByteArray data = Utf8(QuoteIdentifier(x.name + QStringLiteral("_data")));
     const QByteArray idx = Utf8(QuoteIdentifier(x.name + QStringLiteral("_idx")));
     x.data = data;
-    const std::optional<QByteArray> structure = OneBlob(db, "SELECT block FROM " + data + " WHERE id = ?1", kStructureBlock);
-    if (!structure || !ReadStructure(*structure, &x.segments)) {
-        return;
-    }
+    // Read before the structure, so that each of the two is known on its own.
+    x.totalTokens.assign(size_t(x.columns.size()), 0);
     if (const std::optional<QByteArray> totals = OneBlob(db, "SELECT block FROM " + data + " WHERE id = ?1", kTotalsBlock)) {
         x.totalsRead = true;
-        x.totalTokens.assign(size_t(x.columns.size()), 0);
         std::vector<uint8_t> a(totals->begin(), totals->end());
         const size_t n = a.size();
         a.resize(n + kPadding, 0);
@@ -705,6 +716,10 @@ void PlanIndex(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t pieces)
                 x.totalTokens[c] = int64_t(v);
             }
         }
+    }
+    const std::optional<QByteArray> structure = OneBlob(db, "SELECT block FROM " + data + " WHERE id = ?1", kStructureBlock);
+    if (!structure || !ReadStructure(*structure, &x.segments)) {
+        return;
     }
     // The rows' range, of the table and of the sizes.
     {
@@ -831,6 +846,30 @@ int TakeToken(void* context, int flags, const char* token, int size, int, int)
     return SQLITE_OK;
 }
 
+// The trigrams of a text of plain ASCII (bytes 1 to 127) as FTS5's trigram tokenizer gives them (every
+// three letters from each place on, capitals folded), each term hashed as TermHash hashes it, added to
+// the sums; the number of them. False, and nothing added, for any other text: the tokenizer takes it.
+bool AddAsciiTrigrams(const uint8_t* text, int bytes, int64_t rowid, uint32_t column, EntrySums& sums,
+                      int64_t* tokens)
+{
+    bool plain = true;
+    for (int i = 0; i < bytes; ++i) {
+        plain = plain && text[i] != 0 && text[i] < 0x80;
+    }
+    if (!plain) {
+        return false;
+    }
+    *tokens = std::max(0, bytes - 2);
+    const auto fold = [](uint8_t c) { return uint64_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+    uint64_t window = bytes >= 2 ? fold(text[0]) | (fold(text[1]) << 8) : 0;
+    for (int i = 2; i < bytes; ++i) {
+        window |= fold(text[i]) << 16;
+        sums.Add(EntryMix(Mix(window | (uint64_t(3) << 56)), rowid, column, uint32_t(i - 2)));
+        window >>= 8;
+    }
+    return true;
+}
+
 bool OpenTokenizer(sqlite3* db, Tokenizing& t)
 {
     fts5_api* api = nullptr;
@@ -856,7 +895,8 @@ bool OpenTokenizer(sqlite3* db, Tokenizing& t)
 // The rows of a piece of the table's rowids, tokenized, beside the index's sizes of them.
 void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t pieces, char& odd)
 {
-    EntrySums& sums = x.rows[piece];
+    // Summed here and stored at the end: a sum in the plan's memory would be written back at every entry.
+    EntrySums sums;
     std::vector<int64_t>& tokens = x.columnTokens[piece];
     tokens.assign(size_t(x.columns.size()), 0);
     if (x.highRowid < x.lowRowid) {
@@ -897,6 +937,7 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
     bool size = step(sizes.get());
     const size_t n = size_t(x.columns.size());
     std::vector<uint32_t> expected(n);
+    std::vector<uint8_t> a; // a row's sizes, padded
     int64_t sizeRows = 0;
     TokenSink sink;
     sink.sums = &sums;
@@ -912,7 +953,7 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
             // As FTS5 reads a row's sizes: a varint per column, the blob ending with the last.
             const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(sizes.get(), 1));
             const int bytes = sqlite3_column_bytes(sizes.get(), 1);
-            std::vector<uint8_t> a(size_t(bytes) + kPadding, 0);
+            a.assign(size_t(bytes) + kPadding, 0);
             if (bytes > 0) {
                 std::memcpy(a.data(), blob, size_t(bytes));
             }
@@ -938,8 +979,11 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
             const int bytes = sqlite3_column_bytes(rows.get(), int(c) + 1);
             sink.column = uint32_t(c);
             sink.tokens = 0;
-            if (text && tokenizing.api.xTokenize(tokenizing.tokenizer, &sink, FTS5_TOKENIZE_DOCUMENT, text, bytes,
-                                                 TakeToken) != SQLITE_OK) {
+            if (text &&
+                !AddAsciiTrigrams(reinterpret_cast<const uint8_t*>(text), bytes, rowid, sink.column, sums,
+                                  &sink.tokens) &&
+                tokenizing.api.xTokenize(tokenizing.tokenizer, &sink, FTS5_TOKENIZE_DOCUMENT, text, bytes,
+                                         TakeToken) != SQLITE_OK) {
                 odd = 1;
             }
             if (sized && int64_t(expected[c]) != sink.tokens) {
@@ -954,6 +998,7 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
         size = step(sizes.get());
     }
     x.sizeRows[piece] = sizeRows;
+    x.rows[piece] = sums;
 }
 
 // The entries of a piece of the index (its terms from one bound to the next), every segment merged: for a
@@ -961,7 +1006,12 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
 void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, char& odd,
                   const std::atomic<bool>& stopped)
 {
-    EntrySums& sums = x.entries[piece];
+    EntrySums sums; // stored at the end, as the rows' are
+    struct Store {
+        EntrySums& from;
+        EntrySums& to;
+        ~Store() { to = from; }
+    } store{sums, x.entries[piece]};
     const std::string* from = piece > 0 ? &x.bounds[piece - 1] : nullptr;
     const std::string* to = piece < x.bounds.size() ? &x.bounds[piece] : nullptr;
     const size_t n = x.segments.size();
@@ -1030,6 +1080,34 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
                     winner = s;
                     rowid = walks[s]->rowid();
                 }
+            }
+            int64_t others = std::numeric_limits<int64_t>::max();
+            for (size_t s : at) {
+                if (s != winner) {
+                    others = std::min(others, walks[s]->rowid());
+                }
+            }
+            if (rowid < others) {
+                // The rows before any other segment's next one are the winner's alone (segments of rows
+                // added at different times hold runs of their own): read on without choosing again.
+                SegmentWalk& w = *walks[winner];
+                do {
+                    int size = 0;
+                    const uint8_t* positions = w.Positions(&size);
+                    if (w.odd() || !AddPositions(positions, size, hash, rowid, sums)) {
+                        odd = 1;
+                    }
+                    w.Next();
+                    leave(winner);
+                    if (w.atEnd() || w.newTerm()) {
+                        at.erase(std::find(at.begin(), at.end(), winner));
+                        break;
+                    }
+                    if ((++steps & 0xffff) == 0 && stopped.load(std::memory_order_relaxed)) {
+                        return;
+                    }
+                } while ((rowid = w.rowid()) < others);
+                continue;
             }
             int size = 0;
             const uint8_t* positions = walks[winner]->Positions(&size);
@@ -1183,7 +1261,9 @@ QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* inde
     QStringList indexes;
     for (int i = 0; i < 2 * std::max(pieces, 1); ++i) {
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, CheckedVfs());
+        // Each connection is one thread's: the engine's own locking would be pure cost.
+        const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                       CheckedVfs());
         connections.push_back(db);
         if (rc != SQLITE_OK) {
             ThrowSqlite(db, rc, file);

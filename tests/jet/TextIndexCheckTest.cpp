@@ -67,6 +67,21 @@ protected:
         return sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) & 0xff;
     }
     bool Finds(int pieces, size_t* cut = nullptr) { return !detail::TextIndexesDisagreeing(path, pieces, cut).isEmpty(); }
+    // The file made again from a copy, opened raw.
+    void StartFrom(const QString& copy)
+    {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(copy, path));
+        OpenRaw();
+    }
+    // The state found, the entries in one piece and in three; the raw connection closed.
+    void ExpectFoundAndClose()
+    {
+        EXPECT_TRUE(Finds(1));
+        EXPECT_TRUE(Finds(3));
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+    }
 
     void Triggers(bool on) { sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr); }
 
@@ -204,6 +219,39 @@ protected:
         sqlite3_finalize(s);
         return done;
     }
+    // The totals' count of rows (their first varint, of however many bytes) one more, the rest as it was.
+    bool TotalRowsOneMore()
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT block FROM \"_jet_text_1Notes_data\" WHERE id = 1", -1, &s, nullptr);
+        QByteArray record;
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            record = QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+        }
+        sqlite3_finalize(s);
+        uint64_t rows = 0;
+        qsizetype length = 0;
+        while (length < record.size() && length < 8) {
+            rows = (rows << 7) | (uint8_t(record[length]) & 0x7f);
+            if ((uint8_t(record[length++]) & 0x80) == 0) {
+                break;
+            }
+        }
+        if (record.isEmpty() || length == 8 || rows + 1 >= (uint64_t(1) << 56)) {
+            return false;
+        }
+        ++rows;
+        QByteArray varint;
+        for (bool last = true; last || rows > 0; last = false, rows >>= 7) {
+            varint.prepend(char((rows & 0x7f) | (last ? 0 : 0x80)));
+        }
+        record.replace(0, length, varint);
+        sqlite3_prepare_v2(raw, "UPDATE \"_jet_text_1Notes_data\" SET block = ?1 WHERE id = 1", -1, &s, nullptr);
+        sqlite3_bind_blob(s, 1, record.constData(), int(record.size()), SQLITE_TRANSIENT);
+        const bool done = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_finalize(s);
+        return done;
+    }
     // A row's sizes one more in a column: a row taken at random of those whose sizes allow it.
     bool OneMoreSize(std::mt19937& rng)
     {
@@ -294,19 +342,41 @@ TEST_F(TextIndexCheckTest, EveryStaleStateFts5FindsAgainstTheRowsIsFound)
         {"a row's sizes changed",
          [&] { ASSERT_TRUE(OneMoreSize(rng)); }},
         {"the totals changed", [&] { ASSERT_TRUE(OneMore("_jet_text_1Notes_data", "block", 1)); }},
+        {"the totals' count of rows changed", [&] { ASSERT_TRUE(TotalRowsOneMore()); }},
     };
     for (const auto& [what, make] : states) {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(QFile::copy(sound, path));
-        OpenRaw();
+        ASSERT_NO_FATAL_FAILURE(StartFrom(sound));
         ASSERT_NO_FATAL_FAILURE(make());
         EXPECT_EQ(Fts5(0), SQLITE_OK);
         EXPECT_EQ(Fts5(1), SQLITE_CORRUPT);
-        EXPECT_TRUE(Finds(1));
-        EXPECT_TRUE(Finds(3));
-        sqlite3_close_v2(raw);
-        raw = nullptr;
+        ExpectFoundAndClose();
+    }
+}
+
+// An index with no rows whose totals record is gone (which FTS5 finds only against the rows), and one
+// whose structure record this check cannot read: found, though nothing else is there to disagree.
+TEST_F(TextIndexCheckTest, AnEmptyIndexWithoutItsTotalsOrWithAStructureNotReadIsFound)
+{
+    sqlite3_close_v2(raw);
+    raw = nullptr;
+    const QString empty = dir.filePath("empty.MDB");
+    ASSERT_TRUE(QFile::copy(path, empty));
+    const std::vector<std::pair<const char*, const char*>> states = {
+        {"its totals gone", "DELETE FROM \"_jet_text_1Notes_data\" WHERE id = 1"},
+        {"its structure cut short", "UPDATE \"_jet_text_1Notes_data\" SET block = x'0000000001' WHERE id = 10"},
+    };
+    for (const auto& [what, sql] : states) {
+        SCOPED_TRACE(what);
+        ASSERT_NO_FATAL_FAILURE(StartFrom(empty));
+        ASSERT_EQ(Fts5(1), SQLITE_OK);
+        ASSERT_FALSE(Finds(1));
+        Raw(sql);
+        if (std::string(what) == "its totals gone") {
+            EXPECT_EQ(Fts5(0), SQLITE_OK);
+            EXPECT_EQ(Fts5(1), SQLITE_CORRUPT);
+        }
+        ExpectFoundAndClose();
     }
 }
 
