@@ -215,6 +215,9 @@ struct CurrentState {
     std::vector<PearlRecord> pearls = arrPearls;
     std::vector<MiscRecord> miscs = arrMiscs;
     std::vector<WatchRecord> watches = arrWatches;
+    // A save drops photos whose files are gone from the count and a read of another version sets them all.
+    int16_t counts[7] = {numPhotoCount, numDiamondCount, numGemstoneCount, numMetalCount,
+                         numPearlCount, numMiscCount,    numWatchCount};
 
     void Restore()
     {
@@ -233,6 +236,11 @@ struct CurrentState {
         arrPearls = std::move(pearls);
         arrMiscs = std::move(miscs);
         arrWatches = std::move(watches);
+        int16_t* const now[7] = {&numPhotoCount, &numDiamondCount, &numGemstoneCount, &numMetalCount,
+                                 &numPearlCount, &numMiscCount,    &numWatchCount};
+        for (int i = 0; i < 7; ++i) {
+            *now[i] = counts[i];
+        }
     }
 };
 
@@ -683,7 +691,8 @@ std::optional<AppraisalState> LoadStoredVersion(int32_t clientId, int32_t jewelr
 // A question of a save: the key, its text, then the part and the entries on lines of their own.
 bool Ask(const QString& key, const QString& text, const QStringList& lines)
 {
-    return appshell::ConfirmYesNo(key + QLatin1Char('\r') + text + QStringLiteral("\r\r") + lines.join(QLatin1Char('\r')));
+    return appshell::ConfirmYesNo(key + QLatin1Char('\r') + text + QStringLiteral("\r\r") +
+                                  lines.join(QLatin1Char('\r')));
 }
 
 bool AskAboutMerge(const MergeQuestion& question)
@@ -745,8 +754,8 @@ SaveResult SaveAppraisal(int32_t replacedJewelryId)
             const LoadedVersion* loaded = LoadedVersionOf(curClient.numClient_ID, replacedJewelryId);
             // Without what was loaded, what is in memory goes over what is stored, as it always did.
             const AppraisalState base = loaded != nullptr ? loaded->state : *theirs;
-            MergeOutcome merged = MergeAppraisals(base, AppraisalState::Current(), *theirs,
-                                                  attempt.now.carriedPictures, appshell::txtPhotosPath, AskAboutMerge);
+            MergeOutcome merged = MergeAppraisals(base, AppraisalState::Current(), *theirs, attempt.now.carriedPictures,
+                                                  appshell::txtPhotosPath, AskAboutMerge);
             merged.merged.MakeCurrent();
             theirChanges += merged.theirChanges;
             RememberLoadedVersion(curClient.numClient_ID, attempt.now.jewelryId, std::move(*theirs));
@@ -765,7 +774,8 @@ SaveResult SaveAppraisal(int32_t replacedJewelryId)
                 ForgetLoadedVersion();
                 return SaveResult::Dropped;
             }
-            if (!Ask(QStringLiteral("DB104"), appshell::GetMessageText(QStringLiteral("DB104")), {curJewelry.txtCertNo})) {
+            if (!Ask(QStringLiteral("DB104"), appshell::GetMessageText(QStringLiteral("DB104")),
+                     {curJewelry.txtCertNo})) {
                 ForgetLoadedVersion();
                 return SaveResult::Dropped;
             }
