@@ -486,7 +486,10 @@ protected:
     void CountSteps()
     {
         Seed(QStringLiteral("K-0"));
+        ben().Send(ListOf(client_));
+        ben().Send({QStringLiteral("open"), QStringLiteral("K-0")});
         DeskProcess& k = KimWithAPhoto(QStringLiteral("Kim"), QStringLiteral("K-0"));
+        SaveDescriptionAtBen();
         k.Send({QStringLiteral("countsteps")});
         EXPECT_EQ(k.Run({QStringLiteral("save")}, Answers({})).result.value(0), QStringLiteral("saved"));
         const QStringList counted = k.Send({QStringLiteral("steps")}).result;
@@ -496,14 +499,23 @@ protected:
         ASSERT_GT(steps_, commitStep_);
     }
 
+    // Ben saves a description of his, so that Kim's save meets a version stored since it opened.
+    void SaveDescriptionAtBen()
+    {
+        ben().Send({QStringLiteral("set"), QStringLiteral("jewelry"), QStringLiteral("0"), QStringLiteral("txtDesc"),
+                    QStringLiteral("Ring, polished")});
+        EXPECT_EQ(ben().Run({QStringLiteral("save")}, Answers({})).result.value(0), QStringLiteral("saved"));
+    }
+
     struct Round {
         bool killed = false;    // the save stopped at the step (else it had no step left and went through)
         bool committed = false; // its rows are on the disk
     };
 
-    // K-n is opened at Ben's desk, then Kim adds a photo to it and is killed before the nth step of its
-    // save (0: right after its commit, before its photos are put in place); then Ben changes the metal
-    // and saves. uncommittedOnly: a round whose kill came after the commit stops there.
+    // K-n is opened at Ben's desk and at Kim's, where a photo is added; Ben changes the description and
+    // saves; Kim saves, meeting Ben's version (the merge and the save again), and is killed before the nth
+    // step of that save (0: right after its commit, before its photos are put in place); then Ben changes
+    // the metal and saves. uncommittedOnly: a round whose kill came after the commit stops there.
     Round KillRound(int64_t n, bool uncommittedOnly)
     {
         DeskProcess& b = ben();
@@ -515,6 +527,7 @@ protected:
         b.Send(ListOf(client_));
         EXPECT_EQ(b.Send({QStringLiteral("open"), number}).result.value(0), QStringLiteral("loaded")) << where;
         DeskProcess& k = KimWithAPhoto(QStringLiteral("Kim%1").arg(n), number);
+        SaveDescriptionAtBen();
         if (n == 0) {
             k.Send({QStringLiteral("killat"), QStringLiteral("AfterCommit")});
         } else {
@@ -547,6 +560,7 @@ protected:
         if (stored.versions.size() == 1) {
             const AppraisalState& s = stored.versions[0];
             EXPECT_EQ(s.metals.size() > 1 ? s.metals[1].txtPurity : QString(), QStringLiteral("18K")) << where;
+            EXPECT_EQ(s.jewelry.txtDesc, QStringLiteral("Ring, polished")) << where;
             QList<QByteArray> bytes;
             for (std::size_t i = 1; i < s.photos.size(); ++i) {
                 bytes << Bytes(s.photos[i].txtPicture);
@@ -573,9 +587,10 @@ protected:
     DeskProcess* ben_ = nullptr;
 };
 
-// A desk adding a photo to K-n is killed before each step its save makes on the disk in turn up to its
-// commit, while another desk has K-n open; that desk then changes the metal and saves: nothing of the
-// killed save is left, and the other desk's save goes through as if it had never begun.
+// A desk adding a photo to K-n, whose save meets another desk's version stored since it opened, is killed
+// before each step that save makes on the disk in turn (its first try, the read of the other version, the
+// merged try) up to its commit; the other desk then changes the metal and saves: nothing of the killed
+// save is left, and the other desk's save goes through as if it had never begun.
 TEST_F(KillTest, ADeskKilledBeforeItsCommitLeavesNothingOfItsSave)
 {
     CountSteps();
