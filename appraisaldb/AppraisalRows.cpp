@@ -563,18 +563,6 @@ VersionNow CheckReplacedVersion(int32_t replacedJewelryId)
     return {VersionNow::Deleted, -1, {}};
 }
 
-// The record as its new row reads back, for the next save's check.
-JewelryRecord AsStored(const JewelryRecord& written)
-{
-    JewelryRecord stored = written;
-    OpenJewelryTable();
-    if (FindRow(rsJewelry, RowCondition(curClient.numClient_ID, written.numJewelry_ID))) {
-        ReadStoredAppraisal(rsJewelry, stored);
-    }
-    CloseRecordset(rsJewelry);
-    return stored;
-}
-
 struct Attempt {
     enum Kind { Saved, Failed, Ended, Changed, Deleted };
     Kind kind = Failed;
@@ -596,7 +584,6 @@ Attempt SaveVersion(int32_t replacedJewelryId)
         pictures.Abandon();
         before.Restore();
     };
-    JewelryRecord stored;
     try {
         if (replacedJewelryId >= 0) {
             EnsureSuccessorsTable();
@@ -635,7 +622,6 @@ Attempt SaveVersion(int32_t replacedJewelryId)
             RecordSuccessor(curClient.numClient_ID, replacedJewelryId, curJewelry.numJewelry_ID,
                             CarriedPictures(sources, PicturePaths()));
         }
-        stored = AsStored(curJewelry);
         pictures.Prepare(kJewelry, CommittedCondition());
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
@@ -653,9 +639,8 @@ Attempt SaveVersion(int32_t replacedJewelryId)
     // The read of the folder for the replaced version's other files never holds up the user.
     pictures.Finish(workspace, PictureSave::FolderRead::AfterReturn);
     pictures.ReportMissing();
-    AppraisalState saved = AppraisalState::Current();
-    saved.jewelry = stored;
-    RememberLoadedVersion(curClient.numClient_ID, curJewelry.numJewelry_ID, std::move(saved));
+    // The row holds what was written (every stored column reads back as it was set).
+    RememberLoadedVersion(curClient.numClient_ID, curJewelry.numJewelry_ID, AppraisalState::Current());
     return {Attempt::Saved, {}};
 }
 

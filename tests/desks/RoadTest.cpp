@@ -176,7 +176,8 @@ TEST_F(RoadTest, TwoDesksSavingOneAppraisalThroughTheirFormsStoreOneWithBothChan
         EXPECT_EQ(a.Send({QStringLiteral("top")}).value(0), QStringLiteral("frmMain")) << where;
         EXPECT_EQ(b.Send({QStringLiteral("top")}).result.value(0), QStringLiteral("frmMain")) << where;
         const QList<QStringList> rows = RowsOf(round.cert);
-        ASSERT_EQ(rows.size(), 1) << where;
+        ASSERT_EQ(rows.size(), 1) << where << " Anna: " << a.shown().mid(markA).join(" | ").toStdString()
+                                  << " Ben: " << b.shown().mid(markB).join(" | ").toStdString();
         EXPECT_EQ(rows[0], (QStringList{"Receipt " + round.cert, QStringLiteral("24")})) << where;
         const QStringList shownA = a.shown().mid(markA);
         const QStringList shownB = b.shown().mid(markB);
