@@ -362,28 +362,19 @@ TEST(AppraisalMergeTest, LinesAddedAtBothDesksAreKeptAndARemovedLineTheOtherChan
         EXPECT_EQ(run.outcome.merged.photos[4].txtPicture, back.txtPicture);
         EXPECT_TRUE(run.outcome.theirChanges.join(' ').contains(QStringLiteral("Photo added")));
     }
-    {
-        AppraisalState mine = base;
-        AppraisalState theirs = base;
-        mine.metals[2].txtPurity = QStringLiteral("18K");
-        theirs.metals.erase(theirs.metals.begin() + 2);
-        for (const bool keep : {true, false}) {
-            const Merged run = Merge(base, mine, theirs, keep);
+    // A line removed at one desk that the other changed, either way round, each answer.
+    for (const bool theirsRemoved : {true, false}) {
+        AppraisalState changed = base;
+        AppraisalState removed = base;
+        changed.metals[2].txtPurity = QStringLiteral("18K");
+        removed.metals.erase(removed.metals.begin() + 2);
+        for (const bool yes : {true, false}) {
+            const Merged run = theirsRemoved ? Merge(base, changed, removed, yes) : Merge(base, removed, changed, yes);
             ASSERT_EQ(run.asked.size(), 1u);
-            EXPECT_EQ(run.asked[0].kind, MergeQuestion::TheirsRemovedMine);
-            EXPECT_EQ(run.outcome.merged.metals.size(), keep ? 3u : 2u);
-        }
-    }
-    {
-        AppraisalState mine = base;
-        AppraisalState theirs = base;
-        theirs.metals[2].txtPurity = QStringLiteral("18K");
-        mine.metals.erase(mine.metals.begin() + 2);
-        for (const bool remove : {true, false}) {
-            const Merged run = Merge(base, mine, theirs, remove);
-            ASSERT_EQ(run.asked.size(), 1u);
-            EXPECT_EQ(run.asked[0].kind, MergeQuestion::MineRemovedTheirs);
-            EXPECT_EQ(run.outcome.merged.metals.size(), remove ? 2u : 3u);
+            EXPECT_EQ(run.asked[0].kind,
+                      theirsRemoved ? MergeQuestion::TheirsRemovedMine : MergeQuestion::MineRemovedTheirs);
+            // Yes keeps this desk's side: its changed line, or its removal.
+            EXPECT_EQ(run.outcome.merged.metals.size(), yes == theirsRemoved ? 3u : 2u);
         }
     }
     {

@@ -362,6 +362,11 @@ struct CounterCase {
                   // Finish's question waits, 3 after Finish
 };
 
+void PrintTo(const CounterCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class CounterTest : public DesksTest, public ::testing::WithParamInterface<CounterCase> {};
 
 // Marvane's certificate counter, read when its window opens and written at Finish, beside a desk that
