@@ -325,7 +325,9 @@ bool LoadAppraisalRows(const QString& folder)
         CloseRecordset(rsJewelry);
         return false;
     }
-    columns::ReadColumns(rsJewelry, curJewelry, LoadColumns());
+    // The whole row, the list's columns too: a list read before another program changed the row in place
+    // would otherwise put back what it had.
+    ReadStoredAppraisal(rsJewelry, curJewelry);
     CloseRecordset(rsJewelry);
     LoadComponents(folder);
     return true;
@@ -808,8 +810,7 @@ bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
     return found;
 }
 
-bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText,
-                          WriteFailure* failure)
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText, WriteFailure* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     bool begun = false;

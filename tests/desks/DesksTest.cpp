@@ -204,21 +204,25 @@ TEST_F(TwoSavesTest, EveryOrderOfTwoSavesKeepsOneAppraisalWithBothDesksChanges)
     EXPECT_EQ(apart, 8);
 }
 
-class SaveAndDeleteTest : public DesksTest {};
+class SaveAndDeleteTest : public DesksTest, public ::testing::WithParamInterface<const char*> {};
 
-// A desk saves C-n while another deletes it from its item list, in every order, the question asked at
-// either answered Yes and No: never two appraisals, never one back unasked; a change or a delete that
-// did not happen was answered so, or its desk was told.
-TEST_F(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrDeletingAnotherDesksChange)
+// A desk saves D-n while another program deletes it from its list (Velor's item list, or the report
+// program's "Delete from Database"), in every order, the question asked at either answered Yes and No:
+// never two appraisals, never one back unasked; a change or a delete that did not happen was answered so,
+// or its program said so.
+TEST_P(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrDeletingAnotherDesksChange)
 {
+    const bool reports = GetParam() == std::string("Reports");
     DeskProcess& a = Desk(QStringLiteral("Velor"), QStringLiteral("Anna"));
-    DeskProcess& b = Desk(QStringLiteral("Velor"), QStringLiteral("Ben"));
+    DeskProcess& b = Desk(QString::fromLatin1(GetParam()), QStringLiteral("Ben"));
     int cert = 0;
     std::map<std::string, int> reached;
     for (const std::vector<int>& order : Interleavings(2, 2)) {
         for (const QString& answer : {QStringLiteral("Yes"), QStringLiteral("No")}) {
             const QString number = QStringLiteral("D-%1").arg(++cert);
-            Seed(number);
+            const QString last = QStringLiteral("Deleted%1").arg(cert);
+            const int32_t client = AddClientNamed(last);
+            Seed(number, client);
             const std::string where =
                 OrderText(order, "A", "B") + number.toStdString() + " answered " + answer.toStdString();
             const qsizetype markA = a.shown().size();
@@ -230,7 +234,7 @@ TEST_F(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrD
             bool bListedSince = false; // B's list was read after A's save
             for (const int side : order) {
                 if (side == 0 && step[0]++ == 0) {
-                    a.Send(ListOf(client_));
+                    a.Send(ListOf(client));
                     aOpened = a.Send({QStringLiteral("open"), number}).result.value(0) == QLatin1String("loaded");
                 } else if (side == 0) {
                     if (aOpened) {
@@ -240,55 +244,69 @@ TEST_F(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrD
                         aSaved = true;
                     }
                 } else if (step[1]++ == 0) {
-                    b.Send(ListOf(client_));
+                    b.Send(reports ? QStringList{QStringLiteral("reports"), last} : ListOf(client));
                     bListedSince = aSaved;
+                } else if (reports) {
+                    b.Run({QStringLiteral("click"), QStringLiteral("btnScope_1")}, answers);
+                    b.Run({QStringLiteral("click"), QStringLiteral("cmdUpdate_0")}, answers);
+                    b.Send({QStringLiteral("click"), QStringLiteral("cmdCancel")}); // back to the start menu
                 } else {
                     b.Run({QStringLiteral("delete"), number}, answers);
                 }
             }
             const QStringList shownA = KeysSince(a, markA);
             const QStringList shownB = KeysSince(b, markB);
-            const Stored stored = Find(number);
+            const Stored stored = Find(number, client);
             ASSERT_LE(stored.versions.size(), 1u) << where;
             const bool kept = stored.versions.size() == 1;
             const bool changed = kept && stored.versions[0].jewelry.txtDesc == QLatin1String("Ring, cleaned");
             const bool askedA = shownA.contains(QStringLiteral("DB104"));
             const bool askedB = shownB.contains(QStringLiteral("DB106"));
+            // The report program deletes only the versions its list read, and names those it could not.
+            const bool notDoneB = shownB.contains(QStringLiteral("Rpt5"));
             // A's change is stored, or A never opened it (deleted first), or A answered No, or B deleted it
             // knowing it (asked, or its list read after A's save).
             EXPECT_TRUE(changed || !aOpened || (askedA && answer == "No") || (askedB && answer == "Yes") ||
                         (!kept && bListedSince))
                 << where << " A: " << shownA.join(' ').toStdString() << " B: " << shownB.join(' ').toStdString();
-            // B's delete went through, or B answered No, or A stored it again knowing it.
-            EXPECT_TRUE(!kept || (askedB && answer == "No") || (askedA && answer == "Yes"))
+            // B's delete went through, or B answered No, or B said it was not done, or A stored it again
+            // knowing it.
+            EXPECT_TRUE(!kept || (askedB && answer == "No") || notDoneB || (askedA && answer == "Yes"))
                 << where << " A: " << shownA.join(' ').toStdString() << " B: " << shownB.join(' ').toStdString();
             // Stored again without its photo, which went with the delete: A is told so.
             if (kept && askedA) {
                 EXPECT_TRUE(shownA.contains(QStringLiteral("Pic3"))) << where;
             }
-            ++reached[askedA ? "stored again?" : askedB ? "delete the new version?" : kept ? "saved" : "deleted"];
+            ++reached[askedA               ? "stored again?"
+                      : askedB || notDoneB ? "delete the new version?"
+                      : kept               ? "saved"
+                                           : "deleted"];
             ExpectAccountedFor(where);
         }
     }
-    // A delete between the open and the save (two orders), after a save with a list read before it (two),
-    // and plainly (before the open, or after the save with a list read since: two); each answered both ways.
+    // A delete between the open and the save (two orders), after a save with a list read before it (two:
+    // asked, or not done), and plainly (before the open, or after the save with a list read since: two);
+    // each answered both ways.
     EXPECT_EQ(reached["stored again?"], 4);
     EXPECT_EQ(reached["delete the new version?"], 4);
     EXPECT_EQ(reached["deleted"] + reached["saved"], 4);
 }
 
+INSTANTIATE_TEST_SUITE_P(Deleters, SaveAndDeleteTest, ::testing::Values("Velor", "Reports"));
+
 class ReportsBesideASaveTest : public DesksTest {};
 
-// The report program marks C-n "To Be Exported" (in place) while a desk changes its description and
-// saves it, in every order: the stored appraisal keeps both, or the report program said it could not mark
-// it (the list it had read named a version saved again since).
+// The report program marks R-n "To Be Exported" (in place) while a desk reads its item list, opens R-n,
+// changes its description and saves it, in every order: the stored appraisal keeps both, or the report
+// program said it could not mark it (the list it had read named a version saved again since); the desk is
+// told of the mark only when it came after its open.
 TEST_F(ReportsBesideASaveTest, EveryOrderOfAMarkAndASaveKeepsTheMarkOrSaysItWasNotMade)
 {
     DeskProcess& a = Desk(QStringLiteral("Velor"), QStringLiteral("Anna"));
     DeskProcess& r = Desk(QStringLiteral("Reports"), QStringLiteral("Rita"));
     int round = 0;
     int mergedMarks = 0;
-    for (const std::vector<int>& order : Interleavings(2, 2)) {
+    for (const std::vector<int>& order : Interleavings(3, 2)) {
         const QString last = QStringLiteral("Marked%1").arg(++round);
         const int32_t client = AddClientNamed(last);
         const QString number = QStringLiteral("R-%1").arg(round);
@@ -297,21 +315,27 @@ TEST_F(ReportsBesideASaveTest, EveryOrderOfAMarkAndASaveKeepsTheMarkOrSaysItWasN
         const qsizetype markA = a.shown().size();
         const qsizetype markR = r.shown().size();
         int step[2] = {0, 0};
+        bool markedSinceTheOpen = false;
         for (const int side : order) {
-            if (side == 0 && step[0]++ == 0) {
+            if (side == 0 && step[0] == 0) {
+                ++step[0];
                 a.Send(ListOf(client));
+            } else if (side == 0 && step[0] == 1) {
+                ++step[0];
                 EXPECT_EQ(a.Send({QStringLiteral("open"), number}).result.value(0), QStringLiteral("loaded")) << where;
             } else if (side == 0) {
                 a.Send({QStringLiteral("set"), QStringLiteral("jewelry"), QStringLiteral("0"),
                         QStringLiteral("txtDesc"), QStringLiteral("Ring, engraved")});
                 EXPECT_EQ(a.Run({QStringLiteral("save")}, Answers({})).result.value(0), QStringLiteral("saved"))
                     << where;
+                ++step[0];
             } else if (step[1]++ == 0) {
                 EXPECT_EQ(r.Send({QStringLiteral("reports"), last}).result.value(0), QStringLiteral("frmListSearch"))
                     << where;
             } else {
                 r.Run({QStringLiteral("click"), QStringLiteral("btnScope_1")}, Answers({}));
                 r.Run({QStringLiteral("click"), QStringLiteral("cmdUpdate_1")}, Answers({}));
+                markedSinceTheOpen = step[0] == 2;
                 r.Send({QStringLiteral("click"), QStringLiteral("cmdCancel")}); // back to the start menu
             }
         }
@@ -321,6 +345,7 @@ TEST_F(ReportsBesideASaveTest, EveryOrderOfAMarkAndASaveKeepsTheMarkOrSaysItWasN
         EXPECT_EQ(j.txtDesc, QStringLiteral("Ring, engraved")) << where;
         const QStringList shownA = KeysSince(a, markA);
         const QStringList shownR = KeysSince(r, markR);
+        EXPECT_EQ(shownA.contains(QStringLiteral("DB100")), markedSinceTheOpen) << where;
         if (j.numWorkflow == 1) {
             EXPECT_EQ(j.txtWorkflow, QStringLiteral("To be Exported")) << where;
             if (shownA.contains(QStringLiteral("DB100"))) {
@@ -335,8 +360,8 @@ TEST_F(ReportsBesideASaveTest, EveryOrderOfAMarkAndASaveKeepsTheMarkOrSaysItWasN
         }
         ExpectAccountedFor(where);
     }
-    // The mark made between the desk's open and its save (two orders) is kept by the save, which says so.
-    EXPECT_EQ(mergedMarks, 2);
+    // The mark made between the desk's open and its save (three orders) is kept by the save, which says so.
+    EXPECT_EQ(mergedMarks, 3);
 }
 
 // A number as the certificate text ends in it.
@@ -520,8 +545,8 @@ protected:
     // K-n is opened at Ben's desk and at Kim's, where a photo is added; Ben changes the description and
     // saves; Kim saves, meeting Ben's version (the merge and the save again), and is killed before the nth
     // step of that save (0: right after its commit, before its photos are put in place); then Ben changes
-    // the metal and saves. uncommittedOnly: a round whose kill came after the commit stops there.
-    Round KillRound(int64_t n, bool uncommittedOnly)
+    // the metal and saves.
+    Round KillRound(int64_t n)
     {
         DeskProcess& b = ben();
         const std::size_t said = ui_->messages.count();
@@ -549,9 +574,6 @@ protected:
         const int photoRows = PhotoRowsAsTheFileStands(number);
         EXPECT_TRUE(photoRows == 1 || photoRows == 2) << where << ": " << photoRows;
         round.committed = photoRows == 2;
-        if (round.committed && uncommittedOnly) {
-            return round;
-        }
         b.Send({QStringLiteral("set"), QStringLiteral("metal"), QStringLiteral("1"), QStringLiteral("txtPurity"),
                 QStringLiteral("18K")});
         const qsizetype markB = b.shown().size();
@@ -594,35 +616,20 @@ protected:
 
 // A desk adding a photo to K-n, whose save meets another desk's version stored since it opened, is killed
 // before each step that save makes on the disk in turn (its first try, the read of the other version, the
-// merged try) up to its commit; the other desk then changes the metal and saves: nothing of the killed
-// save is left, and the other desk's save goes through as if it had never begun.
-TEST_F(KillTest, ADeskKilledBeforeItsCommitLeavesNothingOfItsSave)
-{
-    CountSteps();
-    int killed = 0;
-    for (int64_t n = 1; n <= commitStep_; ++n) {
-        // Past the commit the killed save's rows stand (the test after this one): the kills stop there.
-        if (const Round round = KillRound(n, true); round.committed || !round.killed) {
-            break;
-        }
-        ++killed;
-    }
-    EXPECT_GT(killed, 5);
-}
-
-// As that, at every step of the save to its end and right after its commit, before its photos are put
-// in place: a committed save's photo is never lost, for the desk that meets it part-way finishes putting
-// it in place. This waits for a program that meets another's pending photo moves to finish them (the
-// other part of the issue): until then the desk that saves next stores the committed version without
-// the photos still waiting to be moved.
-TEST_F(KillTest, DISABLED_ADeskKilledAtEachStepOfItsSaveLosesNoPhotoItCommitted)
+// merged try, its commit, its photo moves) and once right after its commit, before its photos are put in
+// place; the other desk then changes the metal and saves. A save killed before its commit leaves nothing
+// and the other desk's save goes through as if it had never begun; a committed save's photo is never lost,
+// for the desk that meets it part-way finishes putting it in place.
+TEST_F(KillTest, ADeskKilledAtEachStepOfItsSaveLosesNothingItCommittedAndLeavesNothingElse)
 {
     CountSteps();
     int committed = 0;
     int notCommitted = 0;
     bool lastStepReached = false;
-    for (int64_t n = 0; !lastStepReached && n <= steps_ + 10; ++n) {
-        const Round round = KillRound(n, false);
+    // A save's steps vary a little with what it meets (the files another save left to move): the rounds
+    // go on until one whose save had no step left to be killed at.
+    for (int64_t n = 0; !lastStepReached && n <= 3 * steps_ + 20; ++n) {
+        const Round round = KillRound(n);
         lastStepReached = !round.killed;
         ++(round.committed ? committed : notCommitted);
     }
