@@ -1,9 +1,12 @@
 #include "appraisaldb/AppraisalRows.h"
 
+#include "appraisaldb/AppraisalMerge.h"
+#include "appraisaldb/AppraisalVersions.h"
 #include "appraisaldb/ColumnMaps.h"
 #include "appraisaldb/ComponentRows.h"
 #include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/PictureFiles.h"
+#include "appraisaldb/RecordColumns.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/StoneDetailRows.h"
 #include "appraisaldb/StoneRows.h"
@@ -176,6 +179,19 @@ const columns::ColumnMap<JewelryRecord>& WrittenColumns()
 
 #undef JEWELRY
 
+// Whether the row holds, in every column the load reads, what the record holds.
+bool RowHolds(const Recordset& row, const JewelryRecord& record)
+{
+    JewelryRecord stored = record;
+    ReadStoredAppraisal(row, stored);
+    for (const columns::Column<JewelryRecord>& column : StoredJewelryColumns()) {
+        if (!std::visit([&](auto member) { return stored.*member == record.*member; }, column.member)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString RowCondition(int32_t clientId, int32_t jewelryId)
 {
     return KeyCondition({{"numClient_ID", clientId}, {"numJewelry_ID", jewelryId}});
@@ -199,6 +215,9 @@ struct CurrentState {
     std::vector<PearlRecord> pearls = arrPearls;
     std::vector<MiscRecord> miscs = arrMiscs;
     std::vector<WatchRecord> watches = arrWatches;
+    // A save drops photos whose files are gone from the count and a read of another version sets them all.
+    int16_t counts[7] = {numPhotoCount, numDiamondCount, numGemstoneCount, numMetalCount,
+                         numPearlCount, numMiscCount,    numWatchCount};
 
     void Restore()
     {
@@ -217,6 +236,11 @@ struct CurrentState {
         arrPearls = std::move(pearls);
         arrMiscs = std::move(miscs);
         arrWatches = std::move(watches);
+        int16_t* const now[7] = {&numPhotoCount, &numDiamondCount, &numGemstoneCount, &numMetalCount,
+                                 &numPearlCount, &numMiscCount,    &numWatchCount};
+        for (int i = 0; i < 7; ++i) {
+            *now[i] = counts[i];
+        }
     }
 };
 
@@ -282,16 +306,8 @@ void WriteJewelryRow()
     CloseRecordset(rsJewelry);
 }
 
-bool LoadAppraisalRows(const QString& folder)
+void LoadComponents(const QString& folder)
 {
-    OpenJewelryTable();
-    if (!FindRow(rsJewelry, RowCondition(curJewelry.numClient_Id, curJewelry.numJewelry_ID))) {
-        CloseRecordset(rsJewelry);
-        return false;
-    }
-    columns::ReadColumns(rsJewelry, curJewelry, LoadColumns());
-    CloseRecordset(rsJewelry);
-
     LoadJewelryPhotos(folder);
     LoadPrintedComponents();
     LoadInstruments();
@@ -300,6 +316,20 @@ bool LoadAppraisalRows(const QString& folder)
     LoadMetals();
     LoadWatches();
     LoadMiscs();
+}
+
+bool LoadAppraisalRows(const QString& folder)
+{
+    OpenJewelryTable();
+    if (!FindRow(rsJewelry, RowCondition(curJewelry.numClient_Id, curJewelry.numJewelry_ID))) {
+        CloseRecordset(rsJewelry);
+        return false;
+    }
+    // The whole row, the list's columns too: a list read before another program changed the row in place
+    // would otherwise put back what it had.
+    ReadStoredAppraisal(rsJewelry, curJewelry);
+    CloseRecordset(rsJewelry);
+    LoadComponents(folder);
     return true;
 }
 
@@ -348,6 +378,20 @@ QString CommittedCondition()
 }
 
 } // namespace
+
+const columns::ColumnMap<JewelryRecord>& StoredJewelryColumns()
+{
+    static const columns::ColumnMap<JewelryRecord> map = [] {
+        columns::ColumnMap<JewelryRecord> all = ListColumns();
+        for (const columns::Column<JewelryRecord>& column : LoadColumns()) {
+            if (std::none_of(all.begin(), all.end(), [&](const auto& c) { return c.name == column.name; })) {
+                all.push_back({column.name, column.member});
+            }
+        }
+        return all;
+    }();
+    return map;
+}
 
 void OpenJewelryTable()
 {
@@ -417,6 +461,9 @@ bool LoadAppraisal(const QString& folder)
     try {
         const bool found = LoadAppraisalRows(folder);
         workspace.CommitTrans();
+        if (found) {
+            RememberLoadedVersion(curJewelry.numClient_Id, curJewelry.numJewelry_ID, AppraisalState::Current());
+        }
         return found;
     } catch (...) {
         RollbackQuietly(workspace);
@@ -462,7 +509,70 @@ void WriteAppraisalFields(RowWriter& row)
     columns::WriteColumns(row, curJewelry, WrittenColumns());
 }
 
-SaveResult SaveAppraisal(int32_t replacedJewelryId)
+namespace {
+
+// The paths every picture of the current appraisal is saved from (or, after the save, to), in the order the
+// savers walk them; empty where a stone has no picture in that place.
+QStringList PicturePaths()
+{
+    QStringList paths;
+    for (int16_t i = 1; i <= numPhotoCount && i < static_cast<int16_t>(arrJewelryPhotos.size()); ++i) {
+        paths << arrJewelryPhotos[static_cast<std::size_t>(i)].txtPicture;
+    }
+    for (auto [stones, count] :
+         {std::pair{&arrDiamonds, numDiamondCount}, std::pair{&arrGemstones, numGemstoneCount}}) {
+        for (int16_t i = 1; i <= count && i < static_cast<int16_t>(stones->size()); ++i) {
+            for (const PhotoRecord& photo : (*stones)[static_cast<std::size_t>(i)].arrGemPhotos) {
+                paths << photo.txtPicture;
+            }
+        }
+    }
+    return paths;
+}
+
+// The files of the PHOTOS folder a save carried over into its own names: (old name, new name).
+std::vector<std::pair<QString, QString>> CarriedPictures(const QStringList& sources, const QStringList& targets)
+{
+    std::vector<std::pair<QString, QString>> carried;
+    const QString& folder = appshell::txtPhotosPath;
+    for (qsizetype i = 0; i < sources.size() && i < targets.size(); ++i) {
+        const QString& from = sources[i];
+        const QString& to = targets[i];
+        if (!from.isEmpty() && from.startsWith(folder) && to.startsWith(folder) && from != to) {
+            carried.emplace_back(from.mid(folder.size()), to.mid(folder.size()));
+        }
+    }
+    return carried;
+}
+
+// Inside the save's transaction: whether the replaced version is still the one this program loaded, and
+// where it is now when it is not.
+VersionNow CheckReplacedVersion(int32_t replacedJewelryId)
+{
+    const LoadedVersion* loaded = LoadedVersionOf(curClient.numClient_ID, replacedJewelryId);
+    OpenJewelryTable();
+    const bool found = FindRow(rsJewelry, RowCondition(curClient.numClient_ID, replacedJewelryId));
+    // Without what was loaded (another load came since) the stored row is taken as it stands.
+    const bool asLoaded = found && (loaded == nullptr || RowHolds(rsJewelry, loaded->state.jewelry));
+    CloseRecordset(rsJewelry);
+    if (found) {
+        return {asLoaded ? VersionNow::AsLoaded : VersionNow::Changed, replacedJewelryId, {}};
+    }
+    const QString certNo = loaded != nullptr ? loaded->state.jewelry.txtCertNo : curJewelry.txtCertNo;
+    if (std::optional<VersionNow> now = StoredSuccessor(curClient.numClient_ID, replacedJewelryId, certNo)) {
+        return *now;
+    }
+    return {VersionNow::Deleted, -1, {}};
+}
+
+struct Attempt {
+    enum Kind { Saved, Failed, Ended, Changed, Deleted };
+    Kind kind = Failed;
+    VersionNow now;
+};
+
+// One try of the save: with a replaced version that is no longer the one loaded, nothing is written.
+Attempt SaveVersion(int32_t replacedJewelryId)
 {
     CurrentState before;
     PictureSave pictures(appshell::txtPhotosPath);
@@ -477,10 +587,20 @@ SaveResult SaveAppraisal(int32_t replacedJewelryId)
         before.Restore();
     };
     try {
+        if (replacedJewelryId >= 0) {
+            EnsureSuccessorsTable();
+        }
         // The copies are made before the transaction, so no other program waits for them.
         StagePictures(pictures);
+        const QStringList sources = PicturePaths();
         workspace.BeginTrans();
         begun = true;
+        if (replacedJewelryId >= 0) {
+            if (const VersionNow now = CheckReplacedVersion(replacedJewelryId); now.kind != VersionNow::AsLoaded) {
+                undo();
+                return {now.kind == VersionNow::Changed ? Attempt::Changed : Attempt::Deleted, now};
+            }
+        }
         WriteJewelryRow();
         const QString& folder = appshell::txtPhotosPath;
         SaveJewelryPhotos(folder);
@@ -501,16 +621,18 @@ SaveResult SaveAppraisal(int32_t replacedJewelryId)
                 pictures.DeletePictureFiles(replacedJewelryId);
             }
             CarryTotalsMark(replacedJewelryId, curClient.numClient_ID, curJewelry.numJewelry_ID);
+            RecordSuccessor(curClient.numClient_ID, replacedJewelryId, curJewelry.numJewelry_ID,
+                            CarriedPictures(sources, PicturePaths()));
         }
         pictures.Prepare(kJewelry, CommittedCondition());
         workspace.CommitTrans();
     } catch (const PictureCopyError& error) {
         undo();
         appshell::ShowWarning(error.messageKey(), error.named());
-        return SaveResult::Failed;
+        return {Attempt::Failed, {}};
     } catch (const platform::jet::JetError& error) {
         undo();
-        return appshell::ReportFailedSave(error) ? SaveResult::Failed : SaveResult::ProgramEnded;
+        return {appshell::ReportFailedSave(error) ? Attempt::Failed : Attempt::Ended, {}};
     } catch (...) {
         // The fatal report ends the program; where a test hook lets it return, leave no transaction open.
         undo();
@@ -519,7 +641,137 @@ SaveResult SaveAppraisal(int32_t replacedJewelryId)
     // The read of the folder for the replaced version's other files never holds up the user.
     pictures.Finish(workspace, PictureSave::FolderRead::AfterReturn);
     pictures.ReportMissing();
-    return SaveResult::Saved;
+    // The row holds what was written (every stored column reads back as it was set).
+    RememberLoadedVersion(curClient.numClient_ID, curJewelry.numJewelry_ID, AppraisalState::Current());
+    return {Attempt::Saved, {}};
+}
+
+// The stored version of the client's appraisal id with all its components, read in one state of the file;
+// the current records are left as they were. nullopt when there is no such row.
+std::optional<AppraisalState> LoadStoredVersion(int32_t clientId, int32_t jewelryId)
+{
+    CurrentState kept;
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    std::optional<AppraisalState> version;
+    workspace.BeginReadTrans();
+    try {
+        OpenJewelryTable();
+        if (FindRow(rsJewelry, RowCondition(clientId, jewelryId))) {
+            ReadStoredAppraisal(rsJewelry, curJewelry);
+            curJewelry.txtU_Date = columns::ReadDateText(rsJewelry, kUpdateDate);
+            CloseRecordset(rsJewelry);
+            LoadComponents(appshell::txtPhotosPath);
+            version = AppraisalState::Current();
+        }
+        CloseRecordset(rsJewelry);
+        workspace.CommitTrans();
+    } catch (...) {
+        CloseSaveRecordsets();
+        RollbackQuietly(workspace);
+        kept.Restore();
+        throw;
+    }
+    kept.Restore();
+    return version;
+}
+
+// A question of a save: the key, its text, then the part and the entries on lines of their own.
+bool Ask(const QString& key, const QString& text, const QStringList& lines)
+{
+    return appshell::ConfirmYesNo(key + QLatin1Char('\r') + text + QStringLiteral("\r\r") +
+                                  lines.join(QLatin1Char('\r')));
+}
+
+bool AskAboutMerge(const MergeQuestion& question)
+{
+    switch (question.kind) {
+    case MergeQuestion::BothChanged:
+        return Ask(QStringLiteral("DB101"), appshell::GetMessageText(QStringLiteral("DB101")),
+                   {question.what, question.mine, question.theirs});
+    case MergeQuestion::TheirsRemovedMine:
+        return Ask(QStringLiteral("DB102"), appshell::GetMessageText(QStringLiteral("DB102")),
+                   {question.what, question.mine});
+    case MergeQuestion::MineRemovedTheirs:
+        return Ask(QStringLiteral("DB103"), appshell::GetMessageText(QStringLiteral("DB103")),
+                   {question.what, question.theirs});
+    }
+    return true;
+}
+
+bool ClientStored(int32_t clientId)
+{
+    return !OpenList(QStringLiteral("1Clients"), KeyCondition({{"numClient_ID", clientId}}), QString()).IsEOF();
+}
+
+// Saves that find the appraisal changed again each time give up after this many.
+constexpr int kMergeRounds = 20;
+
+} // namespace
+
+SaveResult SaveAppraisal(int32_t replacedJewelryId)
+{
+    QStringList theirChanges;
+    for (int round = 1;; ++round) {
+        const Attempt attempt = SaveVersion(replacedJewelryId);
+        switch (attempt.kind) {
+        case Attempt::Saved:
+            if (!theirChanges.isEmpty()) {
+                theirChanges.removeDuplicates();
+                appshell::ShowInfo(QStringLiteral("DB100"), theirChanges.join(QLatin1Char('\r')));
+            }
+            return SaveResult::Saved;
+        case Attempt::Failed:
+            return SaveResult::Failed;
+        case Attempt::Ended:
+            return SaveResult::ProgramEnded;
+        case Attempt::Changed: {
+            if (round >= kMergeRounds) {
+                appshell::ShowWarning(QStringLiteral("DB109"), curJewelry.txtCertNo);
+                return SaveResult::Failed;
+            }
+            std::optional<AppraisalState> theirs;
+            try {
+                theirs = LoadStoredVersion(curClient.numClient_ID, attempt.now.jewelryId);
+            } catch (const platform::jet::JetError& error) {
+                return appshell::ReportFailedSave(error) ? SaveResult::Failed : SaveResult::ProgramEnded;
+            }
+            if (!theirs) {
+                continue; // gone again since: the next try finds where it is now
+            }
+            const LoadedVersion* loaded = LoadedVersionOf(curClient.numClient_ID, replacedJewelryId);
+            // Without what was loaded, what is in memory goes over what is stored, as it always did.
+            const AppraisalState base = loaded != nullptr ? loaded->state : *theirs;
+            MergeOutcome merged = MergeAppraisals(base, AppraisalState::Current(), *theirs, attempt.now.carriedPictures,
+                                                  appshell::txtPhotosPath, AskAboutMerge);
+            merged.merged.MakeCurrent();
+            theirChanges += merged.theirChanges;
+            RememberLoadedVersion(curClient.numClient_ID, attempt.now.jewelryId, std::move(*theirs));
+            replacedJewelryId = attempt.now.jewelryId;
+            break;
+        }
+        case Attempt::Deleted: {
+            bool clientStored = false;
+            try {
+                clientStored = ClientStored(curClient.numClient_ID);
+            } catch (const platform::jet::JetError& error) {
+                return appshell::ReportFailedSave(error) ? SaveResult::Failed : SaveResult::ProgramEnded;
+            }
+            if (!clientStored) {
+                appshell::ShowWarning(QStringLiteral("DB105"), curJewelry.txtCertNo);
+                ForgetLoadedVersion();
+                return SaveResult::Dropped;
+            }
+            if (!Ask(QStringLiteral("DB104"), appshell::GetMessageText(QStringLiteral("DB104")),
+                     {curJewelry.txtCertNo})) {
+                ForgetLoadedVersion();
+                return SaveResult::Dropped;
+            }
+            ForgetLoadedVersion();
+            replacedJewelryId = -1; // stored again as a new row, under its own number
+            break;
+        }
+        }
+    }
 }
 
 bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
@@ -540,6 +792,7 @@ bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
                 pictures.DeleteAfterCommit(name);
             }
             pictures.DeletePictureFiles(jewelryId);
+            ForgetSuccessors(jewelryId);
         }
         CarryTotalsMark(jewelryId, curClient.numClient_ID, -1);
         pictures.PrepareStamped();
@@ -557,8 +810,7 @@ bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure)
     return found;
 }
 
-bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText,
-                          WriteFailure* failure)
+bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText, WriteFailure* failure)
 {
     platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
     bool begun = false;
@@ -584,7 +836,34 @@ bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& wo
         ReportFailedWrite(error, failure);
         return false;
     }
+    // This program's own change in place is no change of another's when it saves the appraisal.
+    if (LoadedVersion* loaded = found ? LoadedVersionOf(curClient.numClient_ID, jewelryId) : nullptr) {
+        loaded->state.jewelry.numWorkflow = workflow;
+        loaded->state.jewelry.txtWorkflow = workflowText;
+    }
     return found;
+}
+
+int32_t StoredVersionId(int32_t clientId, int32_t jewelryId, const QString& certNo)
+{
+    platform::jet::Workspace& workspace = ActiveDatabase().GetWorkspace();
+    workspace.BeginReadTrans();
+    try {
+        int32_t now = -1;
+        OpenJewelryTable();
+        if (FindRow(rsJewelry, RowCondition(clientId, jewelryId))) {
+            now = jewelryId;
+        } else if (const std::optional<VersionNow> successor = StoredSuccessor(clientId, jewelryId, certNo)) {
+            now = successor->jewelryId;
+        }
+        CloseRecordset(rsJewelry);
+        workspace.CommitTrans();
+        return now;
+    } catch (...) {
+        CloseRecordset(rsJewelry);
+        RollbackQuietly(workspace);
+        throw;
+    }
 }
 
 } // namespace appraisaldb

@@ -45,6 +45,13 @@ void ReadStoredAppraisal(const platform::jet::Recordset& row, JewelryRecord& jew
 // its pictures. With replacedJewelryId 0 or more the stored version of that id (of curClient) is deleted
 // in the same transaction, and its photo files (the names its rows hold, and the numbered names) after
 // the commit; copies and imports pass -1 and delete nothing.
+// The replaced version must still be the one this program loaded (or last saved): where another program
+// changed it in place, or saved it again (or a new version of it: the table of successors), nothing is
+// written; both versions are merged field by field (AppraisalMerge.h: the user is asked where both changed
+// one field), and the merged one replaces the stored one, after which the user is told what the other
+// program had changed ("DB100"). Where it was deleted, the user is asked whether to store it again under
+// its own number ("DB104": a new row; No drops the change: Dropped), unless its client is gone too
+// ("DB105", Dropped). A question is never asked while the file is held.
 // True when committed: curJewelry.numJewelry_ID is the new id and the photo entries name the new files.
 // A refused row ends the program ("DB0" with the routine's set name). Any other failure (a picture that
 // exists but cannot be copied: "Pic2", or is refused: "Pic4"; a table, delete or commit that fails:
@@ -72,6 +79,10 @@ struct WriteFailure {
 // the delete failed and was rolled back (another program holding the file: "DB60"); false without a
 // message when there is no such row. Given failure, a failed delete fills it instead of showing a message.
 bool DeleteAppraisal(int32_t jewelryId, WriteFailure* failure = nullptr);
+// The id the client's appraisal that was listed as jewelryId is stored under now: the same id, the version
+// that replaced it since (AppraisalVersions.h, by the certificate number where the successors tell
+// nothing), or -1 when it is gone. Database failures reach the caller.
+int32_t StoredVersionId(int32_t clientId, int32_t jewelryId, const QString& certNo);
 // Sets numWorkflow and txtWorkflow of that row of curClient in a transaction; nothing else changes.
 // False when there is no such row or the write failed (rolled back, "DB23" or its text into failure).
 bool SetAppraisalWorkflow(int32_t jewelryId, int16_t workflow, const QString& workflowText,

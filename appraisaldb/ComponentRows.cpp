@@ -2,6 +2,7 @@
 
 #include "appraisaldb/ColumnMaps.h"
 #include "appraisaldb/ListRows.h"
+#include "appraisaldb/RecordColumns.h"
 #include "appraisaldb/WatchRows.h"
 #include "appraisaldb/records/CurrentRecords.h"
 
@@ -20,8 +21,6 @@ Recordset rsPearls;
 Recordset rsPearlList;
 Recordset rsPearlEnhancements;
 Recordset rsPearlEnhancementList;
-
-namespace {
 
 #define METAL(field)                                                                                                   \
     columns::Column<MetalRecord>                                                                                       \
@@ -123,6 +122,8 @@ const columns::ColumnMap<MiscRecord>& MiscColumns()
 #undef METAL
 #undef PEARL
 #undef MISC
+
+namespace {
 
 const QString kInstruments = QStringLiteral("3Instruments");
 const QString kMetals = QStringLiteral("3Metals");

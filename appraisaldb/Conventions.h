@@ -34,10 +34,12 @@ QString KeyCondition(std::initializer_list<std::pair<const char*, int64_t>> keys
 bool FindRow(platform::jet::Recordset& recordset, const QString& condition);
 
 // What a save came to: stored, or not (said and undone), or its failure ended the program (the damage
-// question "DB61"): then the caller shows nothing more. True only when stored.
+// question "DB61"): then the caller shows nothing more; or dropped: the appraisal had been deleted by
+// another program and the user chose not to store it again (or could not: its client was gone too).
+// True only when stored.
 class SaveResult {
 public:
-    enum Outcome { Saved, Failed, ProgramEnded };
+    enum Outcome { Saved, Failed, ProgramEnded, Dropped };
     SaveResult(Outcome outcome) : outcome_(outcome) {}
     explicit operator bool() const { return outcome_ == Saved; }
     bool endedProgram() const { return outcome_ == ProgramEnded; }

@@ -586,6 +586,15 @@ void CreateGemPhotosTable()
     ActiveDatabase().AppendTableDef(GemPhotosTable());
 }
 
+TableDef SuccessorsTableDef()
+{
+    TableDef def(QString::fromLatin1(kSuccessorsTable));
+    AddColumns(def, {L("numJewelry_ID"), L("numClient_ID"), L("numSuccessor_ID"), M("txtPictures")});
+    AddIndex(def, "PrimaryKey", "numJewelry_ID", true);
+    AddIndex(def, "numSuccessor_ID", "numSuccessor_ID", false);
+    return def;
+}
+
 QStringList AppraisalTableNames()
 {
     return {QStringLiteral("0Parameter_Rec"),   QStringLiteral("1Clients"),

@@ -96,6 +96,13 @@ int AddMissingSearchIndexes(platform::jet::Database& database);
 // "Version" holding " 17".
 void BuildAppraisalSchema(platform::jet::Database& database);
 
+// The table of this system's own that tells, for each stored version of an appraisal that a save replaced,
+// the version that replaced it and the names its pictures took there ("_Successors": numJewelry_ID the
+// replaced id, numClient_ID, numSuccessor_ID, txtPictures one "old name/new name" line per picture). It is
+// made by the first save that replaces a version (no other program reads it; fresh files come without it).
+inline constexpr const char* kSuccessorsTable = "_Successors";
+platform::jet::TableDef SuccessorsTableDef();
+
 // Writes a fresh, empty appraisal database at path (which must not exist: err::DatabaseExists); a
 // failure removes the half-made file and reaches the caller.
 void CreateAppraisalDatabase(const QString& path);

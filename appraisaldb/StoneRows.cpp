@@ -3,6 +3,7 @@
 #include "appraisaldb/ColumnMaps.h"
 #include "appraisaldb/ListRows.h"
 #include "appraisaldb/PhotoRows.h"
+#include "appraisaldb/RecordColumns.h"
 #include "appraisaldb/StoneDetailRows.h"
 #include "appraisaldb/records/CurrentRecords.h"
 
@@ -19,8 +20,6 @@ Recordset rsDiamondList;
 Recordset rsGemstoneList;
 Recordset rsGemEnhancements;
 Recordset rsGemEnhancementList;
-
-namespace {
 
 #define GEM(field)                                                                                                     \
     columns::Column<GemRecord>                                                                                         \
@@ -146,6 +145,8 @@ const columns::ColumnMap<GemRecord>& GemColumns()
 }
 
 #undef GEM
+
+namespace {
 
 const QString kGemStones = QStringLiteral("3GemStones");
 const QString kEnhancements = QStringLiteral("4Enhancements");

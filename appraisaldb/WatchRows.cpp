@@ -2,6 +2,7 @@
 
 #include "appraisaldb/ColumnMaps.h"
 #include "appraisaldb/ListRows.h"
+#include "appraisaldb/RecordColumns.h"
 #include "appraisaldb/records/CurrentRecords.h"
 
 #include <span>
@@ -19,8 +20,6 @@ Recordset rsPreciousMetals;
 Recordset rsPreciousMetalList;
 Recordset rsPrintedComponents;
 Recordset rsPrintedComponentList;
-
-namespace {
 
 #define WATCH(field)                                                                                                   \
     columns::Column<WatchRecord>                                                                                       \
@@ -45,6 +44,8 @@ const columns::ColumnMap<WatchRecord>& WatchColumns()
 }
 
 #undef WATCH
+
+namespace {
 
 const QString kWatches = QStringLiteral("3Watches");
 const QString kWatchComponents = QStringLiteral("4Watch_Components");

@@ -3,6 +3,7 @@
 #include "appraisaldb/LongBinary.h"
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/Parameters.h"
+#include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
@@ -17,6 +18,8 @@
 #include "settings/SettingsLoaders.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace customization {
 
@@ -383,18 +386,39 @@ void SaveChangedCertificateCounter()
         return;
     appraisaldb::numActiveDb = 0;
     appraisaldb::OpenAppraisalDatabase(appshell::txtAppraiseDbFile);
+    jet::Workspace& workspace = appraisaldb::ActiveDatabase().GetWorkspace();
     try {
-        const int32_t issuedUpTo = appraisaldb::GetNextCertificateNumber(0);
-        bool write = true;
-        if (numNextCertNo < issuedUpTo) {
-            const QString question = appshell::GetLabelText(QStringLiteral("Mrv1")) + QStringLiteral("\r\n\r\n") +
-                                     platform::basic::Str(int64_t{numNextCertNo}) + QStringLiteral(" /") +
-                                     platform::basic::Str(int64_t{issuedUpTo});
-            write = appshell::ConfirmYesNo(question);
-        }
-        if (write) {
-            appraisaldb::SaveCertificateCounter(numNextCertNo);
-            numStartingCertNo = numNextCertNo;
+        // The next number the user agreed to go below; a desk that gives out a number while the question
+        // waits makes it ask again.
+        std::optional<int32_t> agreedBelow;
+        for (;;) {
+            // Read and written in one transaction: no desk takes a number in between.
+            workspace.BeginTrans();
+            int32_t issuedUpTo = 0;
+            bool written = false;
+            try {
+                issuedUpTo = appraisaldb::GetNextCertificateNumber(0);
+                if (numNextCertNo >= issuedUpTo || agreedBelow == issuedUpTo) {
+                    appraisaldb::SaveCertificateCounter(numNextCertNo);
+                    written = true;
+                }
+                workspace.CommitTrans();
+            } catch (...) {
+                workspace.Rollback();
+                throw;
+            }
+            if (written) {
+                numStartingCertNo = numNextCertNo;
+                break;
+            }
+            const QString figures = QStringLiteral("\r\n\r\n") + platform::basic::Str(int64_t{numNextCertNo}) +
+                                    QStringLiteral(" /") + platform::basic::Str(int64_t{issuedUpTo});
+            const QString question = agreedBelow ? QStringLiteral("DB108\r") +
+                                                       appshell::GetMessageText(QStringLiteral("DB108")) + figures
+                                                 : appshell::GetLabelText(QStringLiteral("Mrv1")) + figures;
+            if (!appshell::ConfirmYesNo(question))
+                break;
+            agreedBelow = issuedUpTo;
         }
     } catch (const jet::JetError&) {
         // Another program holds the file: the counter stays to be saved by the next Finish.

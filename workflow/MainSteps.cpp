@@ -161,12 +161,40 @@ ItemSave SaveCurrentItem()
     }
     const int32_t previous = curJewelry.numJewelry_ID;
     if (const SaveResult saved = appraisaldb::SaveAppraisal(previous >= 0 ? previous : -1); !saved) {
+        if (saved.outcome() == SaveResult::Dropped) {
+            numJewelryChanged = kFlagFalse;
+            appraisaldb::numDataChanged = kFlagFalse;
+            curJewelry.numJewelry_ID = -1;
+            return ItemSave::Dropped;
+        }
         // Reported and undone by the save; the stored version stays.
         return saved.endedProgram() ? ItemSave::Ended : ItemSave::Failed;
     }
     appshell::ShowInfoKey(QStringLiteral("DB2"));
     numJewelryChanged = kFlagFalse;
     return ItemSave::Saved;
+}
+
+bool DeleteListedItem(const appraisaldb::JewelryRecord& listed)
+{
+    int32_t stored = -1;
+    try {
+        stored = appraisaldb::StoredVersionId(curClient.numClient_ID, listed.numJewelry_ID, listed.txtCertNo);
+    } catch (const platform::jet::JetError& error) {
+        ReportedFailure(error);
+        return false;
+    }
+    if (stored < 0) {
+        appshell::ShowInfo(QStringLiteral("DB107"), listed.txtCertNo);
+        return true;
+    }
+    if (stored != listed.numJewelry_ID &&
+        !appshell::ConfirmYesNo(QStringLiteral("DB106\r") + appshell::GetMessageText(QStringLiteral("DB106")) +
+                                QStringLiteral("\r\r") + listed.txtCertNo + QLatin1Char('\r') + listed.txtDesc)) {
+        return false;
+    }
+    // A delete that failed was reported and undone.
+    return appraisaldb::DeleteAppraisal(stored);
 }
 
 namespace {
@@ -219,7 +247,7 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
         if (saved == ItemSave::Ended) {
             return;
         }
-        const bool failed = saved == ItemSave::Failed;
+        const bool failed = saved == ItemSave::Failed || saved == ItemSave::Dropped;
         EnableStep(form, frmMain::kJewelryButton, frmMain::kJewelryLabel);
         const QString next = appraisaldb::numJewelryCount <= 0 ? frmMain::kDetailsButton : frmMain::kPrintButton;
         if (appraisaldb::numJewelryCount <= 0) {
@@ -239,7 +267,9 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
             return;
         }
         EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
-        PointTo(form, saved == ItemSave::Failed ? frmMain::kDetailsButton : frmMain::kPrintButton);
+        PointTo(form, saved == ItemSave::Dropped  ? frmMain::kJewelryButton
+                      : saved == ItemSave::Failed ? frmMain::kDetailsButton
+                                                  : frmMain::kPrintButton);
         break;
     }
     case kPrintStep:

@@ -5,6 +5,8 @@
 // copied to another client. They steer frmMain through its control names (cmdJewelry, lblJewelry,
 // cmdDetails, lblDetails, cmdCertificate, lblCertificate, cmdNext and the pointer imgPointL).
 
+#include "appraisaldb/records/Records.h"
+
 #include <cstdint>
 
 namespace platform::ui {
@@ -43,7 +45,14 @@ ClientSave SaveCurrentClient();
 // is written as a new version that replaces the stored one (one operation), "DB2", and the mark is
 // cleared. A failed save keeps the mark, the item in memory and the stored version. No save for a client
 // that is not stored (a failure too: the item stays changed). Ended as for the client.
-enum class ItemSave { Unchanged, Saved, Failed, Ended };
+// Dropped: the stored item had been deleted by another program and the user chose not to store it
+// again; the item in memory names no stored row any more and is no longer marked changed.
+enum class ItemSave { Unchanged, Saved, Failed, Ended, Dropped };
 ItemSave SaveCurrentItem();
+
+// The delete of an item of the current client's list: where another program saved it again since the
+// list was read, the user is asked whether to delete it as it is stored now ("DB106"); where it is gone
+// already, the user is told ("DB107"). True when the item is no longer stored (the list drops it).
+bool DeleteListedItem(const appraisaldb::JewelryRecord& listed);
 
 } // namespace workflow

@@ -1,5 +1,6 @@
 #include "workflow/StoredValuation.h"
 
+#include "appraisaldb/AppraisalMerge.h"
 #include "appraisaldb/RepairReport.h"
 #include "settings/values/SettingsValues.h"
 #include "workflow/ValuationTotals.h"
@@ -65,6 +66,16 @@ std::optional<int32_t> CertificateNumberOf(const QString& certificate)
     return match.captured(1).toInt();
 }
 
+// The retail prices of entries 1..n, in order.
+template <class Record> std::vector<float> PricesOf(const std::vector<Record>& entries)
+{
+    std::vector<float> prices;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        prices.push_back(entries[i].numRetail_Price);
+    }
+    return prices;
+}
+
 } // namespace
 
 void InstallCertificateNumbering()
@@ -75,6 +86,10 @@ void InstallCertificateNumbering()
 void InstallLinesValuation()
 {
     appraisaldb::SetLinesValuation(ValuationOfLines);
+    appraisaldb::SetMergeValuation([](const appraisaldb::JewelryRecord& jewelry, const appraisaldb::AppraisalState& lines) {
+        return ValuationOfLines({jewelry, PricesOf(lines.diamonds), PricesOf(lines.gemstones), PricesOf(lines.pearls),
+                                 PricesOf(lines.metals), PricesOf(lines.watches), PricesOf(lines.miscs)});
+    });
 }
 
 } // namespace workflow

@@ -5,8 +5,8 @@
 
 namespace workflow {
 
-// Gives the repair's report the valuation of the details form (appraisaldb::SetLinesValuation); each
-// program's install routine calls it.
+// Gives the repair's report and the merge of two versions of one appraisal the valuation of the details
+// form (appraisaldb::SetLinesValuation, SetMergeValuation); each program's install routine calls it.
 void InstallLinesValuation();
 // Gives the repair the number each certificate number was made from by the settings' prefix and suffix
 // (appraisaldb::SetCertificateNumberOf), to number on from when the file's counter was lost; each

@@ -18,6 +18,7 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 #include "workflow/ListForms.h"
+#include "workflow/MainSteps.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -331,8 +332,9 @@ void frmJewelrys::cmdDelete_Click()
         return;
     }
     curJewelry = Entry(row);
-    // A delete that failed was reported and undone: the item stays listed.
-    if (!appraisaldb::DeleteAppraisal(curJewelry.numJewelry_ID)) {
+    // A delete that failed was reported and undone, or the user kept an item saved again elsewhere: the
+    // item stays listed.
+    if (!DeleteListedItem(curJewelry)) {
         return;
     }
     grdJewelrys->RemoveItem(row);

@@ -3,6 +3,7 @@
 #include "RowsFixture.h"
 
 #include "appraisaldb/ComponentRows.h"
+#include "appraisaldb/PictureFiles.h"
 #include "appraisaldb/StoneRows.h"
 #include "platform/jet/Value.h"
 
@@ -208,6 +209,39 @@ TEST_F(RoundTripTest, EveryRecordOfAnAppraisalComesBackAsItWasSaved)
     ASSERT_EQ(numMiscCount, 2);
     ExpectStoredEqual(savedMiscs[1], arrMiscs[1]);
     ExpectStoredEqual(savedMiscs[2], arrMiscs[2]);
+}
+
+// A program saving again the version it saved or loaded itself finds it as it left it: with every field
+// set, each save (after the first, after a load, twice in a row) replaces the one row unasked, and says
+// nothing of another desk (an unscripted box fails the test).
+TEST_F(RoundTripTest, EveryFieldSetSavedAgainByTheProgramThatSavedOrLoadedItGoesThroughUnasked)
+{
+    const int32_t client = StoreClient(QStringLiteral("Again"));
+    BuildFullAppraisal();
+    curJewelry.numClient_Id = client;
+    ASSERT_TRUE(SaveAppraisal());
+    auto rows = [&] {
+        return dbAppraise
+            .OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numClient_ID = %1").arg(client), QString())
+            .RecordCount();
+    };
+    for (int i = 1; i <= 2; ++i) {
+        curJewelry.txtDesc = QStringLiteral("saved again %1").arg(i);
+        ASSERT_TRUE(SaveAppraisal(curJewelry.numJewelry_ID)) << i;
+        EXPECT_EQ(rows(), 1) << i;
+    }
+    ClearCurrentJewelry();
+    OpenAppraisalList(QStringLiteral("numClient_ID = %1").arg(client), 0);
+    ReadAppraisalListRow();
+    CloseRecordset(rsJewelryList);
+    ASSERT_TRUE(LoadAppraisal(photos));
+    EXPECT_EQ(curJewelry.txtDesc, QStringLiteral("saved again 2"));
+    arrMetals[1].txtPurity = QStringLiteral("18K");
+    ASSERT_TRUE(SaveAppraisal(curJewelry.numJewelry_ID));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(numPhotoCount, 2);
+    EXPECT_TRUE(QFileInfo::exists(arrJewelryPhotos[2].txtPicture));
+    WaitForPictureCleanup();
 }
 
 TEST_F(RoundTripTest, AnAppraisalWithoutComponentsLoadsWithEveryCountZeroAndClearedLists)
