@@ -516,7 +516,8 @@ qsizetype BoundWordsEnd(const QString& text, qsizetype from)
     while (end + 1 < text.size() && text.at(end) == u' ' && !EndsWord(text.at(end + 1))) {
         const qsizetype next = WordEnd(text, end + 1);
         const QStringView before = QStringView(text).mid(start, end - start);
-        const QStringView earlier = start > previous ? QStringView(text).mid(previous, start - 1 - previous) : QStringView();
+        const QStringView earlier =
+            start > previous ? QStringView(text).mid(previous, start - 1 - previous) : QStringView();
         if (!Binds(earlier, before, QStringView(text).mid(end + 1, next - end - 1))) {
             break;
         }
@@ -528,9 +529,22 @@ qsizetype BoundWordsEnd(const QString& text, qsizetype from)
 }
 
 // Called with the width of a piece of text that is wider than the room of the empty line it would start,
-// and whether it is words bound together: it may move the text on to where there is more room, answering
-// whether it did.
-using RoomierPlace = std::function<bool(double, bool)>;
+// whether it is words bound together, and for a single word the width of what must stand whole on a line
+// it is broken on (its first piece up to its own hyphen or slash, else its first two letters): it may move
+// the text on to where there is more room, answering whether it did.
+using RoomierPlace = std::function<bool(double, bool, double)>;
+
+// Where a word may break: after its first hyphen or slash that has two characters before it and one after
+// (the end of its first piece); 0 when it has none.
+qsizetype FirstJointEnd(QStringView word)
+{
+    for (qsizetype j = 2; j + 1 < word.size(); ++j) {
+        if (word.at(j) == u'-' || word.at(j) == u'/') {
+            return j + 1;
+        }
+    }
+    return 0;
+}
 
 // The word wrap of running text from index from: a line ends at CR, LF or CR LF, or at a blank before
 // the words that would make it wider than available(). Words bound together (a number and its unit, a
@@ -599,7 +613,13 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
             continue;
         }
         const qsizetype wordEnd = WordEnd(text, i);
-        if (roomier && roomier(width, end > wordEnd)) {
+        double lead = 0;
+        if (roomier && end == wordEnd) {
+            const QStringView word = QStringView(text).mid(i, wordEnd - i);
+            const qsizetype joint = FirstJointEnd(word);
+            lead = target.TextWidth(word.left(joint > 0 ? joint : 2).toString());
+        }
+        if (roomier && roomier(width, end > wordEnd, lead)) {
             continue; // tried again where there is more room
         }
         if (end > wordEnd) {
@@ -806,8 +826,8 @@ double WrapColumn(double x)
 
 // How the lines of a value stand: where the lines after the first go on and how far each may reach.
 struct LineRoom {
-    double wrapX = 0; // the x of the lines after the first
-    double right = 0; // the right limit of every line: the text's, or its column's end
+    double wrapX = 0;     // the x of the lines after the first
+    double right = 0;     // the right limit of every line: the text's, or its column's end
     bool aligned = false; // right or centred lines: each has the whole text width
     // Words too wide for where the value starts may go to the next line, or below a picture beside them.
     bool movesOn = true;
@@ -849,13 +869,15 @@ int WrapValue(const QString& text, qsizetype from, const LineRoom& valueRoom, do
         x = room.wrapX;
         available = RoomAt(room, x, y);
     };
-    const auto roomier = [&](double width, bool bound) {
+    const auto roomier = [&](double width, bool bound, double lead) {
         if (!room.movesOn) {
             return false;
         }
         const double next = y + numLineHeight;
         const double nextRoom = RoomAt(room, room.wrapX, next);
-        if (first && nextRoom > available && width <= nextRoom) {
+        // A word that fits the next line goes there whole; one longer than that goes there too when its
+        // first piece would be cut here but stands whole there.
+        if (first && nextRoom > available && (width <= nextRoom || (lead > available && lead <= nextRoom))) {
             goTo(next);
             ++lines;
             return true;
@@ -1278,9 +1300,9 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
             wrapX = settings::lyoLabel.Align == 0 ? numLeftX : numSubTitleX;
         }
     }
-    // The summary's column ends two thirds of the way; the value's lines go on at the wrap column.
-    const double right = mode != 0 ? numRightX - numRightX / 3 : -1;
-    PlaceText(element, {.wrapX = wrapX, .right = right});
+    // The value's lines go on at the wrap column, up to the right limit: a summary's description too, across
+    // its frame (two thirds of the right limit's x left it a sliver at wide margins, or no room at all).
+    PlaceText(element, {.wrapX = wrapX});
     PrintNewLine();
     if (extraLine) {
         PrintNewLine();
@@ -1352,8 +1374,7 @@ int16_t PrintInColumn(const PrintItem& font, const QString& text, int16_t width)
     const PrintItem element = ColumnElement(font, text);
     ApplyPrintFont(element);
     const LineRoom room = ColumnRoom(numColumnX, width);
-    const auto [top, lines] =
-        PlaceText(element, {.columnX = room.wrapX, .columnWidth = room.right - room.wrapX});
+    const auto [top, lines] = PlaceText(element, {.columnX = room.wrapX, .columnWidth = room.right - room.wrapX});
     Target().CurrentY = top;
     numColumnX = static_cast<int16_t>(numColumnX + width);
     return static_cast<int16_t>(std::min(lines, static_cast<int>(std::numeric_limits<int16_t>::max())));
