@@ -1866,31 +1866,28 @@ void ComputePageLayout()
 {
     const settings::PageSetup& setup = settings::CurrentPageSetup;
     Printer& printer = PrinterObject();
+    const platform::printer::PaperGeometry paper = printer.Paper();
     numUnitTwips = setup.Print_Units == 0 ? 1440 : 567;
     const double unit = numUnitTwips;
-    numTopY = Round16(unit * setup.Top_Margin);
-    numBottomY = Round16(printer.Height() - 2 * unit * setup.Bottom_Margin);
+    // Every margin is measured from the paper's edge, whatever area the printer prints on (the origin is that
+    // area's corner), and nothing is laid out where the printer cannot print.
+    const double printableRight = paper.width - paper.offsetX - paper.unprintableRight;
+    const double printableBottom = paper.height - paper.offsetY - paper.unprintableBottom;
+    numTopY = Round16(std::max(0.0, unit * setup.Top_Margin - paper.offsetY));
+    // The bottom margin counts twice in the page body's bottom limit.
+    numBottomY = Round16(std::min(paper.height - paper.offsetY - 2 * unit * setup.Bottom_Margin, printableBottom));
     if (IsSet(settings::lyoDisclaimer.Printme)) {
         ApplyPrintFont(settings::lyoDisclaimer);
         numDisclaimerGap = Round16(numLineHeight * 0.1);
         numBottomY = Round16(numBottomY - static_cast<double>(numLineHeight) - 2 * numDisclaimerGap);
     }
-    numLeftX = Round16(unit * setup.Left_Margin);
-    // A certificate's right limit lies both margins in from the paper's right edge, as its recorded
-    // pages have it. A list's limits lie the margins in from the paper's edges (the origin is the
-    // printable area's corner), at every side: at margins of 2" the other rule leaves under two inches
-    // for six columns.
-    if (numPrintComponent == 5) {
-        const double offset = printer.Paper().offsetX;
-        numLeftX = Round16(std::max(0.0, unit * setup.Left_Margin - offset));
-        numRightX = Round16(printer.Width() - offset - unit * setup.Right_Margin);
-        // Its top and foot too, from the paper's top edge.
-        const double top = printer.Paper().offsetY;
-        numTopY = Round16(std::max(0.0, unit * setup.Top_Margin - top));
-        numBottomY = Round16(numBottomY - top);
-    } else {
-        numRightX = Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
-    }
+    const int16_t left = Round16(unit * setup.Left_Margin);
+    numLeftX = Round16(std::max(0.0, static_cast<double>(left) - paper.offsetX));
+    // A certificate's right limit lies both margins in from the paper's right edge, as its recorded pages
+    // have it; a list's the right margin alone: at margins of 2" the other rule leaves under two inches for
+    // six columns.
+    const double right = paper.width - unit * setup.Right_Margin - (numPrintComponent == 5 ? 0 : left);
+    numRightX = Round16(std::min(right - paper.offsetX, printableRight));
     if (numPrintComponent == 4) {
         numSubTitleX = numLeftX;
         numSummaryX = numLeftX;

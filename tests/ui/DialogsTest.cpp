@@ -209,10 +209,11 @@ struct PdfOnLocalePaper {
     platform::printer::Printer printer;
 };
 
-const platform::printer::PaperGeometry kLetter{12240, 15840, platform::printer::kPdfMarginTwips,
-                                               platform::printer::kPdfMarginTwips, platform::printer::kPortrait};
-const platform::printer::PaperGeometry kA4{11900, 16840, platform::printer::kPdfMarginTwips,
-                                           platform::printer::kPdfMarginTwips, platform::printer::kPortrait};
+constexpr int kPdfMargin = platform::printer::kPdfMarginTwips;
+const platform::printer::PaperGeometry kLetter{
+    12240, 15840, kPdfMargin, kPdfMargin, platform::printer::kPortrait, kPdfMargin, kPdfMargin};
+const platform::printer::PaperGeometry kA4{11900,      16840,     kPdfMargin, kPdfMargin, platform::printer::kPortrait,
+                                           kPdfMargin, kPdfMargin};
 
 } // namespace
 
