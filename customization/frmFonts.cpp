@@ -432,7 +432,13 @@ int16_t frmFonts::ValidateLayout()
     const LayoutProblem problem = CheckLayout(checked);
     if (!problem.key.isEmpty()) {
         cmdTab->setCurrentIndex(problem.tab);
-        appshell::ShowWarning(problem.key, problem.extra);
+        // The focus goes to what the box asks for: the text, or the font or picture button of the tab; to
+        // "Print this area" while the area is not printed, which keeps them from the user.
+        QWidget* field = problem.tab == LayoutTab::Letterhead ? static_cast<QWidget*>(txtLetterHead)
+                         : problem.tab == LayoutTab::Address  ? static_cast<QWidget*>(txtAddress)
+                         : problem.tab == LayoutTab::Artwork  ? static_cast<QWidget*>(cmdPicture)
+                                                              : static_cast<QWidget*>(cmdFont);
+        appshell::ShowWarningAt(field->isEnabled() ? field : chkPrintThisArea, problem.key, problem.extra);
         return platform::basic::kFlagFalse;
     }
     if (LogoBesideLetterhead(areas_))

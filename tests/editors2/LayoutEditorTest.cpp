@@ -112,6 +112,7 @@ TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
         const char* key; // "" when Finish closes the form
         const char* extra;
         int tab;
+        const char* focus; // what has the focus after the box, wherever it was as Finish was pressed
     };
     const Case cases[] = {
         {"company cleared while not printed",
@@ -120,32 +121,33 @@ TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
              f->txtLetterHead->clear();
              t.showTab(f, Tab::Title);
          },
-         "Cop1", "", Tab::Letterhead},
-        {"address cleared", [](LayoutEditorTest&, frmFonts* f) { f->txtAddress->clear(); }, "Add1", "", Tab::Address},
+         "Cop1", "", Tab::Letterhead, "chkPrintThisArea"},
+        {"address cleared", [](LayoutEditorTest&, frmFonts* f) { f->txtAddress->clear(); }, "Add1", "", Tab::Address,
+         "txtAddress"},
         {"labels 10, data 11",
          [](LayoutEditorTest& t, frmFonts* f) {
              t.chooseSize(f, Tab::Labels, 10);
              t.chooseSize(f, Tab::Data, 11);
          },
-         "Fnt2", "", Tab::Labels},
+         "Fnt2", "", Tab::Labels, "cmdFont"},
         {"both 14",
          [](LayoutEditorTest& t, frmFonts* f) {
              t.chooseSize(f, Tab::Labels, 14);
              t.chooseSize(f, Tab::Data, 14);
          },
-         "Len1", "4 to 12", Tab::Labels},
+         "Len1", "4 to 12", Tab::Labels, "cmdFont"},
         {"both 4",
          [](LayoutEditorTest& t, frmFonts* f) {
              t.chooseSize(f, Tab::Labels, 4);
              t.chooseSize(f, Tab::Data, 4);
          },
-         "", "", Tab::Data},
+         "", "", Tab::Data, ""},
         {"artwork ticked without a picture",
          [](LayoutEditorTest& t, frmFonts* f) {
              t.setPrinted(f, Tab::Artwork, true);
              t.showTab(f, Tab::Footer);
          },
-         "Pic1", "", Tab::Artwork},
+         "Pic1", "", Tab::Artwork, "cmdPicture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +161,7 @@ TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
         c.change(*this, form);
         if (*c.key != 0)
             ui.messages.pressEnter();
+        form->cmdOk->setFocus();
         click(QStringLiteral("cmdOk"));
         if (*c.key == 0) {
             EXPECT_EQ(ui.messages.count(), 0u);
@@ -170,6 +173,8 @@ TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
         EXPECT_EQ(topName(), QStringLiteral("frmFonts"));
         EXPECT_EQ(form->cmdTab->currentIndex(), c.tab);
         EXPECT_EQ(form->CurrentTab(), c.tab);
+        ASSERT_NE(form->window()->focusWidget(), nullptr);
+        EXPECT_EQ(form->window()->focusWidget()->objectName(), QString::fromLatin1(c.focus));
         EXPECT_EQ(appraisaldb::numDataChanged, 0);
     }
 }
