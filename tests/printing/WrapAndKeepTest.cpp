@@ -391,7 +391,12 @@ TEST_F(EngineTest, ANumberKeepsItsUnitWhereTheColumnIsTooNarrowForThem)
 
 // Lines printed after a dry run draw exactly as they draw without one, whatever the dry run laid out
 // (labels and headings held, blocks opened and closed, pictures, columns, money lines, page breaks) and
-// whatever was held when it ran.
+// whatever was held when it ran. What follows reads every value of the placing state that a section
+// printer reads or the engine places by, each before anything sets it again: the span and the width of the
+// text printed last, the line height, the running column, the value column, the texts on the page, the
+// picture beside the text (its place, size and page); one dry run moves them all. (The held line, the blocks
+// open, the marks of the text being placed and the top of the page's body a dry run never moves: it holds
+// and draws nothing, opens no block it does not close, and breaks no page.)
 TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
 {
     const std::vector<std::function<void()>> preludes{
@@ -430,11 +435,55 @@ TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
             PrintMoneyLine(1480, true, 38099.84F);
             KeepLinesTogether([] { PrintLabelValueLine(QStringLiteral("Inner: "), QStringLiteral("x")); });
         },
+        [] { // every value that what follows reads
+            settings::lyoLabel = Element(20);
+            settings::lyoLabel.Value = QStringLiteral("Moved:");
+            PrintItemAtCursor(settings::lyoLabel);
+            numColumnX = 100;
+            numValueX = 5040;
+            numPictureX = 2000;
+            numPictureTop = 0;
+            numPictureHeight = 0;
+            numPicturePage = 99;
+        },
     };
-    const auto follow = [] {
+    // Where the prelude began, and what a section printer left: a running column, a value column and a
+    // picture at the right beside the lines to come.
+    double start = 0;
+    const auto leave = [this, &start] {
+        start = printer.CurrentY;
+        numColumnX = 4000;
+        numValueX = 4320;
+        numPictureX = 8640;
+        numPictureTop = static_cast<int16_t>(start);
+        numPictureHeight = 1200;
+        numPicturePage = numPageNumber;
+    };
+    const auto follow = [this, &start] {
+        // Under the texts printed last, and from the end of the last one's width.
+        const TextSpan span = LastPrintedSpan();
+        if (span.left <= span.right) {
+            printer.Line(span.left, printer.CurrentY, span.right, printer.CurrentY);
+        }
+        printer.Line(numLeftX + numTextWidth, printer.CurrentY, numRightX, printer.CurrentY);
+        PrintNewLine();
+        PrintColumnTitle(QStringLiteral("Carat"));
+        PrintNewLine();
+        settings::lyoLabel.Value.clear();
+        settings::lyoText.Value = QStringLiteral("Bezel");
+        printer.CurrentX = numLeftX;
+        PrintLabeledLine(true, true);
+        // A text on the prelude's line keeps clear of what the prelude printed there.
+        const double y = printer.CurrentY;
+        printer.CurrentX = numLeftX;
+        printer.CurrentY = start;
+        settings::lyoText.Value = QStringLiteral("Also");
+        PrintItemAtCursor(settings::lyoText);
+        printer.CurrentY = y;
         const ValueBlock block;
         PrintLabelValueLine(QStringLiteral("Purity: "), QStringLiteral("18 karat"));
-        PrintLabelValue(QStringLiteral("Finish: "), QStringLiteral("Polished and brushed in turn"));
+        PrintLabelValue(QStringLiteral("Finish: "),
+                        QStringLiteral("Polished and brushed in turn, with a satin band between the two"));
         PrintComponentValue(1480);
         PrintNewLine();
     };
@@ -449,6 +498,7 @@ TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
                 recording.Clear();
                 NewSheet();
                 printer.CurrentY = y;
+                leave();
                 preludes[p]();
                 if (dryRun) {
                     MeasureLayout(*dryRun);
@@ -465,7 +515,7 @@ TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
             }
         }
     }
-    EXPECT_EQ(cases, 3 * 3 * 6);
+    EXPECT_EQ(cases, 3 * 3 * 7);
 }
 
 // The signature kept together takes a heading held over it to the next page, as every other break does.
