@@ -10,6 +10,12 @@ using namespace printing;
 namespace printjobtest {
 namespace {
 
+// The two papers of the sweeps, printed from a quarter inch in.
+const struct Paper {
+    const char* name;
+    platform::printer::PaperGeometry geometry;
+} kPapers[] = {{"Letter", {12240, 15840, 360, 360}}, {"A4", {11906, 16838, 360, 360}}};
+
 // The walk's certificate, every component kind, at margins of 2 inches on Letter and on A4, with the top
 // margin moved a part of a line at a time, so that line after line of every section stands at the foot
 // of a page once.
@@ -171,14 +177,10 @@ TEST_F(NarrowMarginsSweepTest, LabelsWithValuesNumbersWithUnitsAndEverythingInsi
     }
     const platform::printer::FontSpec label = FontOf(settings::LayoutSets[settings::kCertificateKind][8]);
     const platform::printer::FontSpec text = FontOf(settings::LayoutSets[settings::kCertificateKind][7]);
-    const struct Paper {
-        const char* name;
-        platform::printer::PaperGeometry geometry;
-    } papers[] = {{"Letter", {12240, 15840, 360, 360}}, {"A4", {11906, 16838, 360, 360}}};
     constexpr int kShifts = 10;
     Sweep sweep;
     int renders = 0;
-    for (const Paper& paper : papers) {
+    for (const Paper& paper : kPapers) {
         for (int shift = 0; shift < kShifts; ++shift) {
             SCOPED_TRACE(QStringLiteral("%1, top margin moved %2 lines")
                              .arg(QString::fromLatin1(paper.name))
@@ -299,15 +301,11 @@ TEST_F(NarrowMarginsSweepTest, TheSignatureStaysTogetherAndAWordBreaksOnlyWhenWi
                              appraisaldb::arrWatches[1].txtSerial,    appraisaldb::arrWatches[1].txtBrand,
                              appraisaldb::arrMiscs[1].txtDesc,        name};
     const platform::printer::FontSpec text = FontOf(settings::LayoutSets[settings::kCertificateKind][7]);
-    const struct Paper {
-        const char* name;
-        platform::printer::PaperGeometry geometry;
-    } papers[] = {{"Letter", {12240, 15840, 360, 360}}, {"A4", {11906, 16838, 360, 360}}};
     int renders = 0;
     int wholeWords = 0;
     int brokenWords = 0;
     int atTheFoot = 0; // renders where the block stood on a page's last lines or went on to the next page
-    for (const Paper& paper : papers) {
+    for (const Paper& paper : kPapers) {
         for (const float fraction : {0.0F, 0.5F}) {
             settings::PageSetups[settings::kCertificateKind].Top_Margin = topMargin + fraction / 6.0F;
             int startPage = 0;
@@ -399,13 +397,9 @@ TEST_F(NarrowMarginsSweepTest, TheSummarySetsItsDescriptionsAcrossTheFrame)
         QStringLiteral("Gentleman's wrist watch in steel, automatic movement, 25 jewels, on a steel bracelet."),
         QStringLiteral("Brooch."),
         QStringLiteral("A pair of earrings, each with a ruby of 0.32 carats and diamonds of 0.10 carats in all.")};
-    const struct Paper {
-        const char* name;
-        platform::printer::PaperGeometry geometry;
-    } papers[] = {{"Letter", {12240, 15840, 360, 360}}, {"A4", {11906, 16838, 360, 360}}};
     int fullLines = 0;
     int descriptionsSeen = 0;
-    for (const Paper& paper : papers) {
+    for (const Paper& paper : kPapers) {
         SCOPED_TRACE(paper.name);
         appraisaldb::numJewelryCount = static_cast<int16_t>(descriptions.size());
         appraisaldb::arrMultiJewelrys.assign(static_cast<std::size_t>(descriptions.size()) + 2, {});
