@@ -764,11 +764,17 @@ bool MeetsTextOnLine(const PrintItem& item)
     return x + needed + blank > after + kTouching;
 }
 
+// Whether a line at y would run into the footer.
+bool RunsIntoFooter(double y)
+{
+    return y + numLineHeight > numBottomY - numFooterHeight;
+}
+
 // Breaks the page when the element's line would run into the footer.
 void BreakBeforeFooter(const PrintItem& item)
 {
     PrintSurface& target = Target();
-    if (target.CurrentY + numLineHeight <= numBottomY - numFooterHeight) {
+    if (!RunsIntoFooter(target.CurrentY)) {
         return;
     }
     if (measuring) {
@@ -803,7 +809,7 @@ void KeepClearOfLine(const PrintItem& item, const TextPlace& place)
     PrintSurface& target = Target();
     for (int moves = 0; moves < 1000 && MeetsTextOnLine(item); ++moves) {
         const double below = target.CurrentY + numLineHeight;
-        if (below + numLineHeight > numBottomY - numFooterHeight && breaksUnderway > 0) {
+        if (RunsIntoFooter(below) && breaksUnderway > 0) {
             return;
         }
         const double x = target.CurrentX;
@@ -833,19 +839,23 @@ struct LineRoom {
     bool movesOn = true;
     // Short of a picture the line stands beside and of the next text on it (not in a column of its own).
     bool clearOfPage = true;
+    // A line that would run into the footer begins the next page (the page's furniture stays where it is).
+    bool breaksPage = true;
     // Words bound together that fit no line from the wrap column go on from the left margin, and the
     // value's lines after them too: a number never stands apart from its unit.
     bool widensToMargin = false;
 };
 
 // The room of a line of the value from x at y: up to its right limit, short of a picture it stands beside,
-// and a blank before the next text on the line.
+// and a blank before the next text on the line. A line that begins the next page has nothing of this page
+// beside it (its foot and disclaimer least of all).
 double RoomAt(const LineRoom& room, double x, double y)
 {
     if (room.aligned) {
         return static_cast<double>(numRightX - numLeftX);
     }
-    return (room.clearOfPage ? LineLimitAt(x, y, numLineHeight, room.right) : room.right) - x;
+    const bool onThisPage = !room.breaksPage || !RunsIntoFooter(y);
+    return (room.clearOfPage && onThisPage ? LineLimitAt(x, y, numLineHeight, room.right) : room.right) - x;
 }
 
 // The wrap of every value, from index from of text with its first line at x on the cursor's line:
@@ -935,6 +945,7 @@ int PrintFitted(const PrintItem& item, const TextPlace& place)
     room.right = column ? place.columnX + place.columnWidth : place.right >= 0 ? place.right : numRightX;
     room.wrapX = column ? place.columnX : room.aligned ? x : place.wrapX >= 0 ? place.wrapX : WrapColumn(x);
     room.movesOn = !room.aligned && !place.furniture;
+    room.breaksPage = !place.furniture;
     room.widensToMargin = room.movesOn && !column;
     const bool fits = room.aligned ? x >= numLeftX - kTouching && x + numTextWidth <= numRightX + kTouching
                                    : numTextWidth <= RoomAt(room, x, target.CurrentY) + kTouching;

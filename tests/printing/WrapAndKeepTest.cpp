@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "platform/printer/MeasuringSurface.h"
+#include "printing/CertificateFrame.h"
 #include "printing/CertificatePhotos.h"
 
 #include <QImage>
@@ -356,37 +357,46 @@ TEST_F(EngineTest, AValueUnderItsLabelAtTheFootGoesOverleafWithIt)
 }
 
 // A number and its unit too long together for the value column stay together, on a line from the left
-// margin; at the foot of a page they go to the next one with their label.
+// margin; at the foot of a page they go to the next one with their label, whatever stands below the body
+// at the left of the value column (the disclaimer), which the line they go to on the next page never meets.
 TEST_F(EngineTest, ANumberKeepsItsUnitWhereTheColumnIsTooNarrowForThem)
 {
     settings::CurrentPageSetup.Right_Margin = 4; // values from 3600 to 5040: twelve characters
-    ComputePageLayout();
     int cases = 0;
-    for (const double y : {7000.0, kLastLine}) {
-        SCOPED_TRACE(y);
-        recording.Clear();
-        NewSheet();
-        printer.CurrentY = y;
-        PrintLabelValueLine(QStringLiteral("Wt: "), QStringLiteral("14.60 kilograms, incl. 15.24 kilograms"));
-        const QStringList texts = recording.Texts();
-        const auto holding = [&](const QString& words) {
-            const auto found = std::find_if(recording.drawn.begin(), recording.drawn.end(),
-                                            [&](const auto& d) { return d.text.contains(words); });
-            return found == recording.drawn.end() ? nullptr : &*found;
-        };
-        EXPECT_NE(holding(QStringLiteral("14.60 kilograms,")), nullptr) << texts.join(u'|').toStdString();
-        EXPECT_NE(holding(QStringLiteral("15.24 kilograms")), nullptr) << texts.join(u'|').toStdString();
-        for (const auto& d : recording.Of(Kind::Text)) {
-            EXPECT_LE(d.from.x() + 120 * d.text.trimmed().size(), numRightX) << d.text.toStdString();
+    for (const bool disclaimer : {false, true}) {
+        settings::lyoDisclaimer.Printme = disclaimer ? -1 : 0;
+        settings::lyoDisclaimer.Value = QStringLiteral("Not a guarantee."); // centred from 2440, under the body
+        ComputePageLayout();
+        const double lastLine = numBottomY - 240.0;
+        for (const double y : {7000.0, lastLine}) {
+            SCOPED_TRACE(testing::Message() << y << (disclaimer ? " above the disclaimer" : ""));
+            recording.Clear();
+            NewSheet();
+            PrintDisclaimerLine();
+            ASSERT_EQ(recording.FindText(settings::lyoDisclaimer.Value) != nullptr, disclaimer);
+            printer.CurrentY = y;
+            PrintLabelValueLine(QStringLiteral("Wt: "), QStringLiteral("14.60 kilograms, incl. 15.24 kilograms"));
+            const QStringList texts = recording.Texts();
+            const auto holding = [&](const QString& words) {
+                const auto found = std::find_if(recording.drawn.begin(), recording.drawn.end(),
+                                                [&](const auto& d) { return d.text.contains(words); });
+                return found == recording.drawn.end() ? nullptr : &*found;
+            };
+            EXPECT_NE(holding(QStringLiteral("14.60 kilograms,")), nullptr) << texts.join(u'|').toStdString();
+            EXPECT_NE(holding(QStringLiteral("15.24 kilograms")), nullptr) << texts.join(u'|').toStdString();
+            for (const auto& d : recording.Of(Kind::Text)) {
+                EXPECT_LE(d.from.x() + 120 * d.text.trimmed().size(), numRightX) << d.text.toStdString();
+            }
+            const auto* label = recording.FindText(QStringLiteral("Wt: "));
+            const auto* value = holding(QStringLiteral("14.60 kilograms,"));
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(label->page, value->page);
+            EXPECT_EQ(value->page, y == lastLine ? 2 : 1);
+            ++cases;
         }
-        const auto* label = recording.FindText(QStringLiteral("Wt: "));
-        const auto* value = holding(QStringLiteral("14.60 kilograms,"));
-        ASSERT_NE(label, nullptr);
-        ASSERT_NE(value, nullptr);
-        EXPECT_EQ(label->page, value->page);
-        ++cases;
     }
-    EXPECT_EQ(cases, 2);
+    EXPECT_EQ(cases, 4);
 }
 
 // Lines printed after a dry run draw exactly as they draw without one, whatever the dry run laid out
