@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QThread>
 #include <QTime>
 
@@ -85,6 +88,44 @@ void ShowInfoKey(const QString& key)
 MsgResult ShowWarning(const QString& key, const QString& extra)
 {
     return ShowMessage(key, extra, MsgStyle::Exclamation);
+}
+
+namespace {
+
+// Shows every page of a tab control or stack that the field stands on, then gives it the focus.
+void FocusField(QWidget* field)
+{
+    for (QWidget* page = field; page && !page->isWindow(); page = page->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget())) {
+            auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget());
+            if (tabs && tabs->indexOf(page) >= 0) {
+                tabs->setCurrentWidget(page);
+            } else {
+                stack->setCurrentWidget(page);
+            }
+        }
+    }
+    if (field->isVisible() && field->isEnabled() && field->focusPolicy() != Qt::NoFocus) {
+        field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace
+
+MsgResult ShowWarningAt(QWidget* field, const QString& key, const QString& extra)
+{
+    if (!field) {
+        return ShowWarning(key, extra);
+    }
+    // Focused before the box, the field is where the box gives the focus back; focused again after it, in
+    // case closing the box moved it on.
+    const QPointer<QWidget> target(field);
+    FocusField(field);
+    const MsgResult answer = ShowWarning(key, extra);
+    if (target) {
+        FocusField(target);
+    }
+    return answer;
 }
 
 void FatalError(const QString& key, int16_t errorNumber, const QString& extra)

@@ -7,6 +7,8 @@
 
 #include "platform/ui/Messages.h"
 
+class QWidget;
+
 namespace appshell {
 
 // ---- Messages by key (texts in APPRAISE.CMG) ----
@@ -19,6 +21,10 @@ platform::ui::MsgResult ShowCritical(const QString& key, const QString& extra);
 platform::ui::MsgResult ShowInfo(const QString& key, const QString& extra);
 void ShowInfoKey(const QString& key);
 platform::ui::MsgResult ShowWarning(const QString& key, const QString& extra);
+// A warning about one field of a form: the field is brought into view (the tab page it stands on is
+// shown) and has the focus when the box has gone, however the box was closed, so what the user types
+// next goes where the box asked for it.
+platform::ui::MsgResult ShowWarningAt(QWidget* field, const QString& key, const QString& extra);
 
 // The critical box with the error number (with its sign position) and the extra text on the
 // last line, then the end of the program through platform::ui::EndAfterFatalError.

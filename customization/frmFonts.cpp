@@ -373,10 +373,10 @@ void frmFonts::LoadLayoutForm()
 
     for (int tab = 0; tab < kLayoutTabCount; ++tab)
         areas_[tab] = LayoutElementOfTab(tab);
+    // The printed logo's file is shown; the setting itself stays as it is until the user chooses another
+    // picture (a file that cannot be had is named by the question of FitPictureToBox).
     if (FlagIsSet(lyoPicture.Printme))
-        SetIconFileName(LayoutLogoPath(KindDigit(), lyoPicture.Value));
-    else
-        areas_[LayoutTab::Artwork].Value.clear();
+        ShowIconFile(LayoutLogoPath(KindDigit(), lyoPicture.Value));
     areas_[LayoutTab::CertNo].Value =
         appshell::FormatCertificateNumber(txtCertNoPrefix, numNextCertNo, txtCertNoSuffix);
 
@@ -411,9 +411,6 @@ int16_t frmFonts::LayoutChanged() const
         // values here are only what the sample shows.
         if (tab == LayoutTab::CertNo || tab == LayoutTab::Footer)
             area.Value = LayoutElementOfTab(tab).Value;
-        // The name of a logo that is not printed is dropped at load; that alone is no change.
-        if (tab == LayoutTab::Artwork && !FlagIsSet(area.Printme))
-            area.Value = LayoutElementOfTab(tab).Value;
         if (FlagIsSet(PrintAreaChanged(area, LayoutElementOfTab(tab))))
             return platform::basic::kFlagTrue;
     }
@@ -428,10 +425,20 @@ int16_t frmFonts::LayoutChanged() const
 
 int16_t frmFonts::ValidateLayout()
 {
-    const LayoutProblem problem = CheckLayout(areas_);
+    // A logo to be printed needs a picture: one chosen, or the layout's own file shown at load.
+    LayoutAreas checked = areas_;
+    if (lblIconFileName->text().isEmpty())
+        checked[LayoutTab::Artwork].Value.clear();
+    const LayoutProblem problem = CheckLayout(checked);
     if (!problem.key.isEmpty()) {
         cmdTab->setCurrentIndex(problem.tab);
-        appshell::ShowWarning(problem.key, problem.extra);
+        // The focus goes to what the box asks for: the text, or the font or picture button of the tab; to
+        // "Print this area" while the area is not printed, which keeps them from the user.
+        QWidget* field = problem.tab == LayoutTab::Letterhead ? static_cast<QWidget*>(txtLetterHead)
+                         : problem.tab == LayoutTab::Address  ? static_cast<QWidget*>(txtAddress)
+                         : problem.tab == LayoutTab::Artwork  ? static_cast<QWidget*>(cmdPicture)
+                                                              : static_cast<QWidget*>(cmdFont);
+        appshell::ShowWarningAt(field->isEnabled() ? field : chkPrintThisArea, problem.key, problem.extra);
         return platform::basic::kFlagFalse;
     }
     if (LogoBesideLetterhead(areas_))
@@ -524,7 +531,9 @@ void frmFonts::chkPrintThisArea_Click()
     for (QWidget* control : {fraTab[currentTab_], static_cast<QWidget*>(fraAlignment), static_cast<QWidget*>(pnlSample),
                              static_cast<QWidget*>(cmdFont), static_cast<QWidget*>(cmdPicture)})
         control->setEnabled(printed);
-    areas_[currentTab_].Printme = platform::basic::ToFlag(printed);
+    // Showing a tab is no change: a stored "printed" keeps its own value.
+    if (FlagIsSet(areas_[currentTab_].Printme) != printed)
+        areas_[currentTab_].Printme = platform::basic::ToFlag(printed);
 }
 
 void frmFonts::btnAlign_Click(int16_t index)
@@ -584,13 +593,20 @@ void frmFonts::cmdPicture_Click()
 
 void frmFonts::SetIconFileName(const QString& path)
 {
-    if (lblIconFileName->text() == path)
+    if (!ShowIconFile(path))
         return;
+    if (!path.isEmpty())
+        areas_[LayoutTab::Artwork].Value = appshell::SplitPath(false, path);
+}
+
+bool frmFonts::ShowIconFile(const QString& path)
+{
+    if (lblIconFileName->text() == path)
+        return false;
     lblIconFileName->setText(path);
     appshell::FitPictureToBox(path, imgStretched, ImageMan1);
     ShowLogoSample();
-    if (!path.isEmpty())
-        areas_[LayoutTab::Artwork].Value = appshell::SplitPath(false, path);
+    return true;
 }
 
 void frmFonts::ShowLogoSample()

@@ -78,8 +78,10 @@ public:
     void cmdOk_Click();
     void cmdCancel_Click();
 
-    // The hidden labels whose caption changes drive the samples.
+    // The hidden labels whose caption changes drive the samples. A logo file chosen by the user becomes the
+    // logo setting's file name; ShowIconFile only shows it.
     void SetIconFileName(const QString& path);
+    bool ShowIconFile(const QString& path);
     void SetCertificateCaption(const QString& caption);
     void SetFooterCaption(const QString& caption);
 

@@ -14,9 +14,7 @@ bool RunChecks(QWidget* form, const Checks& checks)
     for (const Check& check : checks) {
         QWidget* focus = check.focus.isEmpty() ? nullptr : form->findChild<QWidget*>(check.focus);
         if (check.kind == Check::Kind::Warning) {
-            appshell::ShowWarning(check.key, check.extra);
-            if (focus)
-                focus->setFocus();
+            appshell::ShowWarningAt(focus, check.key, check.extra);
             return false;
         }
         if (!appshell::ConfirmYesNo(appshell::GetLabelText(check.key))) {

@@ -1,5 +1,7 @@
 #include "printing/CertificatePhotos.h"
 
+#include "printing/CertificateFrame.h"
+
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/CommonDialogs.h"
 #include "platform/basic/Numbers.h"
@@ -105,16 +107,6 @@ void PaintInlinePhoto(int n, int16_t mode, int16_t photoLines)
     }
     int16_t y = CursorY();
     PaintPictureAligned(pic2BPrinted, mode, y, photoLines, settings::lyoLabel, settings::numFrameAroundPhotos, false);
-}
-
-bool Printed(const PrintItem& item)
-{
-    return item.Printme != 0;
-}
-
-bool HasSignaturePicture()
-{
-    return appraisaldb::curLogin.numPicture != 0;
 }
 
 // Scales a photo's size on paper by factor.
@@ -408,27 +400,36 @@ int16_t PrintPhotosAppendixRow(int16_t first)
 
 // ---- Signature at the bottom ----
 
+namespace {
+
+// Where the signature picture and block would end if printed from the cursor, and whether they would
+// break the page: laid out by the routines that print them, so the measure follows their wrap.
+LaidOut MeasureSignature()
+{
+    return MeasureLayout([] {
+        PrintSignatureImage();
+        PrintSignatureBlock();
+    });
+}
+
+} // namespace
+
 void PlaceSignatureAtBottom()
 {
     platform::printer::PrintSurface& target = Target();
-    const double y = target.CurrentY;
-    MeasureSignatureImage();
-    MeasureSignatureBlock();
-    const double height = target.CurrentY - y;
-    if (target.CurrentY > BodyBottom()) {
-        target.CurrentY = y;
+    LaidOut laidOut = MeasureSignature();
+    if (laidOut.breaks || laidOut.y > BodyBottom()) {
         BreakPage();
+        laidOut = MeasureSignature(); // measured where it is printed: a page break inside adds lines
     }
+    const double height = laidOut.y - target.CurrentY;
     target.CurrentY = BodyBottom() - height - 1;
 }
 
 void KeepSignatureTogether()
 {
-    const LaidOut laidOut = MeasureLayout([] {
-        MeasureSignatureImage();
-        MeasureSignatureBlock();
-    });
-    if (laidOut.y > BodyBottom()) {
+    const LaidOut laidOut = MeasureSignature();
+    if (laidOut.breaks || laidOut.y > BodyBottom()) {
         BreakPageCarrying(); // what is held for the signature goes with it
     }
 }
@@ -440,16 +441,6 @@ void PlaceSignature()
     } else {
         KeepSignatureTogether();
     }
-}
-
-void MeasureSignatureImage()
-{
-    numPictureHeight = 0;
-    if (!Printed(settings::lyoSignature) || !HasSignaturePicture()) {
-        return;
-    }
-    MeasurePictureAligned(picSignature, settings::lyoSignature.Align, CursorY(),
-                          settings::CurrentPlotLimits.Min_Signature_Plot, settings::lyoLabel);
 }
 
 void MeasurePictureAligned(const PictureHolder& holder, int16_t mode, int16_t topY, int16_t size,
@@ -467,40 +458,6 @@ void MeasurePictureAligned(const PictureHolder& holder, int16_t mode, int16_t to
     numPictureTop = topY;
     numPictureHeight = static_cast<int16_t>(onPaper.height());
     numPicturePage = numPageNumber;
-}
-
-void MeasureSignatureBlock()
-{
-    if (!Printed(settings::lyoSignature)) {
-        return;
-    }
-    const PrintItem& name = settings::lyoSignature;
-    PrintItem business = name;
-    business.Value = settings::lyoCompany.Value;
-
-    if (HasSignaturePicture()) {
-        MoveBelowPicture();
-    } else {
-        ApplyPrintFont(name);
-        SkipLines(1.5F);
-    }
-    const bool businessAbove = settings::CurrentPageSetup.Business_Position == 1;
-    if (businessAbove) {
-        MeasureItemAligned(business);
-        SkipLines(2);
-    } else {
-        MeasureItemAligned(name);
-        PrintNewLine();
-    }
-    // The rule above the name takes no height of its own.
-    MeasureItemAligned(businessAbove ? name : business);
-    PrintNewLine();
-}
-
-void MeasureItemAligned(const PrintItem& item)
-{
-    ApplyPrintFont(item);
-    Target().CurrentX = AlignedX(item);
 }
 
 } // namespace printing

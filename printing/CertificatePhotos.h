@@ -50,13 +50,9 @@ void KeepSignatureTogether();
 // The one of the two the settings ask for (the signature at the page's bottom, or kept together).
 void PlaceSignature();
 
-// Dry runs of the signature picture and block: they move the cursor (and record the picture) as the
-// real ones would, but draw nothing and never break the page.
-void MeasureSignatureImage();
+// Records the picture as PaintPictureAligned would place it, without painting it or breaking the page; the
+// running x of a row stays.
 void MeasurePictureAligned(const PictureHolder& holder, int16_t mode, int16_t topY, int16_t size,
                            const settings::PrintItem& fontElement);
-void MeasureSignatureBlock();
-// The element's font applied and the cursor's x at its aligned x; y stays.
-void MeasureItemAligned(const settings::PrintItem& item);
 
 } // namespace printing

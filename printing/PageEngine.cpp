@@ -516,7 +516,8 @@ qsizetype BoundWordsEnd(const QString& text, qsizetype from)
     while (end + 1 < text.size() && text.at(end) == u' ' && !EndsWord(text.at(end + 1))) {
         const qsizetype next = WordEnd(text, end + 1);
         const QStringView before = QStringView(text).mid(start, end - start);
-        const QStringView earlier = start > previous ? QStringView(text).mid(previous, start - 1 - previous) : QStringView();
+        const QStringView earlier =
+            start > previous ? QStringView(text).mid(previous, start - 1 - previous) : QStringView();
         if (!Binds(earlier, before, QStringView(text).mid(end + 1, next - end - 1))) {
             break;
         }
@@ -528,9 +529,22 @@ qsizetype BoundWordsEnd(const QString& text, qsizetype from)
 }
 
 // Called with the width of a piece of text that is wider than the room of the empty line it would start,
-// and whether it is words bound together: it may move the text on to where there is more room, answering
-// whether it did.
-using RoomierPlace = std::function<bool(double, bool)>;
+// whether it is words bound together, and for a single word the width of what must stand whole on a line
+// it is broken on (its first piece up to its own hyphen or slash, else its first two letters): it may move
+// the text on to where there is more room, answering whether it did.
+using RoomierPlace = std::function<bool(double, bool, double)>;
+
+// Where a word may break: after its first hyphen or slash that has two characters before it and one after
+// (the end of its first piece); 0 when it has none.
+qsizetype FirstJointEnd(QStringView word)
+{
+    for (qsizetype j = 2; j + 1 < word.size(); ++j) {
+        if (word.at(j) == u'-' || word.at(j) == u'/') {
+            return j + 1;
+        }
+    }
+    return 0;
+}
 
 // The word wrap of running text from index from: a line ends at CR, LF or CR LF, or at a blank before
 // the words that would make it wider than available(). Words bound together (a number and its unit, a
@@ -599,7 +613,13 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
             continue;
         }
         const qsizetype wordEnd = WordEnd(text, i);
-        if (roomier && roomier(width, end > wordEnd)) {
+        double lead = 0;
+        if (roomier && end == wordEnd) {
+            const QStringView word = QStringView(text).mid(i, wordEnd - i);
+            const qsizetype joint = FirstJointEnd(word);
+            lead = target.TextWidth(word.left(joint > 0 ? joint : 2).toString());
+        }
+        if (roomier && roomier(width, end > wordEnd, lead)) {
             continue; // tried again where there is more room
         }
         if (end > wordEnd) {
@@ -744,11 +764,17 @@ bool MeetsTextOnLine(const PrintItem& item)
     return x + needed + blank > after + kTouching;
 }
 
+// Whether a line at y would run into the footer.
+bool RunsIntoFooter(double y)
+{
+    return y + numLineHeight > numBottomY - numFooterHeight;
+}
+
 // Breaks the page when the element's line would run into the footer.
 void BreakBeforeFooter(const PrintItem& item)
 {
     PrintSurface& target = Target();
-    if (target.CurrentY + numLineHeight <= numBottomY - numFooterHeight) {
+    if (!RunsIntoFooter(target.CurrentY)) {
         return;
     }
     if (measuring) {
@@ -783,7 +809,7 @@ void KeepClearOfLine(const PrintItem& item, const TextPlace& place)
     PrintSurface& target = Target();
     for (int moves = 0; moves < 1000 && MeetsTextOnLine(item); ++moves) {
         const double below = target.CurrentY + numLineHeight;
-        if (below + numLineHeight > numBottomY - numFooterHeight && breaksUnderway > 0) {
+        if (RunsIntoFooter(below) && breaksUnderway > 0) {
             return;
         }
         const double x = target.CurrentX;
@@ -806,26 +832,30 @@ double WrapColumn(double x)
 
 // How the lines of a value stand: where the lines after the first go on and how far each may reach.
 struct LineRoom {
-    double wrapX = 0; // the x of the lines after the first
-    double right = 0; // the right limit of every line: the text's, or its column's end
+    double wrapX = 0;     // the x of the lines after the first
+    double right = 0;     // the right limit of every line: the text's, or its column's end
     bool aligned = false; // right or centred lines: each has the whole text width
     // Words too wide for where the value starts may go to the next line, or below a picture beside them.
     bool movesOn = true;
     // Short of a picture the line stands beside and of the next text on it (not in a column of its own).
     bool clearOfPage = true;
+    // A line that would run into the footer begins the next page (the page's furniture stays where it is).
+    bool breaksPage = true;
     // Words bound together that fit no line from the wrap column go on from the left margin, and the
     // value's lines after them too: a number never stands apart from its unit.
     bool widensToMargin = false;
 };
 
 // The room of a line of the value from x at y: up to its right limit, short of a picture it stands beside,
-// and a blank before the next text on the line.
+// and a blank before the next text on the line. A line that begins the next page has nothing of this page
+// beside it (its foot and disclaimer least of all).
 double RoomAt(const LineRoom& room, double x, double y)
 {
     if (room.aligned) {
         return static_cast<double>(numRightX - numLeftX);
     }
-    return (room.clearOfPage ? LineLimitAt(x, y, numLineHeight, room.right) : room.right) - x;
+    const bool onThisPage = !room.breaksPage || !RunsIntoFooter(y);
+    return (room.clearOfPage && onThisPage ? LineLimitAt(x, y, numLineHeight, room.right) : room.right) - x;
 }
 
 // The wrap of every value, from index from of text with its first line at x on the cursor's line:
@@ -849,13 +879,15 @@ int WrapValue(const QString& text, qsizetype from, const LineRoom& valueRoom, do
         x = room.wrapX;
         available = RoomAt(room, x, y);
     };
-    const auto roomier = [&](double width, bool bound) {
+    const auto roomier = [&](double width, bool bound, double lead) {
         if (!room.movesOn) {
             return false;
         }
         const double next = y + numLineHeight;
         const double nextRoom = RoomAt(room, room.wrapX, next);
-        if (first && nextRoom > available && width <= nextRoom) {
+        // A word that fits the next line goes there whole; one longer than that goes there too when its
+        // first piece would be cut here but stands whole there.
+        if (first && nextRoom > available && (width <= nextRoom || (lead > available && lead <= nextRoom))) {
             goTo(next);
             ++lines;
             return true;
@@ -913,6 +945,7 @@ int PrintFitted(const PrintItem& item, const TextPlace& place)
     room.right = column ? place.columnX + place.columnWidth : place.right >= 0 ? place.right : numRightX;
     room.wrapX = column ? place.columnX : room.aligned ? x : place.wrapX >= 0 ? place.wrapX : WrapColumn(x);
     room.movesOn = !room.aligned && !place.furniture;
+    room.breaksPage = !place.furniture;
     room.widensToMargin = room.movesOn && !column;
     const bool fits = room.aligned ? x >= numLeftX - kTouching && x + numTextWidth <= numRightX + kTouching
                                    : numTextWidth <= RoomAt(room, x, target.CurrentY) + kTouching;
@@ -1278,9 +1311,9 @@ void PrintWrapped(bool extraLine, bool skipEmpty, int16_t startX, int16_t mode)
             wrapX = settings::lyoLabel.Align == 0 ? numLeftX : numSubTitleX;
         }
     }
-    // The summary's column ends two thirds of the way; the value's lines go on at the wrap column.
-    const double right = mode != 0 ? numRightX - numRightX / 3 : -1;
-    PlaceText(element, {.wrapX = wrapX, .right = right});
+    // The value's lines go on at the wrap column, up to the right limit: a summary's description too, across
+    // its frame (two thirds of the right limit's x left it a sliver at wide margins, or no room at all).
+    PlaceText(element, {.wrapX = wrapX});
     PrintNewLine();
     if (extraLine) {
         PrintNewLine();
@@ -1352,8 +1385,7 @@ int16_t PrintInColumn(const PrintItem& font, const QString& text, int16_t width)
     const PrintItem element = ColumnElement(font, text);
     ApplyPrintFont(element);
     const LineRoom room = ColumnRoom(numColumnX, width);
-    const auto [top, lines] =
-        PlaceText(element, {.columnX = room.wrapX, .columnWidth = room.right - room.wrapX});
+    const auto [top, lines] = PlaceText(element, {.columnX = room.wrapX, .columnWidth = room.right - room.wrapX});
     Target().CurrentY = top;
     numColumnX = static_cast<int16_t>(numColumnX + width);
     return static_cast<int16_t>(std::min(lines, static_cast<int>(std::numeric_limits<int16_t>::max())));
@@ -1845,31 +1877,28 @@ void ComputePageLayout()
 {
     const settings::PageSetup& setup = settings::CurrentPageSetup;
     Printer& printer = PrinterObject();
+    const platform::printer::PaperGeometry paper = printer.Paper();
     numUnitTwips = setup.Print_Units == 0 ? 1440 : 567;
     const double unit = numUnitTwips;
-    numTopY = Round16(unit * setup.Top_Margin);
-    numBottomY = Round16(printer.Height() - 2 * unit * setup.Bottom_Margin);
+    // Every margin is measured from the paper's edge, whatever area the printer prints on (the origin is that
+    // area's corner), and nothing is laid out where the printer cannot print.
+    const double printableRight = paper.width - paper.offsetX - paper.unprintableRight;
+    const double printableBottom = paper.height - paper.offsetY - paper.unprintableBottom;
+    numTopY = Round16(std::max(0.0, unit * setup.Top_Margin - paper.offsetY));
+    // The bottom margin counts twice in the page body's bottom limit.
+    numBottomY = Round16(std::min(paper.height - paper.offsetY - 2 * unit * setup.Bottom_Margin, printableBottom));
     if (IsSet(settings::lyoDisclaimer.Printme)) {
         ApplyPrintFont(settings::lyoDisclaimer);
         numDisclaimerGap = Round16(numLineHeight * 0.1);
         numBottomY = Round16(numBottomY - static_cast<double>(numLineHeight) - 2 * numDisclaimerGap);
     }
-    numLeftX = Round16(unit * setup.Left_Margin);
-    // A certificate's right limit lies both margins in from the paper's right edge, as its recorded
-    // pages have it. A list's limits lie the margins in from the paper's edges (the origin is the
-    // printable area's corner), at every side: at margins of 2" the other rule leaves under two inches
-    // for six columns.
-    if (numPrintComponent == 5) {
-        const double offset = printer.Paper().offsetX;
-        numLeftX = Round16(std::max(0.0, unit * setup.Left_Margin - offset));
-        numRightX = Round16(printer.Width() - offset - unit * setup.Right_Margin);
-        // Its top and foot too, from the paper's top edge.
-        const double top = printer.Paper().offsetY;
-        numTopY = Round16(std::max(0.0, unit * setup.Top_Margin - top));
-        numBottomY = Round16(numBottomY - top);
-    } else {
-        numRightX = Round16(printer.Width() - numLeftX - unit * setup.Right_Margin);
-    }
+    const int16_t left = Round16(unit * setup.Left_Margin);
+    numLeftX = Round16(std::max(0.0, static_cast<double>(left) - paper.offsetX));
+    // A certificate's right limit lies both margins in from the paper's right edge, as its recorded pages
+    // have it; a list's the right margin alone: at margins of 2" the other rule leaves under two inches for
+    // six columns.
+    const double right = paper.width - unit * setup.Right_Margin - (numPrintComponent == 5 ? 0 : left);
+    numRightX = Round16(std::min(right - paper.offsetX, printableRight));
     if (numPrintComponent == 4) {
         numSubTitleX = numLeftX;
         numSummaryX = numLeftX;

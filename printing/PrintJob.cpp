@@ -685,7 +685,17 @@ void PreparePreviewJob()
 {
     for (const int16_t kind : {settings::kCertificateKind, settings::kMiniCertificateKind}) {
         picLogo[static_cast<std::size_t>(kind)] = PictureHolder{};
-        settings::LoadLayoutLogo(kind, picLogo[static_cast<std::size_t>(kind)].Picture);
+        const bool loaded = settings::LoadLayoutLogo(kind, picLogo[static_cast<std::size_t>(kind)].Picture);
+        // A printed logo whose file cannot be had is named once for the job, which goes on without it; the
+        // layout keeps naming the file.
+        const settings::PrintItem& logo = settings::LayoutSets[kind][2];
+        const bool used = kind == settings::kMiniCertificateKind
+                              ? ComponentChosen(4)
+                              : ComponentChosen(0) || ComponentChosen(1) || ComponentChosen(2) || ComponentChosen(3);
+        if (!loaded && IsSet(logo.Printme) && used) {
+            const QString file = settings::LayoutLogoPath(QString::number(kind), logo.Value);
+            appshell::ShowWarning(QStringLiteral("Prn20"), QDir::toNativeSeparators(file));
+        }
     }
     picSignature = PictureHolder{};
     const appraisaldb::LoginRecord& login = appraisaldb::curLogin;

@@ -209,9 +209,8 @@ int32_t ApplyReportOperation(const QString& operation, int16_t workflow, const Q
         appshell::HideProgressBar();
         return done;
     }
-    appshell::ShowInfo(QStringLiteral("DB26"), platform::basic::Str(int64_t{numReportRows}) + QLatin1Char(':') +
-                                                   platform::basic::Str(int64_t{done}) +
-                                                   QStringLiteral(" Jewelry records."));
+    // One sentence with its figures: "... of all those in the list: 5 of 12."
+    appshell::ShowInfo(QStringLiteral("DB26"), QStringLiteral("%1 of %2.").arg(done).arg(numReportRows));
     if (failed > 0) {
         QString extra = platform::basic::Str(int64_t{failed});
         if (!firstFailure.isEmpty())

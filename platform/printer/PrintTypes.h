@@ -44,6 +44,8 @@ struct PaperGeometry {
     int offsetX = 0;    // the printable area's top left on the paper
     int offsetY = 0;
     int orientation = kPortrait;
+    int unprintableRight = 0; // the strips along the right and bottom edges the printer cannot print on
+    int unprintableBottom = 0;
     bool operator==(const PaperGeometry&) const = default;
 };
 

@@ -125,6 +125,8 @@ PaperGeometry PaperOf(const QPrinter& printer, int orientation)
     paper.offsetX = ToTwips(paint.left() - full.left());
     paper.offsetY = ToTwips(paint.top() - full.top());
     paper.orientation = orientation == kLandscape ? kLandscape : kPortrait;
+    paper.unprintableRight = ToTwips(full.right() - paint.right());
+    paper.unprintableBottom = ToTwips(full.bottom() - paint.bottom());
     return paper;
 }
 
@@ -135,6 +137,7 @@ PaperGeometry Oriented(const PaperGeometry& portrait, int orientation)
     if (paper.orientation == kLandscape) {
         std::swap(paper.width, paper.height);
         std::swap(paper.offsetX, paper.offsetY);
+        std::swap(paper.unprintableRight, paper.unprintableBottom);
     }
     return paper;
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -131,12 +132,20 @@ bool RunPrinterSetup(QPrinter* printer)
     QPrinter fallback;
     QPrinter* target = printer ? printer : &fallback;
     QPrintDialog dialog(target, focusBack.window());
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // No page set-up of its own: the paper is chosen in the row below, and the margins and the orientation
+    // are the page layout's.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     // It only chooses the printer and its settings: its button says so, not "Print".
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
             ok->setText(QStringLiteral("OK"));
+        }
+    }
+    // The job sets which pages it prints and how many copies (the print options): the dialog does not offer them.
+    if (auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabs"))) {
+        if (QWidget* copies = tabs->findChild<QWidget*>(QStringLiteral("copiesTab"))) {
+            tabs->removeTab(tabs->indexOf(copies));
         }
     }
     // The paper stands under the printer, and the one chosen is the job's; another printer shows its own.

@@ -7,9 +7,15 @@
 #include "platform/system/Desktop.h"
 #include "platform/ui/Pointer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -272,3 +278,89 @@ TEST_F(MessagesTest, OpenDocumentEmptyOpensTheSupportAddress)
 }
 
 } // namespace
+
+namespace {
+
+// A box that takes the window system's focus while it is up, as a real one does, and closes by its button.
+class FocusTakingBox : public platform::ui::MessageService {
+public:
+    MsgResult show(const platform::ui::MessageRequest& request) override
+    {
+        shown.append(request.text);
+        QWidget box;
+        auto* button = new QPushButton(QStringLiteral("OK"), &box);
+        box.show();
+        box.activateWindow();
+        button->setFocus();
+        QApplication::processEvents();
+        return MsgResult::OK;
+    }
+    QStringList shown;
+};
+
+} // namespace
+
+// After a warning about a field the field has the focus, its window active, and the tab page or stack
+// page it stands on is shown, wherever the focus was as the box opened: in a window of its own and inside
+// the main window, on the page shown and on a hidden one, a page of a tab control and of a stack.
+TEST_F(MessagesTest, AfterAWarningAboutAFieldTheFocusIsInThatField)
+{
+    frmMDIMain* main = showMainWindow();
+    int cases = 0;
+    for (const auto placement : {platform::ui::Form::Placement::TopLevel, platform::ui::Form::Placement::MdiChild}) {
+        for (const bool hidden : {false, true}) {
+            for (const bool stacked : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("child %1, hidden %2, stacked %3")
+                                 .arg(placement == platform::ui::Form::Placement::MdiChild)
+                                 .arg(hidden)
+                                 .arg(stacked)
+                                 .toStdString());
+                platform::ui::Form form(QStringLiteral("frmEdit"), placement);
+                auto* layout = new QVBoxLayout(&form);
+                auto* pages = new QWidget;
+                QTabWidget* tabs = nullptr;
+                QStackedWidget* stack = nullptr;
+                auto* first = new QWidget;
+                new QLineEdit(first);
+                auto* second = new QWidget;
+                auto* txtAddress = new QLineEdit(second);
+                if (stacked) {
+                    stack = new QStackedWidget;
+                    stack->addWidget(first);
+                    stack->addWidget(second);
+                    pages = stack;
+                } else {
+                    tabs = new QTabWidget;
+                    tabs->addTab(first, QStringLiteral("&Name"));
+                    tabs->addTab(second, QStringLiteral("Addre&ss"));
+                    pages = tabs;
+                }
+                layout->addWidget(pages);
+                auto* cmdOk = new QPushButton(QStringLiteral("&Finish"), &form);
+                layout->addWidget(cmdOk);
+                form.Show();
+                if (tabs) {
+                    tabs->setCurrentIndex(hidden ? 0 : 1);
+                } else {
+                    stack->setCurrentIndex(hidden ? 0 : 1);
+                }
+                cmdOk->setFocus();
+                QApplication::processEvents();
+
+                FocusTakingBox box;
+                platform::ui::MessageService* previous = platform::ui::SetMessageService(&box);
+                ShowWarningAt(txtAddress, QStringLiteral("Add1"), QString());
+                platform::ui::SetMessageService(previous);
+                QApplication::processEvents();
+                ASSERT_EQ(box.shown.size(), 1);
+                EXPECT_TRUE(box.shown.first().startsWith(QStringLiteral("Add1")));
+                EXPECT_TRUE(txtAddress->isVisible());
+                EXPECT_EQ(QApplication::activeWindow(), form.window());
+                EXPECT_EQ(QApplication::focusWidget(), txtAddress);
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 8);
+    main->close();
+}

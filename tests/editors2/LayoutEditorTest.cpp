@@ -112,6 +112,7 @@ TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
         const char* key; // "" when Finish closes the form
         const char* extra;
         int tab;
+        const char* focus; // what has the focus after the box, wherever it was as Finish was pressed
     };
     const Case cases[] = {
         {"company cleared while not printed",
@@ -120,32 +121,33 @@ TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
              f->txtLetterHead->clear();
              t.showTab(f, Tab::Title);
          },
-         "Cop1", "", Tab::Letterhead},
-        {"address cleared", [](LayoutEditorTest&, frmFonts* f) { f->txtAddress->clear(); }, "Add1", "", Tab::Address},
+         "Cop1", "", Tab::Letterhead, "chkPrintThisArea"},
+        {"address cleared", [](LayoutEditorTest&, frmFonts* f) { f->txtAddress->clear(); }, "Add1", "", Tab::Address,
+         "txtAddress"},
         {"labels 10, data 11",
          [](LayoutEditorTest& t, frmFonts* f) {
              t.chooseSize(f, Tab::Labels, 10);
              t.chooseSize(f, Tab::Data, 11);
          },
-         "Fnt2", "", Tab::Labels},
+         "Fnt2", "", Tab::Labels, "cmdFont"},
         {"both 14",
          [](LayoutEditorTest& t, frmFonts* f) {
              t.chooseSize(f, Tab::Labels, 14);
              t.chooseSize(f, Tab::Data, 14);
          },
-         "Len1", "4 to 12", Tab::Labels},
+         "Len1", "4 to 12", Tab::Labels, "cmdFont"},
         {"both 4",
          [](LayoutEditorTest& t, frmFonts* f) {
              t.chooseSize(f, Tab::Labels, 4);
              t.chooseSize(f, Tab::Data, 4);
          },
-         "", "", Tab::Data},
+         "", "", Tab::Data, ""},
         {"artwork ticked without a picture",
          [](LayoutEditorTest& t, frmFonts* f) {
              t.setPrinted(f, Tab::Artwork, true);
              t.showTab(f, Tab::Footer);
          },
-         "Pic1", "", Tab::Artwork},
+         "Pic1", "", Tab::Artwork, "cmdPicture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +161,7 @@ TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
         c.change(*this, form);
         if (*c.key != 0)
             ui.messages.pressEnter();
+        form->cmdOk->setFocus();
         click(QStringLiteral("cmdOk"));
         if (*c.key == 0) {
             EXPECT_EQ(ui.messages.count(), 0u);
@@ -170,6 +173,8 @@ TEST_F(LayoutEditorTest, ValidationShowsTheTabOfTheFirstProblem)
         EXPECT_EQ(topName(), QStringLiteral("frmFonts"));
         EXPECT_EQ(form->cmdTab->currentIndex(), c.tab);
         EXPECT_EQ(form->CurrentTab(), c.tab);
+        ASSERT_NE(form->window()->focusWidget(), nullptr);
+        EXPECT_EQ(form->window()->focusWidget()->objectName(), QString::fromLatin1(c.focus));
         EXPECT_EQ(appraisaldb::numDataChanged, 0);
     }
 }
@@ -221,7 +226,7 @@ TEST_F(LayoutEditorTest, PrintedLogoWhoseFileCannotBeReadIsAskedAboutOnce)
     ASSERT_EQ(ui.messages.count(), 1u);
     EXPECT_TRUE(ui.messages.last().request.text.contains(appshell::GetLabelText(QStringLiteral("37"))));
     EXPECT_EQ(form->lblIconFileName->text(), home.filePath(QStringLiteral("BMPS/3logo.png")));
-    EXPECT_EQ(form->WorkingAreas()[Tab::Artwork].Value, QStringLiteral("3logo.png"));
+    EXPECT_EQ(form->WorkingAreas()[Tab::Artwork].Value, QStringLiteral("logo.png")); // the setting as it was
     EXPECT_TRUE(form->imgStretched->pixmap().isNull());
 }
 
@@ -461,6 +466,87 @@ TEST_F(LayoutEditorTest, MiniCertificateEditsItsOwnSetButSharesPrefixAndFooter)
     EXPECT_EQ(customization::PrintAreaChanged(settings::LayoutSets[3][3], certificateTitle), 0);
     EXPECT_EQ(settings::PageSetups[4].Line_Under_Header, 4);
     EXPECT_EQ(settings::txtCertNoPrefix, QStringLiteral("M-"));
+}
+
+// Opened and left with Finish, the editor changes no setting the user did not touch: not the logo's
+// file name whether the logo is printed or not, nor whether its file is there, can be read or is missing,
+// nor any other area's, whether the tabs were only looked through or another setting was edited. A
+// printed logo whose file cannot be had is named in the editor (its path in the question).
+TEST_F(LayoutEditorTest, FinishChangesNoSettingTheUserDidNotTouch)
+{
+    enum class File { Picture, Broken, Missing };
+    enum class Leave { AtOnce, AfterEveryTab, AfterTheAddress };
+    const QString logoFile = home.filePath(QStringLiteral("BMPS/3logo.png"));
+    int cases = 0;
+    int named = 0;
+    for (const int16_t printme : {int16_t{0}, int16_t{-1}, int16_t{1}}) {
+        for (const File file : {File::Picture, File::Broken, File::Missing}) {
+            for (const Leave leave : {Leave::AtOnce, Leave::AfterEveryTab, Leave::AfterTheAddress}) {
+                SCOPED_TRACE(QStringLiteral("printed %1, file %2, leave %3")
+                                 .arg(printme)
+                                 .arg(static_cast<int>(file))
+                                 .arg(static_cast<int>(leave))
+                                 .toStdString());
+                settings::LayoutSets[3][2].Printme = printme;
+                settings::LayoutSets[3][2].Value = QStringLiteral("logo.png");
+                settings::LayoutSets[3][7].Printme = 1; // a printed area as another tool may store it
+                QFile::remove(logoFile);
+                QDir().mkpath(home.filePath(QStringLiteral("BMPS")));
+                if (file == File::Picture) {
+                    ASSERT_TRUE(QFile::copy(writePicture(QStringLiteral("shipped.png")), logoFile));
+                } else if (file == File::Broken) {
+                    QFile broken(logoFile);
+                    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+                    broken.write("not a picture");
+                }
+                const settings::LayoutElements before = settings::LayoutSets[3];
+                const bool asked = printme != 0 && file != File::Picture;
+                ui.messages.clear();
+                if (asked) {
+                    ui.messages.answer(MsgResult::Yes); // go on without the picture
+                }
+                appraisaldb::numDataChanged = 0;
+                frmFonts* form = openLayout();
+                ASSERT_NE(form, nullptr);
+                if (asked) {
+                    ASSERT_EQ(ui.messages.count(), 1u);
+                    EXPECT_TRUE(ui.messages.last().request.text.contains(logoFile));
+                    ++named;
+                }
+                if (leave == Leave::AfterEveryTab) {
+                    for (int tab = 0; tab < customization::kLayoutTabCount; ++tab) {
+                        showTab(form, tab);
+                    }
+                }
+                if (leave == Leave::AfterTheAddress) {
+                    form->txtAddress->setText(QStringLiteral("2 High St"));
+                }
+                if (printme != 0) {
+                    ui.messages.answer(MsgResult::Yes); // the logo beside the letterhead
+                }
+                click(QStringLiteral("cmdOk"));
+                ASSERT_EQ(topName(), QStringLiteral("frmMain"));
+                EXPECT_EQ(appraisaldb::numDataChanged != 0, leave == Leave::AfterTheAddress);
+                for (std::size_t element = 0; element < before.size(); ++element) {
+                    const settings::PrintItem& stored = settings::LayoutSets[3][element];
+                    settings::PrintItem expected = before[element];
+                    if (element == Tab::Address && leave == Leave::AfterTheAddress) {
+                        expected.Value = QStringLiteral("2 High St");
+                    }
+                    // The certificate number and the footer are stored from their parts.
+                    if (element == Tab::CertNo || element == Tab::Footer) {
+                        expected.Value = stored.Value;
+                    }
+                    EXPECT_EQ(customization::PrintAreaChanged(stored, expected), 0)
+                        << "element " << element << ": \"" << stored.Value.toStdString() << "\" " << stored.Printme;
+                }
+                settings::LayoutSets[3] = before;
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 27);
+    EXPECT_EQ(named, 2 * 2 * 3);
 }
 
 TEST_F(LayoutEditorTest, LooksRightOnScreen)

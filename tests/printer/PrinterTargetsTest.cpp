@@ -22,7 +22,8 @@ TEST(PdfPrinterTest, LetterPaperWithFixedMargins)
     Printer printer;
     printer.UsePdfPrinter();
     EXPECT_TRUE(printer.PrintsToPdf());
-    EXPECT_EQ(printer.Paper(), (PaperGeometry{12240, 15840, kPdfMarginTwips, kPdfMarginTwips, kPortrait}));
+    EXPECT_EQ(printer.Paper(), (PaperGeometry{12240, 15840, kPdfMarginTwips, kPdfMarginTwips, kPortrait,
+                                              kPdfMarginTwips, kPdfMarginTwips}));
     printer.SetOrientation(kLandscape);
     EXPECT_EQ(printer.Width(), 15840);
     EXPECT_EQ(printer.Height(), 12240);
@@ -36,7 +37,8 @@ TEST(PdfPrinterTest, WithoutAnInstalledPrinterThePdfPrinterServes)
     Printer printer;
     printer.UseInstalledPrinter();
     EXPECT_TRUE(printer.PrintsToPdf());
-    EXPECT_EQ(printer.Paper(), (PaperGeometry{12240, 15840, kPdfMarginTwips, kPdfMarginTwips, kPortrait}));
+    EXPECT_EQ(printer.Paper(), (PaperGeometry{12240, 15840, kPdfMarginTwips, kPdfMarginTwips, kPortrait,
+                                              kPdfMarginTwips, kPdfMarginTwips}));
     EXPECT_EQ(printer.DeviceName(), QStringLiteral("PDF"));
 
     // The program's printer is one object, released with the application.
@@ -49,8 +51,10 @@ TEST(PdfPrinterTest, WithoutAnInstalledPrinterThePdfPrinterServes)
 // the locale's paper: Letter where the measurement system is the US one, A4 elsewhere.
 TEST(PdfPrinterTest, ThePaperIsThePrintersDefaultOrTheLocales)
 {
-    const PaperGeometry letter{12240, 15840, kPdfMarginTwips, kPdfMarginTwips, kPortrait};
-    const PaperGeometry a4{11900, 16840, kPdfMarginTwips, kPdfMarginTwips, kPortrait}; // 595 x 842 points
+    const PaperGeometry letter{12240,     15840,           kPdfMarginTwips, kPdfMarginTwips,
+                               kPortrait, kPdfMarginTwips, kPdfMarginTwips};
+    const PaperGeometry a4{11900,     16840,           kPdfMarginTwips, kPdfMarginTwips, // 595 x 842 points
+                           kPortrait, kPdfMarginTwips, kPdfMarginTwips};
     const struct {
         std::optional<InstalledPrinter> printer;
         const char* locale;

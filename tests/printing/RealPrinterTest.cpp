@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 using namespace printing;
+using platform::printer::kPortrait;
 using platform::printer::PaperGeometry;
 using platform::printer::Printer;
 using platform::printer::RecordingTarget;
@@ -357,9 +358,12 @@ TEST(InstalledPrinterTest, APrintersPagesStartAtTheCornerOfTheAreaItPrintsOn)
         PaperGeometry paperSeen;
     } cases[] = {
         {"a PDF queue printing the whole sheet", QPageSize::A4, {0, 0, 0, 0}, {11900, 16840, 0, 0}},
-        {"a laser printer", QPageSize::Letter, {12, 14, 12, 20}, {12240, 15840, 240, 280}},
-        {"an inkjet with a wide foot", QPageSize::A4, {9, 9, 9, 36}, {11900, 16840, 180, 180}},
-        {"a printer that needs half an inch", QPageSize::Letter, {36, 36, 36, 36}, {12240, 15840, 720, 720}},
+        {"a laser printer", QPageSize::Letter, {12, 14, 12, 20}, {12240, 15840, 240, 280, kPortrait, 240, 400}},
+        {"an inkjet with a wide foot", QPageSize::A4, {9, 9, 9, 36}, {11900, 16840, 180, 180, kPortrait, 180, 720}},
+        {"a printer that needs half an inch",
+         QPageSize::Letter,
+         {36, 36, 36, 36},
+         {12240, 15840, 720, 720, kPortrait, 720, 720}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printer);

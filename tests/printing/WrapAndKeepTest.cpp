@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "platform/printer/MeasuringSurface.h"
+#include "printing/CertificateFrame.h"
 #include "printing/CertificatePhotos.h"
 
 #include <QImage>
@@ -356,42 +357,56 @@ TEST_F(EngineTest, AValueUnderItsLabelAtTheFootGoesOverleafWithIt)
 }
 
 // A number and its unit too long together for the value column stay together, on a line from the left
-// margin; at the foot of a page they go to the next one with their label.
+// margin; at the foot of a page they go to the next one with their label, whatever stands below the body
+// at the left of the value column (the disclaimer), which the line they go to on the next page never meets.
 TEST_F(EngineTest, ANumberKeepsItsUnitWhereTheColumnIsTooNarrowForThem)
 {
     settings::CurrentPageSetup.Right_Margin = 4; // values from 3600 to 5040: twelve characters
-    ComputePageLayout();
     int cases = 0;
-    for (const double y : {7000.0, kLastLine}) {
-        SCOPED_TRACE(y);
-        recording.Clear();
-        NewSheet();
-        printer.CurrentY = y;
-        PrintLabelValueLine(QStringLiteral("Wt: "), QStringLiteral("14.60 kilograms, incl. 15.24 kilograms"));
-        const QStringList texts = recording.Texts();
-        const auto holding = [&](const QString& words) {
-            const auto found = std::find_if(recording.drawn.begin(), recording.drawn.end(),
-                                            [&](const auto& d) { return d.text.contains(words); });
-            return found == recording.drawn.end() ? nullptr : &*found;
-        };
-        EXPECT_NE(holding(QStringLiteral("14.60 kilograms,")), nullptr) << texts.join(u'|').toStdString();
-        EXPECT_NE(holding(QStringLiteral("15.24 kilograms")), nullptr) << texts.join(u'|').toStdString();
-        for (const auto& d : recording.Of(Kind::Text)) {
-            EXPECT_LE(d.from.x() + 120 * d.text.trimmed().size(), numRightX) << d.text.toStdString();
+    for (const bool disclaimer : {false, true}) {
+        settings::lyoDisclaimer.Printme = disclaimer ? -1 : 0;
+        settings::lyoDisclaimer.Value = QStringLiteral("Not a guarantee."); // centred from 2440, under the body
+        ComputePageLayout();
+        const double lastLine = numBottomY - 240.0;
+        for (const double y : {7000.0, lastLine}) {
+            SCOPED_TRACE(testing::Message() << y << (disclaimer ? " above the disclaimer" : ""));
+            recording.Clear();
+            NewSheet();
+            PrintDisclaimerLine();
+            ASSERT_EQ(recording.FindText(settings::lyoDisclaimer.Value) != nullptr, disclaimer);
+            printer.CurrentY = y;
+            PrintLabelValueLine(QStringLiteral("Wt: "), QStringLiteral("14.60 kilograms, incl. 15.24 kilograms"));
+            const QStringList texts = recording.Texts();
+            const auto holding = [&](const QString& words) {
+                const auto found = std::find_if(recording.drawn.begin(), recording.drawn.end(),
+                                                [&](const auto& d) { return d.text.contains(words); });
+                return found == recording.drawn.end() ? nullptr : &*found;
+            };
+            EXPECT_NE(holding(QStringLiteral("14.60 kilograms,")), nullptr) << texts.join(u'|').toStdString();
+            EXPECT_NE(holding(QStringLiteral("15.24 kilograms")), nullptr) << texts.join(u'|').toStdString();
+            for (const auto& d : recording.Of(Kind::Text)) {
+                EXPECT_LE(d.from.x() + 120 * d.text.trimmed().size(), numRightX) << d.text.toStdString();
+            }
+            const auto* label = recording.FindText(QStringLiteral("Wt: "));
+            const auto* value = holding(QStringLiteral("14.60 kilograms,"));
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(label->page, value->page);
+            EXPECT_EQ(value->page, y == lastLine ? 2 : 1);
+            ++cases;
         }
-        const auto* label = recording.FindText(QStringLiteral("Wt: "));
-        const auto* value = holding(QStringLiteral("14.60 kilograms,"));
-        ASSERT_NE(label, nullptr);
-        ASSERT_NE(value, nullptr);
-        EXPECT_EQ(label->page, value->page);
-        ++cases;
     }
-    EXPECT_EQ(cases, 2);
+    EXPECT_EQ(cases, 4);
 }
 
 // Lines printed after a dry run draw exactly as they draw without one, whatever the dry run laid out
 // (labels and headings held, blocks opened and closed, pictures, columns, money lines, page breaks) and
-// whatever was held when it ran.
+// whatever was held when it ran. What follows reads every value of the placing state that a section
+// printer reads or the engine places by, each before anything sets it again: the span and the width of the
+// text printed last, the line height, the running column, the value column, the texts on the page, the
+// picture beside the text (its place, size and page); one dry run moves them all. (The held line, the blocks
+// open, the marks of the text being placed and the top of the page's body a dry run never moves: it holds
+// and draws nothing, opens no block it does not close, and breaks no page.)
 TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
 {
     const std::vector<std::function<void()>> preludes{
@@ -430,11 +445,55 @@ TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
             PrintMoneyLine(1480, true, 38099.84F);
             KeepLinesTogether([] { PrintLabelValueLine(QStringLiteral("Inner: "), QStringLiteral("x")); });
         },
+        [] { // every value that what follows reads
+            settings::lyoLabel = Element(20);
+            settings::lyoLabel.Value = QStringLiteral("Moved:");
+            PrintItemAtCursor(settings::lyoLabel);
+            numColumnX = 100;
+            numValueX = 5040;
+            numPictureX = 2000;
+            numPictureTop = 0;
+            numPictureHeight = 0;
+            numPicturePage = 99;
+        },
     };
-    const auto follow = [] {
+    // Where the prelude began, and what a section printer left: a running column, a value column and a
+    // picture at the right beside the lines to come.
+    double start = 0;
+    const auto leave = [this, &start] {
+        start = printer.CurrentY;
+        numColumnX = 4000;
+        numValueX = 4320;
+        numPictureX = 8640;
+        numPictureTop = static_cast<int16_t>(start);
+        numPictureHeight = 1200;
+        numPicturePage = numPageNumber;
+    };
+    const auto follow = [this, &start] {
+        // Under the texts printed last, and from the end of the last one's width.
+        const TextSpan span = LastPrintedSpan();
+        if (span.left <= span.right) {
+            printer.Line(span.left, printer.CurrentY, span.right, printer.CurrentY);
+        }
+        printer.Line(numLeftX + numTextWidth, printer.CurrentY, numRightX, printer.CurrentY);
+        PrintNewLine();
+        PrintColumnTitle(QStringLiteral("Carat"));
+        PrintNewLine();
+        settings::lyoLabel.Value.clear();
+        settings::lyoText.Value = QStringLiteral("Bezel");
+        printer.CurrentX = numLeftX;
+        PrintLabeledLine(true, true);
+        // A text on the prelude's line keeps clear of what the prelude printed there.
+        const double y = printer.CurrentY;
+        printer.CurrentX = numLeftX;
+        printer.CurrentY = start;
+        settings::lyoText.Value = QStringLiteral("Also");
+        PrintItemAtCursor(settings::lyoText);
+        printer.CurrentY = y;
         const ValueBlock block;
         PrintLabelValueLine(QStringLiteral("Purity: "), QStringLiteral("18 karat"));
-        PrintLabelValue(QStringLiteral("Finish: "), QStringLiteral("Polished and brushed in turn"));
+        PrintLabelValue(QStringLiteral("Finish: "),
+                        QStringLiteral("Polished and brushed in turn, with a satin band between the two"));
         PrintComponentValue(1480);
         PrintNewLine();
     };
@@ -449,6 +508,7 @@ TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
                 recording.Clear();
                 NewSheet();
                 printer.CurrentY = y;
+                leave();
                 preludes[p]();
                 if (dryRun) {
                     MeasureLayout(*dryRun);
@@ -465,7 +525,7 @@ TEST_F(EngineTest, ADryRunLeavesNothingThatChangesWhatIsPrintedAfterIt)
             }
         }
     }
-    EXPECT_EQ(cases, 3 * 3 * 6);
+    EXPECT_EQ(cases, 3 * 3 * 7);
 }
 
 // The signature kept together takes a heading held over it to the next page, as every other break does.

@@ -12,12 +12,18 @@ using namespace printing;
 namespace printjobtest {
 namespace {
 
-// Everything drawn, one line each: page, kind, place, and the text in its font.
+// Everything drawn, one line each: page, kind, place (in twips from the paper's corner, where the margins
+// are measured from), and the text in its font.
 QStringList Drawing(const RecordingTarget& recording)
 {
     const auto number = [](double value) { return QString::number(value, 'f', 2); };
     QStringList lines;
-    for (const auto& d : recording.drawn) {
+    for (const auto& drawn : recording.drawn) {
+        const platform::printer::PaperGeometry& paper = recording.pages.at(static_cast<std::size_t>(drawn.page - 1));
+        const QPointF corner(paper.offsetX, paper.offsetY);
+        auto d = drawn;
+        d.from += corner;
+        d.to += corner;
         QString line = QString::number(d.page) + u' ';
         switch (d.kind) {
         case Kind::Text:
@@ -61,7 +67,9 @@ class CertificateLayoutTest : public WalkTest {};
 // The certificate at the shipped margins, alone and with every other component of a job, draws what it
 // drew before the texts had one way onto the page, and on A4 at margins of 1.5 inches what it drew when
 // its labels first went with their values: the recordings kept in the test data, made with the same
-// appraisal. VELOR_RECORD_CERTIFICATE names a folder to write this run's drawings to.
+// appraisal on a sheet printed to its edges. On this paper, printed from a quarter inch in, every margin is
+// still measured from the paper's edge, so the page on the paper is the same. VELOR_RECORD_CERTIFICATE
+// names a folder to write this run's drawings to.
 TEST_F(CertificateLayoutTest, AnOrdinaryCertificateDrawsAsRecorded)
 {
     if (!HaveLayoutFonts()) {
@@ -106,6 +114,63 @@ TEST_F(CertificateLayoutTest, AnOrdinaryCertificateDrawsAsRecorded)
             ASSERT_EQ(drawn.value(i).toStdString(), recorded.value(i).toStdString()) << "line " << i + 1;
         }
     }
+}
+
+// On a printer that cannot print the paper's edges (14 points at the sides, 36 at the top, 22 at the
+// foot), on Letter and A4 at left and right margins of 0.25, 0.75, 1.5 and 2 inches, the certificate stands
+// on the paper where it stands on a sheet printed to its edges: every margin, the foot's included, is
+// measured from the paper's edge. Margins narrower than the printer's strips keep to what it prints.
+TEST_F(CertificateLayoutTest, MarginsAreFromThePapersEdgeOnAPrinterWithMarginsOfItsOwn)
+{
+    if (!HaveLayoutFonts()) {
+        GTEST_SKIP() << "the Liberation fonts are not installed";
+    }
+    const struct Paper {
+        const char* name;
+        int width;
+        int height;
+    } papers[] = {{"Letter", 12240, 15840}, {"A4", 11906, 16838}};
+    int compared = 0;
+    for (const Paper& paper : papers) {
+        const platform::printer::PaperGeometry whole{paper.width, paper.height, 0, 0};
+        const platform::printer::PaperGeometry inset{paper.width, paper.height, 280, 720, platform::printer::kPortrait,
+                                                     280,         440};
+        for (const double margins : {0.25, 0.75, 1.5, 2.0, 0.1}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2\"").arg(QString::fromLatin1(paper.name)).arg(margins).toStdString());
+            for (const int16_t kind : {settings::kCertificateKind, settings::kMiniCertificateKind}) {
+                for (float* margin : {&settings::PageSetups[kind].Left_Margin, &settings::PageSetups[kind].Right_Margin,
+                                      &settings::PageSetups[kind].Bottom_Margin}) {
+                    *margin = static_cast<float>(margins);
+                }
+            }
+            printer.UseRecording(&recording, whole);
+            Render();
+            const QStringList onTheWholeSheet = Drawing(recording);
+            printer.UseRecording(&recording, inset);
+            Render();
+            const QStringList onTheInsetArea = Drawing(recording);
+            ASSERT_FALSE(onTheInsetArea.isEmpty());
+            if (margins >= 0.25) {
+                EXPECT_EQ(onTheInsetArea, onTheWholeSheet);
+                ++compared;
+                continue;
+            }
+            // Nothing where the printer cannot print.
+            for (const auto& d : recording.drawn) {
+                const QRectF place(
+                    d.from, d.kind == Kind::Text
+                                ? d.from + QPointF(fonts.LineWidth(d.font, d.text.trimmed()), fonts.LineHeight(d.font))
+                                : d.to);
+                const double right = paper.width - inset.offsetX - inset.unprintableRight;
+                const double bottom = paper.height - inset.offsetY - inset.unprintableBottom;
+                EXPECT_GE(place.left(), -0.5) << d.text.toStdString();
+                EXPECT_GE(place.top(), -0.5) << d.text.toStdString();
+                EXPECT_LE(place.right(), right + 0.5) << d.text.toStdString();
+                EXPECT_LE(place.bottom(), bottom + 0.5) << d.text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(compared, 2 * 4);
 }
 
 // The words of every drawn text, split at blanks.

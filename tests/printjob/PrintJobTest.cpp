@@ -105,6 +105,70 @@ TEST_F(PrintJobTest, EveryRenderingAsksAgainAboutAPhotoItCannotFindButOnlyOnce)
     EXPECT_EQ(recording.Of(Kind::Picture).size(), 0u);
 }
 
+// A printed logo whose file is missing or cannot be read is named once for the job, for each kind the job
+// prints, and the job goes on without it; the layout keeps its setting. A logo that is there prints.
+TEST_F(PrintJobTest, ALogoThatCannotBeHadIsNamedAndTheSettingKept)
+{
+    enum class File { Picture, Broken, Missing };
+    AddDiamond(Stone(QStringLiteral("Diamond"), 1)); // it has a mini certificate
+    QDir().mkpath(home.filePath(QStringLiteral("BMPS")));
+    int cases = 0;
+    for (const File file : {File::Picture, File::Broken, File::Missing}) {
+        for (const auto& components :
+             {std::initializer_list<int>{3}, std::initializer_list<int>{4}, std::initializer_list<int>{0, 3, 4}}) {
+            SCOPED_TRACE(QStringLiteral("file %1, components %2")
+                             .arg(static_cast<int>(file))
+                             .arg(static_cast<int>(components.size()))
+                             .toStdString());
+            Choose(components);
+            QStringList missing;
+            for (const int16_t kind : {settings::kCertificateKind, settings::kMiniCertificateKind}) {
+                settings::PrintItem& logo = settings::LayoutSets[kind][2];
+                logo.Printme = -1;
+                logo.Value = QStringLiteral("shop logo.png");
+                settings::PlotLimitSets[kind].Min_Artwork_Plot = 3;
+                const QString path = home.filePath(QStringLiteral("BMPS/%1logo.png").arg(kind));
+                QFile::remove(path);
+                if (file == File::Picture) {
+                    QImage picture(60, 30, QImage::Format_RGB32);
+                    picture.fill(Qt::darkGreen);
+                    ASSERT_TRUE(picture.save(path));
+                } else if (file == File::Broken) {
+                    QFile broken(path);
+                    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+                    broken.write("not a picture");
+                }
+                const bool used = kind == settings::kMiniCertificateKind
+                                      ? components.size() != 1 || *components.begin() == 4
+                                      : *components.begin() != 4;
+                if (file != File::Picture && used) {
+                    missing.append(QDir::toNativeSeparators(path));
+                }
+            }
+            ui->messages.clear();
+            for (qsizetype i = 0; i < missing.size(); ++i) {
+                ui->messages.answer(MsgResult::OK);
+            }
+            recording.Clear();
+            PreparePreviewJob();
+            Render();
+            ASSERT_EQ(ui->messages.count(), static_cast<std::size_t>(missing.size()));
+            for (qsizetype i = 0; i < missing.size(); ++i) {
+                const QString text = ui->messages.shown()[static_cast<std::size_t>(i)].request.text;
+                EXPECT_TRUE(text.startsWith(QStringLiteral("Prn20"))) << text.toStdString();
+                EXPECT_TRUE(text.endsWith(missing[i])) << text.toStdString();
+            }
+            EXPECT_EQ(recording.Of(Kind::Picture).empty(), file != File::Picture);
+            for (const int16_t kind : {settings::kCertificateKind, settings::kMiniCertificateKind}) {
+                EXPECT_EQ(settings::LayoutSets[kind][2].Value, QStringLiteral("shop logo.png"));
+                EXPECT_EQ(settings::LayoutSets[kind][2].Printme, -1);
+            }
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 9);
+}
+
 TEST_F(PrintJobTest, OnACertificatesNextPageTheNumberStandsUnderThePageLine)
 {
     Choose({3});

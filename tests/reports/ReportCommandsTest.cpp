@@ -267,7 +267,7 @@ TEST_F(ReportCommandsTest, DeleteRemovesTheItemsInScopeAndTheirPhotosThenReturns
     ui->messages.answer(MsgResult::OK);
     list->cmdUpdate_Click(0);
     EXPECT_EQ(shownKeys().last(), QStringLiteral("DB26"));
-    EXPECT_EQ(lastExtra(), QStringLiteral(" 12: 5 Jewelry records."));
+    EXPECT_EQ(lastExtra(), QStringLiteral("5 of 12."));
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 7);
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id <= 5")), 0);
     EXPECT_FALSE(QFile::exists(photo));
@@ -293,7 +293,7 @@ TEST_F(ReportCommandsTest, TheWorkflowCommandsMarkAndResetTheItemsInScope)
     list->btnScope->choose(1); // nothing marked: every row
     ui->messages.answerAll({MsgResult::Yes, MsgResult::OK});
     list->cmdUpdate_Click(2);
-    EXPECT_EQ(lastExtra(), QStringLiteral(" 4: 4 Jewelry records."));
+    EXPECT_EQ(lastExtra(), QStringLiteral("4 of 4."));
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numWorkflow = -1")), 4);
 }
 
@@ -347,7 +347,7 @@ TEST_F(ReportCommandsTest, DeleteAndResetCountOnlyTheRowsWrittenAndTellTheFailur
         list->cmdUpdate_Click(command);
         ASSERT_EQ(shownKeys().size(), 3) << command;
         EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB26"), QStringLiteral("Rpt5")}));
-        EXPECT_TRUE(ui->messages.shown().at(1).request.text.endsWith(QStringLiteral(" 4: 2 Jewelry records.")));
+        EXPECT_TRUE(ui->messages.shown().at(1).request.text.endsWith(QStringLiteral("in the list:\r\r2 of 4.")));
         EXPECT_TRUE(lastExtra().startsWith(QStringLiteral(" 2\r"))) << lastExtra().toStdString();
         EXPECT_TRUE(lastExtra().contains(QStringLiteral("held")));
         EXPECT_EQ(CountRows(QStringLiteral("2Jewelry"), QStringLiteral("numClient_Id = 2 OR numClient_Id = 3")), 2);
@@ -376,7 +376,7 @@ TEST_F(ReportCommandsTest, AFileAnotherProgramHoldsStopsTheCommandAtTheFirstRow)
             list->cmdUpdate_Click(command);
         }
         EXPECT_EQ(shownKeys().mid(1), (QStringList{QStringLiteral("DB60"), QStringLiteral("DB26")})) << command;
-        EXPECT_TRUE(ui->messages.shown().at(2).request.text.endsWith(QStringLiteral(" 4: 0 Jewelry records.")));
+        EXPECT_TRUE(ui->messages.shown().at(2).request.text.endsWith(QStringLiteral("in the list:\r\r0 of 4.")));
     }
     platform::jet::SetLockWaitMilliseconds(2000);
     EXPECT_EQ(CountRows(QStringLiteral("2Jewelry")), 4);

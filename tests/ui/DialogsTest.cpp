@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "tests/support/RealFileDialog.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,6 +14,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -209,10 +212,11 @@ struct PdfOnLocalePaper {
     platform::printer::Printer printer;
 };
 
-const platform::printer::PaperGeometry kLetter{12240, 15840, platform::printer::kPdfMarginTwips,
-                                               platform::printer::kPdfMarginTwips, platform::printer::kPortrait};
-const platform::printer::PaperGeometry kA4{11900, 16840, platform::printer::kPdfMarginTwips,
-                                           platform::printer::kPdfMarginTwips, platform::printer::kPortrait};
+constexpr int kPdfMargin = platform::printer::kPdfMarginTwips;
+const platform::printer::PaperGeometry kLetter{
+    12240, 15840, kPdfMargin, kPdfMargin, platform::printer::kPortrait, kPdfMargin, kPdfMargin};
+const platform::printer::PaperGeometry kA4{11900,      16840,     kPdfMargin, kPdfMargin, platform::printer::kPortrait,
+                                           kPdfMargin, kPdfMargin};
 
 } // namespace
 
@@ -286,4 +290,80 @@ TEST(PrinterSetup, QtsOwnDialogShowsThePaperAndTakesTheChoice)
         EXPECT_TRUE(visible);
         EXPECT_EQ(pdf.printer.Paper(), accept ? kLetter : kA4);
     }
+}
+
+// Qt's own set-up dialog offers one place to choose the paper, and nothing the job would set over what the
+// user chose there: no page set-up of its own (a second paper, margins that move the page's origin, an
+// orientation the job sets), and no copies or pages, which come from the print options. Every button that
+// opens more of it is pressed, and every window it opens is looked through.
+TEST(PrinterSetup, QtsOwnDialogOffersOnlyWhatTheJobUses)
+{
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    PdfOnLocalePaper pdf("en_GB");
+    dialogs.showRealDialog();
+    QStringList paperChoosers;
+    QStringList overridden;
+    QSet<QWidget*> pressed;
+    int windows = 0;
+    bool morePressed = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible()) {
+            return;
+        }
+        // What the window shows now: a control listing papers, or one for margins, orientation, copies or pages.
+        const QString a5 = QPageSize(QPageSize::A5).name();
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(window)) {
+                continue;
+            }
+            const QString name = QString::fromLatin1(window->metaObject()->className()) + u'/' + control->objectName();
+            if (auto* list = qobject_cast<QComboBox*>(control); list && list->findText(a5) >= 0) {
+                if (!paperChoosers.contains(name)) {
+                    paperChoosers.append(name);
+                }
+            } else if (qobject_cast<QAbstractSpinBox*>(control) ||
+                       (qobject_cast<QRadioButton*>(control) &&
+                        (control->objectName() == QStringLiteral("portrait") ||
+                         control->objectName() == QStringLiteral("landscape") ||
+                         control->objectName() == QStringLiteral("printRange")))) {
+                if (!overridden.contains(name)) {
+                    overridden.append(name);
+                }
+            }
+        }
+        // Open what the window's buttons open, each once; then close it.
+        auto* buttons = window->findChild<QDialogButtonBox*>();
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(window) || pressed.contains(button) ||
+                (buttons && (button == buttons->button(QDialogButtonBox::Ok) ||
+                             button == buttons->button(QDialogButtonBox::Cancel)))) {
+                continue;
+            }
+            pressed.insert(button);
+            morePressed = morePressed || button->text().contains(QStringLiteral("Options"));
+            QTimer::singleShot(0, button, &QPushButton::click);
+            return;
+        }
+        ++windows;
+        if (auto* file = window->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            file->setText(folder.filePath(QStringLiteral("set-up.pdf")));
+        }
+        buttons->button(qobject_cast<QPrintDialog*>(window) ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+            ->click();
+        if (qobject_cast<QPrintDialog*>(window)) {
+            poll.stop();
+        }
+    });
+    poll.start();
+    EXPECT_TRUE(Dialogs().printerSetup({}, pdf.printer.QtPrinter()));
+    poll.stop();
+    EXPECT_TRUE(morePressed); // the dialog's options were looked through
+    EXPECT_GE(windows, 1);
+    EXPECT_EQ(paperChoosers, QStringList{QStringLiteral("QPrintDialog/cboPaper")});
+    EXPECT_EQ(overridden, QStringList{});
+    EXPECT_EQ(pdf.printer.Paper(), kA4);
 }
