@@ -258,10 +258,16 @@ TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
         EXPECT_EQ(boxListed.front(), QString::fromLatin1(c.named)) << box.toStdString();
         EXPECT_TRUE(lines.front().startsWith(appshell::GetLabelText(QStringLiteral("Rep1"))));
 
-        // Once repaired, the file is sound.
+        // Once repaired, the file is sound, but the appraisal whose figures its lines disagree with is named
+        // again: nothing of it was read from a page that failed its check (no part is named), and no copy is
+        // kept.
         messages.clear();
         EXPECT_TRUE(RepairDatabaseFile(dbPath));
-        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB8")});
+        ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+        EXPECT_EQ(
+            messages.last().request.text.split(QChar(13)).filter(QStringLiteral(" - certificate P-")),
+            QStringList{QString::fromLatin1(c.named).remove(QRegularExpression(QStringLiteral(" \\([a-z]+\\)")))});
+        EXPECT_FALSE(QFile::exists(dbPath + QStringLiteral(".damaged-2.bak")));
         for (const QString& own : {kept, list}) {
             QFile::remove(own);
         }
@@ -686,8 +692,8 @@ TEST_F(RepairTest, ASpoiltLinePriceIsNamedAgainstItsOwnPartsAndTheTrueTotalsStan
     const QStringList listed = RepairedAndListed();
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed.front(), QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond "
-                                             "(stones): a diamond's price 18323.00 stored, 9161.50 by its cost, "
-                                             "discount and markup"));
+                                             "(stones): diamond (Details, Diamonds, line 1): price 18323.00 stored, "
+                                             "9161.50 by its cost, discount and markup"));
     EXPECT_TRUE(listed.filter(QStringLiteral("by its lines")).isEmpty()) << listed.join('\n').toStdString();
     settings::numValueRoundingFactor = 0;
 }
@@ -725,8 +731,8 @@ TEST_F(RepairTest, AMetalWhoseWeightWasSpoiltIsNamedAgainstItsWeightAndPrice)
     const QStringList listed = RepairedAndListed();
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed.front(), QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond "
-                                             "(metals): a metal's cost 250.00 stored, 500.00 by its weight and "
-                                             "price"));
+                                             "(metals): metal (Details, Metals, line 1): cost 250.00 stored, 500.00 "
+                                             "by its weight and price"));
     EXPECT_TRUE(listed.filter(QStringLiteral("by its lines")).isEmpty()) << listed.join('\n').toStdString();
     EXPECT_TRUE(listed.filter(QStringLiteral("discount and markup")).isEmpty()) << listed.join('\n').toStdString();
 }
@@ -737,10 +743,13 @@ TEST_F(RepairTest, ASpoiltPageOfFreePagesIsSaidToBeMendedWithEveryRowKept)
 {
     {
         Database db = Database::Open(dbPath);
-        Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
-        while (!stones.IsEOF()) {
-            stones.Delete();
-            stones.MoveNext();
+        // The appraisals go with their stones: none is left whose totals its lines would not give.
+        for (const char* table : {"3GemStones", "2Jewelry"}) {
+            Recordset rows = db.OpenRecordset(QString::fromLatin1(table));
+            while (!rows.IsEOF()) {
+                rows.Delete();
+                rows.MoveNext();
+            }
         }
         db.Close();
     }
@@ -1005,4 +1014,110 @@ TEST_F(RepairTest, ARepairWhoseNamesAreTakenSaysWhichAndLeavesThemAndTheFileAsTh
     EXPECT_EQ(notes.readAll(), QByteArray("kept elsewhere"));
 }
 
+} // namespace
+
+namespace {
+// A leaf of the appraisals zeroed: their stones keep them, each put back from its key and what its
+// indexes held, and named as such.
+TEST_F(RepairTest, ExperimentZeroedLeaf)
+{
+    {
+        Database db = Database::Open(dbPath);
+        Recordset photos = db.OpenRecordset(QStringLiteral("3Photos"));
+        Recordset metals = db.OpenRecordset(QStringLiteral("3Metals"));
+        for (Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry")); !jewelry.IsEOF(); jewelry.MoveNext()) {
+            photos.AddNew();
+            photos.SetField(QStringLiteral("numClient_Id"), jewelry.Field(QStringLiteral("numClient_Id")));
+            photos.SetField(QStringLiteral("numJewelry_Id"), jewelry.Field(QStringLiteral("numJewelry_Id")));
+            photos.SetField(QStringLiteral("numPhoto_Id"), int32_t(1));
+            photos.SetField(QStringLiteral("txtPicture"), QStringLiteral("p.jpg"));
+            photos.Update();
+            metals.AddNew();
+            metals.SetField(QStringLiteral("numClient_Id"), jewelry.Field(QStringLiteral("numClient_Id")));
+            metals.SetField(QStringLiteral("numJewelry_Id"), jewelry.Field(QStringLiteral("numJewelry_Id")));
+            metals.SetField(QStringLiteral("numRetail_Price"), 0.0f);
+            metals.Update();
+        }
+        db.Close();
+    }
+    qint64 pageSize = 0;
+    const std::vector<qint64> leaves = LeafPages(dbPath, "2Jewelry", &pageSize);
+    ASSERT_GT(leaves.size(), 1u);
+    {
+        QFile file(dbPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek((leaves[1] - 1) * pageSize);
+        file.write(QByteArray(int(pageSize), '\0'));
+    }
+    messages.answerAll({MsgResult::OK, MsgResult::OK, MsgResult::OK});
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    for (const auto& shown : messages.shown()) {
+        std::printf("%s\n----\n", qPrintable(QString(shown.request.text).replace(QChar(13), QChar(10))));
+    }
+}
+} // namespace
+
+namespace {
+TEST_F(RepairTest, ExperimentTextPage)
+{
+    const QString before = dbPath + QStringLiteral(".before");
+    ASSERT_TRUE(QFile::copy(dbPath, before));
+    {
+        Database db = Database::Open(dbPath);
+        Recordset rows = db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID <= 3"), QString());
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            rows.Edit();
+            rows.SetField(QStringLiteral("txtDesc"),
+                          rows.Field(QStringLiteral("txtDesc")).ToText() + QStringLiteral(" and a ruby"));
+            rows.Update();
+        }
+        db.Close();
+    }
+    const QString after = dbPath + QStringLiteral(".after");
+    ASSERT_TRUE(QFile::copy(dbPath, after));
+    qint64 pageSize = 0;
+    std::vector<qint64> pages;
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(after.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT pageno, pgsize, pagetype FROM dbstat WHERE name = '_jet_text_2Jewelry_data'",
+                           -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            pages.push_back(sqlite3_column_int64(s, 0));
+            pageSize = sqlite3_column_int64(s, 1);
+            std::printf("page %lld %s\n", sqlite3_column_int64(s, 0), sqlite3_column_text(s, 2));
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+    }
+    for (const qint64 page : pages) {
+        QFile a(after), b(before);
+        a.open(QIODevice::ReadOnly);
+        b.open(QIODevice::ReadOnly);
+        a.seek((page - 1) * pageSize);
+        b.seek((page - 1) * pageSize);
+        if (a.read(pageSize) == b.read(pageSize)) {
+            continue;
+        }
+        std::printf("==== page %lld put back\n", page);
+        QFile::remove(dbPath);
+        QFile::copy(after, dbPath);
+        QFile::remove(dbPath + ".damaged.bak");
+        QFile::remove(dbPath + ".damaged.txt");
+        {
+            QFile f(dbPath);
+            f.open(QIODevice::ReadWrite);
+            b.seek((page - 1) * pageSize);
+            f.seek((page - 1) * pageSize);
+            f.write(b.read(pageSize));
+        }
+        messages.clear();
+        messages.answerAll({MsgResult::OK, MsgResult::OK, MsgResult::OK});
+        RepairDatabaseFile(dbPath);
+        for (const auto& shown : messages.shown()) {
+            std::printf("%s\n----\n", qPrintable(QString(shown.request.text).replace(QChar(13), QChar(10))));
+        }
+    }
+}
 } // namespace

@@ -220,9 +220,11 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
         std::function<void(const QString&)> spoil;
         QStringList repairKeys; // of APPRAISE.MDB, then marvane.MDB
         QString said;           // in the repair's report of the file spoilt
+        QString again;          // what a repair of the file says once repaired
     };
     const Case cases[] = {
-        {"appraisal changed by another tool", "APPRAISE.MDB",
+        {"appraisal changed by another tool",
+         "APPRAISE.MDB",
          [](const QString& file) {
              testsupport::WriteWithPlainSqlite(file,
                                                "UPDATE \"2Jewelry\" SET numGrand_Total_Value = 75606.5 WHERE txtCertNo = "
@@ -230,16 +232,24 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
          },
          {QStringLiteral("DB84"), QStringLiteral("DB8")},
          QStringLiteral("Ann Lee - certificate P-01021 - Ring with one diamond (appraisal): grand total 75606.50 "
-                        "stored, 37803.25 by its lines")},
-        {"first page of the appraisals spoilt", "APPRAISE.MDB", testsupport::SpoilFreeByteOfFirstPage,
-         {QStringLiteral("DB89"), QStringLiteral("DB8")}, QStringLiteral("the file's list of its tables and their fields")},
-        {"settings changed by another tool", "marvane.MDB",
+                        "stored, 37803.25 by its lines"),
+         QStringLiteral("DB84")},
+        {"first page of the appraisals spoilt",
+         "APPRAISE.MDB",
+         testsupport::SpoilFreeByteOfFirstPage,
+         {QStringLiteral("DB89"), QStringLiteral("DB8")},
+         QStringLiteral("the file's list of its tables and their fields"),
+         QStringLiteral("DB8")},
+        {"settings changed by another tool",
+         "marvane.MDB",
          [](const QString& file) {
              testsupport::WriteWithPlainSqlite(file,
                                                "UPDATE \"3Layout\" SET Value = 'Other Ltd' WHERE Parameter_Id = "
                                                "'3Company'");
          },
-         {QStringLiteral("DB8"), QStringLiteral("DB85")}, QStringLiteral("the Layout settings: kept as read")},
+         {QStringLiteral("DB8"), QStringLiteral("DB85")},
+         QStringLiteral("the Layout settings: kept as read"),
+         QStringLiteral("DB8")},
     };
     velor::InstallVelorTables();
     for (const Case& c : cases) {
@@ -288,7 +298,8 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
         EXPECT_TRUE(report.contains(spoilt + QStringLiteral(".damaged.bak"))) << report.toStdString();
         EXPECT_EQ(ends, 1);
 
-        // The next start finds both files sound.
+        // The next start finds both files sound; a repair of the file then names again an appraisal whose
+        // figures still disagree with its lines.
         appshell::SetRepairDatabaseFile({});
         for (const QString& file : {appshell::txtAppraiseDbFile, appshell::txtSettingsDbFile}) {
             EXPECT_NO_THROW(platform::jet::Database::Open(file).Close()) << file.toStdString();
@@ -297,7 +308,7 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
         ui.messages.answer(MsgResult::OK);
         appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
         appraisaldb::RepairDatabaseFile(spoilt);
-        EXPECT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB8")});
+        EXPECT_EQ(ShownKeys(ui), QStringList{c.again});
         appshell::SetProgramEnd({});
     }
     appshell::SetRepairDatabaseFile({});
