@@ -654,10 +654,13 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result,
         QStringList totals;  // the figures its lines disagree with
     };
     std::vector<Record> records;
+    std::map<std::pair<int32_t, int32_t>, size_t> at;
     const auto recordOf = [&](int32_t client, int32_t jewelry) -> Record& {
-        const auto same = std::find_if(records.begin(), records.end(),
-                                       [&](const Record& r) { return r.client == client && r.jewelry == jewelry; });
-        return same == records.end() ? records.emplace_back(Record{client, jewelry, {}, {}, {}}) : *same;
+        const auto [place, added] = at.try_emplace({client, jewelry}, records.size());
+        if (added) {
+            records.push_back(Record{client, jewelry, {}, {}, {}});
+        }
+        return records[place->second];
     };
     const auto add = [](QStringList& list, const QString& text) {
         if (!list.contains(text)) {
