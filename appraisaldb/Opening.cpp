@@ -511,7 +511,7 @@ bool RepairDatabaseFile(const QString& path)
         // it has to say is said once it is done.
         appshell::RunWithWorkWindow(
             appshell::kMessageCaption,
-            appshell::GetLabelText(QStringLiteral("DB152")) + QChar(13) + appshell::DatabaseFileTitle(path),
+            appshell::GetLabelText(QStringLiteral("DB152")) + QLatin1Char('\n') + appshell::DatabaseFileTitle(path),
             RepairStageTexts(), [&](appshell::WorkTeller& teller) {
                 const auto figures = [&](const QString& file, const platform::jet::RepairResult& repaired) {
                     if (path != appshell::txtSettingsDbFile) {

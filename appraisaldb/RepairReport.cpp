@@ -122,6 +122,27 @@ int32_t Id(const jet::Value& value)
     }
 }
 
+// Records by client and appraisal (0 for the client's own record), in the order first met.
+template <typename Record>
+class RecordsInOrder {
+public:
+    Record& Of(int32_t client, int32_t jewelry)
+    {
+        const auto [place, added] = at_.try_emplace({client, jewelry}, records_.size());
+        if (added) {
+            Record& made = records_.emplace_back();
+            made.client = client;
+            made.jewelry = jewelry;
+        }
+        return records_[place->second];
+    }
+    std::vector<Record>& list() { return records_; }
+
+private:
+    std::vector<Record> records_;
+    std::map<std::pair<int32_t, int32_t>, size_t> at_;
+};
+
 // The one row of table whose key field holds id, read from the repaired file.
 std::optional<jet::Recordset> RowOf(jet::Database& db, const QString& table, const QString& key, int32_t id)
 {
@@ -653,15 +674,9 @@ QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result,
         QStringList figures; // the figures an index disagrees with, or what a row put back lost
         QStringList totals;  // the figures its lines disagree with
     };
-    std::vector<Record> records;
-    std::map<std::pair<int32_t, int32_t>, size_t> at;
-    const auto recordOf = [&](int32_t client, int32_t jewelry) -> Record& {
-        const auto [place, added] = at.try_emplace({client, jewelry}, records.size());
-        if (added) {
-            records.push_back(Record{client, jewelry, {}, {}, {}});
-        }
-        return records[place->second];
-    };
+    RecordsInOrder<Record> byRecord;
+    const auto recordOf = [&](int32_t client, int32_t jewelry) -> Record& { return byRecord.Of(client, jewelry); };
+    std::vector<Record>& records = byRecord.list();
     const auto add = [](QStringList& list, const QString& text) {
         if (!list.contains(text)) {
             list << text;
@@ -735,20 +750,13 @@ QStringList RecordsLost(const QString& path, const jet::RepairResult& result)
         int32_t jewelry = 0;
         std::vector<std::pair<QString, int>> parts;
     };
-    std::vector<Record> records;
+    RecordsInOrder<Record> byRecord;
     for (const jet::RowToCheck& row : lost) {
         const auto of = RecordOf(row);
         if (!of) {
             continue;
         }
-        const int32_t clientId = of->first;
-        const int32_t jewelry = of->second;
-        auto same = std::find_if(records.begin(), records.end(),
-                                 [&](const Record& r) { return r.client == clientId && r.jewelry == jewelry; });
-        if (same == records.end()) {
-            records.push_back({clientId, jewelry, {}});
-            same = records.end() - 1;
-        }
+        Record* same = &byRecord.Of(of->first, of->second);
         const QString part = PartName(row.table);
         auto counted = std::find_if(same->parts.begin(), same->parts.end(),
                                     [&](const std::pair<QString, int>& p) { return p.first == part; });
@@ -760,7 +768,7 @@ QStringList RecordsLost(const QString& path, const jet::RepairResult& result)
     }
     QStringList lines;
     jet::Database* open = db ? &*db : nullptr;
-    for (const Record& record : records) {
+    for (const Record& record : byRecord.list()) {
         QString line = ClientName(open, record.client);
         if (record.jewelry) {
             line += QStringLiteral(" - ") + Appraisal(open, record.jewelry, lost);

@@ -318,12 +318,17 @@ void RepairInChild(const QString& sound, const QString& path, const char* name,
         timer.start();
         const RepairResult result = RepairDatabase(path);
         const double repaired = double(timer.elapsed()) / 1000.0;
+        rusage own{};
+        getrusage(RUSAGE_SELF, &own);
+        std::printf("  repair %.2f s, cpu %.2f s (rows lost %d, rows to check %lld, failed pages %lld)\n", repaired,
+                    Seconds(own.ru_utime) + Seconds(own.ru_stime), result.rowsLost,
+                    static_cast<long long>(result.rowsToCheck.size()),
+                    static_cast<long long>(result.failedPages.size()));
+        std::fflush(stdout);
         timer.restart();
         const auto odds = appraisaldb::TotalsAtOddsInFile(path);
-        std::printf("  repair %.2f s (rows lost %d, rows to check %lld, failed pages %lld); totals held against "
-                    "their lines %.2f s (%zu at odds)\n",
-                    repaired, result.rowsLost, static_cast<long long>(result.rowsToCheck.size()),
-                    static_cast<long long>(result.failedPages.size()), double(timer.elapsed()) / 1000.0, odds.size());
+        std::printf("  totals held against their lines %.2f s (%zu at odds)\n", double(timer.elapsed()) / 1000.0,
+                    odds.size());
         std::fflush(stdout);
         QFile::remove(result.damagedCopy);
         std::_Exit(0);

@@ -147,6 +147,15 @@ protected:
         appshell::SetDataFolder(folder);
     }
 
+    // A repair of the appraisal database the user asks for, which names an appraisal ("DB84").
+    void RepairNamingTheAppraisal()
+    {
+        ASSERT_FALSE(HasFatalFailure()) << "the file as the test makes it";
+        ui.messages.answer(MsgResult::OK);
+        RepairDatabaseFile(appshell::txtAppraiseDbFile);
+        ASSERT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB84")});
+    }
+
     // The start menu's Appraise, the client Lee found and chosen, and the first of its appraisals chosen in
     // the list: the workflow's menu, the appraisal current.
     workflow::frmMain* ChooseTheAppraisalOfLee()
@@ -659,12 +668,7 @@ TEST_F(ProgramEndTest, PrintingAnAppraisalTheRepairNamedWithTotalsAtOddsAsksFirs
     testsupport::WriteWithPlainSqlite(appshell::txtAppraiseDbFile,
                                       "UPDATE \"2Jewelry\" SET numGrand_Total_Value = 75606.5 WHERE txtCertNo = "
                                       "'P-01021'");
-    if (HasFatalFailure()) {
-        return;
-    }
-    ui.messages.answer(MsgResult::OK);
-    RepairDatabaseFile(appshell::txtAppraiseDbFile);
-    ASSERT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB84")});
+    ASSERT_NO_FATAL_FAILURE(RepairNamingTheAppraisal());
     int previews = 0;
     const printing::PreviewOpener opener = printing::SetPreviewOpener([&previews] { ++previews; });
     const QString figures = QStringLiteral("certificate P-01021: grand total 75606.50 stored, 37803.25 by its lines");
@@ -751,12 +755,7 @@ TEST_F(ProgramEndTest, PrintingAnAppraisalWithASpoiltStonePriceNamesThatStoneAnd
     }
     testsupport::WriteWithPlainSqlite(appshell::txtAppraiseDbFile,
                                       "UPDATE \"3GemStones\" SET numRetail_Price = 2000 WHERE txtStone = 'Ruby'");
-    if (HasFatalFailure()) {
-        return;
-    }
-    ui.messages.answer(MsgResult::OK);
-    RepairDatabaseFile(appshell::txtAppraiseDbFile);
-    ASSERT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB84")});
+    ASSERT_NO_FATAL_FAILURE(RepairNamingTheAppraisal());
     int previews = 0;
     const printing::PreviewOpener opener = printing::SetPreviewOpener([&previews] { ++previews; });
 

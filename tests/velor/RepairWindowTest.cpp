@@ -101,7 +101,7 @@ protected:
     }
 
     struct Seen {
-        QString file; // the last line of the window's heading
+        QString file; // the last line of the window's heading: the file's title
         int stage;
         int percent;
     };
@@ -130,7 +130,7 @@ protected:
                 EXPECT_EQ(bar->value(), percent);
             }
             EXPECT_FALSE(window->grab().isNull());
-            seen.push_back({heading->text().section(QChar(13), -1), stage, percent});
+            seen.push_back({heading->text().section(QLatin1Char('\n'), -1), stage, percent});
         });
     }
     // The stages seen for the file (its title), each once, in the order reached; and how many shares of
