@@ -8,6 +8,7 @@
 #include "appraisaldb/TotalsMarks.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/EngineErrors.h"
+#include "appshell/WorkWindow.h"
 #include "appshell/modIniErr.h"
 #include "appshell/modSrvMain.h"
 #include "platform/basic/Numbers.h"
@@ -235,8 +236,14 @@ constexpr int kRecordsInBox = 5;
 
 void NameKeptCopiesNeverShown(const QString& path)
 {
-    const QStringList copies = platform::jet::KeptCopiesNeverShown(path);
+    bool noted = false;
+    const QStringList copies = platform::jet::KeptCopiesNeverShown(path, &noted);
+    // Cut off before it replaced the file: what it made beside the file went with the open, and the file is
+    // as it was.
     if (copies.isEmpty()) {
+        if (noted) {
+            appshell::ShowWarning(QStringLiteral("DB151"), appshell::DatabaseFileTitle(path));
+        }
         return;
     }
     // Each copy with the list of the records its repair named to check, and the first of them (the list
@@ -255,6 +262,18 @@ void NameKeptCopiesNeverShown(const QString& path)
         }
     }
     appshell::ShowInfo(QStringLiteral("DB90"), lines.join(QChar(13)));
+}
+
+void NameRepairCutOff(const QString& path)
+{
+    // The open removes what the repair left beside the file, under its lock, before the note is read. A
+    // file that cannot be opened now is named when it is.
+    try {
+        Database::Open(path).Close();
+    } catch (const JetError&) {
+        return;
+    }
+    NameKeptCopiesNeverShown(path);
 }
 
 void OpenAppraisalDatabase(const QString& path, bool asPortal)
@@ -401,7 +420,8 @@ bool WriteRecordList(platform::jet::RepairNote& note, const QString& path, const
 }
 
 // The records read from pages that failed their check: the first in the box, every one in the list beside
-// the kept copy (its name in the box; when it cannot be written, more of them in the box instead).
+// the kept copy (its name in the box; when it cannot be written, more of them in the box instead). A sound
+// file has no kept copy and no list: the records are in the box.
 void ReportRecordsToCheck(platform::jet::RepairNote& note, const QString& path,
                           const platform::jet::RepairResult& result, const QStringList& records,
                           const QStringList& tables)
@@ -409,9 +429,12 @@ void ReportRecordsToCheck(platform::jet::RepairNote& note, const QString& path,
     const QChar lineBreak(13);
     const QString list = RecordListPath(result.damagedCopy);
     const QString file = appshell::DatabaseFileTitle(path);
-    const bool listed = WriteRecordList(note, path, result, records, tables);
+    const bool listed = !result.damagedCopy.isEmpty() && WriteRecordList(note, path, result, records, tables);
     const int shown = listed ? kRecordsInBox : 4 * kRecordsInBox;
-    QString extra = file + lineBreak + result.damagedCopy;
+    QString extra = file;
+    if (!result.damagedCopy.isEmpty()) {
+        extra += lineBreak + result.damagedCopy;
+    }
     if (listed) {
         extra += lineBreak + list;
     }
@@ -421,6 +444,51 @@ void ReportRecordsToCheck(platform::jet::RepairNote& note, const QString& path,
                                  .arg(records.size() - shown);
     }
     appshell::ShowWarning(QStringLiteral("DB84"), extra);
+}
+
+// What a repair says of the file it repaired, worked out on the repaired file: the tables with something
+// on a page that failed its check, the appraisals whose figures disagree with their lines (every
+// appraisal held against its lines, in a sound file too), and the records to check.
+struct RepairTold {
+    bool worked = false;
+    QStringList tables;
+    std::vector<AppraisalAtOdds> atOdds;
+    QStringList records;
+
+    void Work(const QString& file, const platform::jet::RepairResult& result)
+    {
+        worked = true;
+        atOdds = TotalsAtOddsInFile(file, AppraisalsPutBack(result));
+        tables = TablesToCheck(result);
+        if (!atOdds.empty()) {
+            tables << TableTitle(QStringLiteral("2Jewelry")) +
+                          QStringLiteral(": some whose figures are not what their own lines give");
+        }
+        records = tables.isEmpty() ? QStringList() : RecordsToCheck(file, result, atOdds);
+    }
+    // Those whose figures their lines disagree with are asked about again when printed.
+    void Mark(const QString& path) const
+    {
+        std::vector<std::pair<int32_t, int32_t>> appraisals;
+        for (const AppraisalAtOdds& odd : atOdds) {
+            appraisals.emplace_back(odd.client, odd.jewelry);
+        }
+        MarkTotalsToCheck(path, appraisals);
+    }
+};
+
+// The stages of a repair in its window: the engine's (platform::jet::RepairStage), then the appraisals'
+// figures held against their lines.
+constexpr int kFiguresStage = 6;
+QStringList RepairStageTexts()
+{
+    QStringList texts;
+    for (const QString& key :
+         {QStringLiteral("DB153"), QStringLiteral("DB154"), QStringLiteral("DB155"), QStringLiteral("DB156"),
+          QStringLiteral("DB157"), QStringLiteral("DB158"), QStringLiteral("DB159")}) {
+        texts << appshell::GetLabelText(key);
+    }
+    return texts;
 }
 
 } // namespace
@@ -436,16 +504,40 @@ bool RepairDatabaseFile(const QString& path)
     // next open.
     std::optional<platform::jet::RepairNote> note;
     platform::jet::RepairResult result;
+    RepairTold told;
     try {
         note.emplace(path);
-        // The list of the records to check is beside the kept copy before the file is swapped in, so that
-        // a repair cut off before its result is shown still names them at the next open.
-        result = platform::jet::RepairDatabase(
-            path, ProgramSchemaFor(path), [&](const QString& rebuilt, const platform::jet::RepairResult& repaired) {
-                const QStringList tables = TablesToCheck(repaired);
-                const QStringList records = tables.isEmpty() ? QStringList() : RecordsToCheck(rebuilt, repaired);
-                if (!records.isEmpty()) {
-                    WriteRecordList(*note, path, repaired, records, tables);
+        // A repair of a large file takes minutes: it runs beside its window, which shows its stages. What
+        // it has to say is said once it is done.
+        appshell::RunWithWorkWindow(
+            appshell::kMessageCaption,
+            appshell::GetLabelText(QStringLiteral("DB152")) + QLatin1Char('\n') + appshell::DatabaseFileTitle(path),
+            RepairStageTexts(), [&](appshell::WorkTeller& teller) {
+                const auto figures = [&](const QString& file, const platform::jet::RepairResult& repaired) {
+                    if (path != appshell::txtSettingsDbFile) {
+                        teller.Stage(kFiguresStage);
+                    }
+                    told.Work(file, repaired);
+                };
+                // The list of the records to check is beside the kept copy before the file is swapped in, so
+                // that a repair cut off before its result is shown still names them at the next open.
+                result = platform::jet::RepairDatabase(
+                    path, ProgramSchemaFor(path),
+                    [&](const QString& rebuilt, const platform::jet::RepairResult& repaired) {
+                        figures(rebuilt, repaired);
+                        if (!told.records.isEmpty()) {
+                            WriteRecordList(*note, path, repaired, told.records, told.tables);
+                        }
+                    },
+                    [&](platform::jet::RepairStage stage, int percent) {
+                        if (percent < 0) {
+                            teller.Stage(int(stage));
+                        } else {
+                            teller.Percent(percent);
+                        }
+                    });
+                if (!result.markMended && !told.worked) {
+                    figures(path, result);
                 }
             });
     } catch (const JetError& error) {
@@ -463,12 +555,18 @@ bool RepairDatabaseFile(const QString& path)
         }
         appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);
     }
-    if (!result.wasDamaged) {
-        appshell::ShowInfo(QStringLiteral("DB8"), path);
-        return true;
-    }
     if (result.markMended) {
         appshell::ShowInfo(QStringLiteral("DB87"), appshell::DatabaseFileTitle(path));
+        return true;
+    }
+    if (!result.wasDamaged) {
+        // A sound file whose appraisals' figures all agree with their lines.
+        if (told.records.isEmpty()) {
+            appshell::ShowInfo(QStringLiteral("DB8"), path);
+            return true;
+        }
+        told.Mark(path);
+        ReportRecordsToCheck(*note, path, result, told.records, told.tables);
         return true;
     }
     const QChar lineBreak(13);
@@ -498,7 +596,7 @@ bool RepairDatabaseFile(const QString& path)
     for (const platform::jet::TableLoss& loss : result.losses) {
         const auto put = putBack.find(loss.table.toLower());
         if (put == putBack.end() || put->second < loss.unreadable) {
-            lostLines += lineBreak + TableTitle(loss.table) + QStringLiteral(": ") +
+            lostLines += lineBreak + ShownText(TableTitle(loss.table), 80) + QStringLiteral(": ") +
                          platform::basic::Str(int64_t{loss.unreadable}).trimmed();
         }
     }
@@ -515,17 +613,14 @@ bool RepairDatabaseFile(const QString& path)
         said = true;
     }
     // What was read from pages that failed their check is kept as read, and said.
-    const QStringList tables = TablesToCheck(result);
-    if (!tables.isEmpty()) {
-        const QStringList records = RecordsToCheck(path, result);
-        if (!records.isEmpty()) {
-            // Those whose totals their lines disagree with are asked about again when printed.
-            MarkTotalsToCheck(path, AppraisalsWithTotalsAtOdds(path, result));
-            ReportRecordsToCheck(*note, path, result, records, tables);
+    if (!told.tables.isEmpty()) {
+        if (!told.records.isEmpty()) {
+            told.Mark(path);
+            ReportRecordsToCheck(*note, path, result, told.records, told.tables);
         } else {
             // The settings are checked in the customization program; the appraisal database has no such place.
             appshell::ShowWarning(path == appshell::txtAppraiseDbFile ? QStringLiteral("DB89") : QStringLiteral("DB85"),
-                                  kept + lineBreak + tables.join(lineBreak));
+                                  kept + lineBreak + told.tables.join(lineBreak));
         }
         said = true;
     }

@@ -70,8 +70,12 @@ bool RepairDatabases();
 // the file left as it is, and true. A failure ends the program with "DB12". A file another program holds
 // is left as it is: "DB60" and false. The files must not be open. The start-up's "Repair" option calls this through the program's hook.
 bool RepairDatabaseFile(const QString& path);
-// Names to the user the kept copy of a repair of the file that was cut off before its result was shown.
+// Names to the user the kept copy of a repair of the file that was cut off before its result was shown
+// ("DB90"), or, for one cut off before it replaced the file, that it was and what to do ("DB151").
 void NameKeptCopiesNeverShown(const QString& path);
+// The same for the file at path, opened and closed first (the open removes what the repair left beside
+// it): the programs' start runs it for both files. A file that cannot be opened is left for its open.
+void NameRepairCutOff(const QString& path);
 
 // The settings database's own tables (made by the settings code, which this one does not know), for a
 // repair of txtSettingsDbFile whose table definitions cannot be read; returns the one it replaces.

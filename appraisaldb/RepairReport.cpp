@@ -15,8 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,6 +108,11 @@ QString Plain(const jet::Value& value)
     return value.IsNull() ? QString() : value.ToText().simplified();
 }
 
+QString Shown(const QString& text, int longest)
+{
+    return ShownText(text, longest);
+}
+
 int32_t Id(const jet::Value& value)
 {
     try {
@@ -112,6 +121,27 @@ int32_t Id(const jet::Value& value)
         return 0;
     }
 }
+
+// Records by client and appraisal (0 for the client's own record), in the order first met.
+template <typename Record>
+class RecordsInOrder {
+public:
+    Record& Of(int32_t client, int32_t jewelry)
+    {
+        const auto [place, added] = at_.try_emplace({client, jewelry}, records_.size());
+        if (added) {
+            Record& made = records_.emplace_back();
+            made.client = client;
+            made.jewelry = jewelry;
+        }
+        return records_[place->second];
+    }
+    std::vector<Record>& list() { return records_; }
+
+private:
+    std::vector<Record> records_;
+    std::map<std::pair<int32_t, int32_t>, size_t> at_;
+};
 
 // The one row of table whose key field holds id, read from the repaired file.
 std::optional<jet::Recordset> RowOf(jet::Database& db, const QString& table, const QString& key, int32_t id)
@@ -138,7 +168,7 @@ QString ClientName(jet::Database* db, int32_t client)
                 }
             }
             if (!parts.isEmpty()) {
-                return parts.join(QLatin1Char(' '));
+                return Shown(parts.join(QLatin1Char(' ')), 60);
             }
         }
     }
@@ -173,10 +203,8 @@ QString Appraisal(jet::Database* db, int32_t jewelry, const QList<jet::RowToChec
             }
         }
     }
-    constexpr int kLongest = 60;
-    if (description.size() > kLongest) {
-        description = description.left(kLongest - 3).trimmed() + QStringLiteral("...");
-    }
+    description = Shown(description, 60);
+    certificate = Shown(certificate, 40);
     QString text = certificate.isEmpty() ? QStringLiteral("appraisal %1").arg(jewelry)
                                          : QStringLiteral("certificate %1").arg(certificate);
     if (!description.isEmpty()) {
@@ -273,40 +301,6 @@ std::optional<float> CostByWeightAndPrice(const jet::Recordset& row, QString* by
     return std::nullopt;
 }
 
-// The retail prices of the rows of table meeting condition, in the order of sort: each as its own parts
-// give it, where they disagree with the price stored (named in atOdds by what, with both figures). A
-// metal's cost is also held against its weight (or quantity) and price.
-std::vector<float> Prices(jet::Database& db, const QString& table, const QString& condition, const QString& sort,
-                          const QString& what, QStringList* atOdds)
-{
-    std::vector<float> prices;
-    const bool metals = table.compare(QLatin1String("3Metals"), Qt::CaseInsensitive) == 0;
-    for (jet::Recordset rows = db.OpenRecordset(table, condition, sort); !rows.IsEOF(); rows.MoveNext()) {
-        if (metals) {
-            QString by;
-            const jet::Value cost = rows.Field(QStringLiteral("numCost_Price"));
-            const float storedCost = cost.IsNull() ? 0.0f : cost.ToSingle();
-            const std::optional<float> given = CostByWeightAndPrice(rows, &by);
-            if (given && std::fabs(double(*given) - double(storedCost)) > 0.005) {
-                *atOdds << QStringLiteral("%1 cost %2 stored, %3 by its %4 and price")
-                               .arg(what, QString::number(double(storedCost), 'f', 2),
-                                    QString::number(double(*given), 'f', 2), by);
-            }
-        }
-        const jet::Value price = rows.Field(QStringLiteral("numRetail_Price"));
-        const float stored = price.IsNull() ? 0.0f : price.ToSingle();
-        const std::optional<float> given = PriceByParts(rows, stored);
-        if (given && std::fabs(double(*given) - double(stored)) > 0.005) {
-            *atOdds << QStringLiteral("%1 price %2 stored, %3 by its cost, discount and markup")
-                           .arg(what, QString::number(double(stored), 'f', 2), QString::number(double(*given), 'f', 2));
-            prices.push_back(*given);
-        } else {
-            prices.push_back(stored);
-        }
-    }
-    return prices;
-}
-
 // The totals an appraisal stores that its valuation gives, the grand total first, by what the user calls them.
 struct StoredTotal {
     float JewelryRecord::*member;
@@ -344,6 +338,7 @@ QString FieldTitle(const QString& field)
         {QStringLiteral("txtworkflow"), QStringLiteral("workflow")},
         {QStringLiteral("txtjewelry_code"), QStringLiteral("item code")},
         {QStringLiteral("txtu_appraiser_name"), QStringLiteral("appraiser")},
+        {QStringLiteral("txtu_date"), QStringLiteral("update date")},
     };
     const auto text = texts.find(field.toLower());
     return text == texts.end() ? field : text->second;
@@ -361,62 +356,189 @@ QString Figure(float value)
     return QString::number(double(value), 'f', 2);
 }
 
-// The stored totals of the appraisal that disagree with what its own lines give, each with both figures,
-// the grand total first; empty when they agree or cannot be read.
-QStringList TotalsAtOdds(jet::Database& db, int32_t jewelry)
+// The kinds of an appraisal's lines: where they are stored, the details' tab they are mended in, and what
+// the user calls one of them.
+struct LineKind {
+    const char* table;
+    const char* kind; // the condition on numDiamond_Rec of the stones, else empty
+    const char* sort;
+    const char* tab;
+    std::vector<float> AppraisalLines::*prices;
+    QString (*name)(const jet::Recordset& row);
+};
+
+QString Named(const jet::Recordset& row, std::initializer_list<const char*> fields, const QString& kind)
 {
+    QStringList parts;
+    for (const char* field : fields) {
+        const QString part = Plain(row.Field(QString::fromLatin1(field)));
+        if (!part.isEmpty()) {
+            parts << part;
+        }
+    }
+    return parts.isEmpty() ? kind
+                           : parts.join(QLatin1Char(' ')) + (kind.isEmpty() ? QString() : QLatin1Char(' ') + kind);
+}
+
+const LineKind kLineKinds[] = {
+    {"3GemStones", "numDiamond_Rec <> 0", "numGem_Id", "Diamonds", &AppraisalLines::diamonds,
+     [](const jet::Recordset& row) { return Named(row, {"txtShape"}, QStringLiteral("diamond")); }},
+    // A coloured stone by its own name ("Ruby"): two stones of one appraisal are told apart by it.
+    {"3GemStones", "numDiamond_Rec = 0", "numGem_Id", "Gems", &AppraisalLines::gemstones,
+     [](const jet::Recordset& row) {
+         const QString stone = Plain(row.Field(QStringLiteral("txtStone")));
+         return stone.isEmpty() ? QStringLiteral("coloured stone") : stone;
+     }},
+    {"3Metals", "", "numMetal_Id", "Metals", &AppraisalLines::metals,
+     [](const jet::Recordset& row) {
+         return Named(row, {"txtPurity", "txtColor"}, QStringLiteral("metal"));
+     }},
+    {"3Pearls", "", "numPearl_Id", "Pearls", &AppraisalLines::pearls,
+     [](const jet::Recordset& row) {
+         return Named(row, {"txtColor", "txtShape"}, QStringLiteral("pearl"));
+     }},
+    {"3Watches", "", "numWatch_Id", "Watches", &AppraisalLines::watches,
+     [](const jet::Recordset& row) { return Named(row, {"txtBrand"}, QStringLiteral("watch")); }},
+    {"3Miscs", "", "numMisc_Id", "Other", &AppraisalLines::miscs,
+     [](const jet::Recordset& row) {
+         const QString desc = Shown(Plain(row.Field(QStringLiteral("txtDesc"))), 40);
+         return desc.isEmpty() ? QStringLiteral("other item") : desc;
+     }},
+};
+
+// The retail price a line counts with: as its own parts give it, where they disagree with the price
+// stored (named in figures.lines by what it is and where it is mended, line being its number in its
+// details' tab, with both figures). A metal's cost is also held against its weight (or quantity) and price.
+float LinePrice(const jet::Recordset& row, const LineKind& kind, int line, FiguresAtOdds* figures)
+{
+    const auto where = [&] {
+        return QStringLiteral("%1 (Details, %2, line %3)").arg(kind.name(row), QString::fromLatin1(kind.tab)).arg(line);
+    };
+    if (std::strcmp(kind.table, "3Metals") == 0) {
+        QString by;
+        const jet::Value cost = row.Field(QStringLiteral("numCost_Price"));
+        const float storedCost = cost.IsNull() ? 0.0f : cost.ToSingle();
+        const std::optional<float> given = CostByWeightAndPrice(row, &by);
+        if (given && std::fabs(double(*given) - double(storedCost)) > 0.005) {
+            figures->lines << QStringLiteral("%1: cost %2 stored, %3 by its %4 and price")
+                                  .arg(where(), Figure(storedCost), Figure(*given), by);
+        }
+    }
+    const jet::Value price = row.Field(QStringLiteral("numRetail_Price"));
+    const float stored = price.IsNull() ? 0.0f : price.ToSingle();
+    const std::optional<float> given = PriceByParts(row, stored);
+    if (given && std::fabs(double(*given) - double(stored)) > 0.005) {
+        figures->lines << QStringLiteral("%1: price %2 stored, %3 by its cost, discount and markup")
+                              .arg(where(), Figure(stored), Figure(*given));
+        return *given;
+    }
+    return stored;
+}
+
+// The condition on the lines of a kind, with the appraisal's (none: of every appraisal).
+QString LineCondition(const LineKind& kind, std::optional<int32_t> jewelry)
+{
+    QStringList parts;
+    if (jewelry) {
+        // By the appraisal's own number alone: a line kept under a client number spoilt in the one or the
+        // other is still one of its lines.
+        parts << QStringLiteral("numJewelry_Id = %1").arg(*jewelry);
+    }
+    if (*kind.kind) {
+        parts << QString::fromLatin1(kind.kind);
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// The stored totals that disagree with what the lines give (the lines as their parts give them, so that a
+// spoilt line is named and the true totals are not), each with both figures, the grand total first.
+void HoldTotalsAgainstLines(const AppraisalLines& lines, FiguresAtOdds* figures)
+{
+    const JewelryRecord given = Valuation()(lines);
+    const JewelryRecord& stored = lines.jewelry;
+    for (const StoredTotal& total : kStoredTotals) {
+        if (!SameFigure(stored.*total.member, given.*total.member)) {
+            figures->totals << QStringLiteral("%1 %2 stored, %3 by its lines")
+                                   .arg(QString::fromLatin1(total.title), Figure(stored.*total.member),
+                                        Figure(given.*total.member));
+        }
+    }
+}
+
+// The appraisal's lines that disagree with their own parts, and its stored totals that disagree with its
+// lines; empty when they agree or cannot be read.
+FiguresAtOdds TotalsAtOdds(jet::Database& db, int32_t jewelry)
+{
+    FiguresAtOdds figures;
     if (!Valuation()) {
-        return {};
+        return figures;
     }
     try {
         std::optional<jet::Recordset> row = RowOf(db, kJewelry, QStringLiteral("numJewelry_ID"), jewelry);
         if (!row) {
-            return {};
+            return figures;
         }
         AppraisalLines lines;
         ReadStoredAppraisal(*row, lines.jewelry);
-        // By the appraisal's own number alone: a line kept under a client number spoilt in the one or the
-        // other is still one of its lines.
-        const QString of = QStringLiteral("numJewelry_Id = %1").arg(lines.jewelry.numJewelry_ID);
-        // Each line first against what it is made of; the totals then against the lines as their parts
-        // give them, so that a spoilt line is named and the true totals are not.
-        QStringList odds;
-        lines.diamonds = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec <> 0"),
-                                QStringLiteral("numGem_Id"), QStringLiteral("a diamond's"), &odds);
-        lines.gemstones = Prices(db, QStringLiteral("3GemStones"), of + QStringLiteral(" AND numDiamond_Rec = 0"),
-                                 QStringLiteral("numGem_Id"), QStringLiteral("a coloured stone's"), &odds);
-        lines.metals = Prices(db, QStringLiteral("3Metals"), of, QStringLiteral("numMetal_Id"),
-                              QStringLiteral("a metal's"), &odds);
-        lines.pearls = Prices(db, QStringLiteral("3Pearls"), of, QStringLiteral("numPearl_Id"),
-                              QStringLiteral("a pearl's"), &odds);
-        lines.watches = Prices(db, QStringLiteral("3Watches"), of, QStringLiteral("numWatch_Id"),
-                               QStringLiteral("a watch's"), &odds);
-        lines.miscs = Prices(db, QStringLiteral("3Miscs"), of, QStringLiteral("numMisc_Id"),
-                             QStringLiteral("an other item's"), &odds);
-        const JewelryRecord given = Valuation()(lines);
-        const JewelryRecord& stored = lines.jewelry;
-        for (const StoredTotal& total : kStoredTotals) {
-            if (!SameFigure(stored.*total.member, given.*total.member)) {
-                odds << QStringLiteral("%1 %2 stored, %3 by its lines")
-                            .arg(QString::fromLatin1(total.title), Figure(stored.*total.member),
-                                 Figure(given.*total.member));
+        for (const LineKind& kind : kLineKinds) {
+            int line = 0;
+            for (jet::Recordset rows =
+                     db.OpenRecordset(QString::fromLatin1(kind.table), LineCondition(kind, lines.jewelry.numJewelry_ID),
+                                      QString::fromLatin1(kind.sort));
+                 !rows.IsEOF(); rows.MoveNext()) {
+                (lines.*kind.prices).push_back(LinePrice(rows, kind, ++line, &figures));
             }
         }
-        return odds;
+        HoldTotalsAgainstLines(lines, &figures);
     } catch (const jet::JetError&) {
         return {};
     }
+    return figures;
+}
+
+// The longest text of a field a line shows: a long text is shown from a little before where the kept
+// one and the one the index holds part.
+constexpr int kLongestText = 80;
+
+// The kept text and the one the index holds (in lower case, as the index folds it), each cut to what a
+// line shows: from a little before the first place they differ.
+std::pair<QString, QString> Excerpts(const QString& kept, const QString& indexed)
+{
+    const QString a = kept.simplified();
+    const QString b = indexed.simplified();
+    qsizetype from = 0;
+    if (a.size() > kLongestText || b.size() > kLongestText) {
+        const QString folded = a.toLower();
+        qsizetype differ = 0;
+        while (differ < folded.size() && differ < b.size() && folded[differ] == b[differ]) {
+            ++differ;
+        }
+        from = std::max<qsizetype>(0, differ - 20);
+    }
+    const auto cut = [&](const QString& text) {
+        const QString rest = Shown(text.mid(from), kLongestText);
+        return from > 0 && !rest.isEmpty() ? QStringLiteral("...") + rest : rest;
+    };
+    return {cut(a), cut(b)};
 }
 
 // A field an index disagrees with: the figure kept, and the one the index held.
 QString FigureAtOdds(const jet::IndexedFigure& figure)
 {
-    const QString kept = figure.kept.IsNull() ? QStringLiteral("empty") : Plain(figure.kept);
-    if (!figure.inIndex) {
-        return QStringLiteral("%1 %2 (not in its index)").arg(FieldTitle(figure.field), kept);
+    const QString kept = figure.kept.IsNull() ? QString() : figure.kept.ToText();
+    const QString indexed = figure.indexed.IsNull() ? QString() : figure.indexed.ToText();
+    auto [shownKept, shownIndexed] = Excerpts(kept, indexed);
+    if (shownKept.isEmpty()) {
+        shownKept = QStringLiteral("empty");
     }
-    const QString indexed = figure.indexed.IsNull() ? QStringLiteral("empty") : Plain(figure.indexed);
-    return QStringLiteral("%1 %2 kept, %3 in its index").arg(FieldTitle(figure.field), kept, indexed);
+    if (!figure.inIndex) {
+        return QStringLiteral("%1 %2 (not in its index)").arg(FieldTitle(figure.field), shownKept);
+    }
+    // An index of an earlier making keeps no places: that it holds another text is all it tells.
+    if (figure.indexed.IsNull()) {
+        return QStringLiteral("%1 %2 kept, another text in its index").arg(FieldTitle(figure.field), shownKept);
+    }
+    return QStringLiteral("%1 %2 kept, %3 in its index").arg(FieldTitle(figure.field), shownKept, shownIndexed);
 }
 
 // The repaired file, to name the records by: false when it holds no appraisal tables (nothing is named),
@@ -444,6 +566,82 @@ std::optional<std::pair<int32_t, int32_t>> RecordOf(const jet::RowToCheck& row)
                      client ? 0 : Id(row.Field(QStringLiteral("numJewelry_Id")))};
 }
 
+// Whether the row the repair kept without its related row belongs to one it put back from the rows that
+// belong to it (the one stood for the other while it was put back): it is then not kept apart.
+bool RelatedPutBack(const jet::RepairResult& result, const jet::RowToCheck& row)
+{
+    for (const jet::RelationDef& relation : AppraisalRelations()) {
+        if (relation.foreignTable.compare(row.table, Qt::CaseInsensitive) != 0 ||
+            relation.table.compare(row.withoutRelated, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        for (const jet::RowToCheck& parent : result.rowsToCheck) {
+            if (!parent.putBack || parent.table.compare(relation.table, Qt::CaseInsensitive) != 0) {
+                continue;
+            }
+            const bool same = std::all_of(relation.fields.begin(), relation.fields.end(), [&](const auto& pair) {
+                return Id(parent.Field(pair.first)) == Id(row.Field(pair.second));
+            });
+            if (same) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// What an appraisal put back was put back from: its parts the repaired file holds ("stones, metals and
+// photos").
+QString PutBackFrom(jet::Database* db, int32_t jewelry)
+{
+    QStringList parts;
+    for (const char* table :
+         {"3GemStones", "3Metals", "3Pearls", "3Watches", "3Miscs", "3Photos", "3Instruments", "3Printed_Components"}) {
+        if (db && RowOf(*db, QString::fromLatin1(table), QStringLiteral("numJewelry_Id"), jewelry)) {
+            parts << PartName(QString::fromLatin1(table));
+        }
+    }
+    if (parts.isEmpty()) {
+        return QStringLiteral("appraisal put back");
+    }
+    const QString last = parts.takeLast();
+    return QStringLiteral("appraisal put back from its ") +
+           (parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+}
+
+// What a row put back holds of its own: the fields its table's indexes held (but for its keys), each as
+// the index held it; none is a figure it stored.
+QString HeldByIndexes(const jet::RowToCheck& row)
+{
+    QStringList keys;
+    for (const jet::RelationDef& relation : AppraisalRelations()) {
+        for (const auto& [parent, child] : relation.fields) {
+            keys << parent << child;
+        }
+    }
+    QStringList held;
+    QStringList seen;
+    try {
+        const jet::TableDef table = AppraisalTableDef(row.table);
+        for (const jet::IndexDef& index : table.Indexes()) {
+            for (const QString& field : index.fields) {
+                if (keys.contains(field, Qt::CaseInsensitive) || seen.contains(field, Qt::CaseInsensitive)) {
+                    continue;
+                }
+                seen << field;
+                const QString value = Shown(Plain(row.Field(field)), 40);
+                if (!value.isEmpty()) {
+                    held << FieldTitle(field) + QLatin1Char(' ') + value;
+                }
+            }
+        }
+    } catch (const jet::JetError&) {
+    }
+    return held.isEmpty() ? QStringLiteral("its own texts and figures were lost")
+                          : QStringLiteral("its own texts and figures were lost, but for what its indexes held: ") +
+                                held.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QString TableTitle(const QString& table)
@@ -460,66 +658,72 @@ LinesValuation SetLinesValuation(LinesValuation valuation)
     return std::exchange(Valuation(), std::move(valuation));
 }
 
-QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result)
+QStringList RecordsToCheck(const QString& path, const jet::RepairResult& result,
+                           const std::vector<AppraisalAtOdds>& atOdds)
 {
     std::optional<jet::Database> db;
     if (!OpenAppraisals(path, db)) {
         return {};
     }
+    jet::Database* open = db ? &*db : nullptr;
     // By client and appraisal (0 for the client's own record), in the order first met.
     struct Record {
         int32_t client = 0;
         int32_t jewelry = 0;
         QStringList parts;
-        QStringList figures; // the figures an index disagrees with
-        QStringList totals;  // the stored totals its lines disagree with
+        QStringList figures; // the figures an index disagrees with, or what a row put back lost
+        QStringList totals;  // the figures its lines disagree with
     };
-    std::vector<Record> records;
+    RecordsInOrder<Record> byRecord;
+    const auto recordOf = [&](int32_t client, int32_t jewelry) -> Record& { return byRecord.Of(client, jewelry); };
+    std::vector<Record>& records = byRecord.list();
+    const auto add = [](QStringList& list, const QString& text) {
+        if (!list.contains(text)) {
+            list << text;
+        }
+    };
     for (const jet::RowToCheck& row : result.rowsToCheck) {
         const auto of = RecordOf(row);
         if (!of) {
             continue;
         }
-        Record record;
-        record.client = of->first;
-        record.jewelry = of->second;
-        const auto same = std::find_if(records.begin(), records.end(), [&](const Record& r) {
-            return r.client == record.client && r.jewelry == record.jewelry;
-        });
-        Record& into = same == records.end() ? records.emplace_back(record) : *same;
+        // A row kept without the row it belongs to while that one was put back belongs to it again: it is
+        // what that one was put back from, and said so there.
+        if (!row.putBack && !row.withoutRelated.isEmpty() && row.disagreements.isEmpty() &&
+            RelatedPutBack(result, row)) {
+            continue;
+        }
+        Record& into = recordOf(of->first, of->second);
+        if (row.putBack && row.table.compare(kJewelry, Qt::CaseInsensitive) == 0) {
+            add(into.parts, PutBackFrom(open, of->second));
+            add(into.figures, HeldByIndexes(row));
+            continue;
+        }
         QString part = PartName(row.table);
         if (row.putBack) {
             part += QStringLiteral(" put back");
-        } else if (!row.withoutRelated.isEmpty()) {
+        } else if (!row.withoutRelated.isEmpty() && !RelatedPutBack(result, row)) {
             part += QStringLiteral(" kept apart from the ") + PartName(row.withoutRelated);
         }
-        if (!into.parts.contains(part)) {
-            into.parts << part;
-        }
+        add(into.parts, part);
         for (const jet::IndexedFigure& figure : row.disagreements) {
-            const QString text = FigureAtOdds(figure);
-            if (!into.figures.contains(text)) {
-                into.figures << text;
-            }
+            add(into.figures, FigureAtOdds(figure));
         }
     }
-    jet::Database* open = db ? &*db : nullptr;
-    // A total its own lines disagree with is a figure the program knows to be wrong: those come first.
-    if (open) {
-        for (Record& record : records) {
-            if (record.jewelry) {
-                record.totals = TotalsAtOdds(*open, record.jewelry);
-            }
-        }
-        std::stable_partition(records.begin(), records.end(), [](const Record& r) { return !r.totals.isEmpty(); });
+    // A figure its own lines disagree with is one the program knows to be wrong: those come first.
+    for (const AppraisalAtOdds& odd : atOdds) {
+        recordOf(odd.client, odd.jewelry).totals = odd.figures.all();
     }
+    std::stable_partition(records.begin(), records.end(), [](const Record& r) { return !r.totals.isEmpty(); });
     QStringList lines;
     for (const Record& record : records) {
         QString line = ClientName(open, record.client);
         if (record.jewelry) {
             line += QStringLiteral(" - ") + Appraisal(open, record.jewelry);
         }
-        line += QStringLiteral(" (") + record.parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (!record.parts.isEmpty()) {
+            line += QStringLiteral(" (") + record.parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
         const QStringList figures = record.totals + record.figures;
         if (!figures.isEmpty()) {
             line += QStringLiteral(": ") + figures.join(QStringLiteral("; "));
@@ -546,20 +750,13 @@ QStringList RecordsLost(const QString& path, const jet::RepairResult& result)
         int32_t jewelry = 0;
         std::vector<std::pair<QString, int>> parts;
     };
-    std::vector<Record> records;
+    RecordsInOrder<Record> byRecord;
     for (const jet::RowToCheck& row : lost) {
         const auto of = RecordOf(row);
         if (!of) {
             continue;
         }
-        const int32_t clientId = of->first;
-        const int32_t jewelry = of->second;
-        auto same = std::find_if(records.begin(), records.end(),
-                                 [&](const Record& r) { return r.client == clientId && r.jewelry == jewelry; });
-        if (same == records.end()) {
-            records.push_back({clientId, jewelry, {}});
-            same = records.end() - 1;
-        }
+        Record* same = &byRecord.Of(of->first, of->second);
         const QString part = PartName(row.table);
         auto counted = std::find_if(same->parts.begin(), same->parts.end(),
                                     [&](const std::pair<QString, int>& p) { return p.first == part; });
@@ -571,7 +768,7 @@ QStringList RecordsLost(const QString& path, const jet::RepairResult& result)
     }
     QStringList lines;
     jet::Database* open = db ? &*db : nullptr;
-    for (const Record& record : records) {
+    for (const Record& record : byRecord.list()) {
         QString line = ClientName(open, record.client);
         if (record.jewelry) {
             line += QStringLiteral(" - ") + Appraisal(open, record.jewelry, lost);
@@ -630,7 +827,7 @@ QStringList TablesToCheck(const jet::RepairResult& result)
         QString what;
         if (row.putBack) {
             what = QStringLiteral("some put back from what the rows that belong to them and the indexes hold");
-        } else if (!row.withoutRelated.isEmpty()) {
+        } else if (!row.withoutRelated.isEmpty() && !RelatedPutBack(result, row)) {
             what = QStringLiteral("some kept apart from ") + TableTitle(row.withoutRelated);
         } else if (!row.disagreements.isEmpty()) {
             what = QStringLiteral("some that an index disagrees with");
@@ -647,7 +844,7 @@ QStringList TablesToCheck(const jet::RepairResult& result)
     }
     QStringList lines;
     for (const QString& table : tables) {
-        lines << TableTitle(table) + QStringLiteral(": ") + held[table].join(QStringLiteral(", "));
+        lines << Shown(TableTitle(table), kLongestText) + QStringLiteral(": ") + held[table].join(QStringLiteral(", "));
     }
     if (definitions) {
         lines << QStringLiteral("the file's list of its tables and their fields");
@@ -722,29 +919,98 @@ QString RecordListPath(const QString& keptCopy)
     return platform::jet::RecordListOf(keptCopy);
 }
 
-std::vector<std::pair<int32_t, int32_t>> AppraisalsWithTotalsAtOdds(const QString& path,
-                                                                   const jet::RepairResult& result)
+std::vector<int32_t> AppraisalsPutBack(const jet::RepairResult& result)
 {
-    std::optional<jet::Database> db;
-    if (!OpenAppraisals(path, db) || !db) {
-        return {};
-    }
-    std::vector<std::pair<int32_t, int32_t>> appraisals;
+    std::vector<int32_t> ids;
     for (const jet::RowToCheck& row : result.rowsToCheck) {
-        const auto of = RecordOf(row);
-        if (!of || of->second == 0 || std::find(appraisals.begin(), appraisals.end(), *of) != appraisals.end()) {
-            continue;
-        }
-        if (!TotalsAtOdds(*db, of->second).isEmpty()) {
-            appraisals.push_back(*of);
+        if (row.putBack && row.table.compare(kJewelry, Qt::CaseInsensitive) == 0) {
+            ids.push_back(Id(row.Field(QStringLiteral("numJewelry_ID"))));
         }
     }
-    return appraisals;
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<AppraisalAtOdds> TotalsAtOddsInFile(const QString& path, const std::vector<int32_t>& skip)
+{
+    std::vector<AppraisalAtOdds> found;
+    std::optional<jet::Database> db;
+    if (!Valuation() || !OpenAppraisals(path, db) || !db) {
+        return found;
+    }
+    try {
+        // Each kind's lines of every appraisal at once, in the order of their own ids (the table's own
+        // order: no sort of the table), gathered by appraisal; the lines of an appraisal come in the order
+        // the details show them.
+        struct Gathered {
+            std::vector<float> prices;
+            QStringList lines;
+        };
+        std::vector<std::unordered_map<int32_t, Gathered>> byKind(std::size(kLineKinds));
+        const QString id = QStringLiteral("numJewelry_Id");
+        for (size_t k = 0; k < std::size(kLineKinds); ++k) {
+            const LineKind& kind = kLineKinds[k];
+            for (jet::Recordset rows =
+                     db->OpenRecordset(QString::fromLatin1(kind.table), LineCondition(kind, std::nullopt),
+                                       QString::fromLatin1(kind.sort));
+                 !rows.IsEOF(); rows.MoveNext()) {
+                Gathered& of = byKind[k][Id(rows.Field(id))];
+                FiguresAtOdds figures;
+                of.prices.push_back(LinePrice(rows, kind, int(of.prices.size()) + 1, &figures));
+                of.lines << figures.lines;
+            }
+        }
+        for (jet::Recordset appraisals = db->OpenRecordset(kJewelry, QString(), QStringLiteral("numJewelry_ID"));
+             !appraisals.IsEOF(); appraisals.MoveNext()) {
+            const int32_t jewelry = Id(appraisals.Field(QStringLiteral("numJewelry_ID")));
+            if (std::binary_search(skip.begin(), skip.end(), jewelry)) {
+                continue;
+            }
+            AppraisalLines lines;
+            ReadStoredAppraisal(appraisals, lines.jewelry);
+            FiguresAtOdds figures;
+            for (size_t k = 0; k < std::size(kLineKinds); ++k) {
+                const auto of = byKind[k].find(jewelry);
+                if (of != byKind[k].end()) {
+                    lines.*kLineKinds[k].prices = std::move(of->second.prices);
+                    figures.lines << of->second.lines;
+                }
+            }
+            HoldTotalsAgainstLines(lines, &figures);
+            if (!figures.empty()) {
+                found.push_back({lines.jewelry.numClient_Id, jewelry, figures});
+            }
+        }
+    } catch (const jet::JetError&) {
+    }
+    return found;
+}
+
+FiguresAtOdds StoredFiguresAtOdds(jet::Database& db, int32_t jewelryId)
+{
+    return TotalsAtOdds(db, jewelryId);
 }
 
 QStringList StoredTotalsAtOdds(jet::Database& db, int32_t jewelryId)
 {
-    return TotalsAtOdds(db, jewelryId);
+    return TotalsAtOdds(db, jewelryId).all();
+}
+
+QString ShownText(const QString& text, int longest)
+{
+    QString shown = text.simplified();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown[i];
+        if (c.isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.category() == QChar::Other_Control || c.isSurrogate()) {
+            shown[i] = QChar::ReplacementCharacter;
+        }
+    }
+    if (shown.size() > longest) {
+        shown = shown.left(std::max(0, longest - 3)).trimmed() + QStringLiteral("...");
+    }
+    return shown;
 }
 
 } // namespace appraisaldb

@@ -34,14 +34,44 @@ struct AppraisalLines {
 using LinesValuation = std::function<JewelryRecord(const AppraisalLines& lines)>;
 LinesValuation SetLinesValuation(LinesValuation valuation);
 
+// What of a stored appraisal disagrees with its own lines: a line whose stored price (or a metal's cost)
+// is not what its own parts give, named by what it is and where it is mended ("Ruby (Details, Gems, line
+// 2): price 6205.00 stored, 6221.00 by its cost, discount and markup"): the figure of that line was
+// spoilt, and the totals are held against the lines as their parts give them; and each stored total that
+// is not what the lines give ("grand total 75606.50 stored, 37803.25 by its lines"), where which of them
+// is wrong only the appraisal's papers tell.
+struct FiguresAtOdds {
+    QStringList lines;
+    QStringList totals;
+    bool empty() const { return lines.isEmpty() && totals.isEmpty(); }
+    QStringList all() const { return lines + totals; }
+};
+
+// An appraisal of the file with figures at odds, by client and appraisal id.
+struct AppraisalAtOdds {
+    int32_t client = 0;
+    int32_t jewelry = 0;
+    FiguresAtOdds figures;
+};
+// Every appraisal of the appraisal database at path whose figures disagree with its lines (through the
+// installed valuation), in the order of their ids, but for those of skip (appraisals put back, whose own
+// figures were lost). Read in one pass over each table. Empty without a valuation, or for a file without
+// the appraisal tables.
+std::vector<AppraisalAtOdds> TotalsAtOddsInFile(const QString& path, const std::vector<int32_t>& skip = {});
+// The appraisals a repair (result) put back from the rows that belong to them, by id.
+std::vector<int32_t> AppraisalsPutBack(const platform::jet::RepairResult& result);
+
 // One line for each client or appraisal of the repaired appraisal database at path with rows read from a
 // page that failed its check, in the order of the pages: the client's name, the certificate number and
 // the item's description, then what of it came from such a page ("Ann Lee - certificate 1021 - Ring with
-// one diamond (appraisal, stones)"), and the figures an index disagrees with. An appraisal whose stored
-// totals disagree with what its own lines give (through the installed valuation) comes first, with both
-// figures ("grand total 75728.50 stored, 37864.25 by its lines"). Empty for a file without the appraisal
-// tables.
-QStringList RecordsToCheck(const QString& path, const platform::jet::RepairResult& result);
+// one diamond (appraisal, stones)"), and the figures an index disagrees with. An appraisal put back from
+// the rows that belong to it says so, and that its own texts and figures were lost, but for what its
+// indexes held. Then each appraisal of atOdds not among them. An appraisal whose figures disagree with
+// what its own lines give (atOdds) comes first, with both figures ("grand total 75728.50 stored, 37864.25
+// by its lines"). Texts are cut to a length a line can show, control characters shown as U+FFFD. Empty
+// for a file without the appraisal tables.
+QStringList RecordsToCheck(const QString& path, const platform::jet::RepairResult& result,
+                           const std::vector<AppraisalAtOdds>& atOdds);
 
 // One line for each client or appraisal of the repaired appraisal database with rows the repair could not
 // keep (as far as they can be told: TableLoss::rows), by client name, certificate number and item, and how
@@ -75,13 +105,15 @@ QStringList RestoreAppraisalParameters(const QString& path, const platform::jet:
 // ".bak".
 QString RecordListPath(const QString& keptCopy);
 
-// The appraisals of the repaired appraisal database at path that RecordsToCheck names with stored totals
-// their own lines disagree with, by client and appraisal id.
-std::vector<std::pair<int32_t, int32_t>> AppraisalsWithTotalsAtOdds(const QString& path,
-                                                                   const platform::jet::RepairResult& result);
-// The stored totals of the appraisal (by id) in db that its own lines disagree with, each with both
-// figures ("grand total 75606.50 stored, 37803.25 by its lines"); empty when they agree, when there is no
-// such appraisal, or when no valuation is installed.
+// The figures of the appraisal (by id) in db that disagree with its lines; empty when they agree, when
+// there is no such appraisal, or when no valuation is installed.
+FiguresAtOdds StoredFiguresAtOdds(platform::jet::Database& db, int32_t jewelryId);
+// The same, every figure in one list, the lines first.
 QStringList StoredTotalsAtOdds(platform::jet::Database& db, int32_t jewelryId);
+
+// A text as a line of a box or a list shows it: its runs of white space one blank, each control character
+// (a NUL read from a spoilt page) the replacement character U+FFFD, and cut at longest characters with
+// "...".
+QString ShownText(const QString& text, int longest);
 
 } // namespace appraisaldb

@@ -82,13 +82,13 @@ void CarryTotalsMark(int32_t replacedJewelryId, int32_t clientId, int32_t newJew
     }
 }
 
-QStringList MarkedTotalsAtOdds(int32_t jewelryId)
+FiguresAtOdds MarkedTotalsAtOdds(int32_t jewelryId)
 {
     jet::Database& db = ActiveDatabase();
     if (!db.IsOpen() || jewelryId < 0 || !IsMarked(db, jewelryId)) {
         return {};
     }
-    return StoredTotalsAtOdds(db, jewelryId);
+    return StoredFiguresAtOdds(db, jewelryId);
 }
 
 } // namespace appraisaldb

@@ -6,6 +6,8 @@
 // version a save writes while the totals still disagree, and goes once a save (through the details, which
 // computes the totals from the lines) gives it totals its lines give.
 
+#include "appraisaldb/RepairReport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,8 @@ void MarkTotalsToCheck(const QString& path, const std::vector<std::pair<int32_t,
 // still disagree with its lines.
 void CarryTotalsMark(int32_t replacedJewelryId, int32_t clientId, int32_t newJewelryId);
 
-// The totals of the marked appraisal (by id, in the active slot's database) that still disagree with its
+// The figures of the marked appraisal (by id, in the active slot's database) that still disagree with its
 // lines, each with both figures; empty when it is not marked, they agree, or no database is open.
-QStringList MarkedTotalsAtOdds(int32_t jewelryId);
+FiguresAtOdds MarkedTotalsAtOdds(int32_t jewelryId);
 
 } // namespace appraisaldb

@@ -44,6 +44,8 @@ QString txtSupportAddress = kDefaultSupportAddress;
 #include <QStringList>
 #include <QTimer>
 
+#include <utility>
+
 namespace appshell {
 
 namespace {
@@ -57,6 +59,7 @@ QString PictureFile(const QString& name)
 QString programName = QStringLiteral("Velor");
 StartRoutine startRoutine;
 RepairRoutine repairRoutine;
+RepairRoutine cutOffRoutine;
 
 // Ends at once after a refused start (its box has been shown): no window is up, nothing is saved.
 [[noreturn]] void EndRefusedStart(const QString& key)
@@ -139,6 +142,11 @@ RepairRoutine SetRepairDatabaseFile(RepairRoutine routine)
     RepairRoutine previous = std::move(repairRoutine);
     repairRoutine = std::move(routine);
     return previous;
+}
+
+RepairRoutine SetNameRepairCutOff(RepairRoutine routine)
+{
+    return std::exchange(cutOffRoutine, std::move(routine));
 }
 
 void RepairDatabaseFiles()
@@ -233,6 +241,12 @@ void StartMainWindow()
         const QString question = GetLabelText(QStringLiteral("4")) + QStringLiteral("\r\n\r\n") + txtAppraiseDbFile;
         if (ConfirmYesNo(question)) {
             RepairDatabaseFiles();
+        }
+    }
+    // A repair the program was ended in (a kill, a logout) is named now, with what to do.
+    if (cutOffRoutine) {
+        for (const QString& file : {txtAppraiseDbFile, txtSettingsDbFile}) {
+            cutOffRoutine(file);
         }
     }
 

@@ -63,5 +63,8 @@ RepairRoutine SetRepairDatabaseFile(RepairRoutine routine);
 // Repairs the appraisal database, then the settings database, with the routine above (the files
 // must be closed); what "Repair" on the command line runs after its question.
 void RepairDatabaseFiles();
+// Names to the user a repair of the file that was cut off before its result was shown, with what to do
+// (NameRepairCutOff of the appraisal database); empty: none named. StartMainWindow runs it for both files.
+RepairRoutine SetNameRepairCutOff(RepairRoutine routine);
 
 } // namespace appshell

@@ -186,10 +186,12 @@ PrintResult FinishPrinting()
 bool ConfirmTotalsToCheck()
 {
     QStringList named;
-    const auto check = [&named](const appraisaldb::JewelryRecord& item) {
-        const QStringList odds = appraisaldb::MarkedTotalsAtOdds(item.numJewelry_ID);
-        if (!odds.isEmpty()) {
-            named << QStringLiteral("certificate %1: %2").arg(item.txtCertNo, odds.join(QStringLiteral("; ")));
+    bool spoiltLine = false;
+    const auto check = [&](const appraisaldb::JewelryRecord& item) {
+        const appraisaldb::FiguresAtOdds odds = appraisaldb::MarkedTotalsAtOdds(item.numJewelry_ID);
+        if (!odds.empty()) {
+            spoiltLine = spoiltLine || !odds.lines.isEmpty();
+            named << QStringLiteral("certificate %1: %2").arg(item.txtCertNo, odds.all().join(QStringLiteral("; ")));
         }
     };
     if (ItemCount() > 1) {
@@ -199,8 +201,11 @@ bool ConfirmTotalsToCheck()
     } else {
         check(curJewelry);
     }
-    return named.isEmpty() || appshell::ConfirmYesNo(appshell::GetLabelText(QStringLiteral("Tot1")) +
-                                                     QStringLiteral("\r\n\r\n") + named.join(QStringLiteral("\r\n")));
+    // A line whose own parts give another price than it stores was spoilt: it is mended in its own form,
+    // never by a save of the totals, which would count the spoilt figure.
+    const QString question = appshell::GetLabelText(spoiltLine ? QStringLiteral("DB150") : QStringLiteral("Tot1"));
+    return named.isEmpty() ||
+           appshell::ConfirmYesNo(question + QStringLiteral("\r\n\r\n") + named.join(QStringLiteral("\r\n")));
 }
 
 JobProgressObserver SetJobProgressObserver(JobProgressObserver observer)

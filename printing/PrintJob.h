@@ -68,9 +68,10 @@ void PreparePreviewJob();
 // counted from the limiting conditions on.
 void RenderPreview();
 
-// Before the job: an item of it that a repair named, whose stored totals still disagree with its own lines,
-// is printed only after the user says so ("Tot1" with each such item and both figures). True when no item
-// is such, or the user said Yes.
+// Before the job: an item of it that a repair named, whose figures still disagree with its own lines, is
+// printed only after the user says so, with each such item and both figures: "DB150" where a line's price
+// is not what its own parts give (the line is named with where it is mended: saving the totals first
+// would store those of the spoilt figure), else "Tot1". True when no item is such, or the user said Yes.
 bool ConfirmTotalsToCheck();
 
 enum class PrintResult { Printed, Cancelled, NotPrinted };

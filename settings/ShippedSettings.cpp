@@ -160,6 +160,7 @@ QStringList RestoreShippedSettingsRows(const QString& path, const QStringList& t
 void InstallSettingsRepair()
 {
     appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
+    appshell::SetNameRepairCutOff(appraisaldb::NameRepairCutOff);
     appraisaldb::SetSettingsRepairSchema([](const QString& emptyFile) {
         jet::Database made = jet::Database::Create(emptyFile);
         CreateSettingsTables(made);

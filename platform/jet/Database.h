@@ -275,8 +275,9 @@ private:
 };
 // The kept copies of a repair of the file that was cut off after it made them and before its result was
 // shown (its note is still there), to be named to the user now; the note goes, with what it noted (a
-// record list's temporary). Empty without a note of the programs'.
-QStringList KeptCopiesNeverShown(const QString& path);
+// record list's temporary). Empty without a note of the programs'; noted, where given, tells whether there
+// was one (a repair cut off before it kept a copy has none).
+QStringList KeptCopiesNeverShown(const QString& path, bool* noted = nullptr);
 // The list of the records to check that a repair writes beside its kept copy ("<file>.damaged.txt" beside
 // "<file>.damaged.bak").
 QString RecordListOf(const QString& keptCopy);
@@ -372,8 +373,19 @@ using ProgramSchema = std::function<void(const QString& emptyFile)>;
 // before it takes the damaged file's place: what a repair cut off after the swap must still say is
 // written then.
 using RepairedBeforeSwap = std::function<void(const QString& rebuilt, const RepairResult& result)>;
+// What a repair is doing, told as it goes, on the thread it runs on: each stage as it is reached (percent
+// -1), then the share of it done (0 to 100) where the pages it reads tell it.
+enum class RepairStage {
+    Checking,            // the engine's check of every page and index
+    CheckingTextIndexes, // each text index against its table's rows
+    KeepingCopy,         // the damaged file copied beside it as it was
+    ReadingPages,        // what each page of the file holds
+    CopyingRows,         // the rows copied into the rebuilt file, or a sound file written anew
+    MakingIndexes,       // the indexes and text indexes made anew from the rows
+};
+using RepairProgress = std::function<void(RepairStage stage, int percent)>;
 RepairResult RepairDatabase(const QString& path, const ProgramSchema& programSchema = {},
-                            const RepairedBeforeSwap& beforeSwap = {});
+                            const RepairedBeforeSwap& beforeSwap = {}, const RepairProgress& progress = {});
 // Whether the file begins as the engine's database files do (damaged or not): a file of another kind is
 // no database to repair.
 bool IsDatabaseFile(const QString& path);

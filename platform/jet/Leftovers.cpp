@@ -440,12 +440,18 @@ QString RepairNote::Temporary(const QString& target)
     return temporary;
 }
 
-QStringList KeptCopiesNeverShown(const QString& path)
+QStringList KeptCopiesNeverShown(const QString& path, bool* noted)
 {
+    if (noted) {
+        *noted = false;
+    }
     const QString note = NotePath(path);
     const std::optional<QByteArray> text = ReadNote(note);
     if (!text || text->isEmpty()) {
         return {};
+    }
+    if (noted) {
+        *noted = true;
     }
     const QString folder = QFileInfo(note).absolutePath();
     QStringList before;

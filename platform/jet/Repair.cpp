@@ -5,6 +5,7 @@
 #include "platform/jet/Maintenance.h"
 #include "platform/jet/PageChecksums.h"
 #include "platform/jet/Salvage.h"
+#include "platform/jet/TextIndexCheck.h"
 #include "platform/system/Files.h"
 
 #include <QFile>
@@ -12,13 +13,18 @@
 #include <QMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
 
 #include <unistd.h>
 
@@ -30,6 +36,50 @@ namespace {
 
 // ---- repair ----
 
+// The progress of the repair running on this thread: the stage it is in, and a watch of the pages a
+// connection reads that tells the share done of a long one (while the stage lasts).
+class RepairTeller {
+public:
+    explicit RepairTeller(const RepairProgress& progress) : progress_(progress), previous_(current_)
+    {
+        current_ = this;
+    }
+    ~RepairTeller() { current_ = previous_; }
+    RepairTeller(const RepairTeller&) = delete;
+    RepairTeller& operator=(const RepairTeller&) = delete;
+
+    // About expected pages read through db (none: nothing tells the share) make the stage's whole.
+    static std::shared_ptr<PagesReadWatch> Stage(RepairStage stage, sqlite3* db = nullptr, int64_t expected = 0)
+    {
+        RepairTeller* teller = current_;
+        if (!teller || !teller->progress_) {
+            return nullptr;
+        }
+        teller->stage_ = stage;
+        teller->percent_ = -1;
+        teller->progress_(stage, -1);
+        if (!db || expected <= 0) {
+            return nullptr;
+        }
+        const int64_t before = PagesRead(db);
+        return std::make_shared<PagesReadWatch>(db, [teller, stage, before, expected](int64_t read) {
+            const int percent = int(std::min<int64_t>(99, 100 * std::max<int64_t>(0, read - before) / expected));
+            if (teller->stage_ == stage && percent != teller->percent_) {
+                teller->percent_ = percent;
+                teller->progress_(stage, percent);
+            }
+        });
+    }
+
+private:
+    const RepairProgress& progress_;
+    RepairTeller* previous_;
+    RepairStage stage_ = RepairStage::Checking;
+    int percent_ = -1;
+    static thread_local RepairTeller* current_;
+};
+thread_local RepairTeller* RepairTeller::current_ = nullptr;
+
 // The damaged file as it was, beside it, before anything is rebuilt: a byte copy (no program has the file
 // open, and a page copy through SQLite would stop at the damage), complete before it gets its name.
 QString KeepDamagedCopy(const QString& path)
@@ -38,6 +88,7 @@ QString KeepDamagedCopy(const QString& path)
     // name of a copying routine's), then renamed.
     const QString copy = KeptCopyName(path);
     const QString partial = copy + QStringLiteral(".partial");
+    RepairTeller::Stage(RepairStage::KeepingCopy);
     if (!platform::system::WriteNewFile(partial,
                                         [&](QFileDevice& out) { return platform::system::CopyFileData(path, out); })) {
         ThrowCopyNotMade(path, partial, err::DiskIo,
@@ -703,6 +754,7 @@ QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, cons
             losses[e.name].rows = lost;
         }
     }
+    const auto making = RepairTeller::Stage(RepairStage::MakingIndexes, out, PageCount(out));
     const int leafSize = TextIndexLeafSize(out);
     for (const SchemaEntry& e : schema) {
         if (TextIndexTable(e)) {
@@ -968,119 +1020,447 @@ std::vector<std::pair<QString, QString>> TextIndexesAtOdds(sqlite3* db)
     return odd;
 }
 
-// The text the text index holds of each column of the rows ids (sorted), as its pieces of three letters
-// give it back (in lower case): by row id, then column number. One pass over the index's entries.
-std::map<int64_t, std::map<int, QString>> TextsInIndex(sqlite3* db, const QString& index, const std::vector<int64_t>& ids)
-{
-    std::map<int64_t, std::map<int, std::map<int, QString>>> pieces;
-    std::map<int64_t, std::map<int, QString>> texts;
-    const QString vocabulary = QStringLiteral("_jet_repair_vocabulary");
-    if (ids.empty() || !Run(db, QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING fts5vocab(main, %2, instance)")
-                                    .arg(QuoteIdentifier(vocabulary), QuoteIdentifier(index)))) {
-        return texts;
-    }
+// The entries of a row of a text index (its pieces with their columns and places), mixed into figures that
+// do not depend on the order they are met in: the row's own texts tokenized as the index tokenizes them
+// give the same figures as the index's entries of it exactly when they agree.
+struct PieceSums {
+    uint32_t count = 0;
+    uint64_t sum = 0;
+    uint64_t xored = 0;
+    void Add(const char* piece, size_t size, uint32_t column, uint32_t place)
     {
-        Statement scan(db, QStringLiteral("SELECT doc, col, offset, term FROM temp.%1").arg(QuoteIdentifier(vocabulary)).toUtf8());
-        std::map<QString, int> number;
-        const QStringList columns = ColumnsOf(db, index);
-        for (int c = 0; c < columns.size(); ++c) {
-            number[columns[c]] = c;
+        // FNV-1a over the piece, then its column and place mixed in (splitmix64's finaliser).
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < size; ++i) {
+            h = (h ^ uint8_t(piece[i])) * 1099511628211ull;
         }
+        h ^= ((uint64_t(column) << 32) | place) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        ++count;
+        sum += h;
+        xored ^= h;
+    }
+    void Add(const PieceSums& other)
+    {
+        count += other.count;
+        sum += other.sum;
+        xored ^= other.xored;
+    }
+    bool operator==(const PieceSums& other) const
+    {
+        return count == other.count && sum == other.sum && xored == other.xored;
+    }
+};
+
+// The index's tokenizer (FTS5's trigram, folding case, as the layer makes its indexes).
+class IndexTokenizer {
+public:
+    explicit IndexTokenizer(sqlite3* db)
+    {
+        fts5_api* api = nullptr;
+        {
+            Statement s(db, "SELECT fts5(?1)");
+            if (!s.ok()) {
+                return;
+            }
+            sqlite3_bind_pointer(s.get(), 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+            sqlite3_step(s.get());
+        }
+        void* context = nullptr;
+        const char* args[] = {"case_sensitive", "0"};
+        if (api && api->xFindTokenizer(api, "trigram", &context, &api_) == SQLITE_OK &&
+            api_.xCreate(context, args, 2, &tokenizer_) != SQLITE_OK) {
+            tokenizer_ = nullptr;
+        }
+    }
+    ~IndexTokenizer()
+    {
+        if (tokenizer_) {
+            api_.xDelete(tokenizer_);
+        }
+    }
+    IndexTokenizer(const IndexTokenizer&) = delete;
+    IndexTokenizer& operator=(const IndexTokenizer&) = delete;
+    bool ok() const { return tokenizer_ != nullptr; }
+    // The pieces of a text of column, each with its place (places: whether the index keeps them).
+    void Add(const QString& text, uint32_t column, bool places, PieceSums* sums)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        struct Sink {
+            PieceSums* sums;
+            uint32_t column;
+            bool places;
+            uint32_t place = 0;
+        } sink{sums, column, places};
+        const auto take = [](void* context, int flags, const char* piece, int size, int, int) {
+            auto* s = static_cast<Sink*>(context);
+            if ((flags & FTS5_TOKEN_COLOCATED) == 0) {
+                ++s->place;
+            }
+            s->sums->Add(piece, size_t(size), s->column, s->places ? s->place - 1 : 0);
+            return SQLITE_OK;
+        };
+        api_.xTokenize(tokenizer_, &sink, FTS5_TOKENIZE_DOCUMENT, utf8.constData(), int(utf8.size()), take);
+    }
+
+private:
+    fts5_tokenizer api_{};
+    Fts5Tokenizer* tokenizer_ = nullptr;
+};
+
+// What one pass over a text index and its table's rows gives: each row's entries as its own texts give
+// them and as the index holds them, and the pieces the index holds.
+struct IndexedRows {
+    std::vector<int64_t> ids;         // the table's rows
+    std::vector<PieceSums> own, held; // by row
+    std::set<std::string> pieces;
+    bool whole = true;  // false: the index could not be read as a sound one is written
+    bool places = true; // false: the index keeps no places, and its texts cannot be told
+};
+
+// Each entry the layer's check of the index against its rows reads, by row, kept by the part that read it
+// (its own thread), added up once the check is done.
+class RowEntries : public EntryObserver {
+public:
+    RowEntries(const std::vector<int64_t>& ids, size_t parts) : ids_(ids), own_(parts), held_(parts), pieces_(parts)
+    {
+        if (ids.empty()) {
+            return;
+        }
+        low_ = ids.front();
+        // Row ids of a table where rows are added and deleted lie close: each row's place by an array.
+        if (uint64_t(ids.back() - low_) <= 8 * uint64_t(ids.size()) + 1024) {
+            dense_.assign(size_t(ids.back() - low_ + 1), -1);
+            for (size_t r = 0; r < ids.size(); ++r) {
+                dense_[size_t(ids[r] - low_)] = int32_t(r);
+            }
+        } else {
+            for (size_t r = 0; r < ids.size(); ++r) {
+                sparse_.emplace(ids[r], int32_t(r));
+            }
+        }
+        for (size_t p = 0; p < parts; ++p) {
+            own_[p].resize(ids.size());
+            held_[p].resize(ids.size());
+        }
+    }
+    void Entry(size_t part, bool rows, int64_t rowid, uint32_t column, uint32_t place, const char* piece,
+               size_t size) override
+    {
+        int32_t r = -1;
+        if (!dense_.empty()) {
+            if (rowid >= low_ && uint64_t(rowid - low_) < dense_.size()) {
+                r = dense_[size_t(rowid - low_)];
+            }
+        } else if (const auto at = sparse_.find(rowid); at != sparse_.end()) {
+            r = at->second;
+        }
+        if (!rows) {
+            // An index's entries come piece by piece: each piece is kept once.
+            std::string& last = lastPiece_[part % kLastPieces];
+            if (last.size() != size || std::memcmp(last.data(), piece, size) != 0) {
+                last.assign(piece, size);
+                pieces_[part].insert(last);
+            }
+        }
+        if (r >= 0) {
+            (rows ? own_ : held_)[part][size_t(r)].Add(piece, size, column, place);
+        }
+    }
+    void Unread(const QString&) override { unread_ = true; }
+    IndexedRows Result()
+    {
+        IndexedRows result;
+        result.ids = ids_;
+        result.whole = !unread_;
+        result.own.resize(ids_.size());
+        result.held.resize(ids_.size());
+        for (size_t p = 0; p < own_.size(); ++p) {
+            for (size_t r = 0; r < ids_.size(); ++r) {
+                result.own[r].Add(own_[p][r]);
+                result.held[r].Add(held_[p][r]);
+            }
+            result.pieces.insert(pieces_[p].begin(), pieces_[p].end());
+        }
+        return result;
+    }
+
+private:
+    static constexpr size_t kLastPieces = 64;
+    const std::vector<int64_t>& ids_;
+    int64_t low_ = 0;
+    std::vector<int32_t> dense_;
+    std::unordered_map<int64_t, int32_t> sparse_;
+    std::vector<std::vector<PieceSums>> own_, held_;
+    std::vector<std::set<std::string>> pieces_;
+    std::string lastPiece_[kLastPieces];
+    std::atomic<bool> unread_{false};
+};
+
+// An index of an earlier making, which the layer's check does not read, through FTS5's own reading of its
+// entries (one at a time, so slower); its places where it keeps them.
+bool ReadOlderIndex(sqlite3* db, const QString& index, const QString& table, const QStringList& columns,
+                    IndexedRows* rows)
+{
+    IndexTokenizer tokenizer(db);
+    bool places = true;
+    bool byColumn = true;
+    {
+        Statement sql(db, "SELECT sql FROM sqlite_schema WHERE name = ?1");
+        const QByteArray name = index.toUtf8();
+        sqlite3_bind_text(sql.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sql.ok() && sqlite3_step(sql.get()) == SQLITE_ROW) {
+            const QString definition =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sql.get(), 0))).toLower();
+            byColumn = !definition.contains(QLatin1String("detail=none")) &&
+                       !definition.contains(QLatin1String("detail='none'"));
+            places = byColumn && !definition.contains(QLatin1String("detail=column")) &&
+                     !definition.contains(QLatin1String("detail='column'"));
+        }
+    }
+    if (!tokenizer.ok()) {
+        return false;
+    }
+    rows->places = places;
+    QStringList quoted;
+    std::transform(columns.begin(), columns.end(), std::back_inserter(quoted), QuoteIdentifier);
+    {
+        Statement scan(db, QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED ORDER BY rowid")
+                               .arg(quoted.join(", "), QuoteIdentifier(table))
+                               .toUtf8());
         while (scan.ok() && sqlite3_step(scan.get()) == SQLITE_ROW) {
-            const int64_t id = sqlite3_column_int64(scan.get(), 0);
-            if (!std::binary_search(ids.begin(), ids.end(), id)) {
+            rows->ids.push_back(sqlite3_column_int64(scan.get(), 0));
+            PieceSums& own = rows->own.emplace_back();
+            for (int c = 0; c < columns.size(); ++c) {
+                if (sqlite3_column_type(scan.get(), c + 1) != SQLITE_NULL) {
+                    tokenizer.Add(
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), c + 1)),
+                                          sqlite3_column_bytes(scan.get(), c + 1)),
+                        byColumn ? uint32_t(c) : 0, places, &own);
+                }
+            }
+        }
+    }
+    rows->held.assign(rows->ids.size(), PieceSums());
+    const QString vocabulary = QStringLiteral("_jet_repair_vocabulary");
+    if (!Run(db, QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING fts5vocab(main, %2, instance)")
+                     .arg(QuoteIdentifier(vocabulary), QuoteIdentifier(index)))) {
+        return false;
+    }
+    int rc = SQLITE_ERROR;
+    {
+        Statement scan(
+            db, QStringLiteral("SELECT doc, col, offset, term FROM temp.%1").arg(QuoteIdentifier(vocabulary)).toUtf8());
+        while (scan.ok() && (rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+            const auto at = std::lower_bound(rows->ids.begin(), rows->ids.end(), sqlite3_column_int64(scan.get(), 0));
+            const char* piece = reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 3));
+            const size_t size = size_t(sqlite3_column_bytes(scan.get(), 3));
+            rows->pieces.emplace(piece, size);
+            if (at == rows->ids.end() || *at != sqlite3_column_int64(scan.get(), 0)) {
                 continue;
             }
             const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 1)));
-            pieces[id][number[column]][sqlite3_column_int(scan.get(), 2)] =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 3)));
+            const uint32_t c = byColumn ? uint32_t(std::max<qsizetype>(0, columns.indexOf(column))) : 0;
+            rows->held[size_t(at - rows->ids.begin())].Add(piece, size, c,
+                                                           places ? uint32_t(sqlite3_column_int64(scan.get(), 2)) : 0);
         }
     }
     Run(db, QStringLiteral("DROP TABLE temp.%1").arg(QuoteIdentifier(vocabulary)));
-    // Each piece begins one letter after the one before it.
-    for (const auto& [id, byColumn] : pieces) {
-        for (const auto& [column, byOffset] : byColumn) {
-            QString text;
-            for (const auto& [offset, piece] : byOffset) {
-                text += text.isEmpty() ? piece : piece.right(1);
-            }
-            texts[id][column] = text;
+    return rc == SQLITE_DONE;
+}
+
+// Each row's entries, as its texts give them and as the index (of table, over columns) holds them: one
+// pass over both, by the layer's check of the index against its rows, side by side on read connections
+// of their own.
+IndexedRows ReadIndexedRows(sqlite3* db, const QString& index, const QString& table, const QStringList& columns)
+{
+    IndexedRows rows;
+    std::vector<int64_t> ids;
+    {
+        Statement all(db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(QuoteIdentifier(table)).toUtf8());
+        while (all.ok() && sqlite3_step(all.get()) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(all.get(), 0));
         }
     }
-    return texts;
+    const int pieces = int(std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 1, 4));
+    RowEntries entries(ids, 2 * size_t(pieces));
+    try {
+        const char* file = sqlite3_db_filename(db, "main");
+        TextIndexesDisagreeing(QString::fromUtf8(file ? file : ""), pieces, nullptr, &entries);
+        rows = entries.Result();
+    } catch (const JetError&) {
+        rows.whole = false;
+    }
+    // An index the check does not read (of an earlier making) tells it nothing: FTS5 reads it instead.
+    QStringList definitions;
+    const qsizetype at = TextIndexTables(db, &definitions).indexOf(index);
+    if (!rows.whole && at >= 0 && definitions[at] != TextIndexDefinition(table, columns)) {
+        IndexedRows older;
+        older.whole = ReadOlderIndex(db, index, table, columns, &older);
+        return older;
+    }
+    return rows;
+}
+
+// The pieces the index holds of each column of the rows ids (sorted), by row, column and place: asked of
+// FTS5 piece by piece, only where those rows lie.
+using PiecesByPlace = std::map<int64_t, std::map<int, std::map<uint32_t, std::string>>>;
+
+struct PlaceCollector {
+    PiecesByPlace* into = nullptr;
+    const std::string* piece = nullptr;
+};
+
+void CollectPlaces(const Fts5ExtensionApi* api, Fts5Context* context, sqlite3_context* out, int, sqlite3_value**)
+{
+    auto* collector = static_cast<PlaceCollector*>(api->xUserData(context));
+    const int64_t id = api->xRowid(context);
+    int count = 0;
+    if (api->xInstCount(context, &count) == SQLITE_OK) {
+        for (int i = 0; i < count; ++i) {
+            int phrase = 0;
+            int column = 0;
+            int place = 0;
+            if (api->xInst(context, i, &phrase, &column, &place) == SQLITE_OK) {
+                (*collector->into)[id][column][uint32_t(place)] = *collector->piece;
+            }
+        }
+    }
+    sqlite3_result_null(out);
+}
+
+PiecesByPlace PiecesOfRows(sqlite3* db, const QString& index, const std::vector<int64_t>& ids,
+                           const std::set<std::string>& pieces)
+{
+    PiecesByPlace found;
+    fts5_api* api = nullptr;
+    {
+        Statement s(db, "SELECT fts5(?1)");
+        if (ids.empty() || !s.ok()) {
+            return found;
+        }
+        sqlite3_bind_pointer(s.get(), 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(s.get());
+    }
+    PlaceCollector collector{&found, nullptr};
+    if (!api || api->xCreateFunction(api, "jet_repair_places", &collector, CollectPlaces, nullptr) != SQLITE_OK) {
+        return found;
+    }
+    // The rows in runs of near row ids, each run asked for at once.
+    std::vector<std::pair<int64_t, int64_t>> runs;
+    for (const int64_t id : ids) {
+        if (runs.empty() || id - runs.back().second > 256) {
+            runs.emplace_back(id, id);
+        } else {
+            runs.back().second = id;
+        }
+    }
+    if (runs.size() > 32) {
+        runs = {{ids.front(), ids.back()}};
+    }
+    Statement ask(db,
+                  QStringLiteral("SELECT jet_repair_places(%1) FROM %1 WHERE %1 MATCH ?1 AND rowid BETWEEN ?2 AND ?3")
+                      .arg(QuoteIdentifier(index))
+                      .toUtf8());
+    for (const std::string& piece : pieces) {
+        QByteArray phrase = QByteArray::fromStdString(piece);
+        phrase.replace('"', "\"\"");
+        phrase = '"' + phrase + '"';
+        collector.piece = &piece;
+        for (const auto& [from, to] : runs) {
+            sqlite3_reset(ask.get());
+            sqlite3_bind_text(ask.get(), 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(ask.get(), 2, from);
+            sqlite3_bind_int64(ask.get(), 3, to);
+            while (ask.ok() && sqlite3_step(ask.get()) == SQLITE_ROW) {
+            }
+        }
+    }
+    // Rows of the runs that are not among ids were collected too.
+    for (auto at = found.begin(); at != found.end();) {
+        at = std::binary_search(ids.begin(), ids.end(), at->first) ? std::next(at) : found.erase(at);
+    }
+    return found;
+}
+
+// The text pieces give back: each begins one letter after the one before it; a place the index holds no
+// piece at is shown as "...".
+QString TextOfPieces(const std::map<uint32_t, std::string>& byPlace)
+{
+    QString text;
+    int64_t next = -1;
+    for (const auto& [place, piece] : byPlace) {
+        const QString p = QString::fromStdString(piece);
+        text += next < 0 ? p : int64_t(place) == next ? p.right(1) : QStringLiteral("...") + p;
+        next = int64_t(place) + 1;
+    }
+    return text;
 }
 
 // The rows whose texts the text index (index, of table) does not hold as they stand, with the text kept
-// and the one the index holds: each row's own texts looked for in the index under its row id, one by one,
-// without holding the index.
+// and the one the index holds (none: it holds no entry of that text). Each row's texts tokenized as the
+// index tokenizes them beside the index's own entries, in one pass over both: a row is named only where
+// its entries differ, with the columns that differ.
 void DescribeTextsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QString>>& indexes, sqlite3* out,
                          RepairResult* result)
 {
     for (const auto& [index, table] : indexes) {
         const QStringList columns = ColumnsOf(db, index);
-        if (columns.isEmpty()) {
+        IndexTokenizer tokenizer(db);
+        if (columns.isEmpty() || !tokenizer.ok()) {
             continue;
         }
-        QStringList quoted;
-        std::transform(columns.begin(), columns.end(), std::back_inserter(quoted), QuoteIdentifier);
-        Statement rows(db, QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED")
-                               .arg(quoted.join(", "), QuoteIdentifier(table))
-                               .toUtf8());
-        Statement holds(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ?1 AND rowid = ?2")
-                                .arg(QuoteIdentifier(index))
-                                .toUtf8());
-        Statement entry(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1")
-                                .arg(QuoteIdentifier(TextIndexName(table) + QStringLiteral("_docsize")))
-                                .toUtf8());
-        std::map<int64_t, std::vector<int>> odd; // the columns at odds, by row id
-        std::map<int64_t, bool> held;
-        while (rows.ok() && holds.ok() && sqlite3_step(rows.get()) == SQLITE_ROW) {
-            const int64_t id = sqlite3_column_int64(rows.get(), 0);
-            for (int c = 0; c < columns.size(); ++c) {
-                const QString text =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), c + 1)));
-                if (text.size() < 3) {
-                    continue; // fewer letters than a piece: nothing to look for
-                }
-                QString phrase = text;
-                phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-                const QByteArray query =
-                    (QuoteIdentifier(columns[c]) + QStringLiteral(" : \"") + phrase + QLatin1Char('"')).toUtf8();
-                sqlite3_reset(holds.get());
-                sqlite3_bind_text(holds.get(), 1, query.constData(), int(query.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(holds.get(), 2, id);
-                if (sqlite3_step(holds.get()) != SQLITE_ROW) {
-                    odd[id].push_back(c);
-                }
-            }
-            if (odd.count(id) && entry.ok()) {
-                sqlite3_reset(entry.get());
-                sqlite3_bind_int64(entry.get(), 1, id);
-                held[id] = sqlite3_step(entry.get()) == SQLITE_ROW;
+        const IndexedRows rows = ReadIndexedRows(db, index, table, columns);
+        // An index that cannot be read whole tells nothing of the rows: it is made anew.
+        if (!rows.whole) {
+            continue;
+        }
+        std::vector<int64_t> odd;
+        for (size_t r = 0; r < rows.ids.size(); ++r) {
+            if (!(rows.own[r] == rows.held[r])) {
+                odd.push_back(rows.ids[r]);
             }
         }
-        std::vector<int64_t> ids;
-        for (const auto& [id, at] : odd) {
-            ids.push_back(id);
-        }
-        const std::map<int64_t, std::map<int, QString>> indexed = TextsInIndex(db, index, ids);
+        const PiecesByPlace indexed = PiecesOfRows(db, index, odd, rows.pieces);
         KeptRows read(out, table);
-        for (const auto& [id, at] : odd) {
+        for (const int64_t id : odd) {
             RowToCheck row;
             if (!read.Read(id, &row)) {
                 continue;
             }
+            const auto held = indexed.find(id);
             QList<IndexedFigure> figures;
-            for (const int c : at) {
-                const auto texts = indexed.find(id);
-                const bool inIndex = held[id];
-                QString text;
-                if (texts != indexed.end()) {
-                    if (const auto t = texts->second.find(c); t != texts->second.end()) {
-                        text = t->second;
+            for (int c = 0; c < columns.size(); ++c) {
+                const Value kept = row.Field(columns[c]);
+                PieceSums own;
+                PieceSums inIndex;
+                if (!kept.IsNull()) {
+                    tokenizer.Add(kept.ToText(), uint32_t(c), true, &own);
+                }
+                std::map<uint32_t, std::string> pieces;
+                if (held != indexed.end()) {
+                    if (const auto at = held->second.find(c); at != held->second.end()) {
+                        pieces = at->second;
                     }
                 }
-                figures.append({columns[c], row.Field(columns[c]), inIndex ? Value(text) : Value(), inIndex});
+                for (const auto& [place, piece] : pieces) {
+                    inIndex.Add(piece.data(), piece.size(), uint32_t(c), place);
+                }
+                if (!rows.places) {
+                    // Only that the row's entries differ is told: its text is another.
+                    figures.append({columns[c], kept, Value(), true});
+                    continue;
+                }
+                if (own == inIndex) {
+                    continue;
+                }
+                figures.append(
+                    {columns[c], kept, pieces.empty() ? Value() : Value(TextOfPieces(pieces)), !pieces.empty()});
+            }
+            if (figures.isEmpty()) {
+                continue;
             }
             const auto listed = std::find_if(result->rowsToCheck.begin(), result->rowsToCheck.end(),
                                              [&, id = id, &table = table](const RowToCheck& r) {
@@ -1352,6 +1732,7 @@ std::vector<SalvageTable> SalvageTables(sqlite3* db, const std::vector<SchemaEnt
 RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSchema, const QString& why,
                              const RepairedBeforeSwap& beforeSwap)
 {
+    RepairTeller::Stage(RepairStage::ReadingPages);
     std::optional<FilePages> pages(std::in_place, path);
     FilePages& file = *pages;
     if (!file.IsOpen()) {
@@ -1426,6 +1807,7 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
     };
     const QString fresh = path + QStringLiteral(".repair");
     QList<RowToCheck> related;
+    RepairTeller::Stage(RepairStage::CopyingRows);
     QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);
     AddRelatedRows(related, &result);
     if (found.untoldRows > 0) {
@@ -1523,8 +1905,9 @@ bool IsDatabaseFile(const QString& path)
 }
 
 RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSchema,
-                            const RepairedBeforeSwap& beforeSwap)
+                            const RepairedBeforeSwap& beforeSwap, const RepairProgress& progress)
 {
+    const RepairTeller teller(progress);
     const MaintainedFile maintained(named, [](const QString& file) { return AllNames(RepairWorkingNames(file)); });
     const QString& path = maintained.path();
     FileLock lock;
@@ -1556,6 +1939,7 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
 
     QStringList problems;
     {
+        const auto checking = RepairTeller::Stage(RepairStage::Checking, db, PageCount(db));
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
             throw JetError(err::NotADatabase,
@@ -1583,15 +1967,21 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
     }
     // A text index that disagrees with its rows (the one or the other put back from an older copy) is
     // damage like any index at odds: its rows are named, never made anew from the older text unsaid.
+    RepairTeller::Stage(RepairStage::CheckingTextIndexes);
     const std::vector<std::pair<QString, QString>> textsAtOdds = TextIndexesAtOdds(db);
-    if (problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && freeListSound &&
-        textsAtOdds.empty() && RebuildTextIndexes(db, path, true)) {
+    const bool sound = problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && freeListSound &&
+                       textsAtOdds.empty();
+    if (sound) {
+        RepairTeller::Stage(RepairStage::MakingIndexes);
+    }
+    if (sound && RebuildTextIndexes(db, path, true)) {
         // The pages the text indexes gave up are free: a file a hundredth free or more is compacted, so that
         // a repair of a sound file never leaves it larger.
         const int64_t free = PragmaNumber(db, "PRAGMA freelist_count");
         if (!HasPageChecksums(db) || (free > 0 && free * 100 >= PragmaNumber(db, "PRAGMA page_count"))) {
             QFile::remove(fresh);
             try {
+                const auto writing = RepairTeller::Stage(RepairStage::CopyingRows, db, PageCount(db));
                 VacuumInto(db, fresh);
             } catch (...) {
                 QFile::remove(fresh);
@@ -1630,6 +2020,7 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
     }
     // The file read page by page: what each page of its trees holds, and the table leaves no tree
     // reaches any longer (a spoilt interior page leads past them), whose rows are kept too.
+    RepairTeller::Stage(RepairStage::ReadingPages);
     std::optional<FilePages> file(std::in_place, path);
     std::map<int64_t, std::vector<QString>> shared;
     std::vector<bool> reached;
@@ -1822,6 +2213,7 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
         DescribeTextsAtOdds(db, texts, out, &result);
     };
     QList<RowToCheck> related;
+    const auto copying = RepairTeller::Stage(RepairStage::CopyingRows, db, PageCount(db));
     QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);
     AddRelatedRows(related, &result);
     file.reset();

@@ -523,7 +523,8 @@ private:
 
 // The entries of a position list, as FTS5's check reads them; false when it reads them otherwise than a
 // sound list is written (a zero, a column without place, a varint cut off, a place past 31 bits).
-bool AddPositions(const uint8_t* a, int n, uint64_t term, int64_t rowid, EntrySums& sums)
+bool AddPositions(const uint8_t* a, int n, uint64_t term, int64_t rowid, EntrySums& sums,
+                  EntryObserver* observer = nullptr, size_t part = 0, const std::string* piece = nullptr)
 {
     int i = 0;
     int64_t position = 0;
@@ -551,6 +552,10 @@ bool AddPositions(const uint8_t* a, int n, uint64_t term, int64_t rowid, EntrySu
             return false;
         }
         sums.Add(EntryMix(term, rowid, uint32_t(position >> 32), uint32_t(position & 0x7fffffff)));
+        if (observer) {
+            observer->Entry(part, false, rowid, uint32_t(position >> 32), uint32_t(position & 0x7fffffff),
+                            piece->data() + 1, piece->size() - 1);
+        }
     }
     return true;
 }
@@ -589,6 +594,7 @@ struct TextIndexCheck::Plan {
     size_t pieces = 1; // of the rows, and of the index
     std::vector<Index> indexes;
     QStringList names;
+    EntryObserver* observer = nullptr;
 };
 
 namespace {
@@ -831,6 +837,8 @@ struct TokenSink {
     uint32_t column = 0;
     int64_t tokens = 0;
     EntrySums* sums = nullptr;
+    EntryObserver* observer = nullptr;
+    size_t part = 0;
 };
 
 int TakeToken(void* context, int flags, const char* token, int size, int, int)
@@ -843,6 +851,10 @@ int TakeToken(void* context, int flags, const char* token, int size, int, int)
         ++sink->tokens;
     }
     sink->sums->Add(EntryMix(TermHash(token, size_t(size)), sink->rowid, sink->column, uint32_t(sink->tokens - 1)));
+    if (sink->observer) {
+        sink->observer->Entry(sink->part, true, sink->rowid, sink->column, uint32_t(sink->tokens - 1), token,
+                              size_t(size));
+    }
     return SQLITE_OK;
 }
 
@@ -893,7 +905,8 @@ bool OpenTokenizer(sqlite3* db, Tokenizing& t)
 }
 
 // The rows of a piece of the table's rowids, tokenized, beside the index's sizes of them.
-void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t pieces, char& odd)
+void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t pieces, char& odd,
+               EntryObserver* observer = nullptr)
 {
     // Summed here and stored at the end: a sum in the plan's memory would be written back at every entry.
     EntrySums sums;
@@ -941,6 +954,8 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
     int64_t sizeRows = 0;
     TokenSink sink;
     sink.sums = &sums;
+    sink.observer = observer;
+    sink.part = piece;
     while (step(rows.get())) {
         const int64_t rowid = sqlite3_column_int64(rows.get(), 0);
         while (size && sqlite3_column_int64(sizes.get(), 0) < rowid) {
@@ -1004,7 +1019,7 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
 // The entries of a piece of the index (its terms from one bound to the next), every segment merged: for a
 // term and row in more than one segment the newest holds it; an entry without positions holds nothing.
 void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, char& odd,
-                  const std::atomic<bool>& stopped)
+                  const std::atomic<bool>& stopped, EntryObserver* observer = nullptr, size_t part = 0)
 {
     EntrySums sums; // stored at the end, as the rows' are
     struct Store {
@@ -1111,7 +1126,8 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
             }
             int size = 0;
             const uint8_t* positions = walks[winner]->Positions(&size);
-            if (walks[winner]->odd() || !AddPositions(positions, size, hash, rowid, sums)) {
+            if (walks[winner]->odd() ||
+                !AddPositions(positions, size, hash, rowid, sums, main ? observer : nullptr, part, &current)) {
                 odd = 1;
             }
             for (size_t i = 0; i < at.size();) {
@@ -1140,11 +1156,13 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
 
 } // namespace
 
-TextIndexCheck::TextIndexCheck(const std::vector<sqlite3*>& connections, const QStringList& indexes)
+TextIndexCheck::TextIndexCheck(const std::vector<sqlite3*>& connections, const QStringList& indexes,
+                               EntryObserver* observer)
     : plan_(std::make_unique<Plan>())
 {
     Plan& p = *plan_;
     p.connections = connections;
+    p.observer = observer;
     p.pieces = std::max<size_t>(1, connections.size() / 2);
     if (connections.empty()) {
         return;
@@ -1194,12 +1212,18 @@ void TextIndexCheck::RunPart(size_t part, const std::atomic<bool>& stopped)
     sqlite3* db = p.connections[part];
     for (Plan::Index& x : p.indexes) {
         if (stopped || !x.planned) {
+            if (p.observer && !x.planned) {
+                p.observer->Unread(x.name);
+            }
             continue;
         }
         if (part < p.pieces) {
-            CheckRows(db, x, part, p.pieces, x.odd[part]);
+            CheckRows(db, x, part, p.pieces, x.odd[part], p.observer);
         } else if (part - p.pieces <= x.bounds.size()) {
-            CheckEntries(db, x, part - p.pieces, x.odd[part], stopped);
+            CheckEntries(db, x, part - p.pieces, x.odd[part], stopped, p.observer, part);
+            if (p.observer && x.odd[part]) {
+                p.observer->Unread(x.name);
+            }
         }
     }
 }
@@ -1246,7 +1270,7 @@ QStringList TextIndexCheck::Disagreeing() const
     return found;
 }
 
-QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* indexPieces)
+QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* indexPieces, EntryObserver* observer)
 {
     std::vector<sqlite3*> connections;
     struct Closer {
@@ -1276,7 +1300,7 @@ QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* inde
             indexes = TextIndexTables(db);
         }
     }
-    TextIndexCheck check(connections, indexes);
+    TextIndexCheck check(connections, indexes, observer);
     if (indexPieces) {
         *indexPieces = check.IndexPieces();
     }
@@ -1306,6 +1330,9 @@ QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* inde
     for (const QString& index : indexes) {
         if (!check.indexes().contains(index)) {
             found << index; // not read by this check
+            if (observer) {
+                observer->Unread(index);
+            }
         }
     }
     return found;

@@ -38,6 +38,19 @@ struct EntrySums {
     }
 };
 
+// Told each entry the check reads, from the thread of the part reading it (part: its number): from the
+// table's rows tokenized (rows) or from the index's leaves, by row, column, place and piece (its bytes,
+// without FTS5's prefix). The rows a disagreement lies in are found so.
+class EntryObserver {
+public:
+    virtual ~EntryObserver() = default;
+    virtual void Entry(size_t part, bool rows, int64_t rowid, uint32_t column, uint32_t place, const char* piece,
+                       size_t size) = 0;
+    // The index is not read whole as a sound one is written (or not at all: made otherwise): what was told of
+    // it says nothing. From any part's thread.
+    virtual void Unread(const QString& index) = 0;
+};
+
 // The check of the text indexes (FTS5, as the layer makes them now) of one state of a file against their
 // rows: the entries of each index, every segment merged as FTS5 merges them, against the tokens of its
 // table's rows; each row's token counts against the index's sizes, and their totals. Its parts run each on
@@ -49,7 +62,8 @@ public:
     // Plans the check of the indexes over connections (each in a read transaction of the same state): one
     // part per connection, half of them reading rows, half the index. An index this check does not read
     // (made by an earlier version) is left out of indexes(); one it cannot plan is planned to disagree.
-    TextIndexCheck(const std::vector<sqlite3*>& connections, const QStringList& indexes);
+    TextIndexCheck(const std::vector<sqlite3*>& connections, const QStringList& indexes,
+                   EntryObserver* observer = nullptr);
     ~TextIndexCheck();
     TextIndexCheck(const TextIndexCheck&) = delete;
     TextIndexCheck& operator=(const TextIndexCheck&) = delete;
@@ -74,6 +88,7 @@ private:
 // The check of the file's text indexes, each part on a connection (opened read-only on the file, begun in
 // the same state) and a thread of its own: the indexes that disagree with their rows, or that it does not
 // read. The rows and the entries are each cut in pieces; indexPieces: how many the entries were cut in.
-QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* indexPieces = nullptr);
+QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* indexPieces = nullptr,
+                                   EntryObserver* observer = nullptr);
 
 } // namespace platform::jet::detail

@@ -3,6 +3,7 @@
 #include "appraisaldb/Parameters.h"
 #include "appraisaldb/RepairReport.h"
 #include "appraisaldb/Slots.h"
+#include "appraisaldb/TotalsMarks.h"
 #include "appraisaldb/records/CurrentRecords.h"
 #include "appshell/EngineErrors.h"
 #include "appshell/frmMDIMain.h"
@@ -29,7 +30,11 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -258,10 +263,16 @@ TEST_F(RepairTest, ARepairThatReadAFailedPageNamesItsAppraisalsAndTheKeptCopy)
         EXPECT_EQ(boxListed.front(), QString::fromLatin1(c.named)) << box.toStdString();
         EXPECT_TRUE(lines.front().startsWith(appshell::GetLabelText(QStringLiteral("Rep1"))));
 
-        // Once repaired, the file is sound.
+        // Once repaired, the file is sound, but the appraisal whose figures its lines disagree with is named
+        // again: nothing of it was read from a page that failed its check (no part is named), and no copy is
+        // kept.
         messages.clear();
         EXPECT_TRUE(RepairDatabaseFile(dbPath));
-        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB8")});
+        ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+        EXPECT_EQ(
+            messages.last().request.text.split(QChar(13)).filter(QStringLiteral(" - certificate P-")),
+            QStringList{QString::fromLatin1(c.named).remove(QRegularExpression(QStringLiteral(" \\([a-z]+\\)")))});
+        EXPECT_FALSE(QFile::exists(dbPath + QStringLiteral(".damaged-2.bak")));
         for (const QString& own : {kept, list}) {
             QFile::remove(own);
         }
@@ -686,8 +697,8 @@ TEST_F(RepairTest, ASpoiltLinePriceIsNamedAgainstItsOwnPartsAndTheTrueTotalsStan
     const QStringList listed = RepairedAndListed();
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed.front(), QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond "
-                                             "(stones): a diamond's price 18323.00 stored, 9161.50 by its cost, "
-                                             "discount and markup"));
+                                             "(stones): diamond (Details, Diamonds, line 1): price 18323.00 stored, "
+                                             "9161.50 by its cost, discount and markup"));
     EXPECT_TRUE(listed.filter(QStringLiteral("by its lines")).isEmpty()) << listed.join('\n').toStdString();
     settings::numValueRoundingFactor = 0;
 }
@@ -725,8 +736,8 @@ TEST_F(RepairTest, AMetalWhoseWeightWasSpoiltIsNamedAgainstItsWeightAndPrice)
     const QStringList listed = RepairedAndListed();
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed.front(), QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond "
-                                             "(metals): a metal's cost 250.00 stored, 500.00 by its weight and "
-                                             "price"));
+                                             "(metals): metal (Details, Metals, line 1): cost 250.00 stored, 500.00 "
+                                             "by its weight and price"));
     EXPECT_TRUE(listed.filter(QStringLiteral("by its lines")).isEmpty()) << listed.join('\n').toStdString();
     EXPECT_TRUE(listed.filter(QStringLiteral("discount and markup")).isEmpty()) << listed.join('\n').toStdString();
 }
@@ -737,10 +748,13 @@ TEST_F(RepairTest, ASpoiltPageOfFreePagesIsSaidToBeMendedWithEveryRowKept)
 {
     {
         Database db = Database::Open(dbPath);
-        Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
-        while (!stones.IsEOF()) {
-            stones.Delete();
-            stones.MoveNext();
+        // The appraisals go with their stones: none is left whose totals its lines would not give.
+        for (const char* table : {"3GemStones", "2Jewelry"}) {
+            Recordset rows = db.OpenRecordset(QString::fromLatin1(table));
+            while (!rows.IsEOF()) {
+                rows.Delete();
+                rows.MoveNext();
+            }
         }
         db.Close();
     }
@@ -917,7 +931,7 @@ bool KilledAtTheListsRename(const QString& from, const QString& to)
 
 // A repair killed while it wrote its list of the records to check, before its swap: the next open removes
 // everything it made (its working files, its kept copy of a file it never replaced, the list's temporary
-// and its note), and the folder is as it was.
+// and its note), the folder is as it was, and the repair is named as cut off, with what to do ("DB151").
 TEST_F(RepairTest, ARepairKilledWhileWritingItsRecordListLeavesNothingAfterTheNextOpen)
 {
     testsupport::DoubleStoredFigure(dbPath, "2Jewelry", 37803.25 + 61);
@@ -942,7 +956,7 @@ TEST_F(RepairTest, ARepairKilledWhileWritingItsRecordListLeavesNothingAfterTheNe
     OpenAppraisalDatabase(dbPath);
     CloseAppraisalDatabase();
     EXPECT_EQ(NamesIn(data.path()), before);
-    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("DB151")});
 }
 
 // The repair's names that something else holds: a link out of the data folder, a dangling link or a FIFO
@@ -1003,6 +1017,410 @@ TEST_F(RepairTest, ARepairWhoseNamesAreTakenSaysWhichAndLeavesThemAndTheFileAsTh
     QFile notes(outside);
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), QByteArray("kept elsewhere"));
+}
+
+} // namespace
+
+namespace {
+
+// The lines of the repair's boxes and of its list beside the kept copy.
+QStringList BoxAndListLines(const platform::ui::ScriptedMessages& messages, const QString& list)
+{
+    QStringList lines;
+    for (const auto& shown : messages.shown()) {
+        lines << shown.request.text.split(QChar(13));
+    }
+    QFile file(list);
+    if (file.open(QIODevice::ReadOnly)) {
+        lines << QString::fromUtf8(file.readAll()).split('\n');
+    }
+    return lines;
+}
+
+// The leaf of the table that holds the row.
+qint64 LeafOf(const QString& path, const char* table, qint64 rowId)
+{
+    qint64 pageSize = 0;
+    LeafPages(path, table, &pageSize);
+    return CellOf(path, table, rowId, 0).header / pageSize + 1;
+}
+
+QByteArray ReadPage(const QString& path, qint64 page, qint64 pageSize)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    file.seek((page - 1) * pageSize);
+    return file.read(pageSize);
+}
+
+void WritePage(const QString& path, qint64 page, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek((page - 1) * bytes.size());
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A save that changed a stone's price and with it the appraisal's totals, whose page of stones never
+// reached the disk (put back as it was: it passes its check, and no index holds the price). The file is
+// sound, yet the repair the user asks for holds every appraisal's totals against its lines: "DB84" names
+// that one with both figures (no kept copy, no list), and the print question will ask about it.
+TEST_F(RepairTest, ASoundFileWhoseStonesLostASaveNamesTheAppraisalWhoseTotalsTheirLinesDoNotGive)
+{
+    qint64 pageSize = 0;
+    LeafPages(dbPath, "3GemStones", &pageSize);
+    const qint64 leaf = LeafOf(dbPath, "3GemStones", 62);
+    const QByteArray before = ReadPage(dbPath, leaf, pageSize);
+    {
+        Database db = Database::Open(dbPath);
+        db.GetWorkspace().BeginTrans();
+        Recordset stone = db.OpenRecordset(QStringLiteral("3GemStones"), QStringLiteral("numGem_Id = 62"), QString());
+        ASSERT_FALSE(stone.IsEOF());
+        stone.Edit();
+        stone.SetField(QStringLiteral("numRetail_Price"), 9500.5f);
+        stone.Update();
+        Recordset jewelry =
+            db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = 62"), QString());
+        jewelry.Edit();
+        jewelry.SetField(QStringLiteral("numDiamonds_Total_Value"), 9500.5f);
+        jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 28702.75f + 9500.5f);
+        jewelry.Update();
+        db.GetWorkspace().CommitTrans();
+        db.Close();
+    }
+    ASSERT_NO_FATAL_FAILURE(WritePage(dbPath, leaf, before));
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    ASSERT_EQ(shownKeys(), QStringList{QStringLiteral("DB84")});
+    const QStringList box = messages.last().request.text.split(QChar(13));
+    EXPECT_EQ(
+        box.filter(QStringLiteral(" - certificate ")),
+        QStringList{QStringLiteral("Ann20 Lee - certificate P-1061 - Ring number 61 with one diamond: grand total "
+                                   "38203.25 stored, 37864.25 by its lines; diamonds' total 9500.50 stored, "
+                                   "9161.50 by its lines")})
+        << box.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(dbPath + QStringLiteral(".damaged.bak")));
+
+    numActiveDb = 0;
+    messages.clear();
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_EQ(MarkedTotalsAtOdds(62).totals.size(), 2) << "marked for the print question";
+    EXPECT_TRUE(MarkedTotalsAtOdds(61).empty());
+    CloseAppraisalDatabase();
+}
+
+// Leaves of the appraisals zeroed, the appraisals of many shapes (stones, metals, pearls, other items,
+// photos, by a seeded draw): each appraisal on them is put back from the rows that belong to it and named
+// once, with what it was put back from and that its own texts and figures were lost. No row is said to be
+// kept apart from it, no figure of it is called stored, and none is held against its lines (its own
+// figures, the manual value among them, were lost).
+TEST_F(RepairTest, AppraisalsPutBackFromTheirPartsAreNamedWithWhatTheyLost)
+{
+    std::mt19937 draw(86);
+    std::map<int32_t, QStringList> partsOf;
+    {
+        Database db = Database::Open(dbPath);
+        db.GetWorkspace().BeginTrans();
+        Recordset metals = db.OpenRecordset(QStringLiteral("3Metals"));
+        Recordset pearls = db.OpenRecordset(QStringLiteral("3Pearls"));
+        Recordset miscs = db.OpenRecordset(QStringLiteral("3Miscs"));
+        Recordset photos = db.OpenRecordset(QStringLiteral("3Photos"));
+        for (Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry")); !jewelry.IsEOF(); jewelry.MoveNext()) {
+            const int32_t id = jewelry.Field(QStringLiteral("numJewelry_ID")).ToInt32();
+            const unsigned shape = 1 + draw() % 31; // at least one part
+            QStringList& parts = partsOf[id];
+            const auto add = [&](Recordset& rows, unsigned bit, const char* name) {
+                if (!(shape & bit)) {
+                    return;
+                }
+                rows.AddNew();
+                rows.SetField(QStringLiteral("numClient_Id"), jewelry.Field(QStringLiteral("numClient_Id")));
+                rows.SetField(QStringLiteral("numJewelry_Id"), id);
+                if (name == std::string("photos")) {
+                    rows.SetField(QStringLiteral("numPhoto_Id"), int32_t(1));
+                    rows.SetField(QStringLiteral("txtPicture"), QStringLiteral("p%1.jpg").arg(id));
+                }
+                rows.Update();
+                parts << QString::fromLatin1(name);
+            };
+            if (shape & 1) {
+                parts << QStringLiteral("stones");
+            } else {
+                Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"),
+                                                    QStringLiteral("numJewelry_Id = %1").arg(id), QString());
+                stones.Delete();
+                jewelry.Edit();
+                jewelry.SetField(QStringLiteral("numDiamonds_Total_Value"), 0.0f);
+                jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 28702.75f);
+                jewelry.Update();
+            }
+            add(metals, 2, "metals");
+            add(pearls, 4, "pearls");
+            add(miscs, 8, "other items");
+            add(photos, 16, "photos");
+        }
+        db.GetWorkspace().CommitTrans();
+        db.Close();
+    }
+    qint64 pageSize = 0;
+    const std::vector<qint64> leaves = LeafPages(dbPath, "2Jewelry", &pageSize);
+    ASSERT_GE(leaves.size(), 4u);
+    std::set<int32_t> onThem;
+    for (int32_t id = 1; id <= 120; ++id) {
+        const qint64 leaf = LeafOf(dbPath, "2Jewelry", id);
+        if (leaf == leaves[1] || leaf == leaves[3]) {
+            onThem.insert(id);
+        }
+    }
+    for (const qint64 leaf : {leaves[1], leaves[3]}) {
+        ASSERT_NO_FATAL_FAILURE(WritePage(dbPath, leaf, QByteArray(int(pageSize), '\0')));
+    }
+
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    const QStringList lines = BoxAndListLines(messages, dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("kept apart")).isEmpty()) << lines.join('\n').toStdString();
+    const QRegularExpression putBack(QStringLiteral("^Ann([0-9]+) Lee - appraisal ([0-9]+) \\(appraisal put back from "
+                                                    "its ([a-z ,]+)\\): its own texts and figures were lost(, but for "
+                                                    "what its indexes held: .*)?$"));
+    std::map<int32_t, int> named;
+    std::set<QString> shapes;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = putBack.match(line);
+        if (line.contains(QStringLiteral(" - appraisal ")) || line.contains(QStringLiteral(" - certificate "))) {
+            ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        }
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const int32_t id = match.captured(2).toInt();
+        EXPECT_EQ(match.captured(1).toInt(), (id - 1) / 3) << line.toStdString();
+        QStringList parts = partsOf[id];
+        const QString last = parts.takeLast();
+        EXPECT_EQ(match.captured(3), parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + " and " + last)
+            << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral(" stored"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("by its lines"))) << line.toStdString();
+        ++named[id];
+        shapes.insert(match.captured(3));
+    }
+    // Every one of them, once in the list (and those in the box once more), and of many shapes.
+    for (const int32_t id : onThem) {
+        EXPECT_GE(named[id], 1) << id;
+        EXPECT_LE(named[id], 2) << id;
+    }
+    EXPECT_EQ(named.size(), onThem.size());
+    EXPECT_GE(onThem.size(), 10u);
+    EXPECT_GE(shapes.size(), 6u);
+}
+
+// A page of the appraisals' search index put back from before an edit of three descriptions (each page
+// of the index in turn that the edit changed): only the rows whose entries lay on that page are named,
+// each with its description and what the index holds of it (or that it is not in its index), never an
+// empty figure and never every appraisal.
+TEST_F(RepairTest, APageOfTheSearchIndexPutBackNamesOnlyTheRowsWhoseEntriesLayOnIt)
+{
+    const QString before = dataPath(QStringLiteral("before.mdb"));
+    ASSERT_TRUE(QFile::copy(dbPath, before));
+    {
+        Database db = Database::Open(dbPath);
+        Recordset rows = db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID <= 3"), QString());
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            rows.Edit();
+            rows.SetField(QStringLiteral("txtDesc"), rows.Field(QStringLiteral("txtDesc")).ToText() + " and a ruby");
+            rows.Update();
+        }
+        db.Close();
+    }
+    const QString after = dataPath(QStringLiteral("after.mdb"));
+    ASSERT_TRUE(QFile::copy(dbPath, after));
+    qint64 pageSize = 0;
+    std::vector<qint64> pages;
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(after.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT pageno, pgsize FROM dbstat WHERE name = '_jet_text_2Jewelry_data'", -1, &s,
+                           nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            pages.push_back(sqlite3_column_int64(s, 0));
+            pageSize = sqlite3_column_int64(s, 1);
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(raw);
+    }
+    const QRegularExpression edited(
+        QStringLiteral("^Ann0 Lee - certificate P-100([0-2]) - Ring number ([0-2]) with one "
+                       "diamond and a ruby \\(appraisal\\): description Ring number [0-2] "
+                       "with one diamond and a ruby (kept, ring number [0-2] with one "
+                       "diamond in its index|\\(not in its index\\))$"));
+    int putBack = 0;
+    int named = 0;
+    for (const qint64 page : pages) {
+        const QByteArray old = ReadPage(before, page, pageSize);
+        if (old == ReadPage(after, page, pageSize)) {
+            continue;
+        }
+        SCOPED_TRACE(page);
+        ++putBack;
+        for (const QString& own :
+             {dbPath, dbPath + ".damaged.bak", dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt"))}) {
+            QFile::remove(own);
+        }
+        ASSERT_TRUE(QFile::copy(after, dbPath));
+        ASSERT_NO_FATAL_FAILURE(WritePage(dbPath, page, old));
+        messages.clear();
+        EXPECT_TRUE(RepairDatabaseFile(dbPath));
+        const QStringList lines = BoxAndListLines(messages, dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt")));
+        const QStringList records = lines.filter(QStringLiteral(" - certificate "));
+        EXPECT_LE(records.size(), 6) << lines.join('\n').toStdString(); // three at most, in the box and the list
+        for (const QString& record : records) {
+            const QRegularExpressionMatch match = edited.match(record);
+            EXPECT_TRUE(match.hasMatch()) << record.toStdString();
+            EXPECT_EQ(match.captured(1), match.captured(2)) << record.toStdString();
+        }
+        named += int(records.size());
+    }
+    EXPECT_GE(putBack, 1);
+    EXPECT_GE(named, 1) << "some page put back held the entries of an edited row";
+}
+
+// The number of a column of a table of a closed file, as its rows store them.
+int ColumnOf(const QString& path, const char* table, const char* column)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT cid FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, column, -1, SQLITE_STATIC);
+    const int cid = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close_v2(raw);
+    return cid;
+}
+
+// Texts of a repair's box and list: a change log of 14,000 characters that the search index holds another
+// of (its last write lost) is cut to a short excerpt from a little before where they part, never the whole
+// text twice; a description whose bytes were spoilt to control characters (a NUL among them) on a page
+// that fails its check shows each as U+FFFD, in the box and in the list, which tools must read as text.
+TEST_F(RepairTest, LongTextsAreCutAndControlCharactersShownAsReplacementsInTheBoxAndTheList)
+{
+    const QString listPath = dataPath(QStringLiteral("APPRAISE.MDB.damaged.txt"));
+    // Every line short, no control character in them, and the list plain text.
+    const auto read = [&] {
+        QFile list(listPath);
+        EXPECT_TRUE(list.open(QIODevice::ReadOnly));
+        for (const char c : list.readAll()) {
+            EXPECT_TRUE(uint8_t(c) >= 0x20 || c == '\n') << "byte " << int(uint8_t(c)) << " in the list";
+        }
+        const QStringList lines = BoxAndListLines(messages, listPath);
+        for (const QString& line : lines) {
+            EXPECT_LE(line.size(), 400) << line.toStdString();
+            for (const QChar c : line) {
+                EXPECT_NE(c.category(), QChar::Other_Control) << line.toStdString();
+            }
+        }
+        for (const auto& shown : messages.shown()) {
+            EXPECT_LE(shown.request.text.size(), 4000);
+        }
+        return lines;
+    };
+    QString log;
+    for (int i = 0; log.size() < 14000; ++i) {
+        log += QStringLiteral("Changed on day %1 by the appraiser. ").arg(i);
+    }
+    const auto setLog = [&](const QString& text) {
+        Database db = Database::Open(dbPath);
+        Recordset rows = db.OpenRecordset(QStringLiteral("2Jewelry"), QStringLiteral("numJewelry_ID = 2"), QString());
+        rows.Edit();
+        rows.SetField(QStringLiteral("txtChangeLog"), text);
+        rows.Update();
+        db.Close();
+    };
+    setLog(log);
+    const QString before = dataPath(QStringLiteral("before.mdb"));
+    ASSERT_TRUE(QFile::copy(dbPath, before));
+    setLog(QStringLiteral("Sold. ") + log);
+    const QString after = dataPath(QStringLiteral("after.mdb"));
+    ASSERT_TRUE(QFile::copy(dbPath, after));
+    // Each page of the search index the change changed put back in turn, until one is of the change log.
+    qint64 pageSize = 0;
+    LeafPages(dbPath, "2Jewelry", &pageSize);
+    const qint64 pages = QFileInfo(after).size() / pageSize;
+    QStringList logLines;
+    for (qint64 page = 2; page <= pages && logLines.isEmpty(); ++page) {
+        const QByteArray old = ReadPage(before, page, pageSize);
+        if (old == ReadPage(after, page, pageSize)) {
+            continue;
+        }
+        for (const QString& own : {dbPath, dbPath + ".damaged.bak", listPath}) {
+            QFile::remove(own);
+        }
+        ASSERT_TRUE(QFile::copy(after, dbPath));
+        ASSERT_NO_FATAL_FAILURE(WritePage(dbPath, page, old));
+        messages.clear();
+        EXPECT_TRUE(RepairDatabaseFile(dbPath));
+        if (QFile::exists(listPath)) {
+            logLines = read().filter(QStringLiteral("change log "));
+        }
+    }
+    ASSERT_FALSE(logLines.isEmpty()) << "no page of the search index put back named the change log";
+    for (const QString& line : logLines) {
+        EXPECT_TRUE(line.contains(QStringLiteral("change log Sold. Changed on day 0 by the appraiser.")))
+            << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("... kept, changed on day 0 by the appraiser.")))
+            << line.toStdString();
+    }
+
+    // The description of appraisal 5 spoilt where it lies: its page fails its check.
+    for (const QString& own : {dbPath + ".damaged.bak", listPath}) {
+        QFile::remove(own);
+    }
+    messages.clear();
+    const StoredCell desc = CellOf(dbPath, "2Jewelry", 5, ColumnOf(dbPath, "2Jewelry", "txtDesc"));
+    ASSERT_GT(desc.type, 13u) << "a text";
+    {
+        QFile file(dbPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(desc.value + 4);
+        file.write(QByteArray("\x00\x07\x1b\x7f", 4));
+    }
+    EXPECT_TRUE(RepairDatabaseFile(dbPath));
+    const QStringList spoilt = read().filter(QStringLiteral("Ring\uFFFD\uFFFD\uFFFD\uFFFDber 4 with one diamond"));
+    EXPECT_GE(spoilt.size(), 2) << read().join('\n').toStdString(); // in the box and the list
+}
+
+// Every character of the basic plane (a lone half of a pair among them), within a text and at each end,
+// and texts of every length up to past the longest: what a line shows holds no control character and no
+// lone half of a pair, and is never longer than asked.
+TEST(ShownTextTest, NoControlCharacterAndNoLongerThanAsked)
+{
+    int controls = 0;
+    for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+        const QChar c{char16_t(code)};
+        controls += c.category() == QChar::Other_Control ? 1 : 0;
+        for (const QString& text : {QStringLiteral("ab") + c + QStringLiteral("cd"), QString(c), QString(c) + c}) {
+            const QString shown = ShownText(text, 80);
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                ASSERT_NE(shown[i].category(), QChar::Other_Control) << code;
+                if (shown[i].isHighSurrogate()) {
+                    ASSERT_TRUE(i + 1 < shown.size() && shown[i + 1].isLowSurrogate()) << code;
+                    ++i;
+                } else {
+                    ASSERT_FALSE(shown[i].isLowSurrogate()) << code;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(controls, 65); // C0, DEL and C1
+    // A pair stays a pair.
+    EXPECT_EQ(ShownText(QStringLiteral("a\U0001F48Eb"), 80), QStringLiteral("a\U0001F48Eb"));
+    for (int length = 0; length <= 300; ++length) {
+        const QString text(length, QLatin1Char('x'));
+        const QString shown = ShownText(text, 80);
+        EXPECT_LE(shown.size(), 80) << length;
+        EXPECT_EQ(shown.endsWith(QStringLiteral("...")), length > 80) << length;
+    }
 }
 
 } // namespace

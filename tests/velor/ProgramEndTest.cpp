@@ -48,6 +48,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -146,6 +147,68 @@ protected:
         appshell::SetDataFolder(folder);
     }
 
+    // A repair of the appraisal database the user asks for, which names an appraisal ("DB84").
+    void RepairNamingTheAppraisal()
+    {
+        ASSERT_FALSE(HasFatalFailure()) << "the file as the test makes it";
+        ui.messages.answer(MsgResult::OK);
+        RepairDatabaseFile(appshell::txtAppraiseDbFile);
+        ASSERT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB84")});
+    }
+
+    // The start menu's Appraise, the client Lee found and chosen, and the first of its appraisals chosen in
+    // the list: the workflow's menu, the appraisal current.
+    workflow::frmMain* ChooseTheAppraisalOfLee()
+    {
+        appshell::InitFormStack();
+        workflow::frmMain* menu = nullptr;
+        EXPECT_TRUE(appshell::RunReportingEngineErrors([&] {
+            appshell::PushAndShowForm(QStringLiteral("frmLogins"));
+            appshell::GoToForm(QStringLiteral("frmIntro"), 0);
+            qobject_cast<velor::frmIntro*>(appshell::TopForm())->cmdAppraise->click();
+            menu = qobject_cast<workflow::frmMain*>(appshell::TopForm());
+            ASSERT_NE(menu, nullptr);
+            menu->cmdClient_Click();
+            auto* finder = qobject_cast<workflow::frmClients*>(appshell::TopForm());
+            ASSERT_NE(finder, nullptr);
+            finder->txtLast->setText(QStringLiteral("Lee"));
+            finder->cmdFind->click();
+            finder->cmdUpdate->click();
+            qobject_cast<workflow::frmClient*>(appshell::TopForm())->cmdOK->click();
+            menu->cmdJewelry_Click();
+            auto* items = qobject_cast<workflow::frmJewelrys*>(appshell::TopForm());
+            ASSERT_NE(items, nullptr);
+            items->grdJewelrys->setRow(1);
+            items->cmdQuickPrint->click();
+        }));
+        EXPECT_EQ(appshell::TopForm(), menu);
+        return menu;
+    }
+
+    // The certificate of the current appraisal printed from the menu, the question answered so (none: no
+    // question expected); whether a preview was opened.
+    bool PrintCertificate(workflow::frmMain* menu, std::optional<MsgResult> answer, const int& previews)
+    {
+        ui.messages.clear();
+        if (answer) {
+            ui.messages.answer(*answer);
+        }
+        const int before = previews;
+        menu->cmdCertificate_Click();
+        auto* options = qobject_cast<printing::frmPrint*>(appshell::TopForm());
+        if (!options) {
+            ADD_FAILURE() << "no print options";
+            return false;
+        }
+        options->chkPrintedComponent[3]->setChecked(true); // the certificate
+        options->cmdOk->click();
+        const bool printed = previews > before;
+        if (appshell::TopForm() == options) {
+            options->cmdCancel->click();
+        }
+        return printed;
+    }
+
     QString MakePicture(const QString& name, const QByteArray& bytes)
     {
         const QString path = home.filePath(QStringLiteral("pictures/") + name);
@@ -220,9 +283,11 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
         std::function<void(const QString&)> spoil;
         QStringList repairKeys; // of APPRAISE.MDB, then marvane.MDB
         QString said;           // in the repair's report of the file spoilt
+        QString again;          // what a repair of the file says once repaired
     };
     const Case cases[] = {
-        {"appraisal changed by another tool", "APPRAISE.MDB",
+        {"appraisal changed by another tool",
+         "APPRAISE.MDB",
          [](const QString& file) {
              testsupport::WriteWithPlainSqlite(file,
                                                "UPDATE \"2Jewelry\" SET numGrand_Total_Value = 75606.5 WHERE txtCertNo = "
@@ -230,16 +295,24 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
          },
          {QStringLiteral("DB84"), QStringLiteral("DB8")},
          QStringLiteral("Ann Lee - certificate P-01021 - Ring with one diamond (appraisal): grand total 75606.50 "
-                        "stored, 37803.25 by its lines")},
-        {"first page of the appraisals spoilt", "APPRAISE.MDB", testsupport::SpoilFreeByteOfFirstPage,
-         {QStringLiteral("DB89"), QStringLiteral("DB8")}, QStringLiteral("the file's list of its tables and their fields")},
-        {"settings changed by another tool", "marvane.MDB",
+                        "stored, 37803.25 by its lines"),
+         QStringLiteral("DB84")},
+        {"first page of the appraisals spoilt",
+         "APPRAISE.MDB",
+         testsupport::SpoilFreeByteOfFirstPage,
+         {QStringLiteral("DB89"), QStringLiteral("DB8")},
+         QStringLiteral("the file's list of its tables and their fields"),
+         QStringLiteral("DB8")},
+        {"settings changed by another tool",
+         "marvane.MDB",
          [](const QString& file) {
              testsupport::WriteWithPlainSqlite(file,
                                                "UPDATE \"3Layout\" SET Value = 'Other Ltd' WHERE Parameter_Id = "
                                                "'3Company'");
          },
-         {QStringLiteral("DB8"), QStringLiteral("DB85")}, QStringLiteral("the Layout settings: kept as read")},
+         {QStringLiteral("DB8"), QStringLiteral("DB85")},
+         QStringLiteral("the Layout settings: kept as read"),
+         QStringLiteral("DB8")},
     };
     velor::InstallVelorTables();
     for (const Case& c : cases) {
@@ -288,7 +361,8 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
         EXPECT_TRUE(report.contains(spoilt + QStringLiteral(".damaged.bak"))) << report.toStdString();
         EXPECT_EQ(ends, 1);
 
-        // The next start finds both files sound.
+        // The next start finds both files sound; a repair of the file then names again an appraisal whose
+        // figures still disagree with its lines.
         appshell::SetRepairDatabaseFile({});
         for (const QString& file : {appshell::txtAppraiseDbFile, appshell::txtSettingsDbFile}) {
             EXPECT_NO_THROW(platform::jet::Database::Open(file).Close()) << file.toStdString();
@@ -297,7 +371,7 @@ TEST_F(ProgramEndTest, AppraiseOffersTheRepairOfAFileWhosePagesFailTheirCheck)
         ui.messages.answer(MsgResult::OK);
         appshell::SetRepairDatabaseFile(appraisaldb::RepairDatabaseFile);
         appraisaldb::RepairDatabaseFile(spoilt);
-        EXPECT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB8")});
+        EXPECT_EQ(ShownKeys(ui), QStringList{c.again});
         appshell::SetProgramEnd({});
     }
     appshell::SetRepairDatabaseFile({});
@@ -594,61 +668,17 @@ TEST_F(ProgramEndTest, PrintingAnAppraisalTheRepairNamedWithTotalsAtOddsAsksFirs
     testsupport::WriteWithPlainSqlite(appshell::txtAppraiseDbFile,
                                       "UPDATE \"2Jewelry\" SET numGrand_Total_Value = 75606.5 WHERE txtCertNo = "
                                       "'P-01021'");
-    if (HasFatalFailure()) {
-        return;
-    }
-    ui.messages.answer(MsgResult::OK);
-    RepairDatabaseFile(appshell::txtAppraiseDbFile);
-    ASSERT_EQ(ShownKeys(ui), QStringList{QStringLiteral("DB84")});
+    ASSERT_NO_FATAL_FAILURE(RepairNamingTheAppraisal());
     int previews = 0;
     const printing::PreviewOpener opener = printing::SetPreviewOpener([&previews] { ++previews; });
     const QString figures = QStringLiteral("certificate P-01021: grand total 75606.50 stored, 37803.25 by its lines");
 
     ui.messages.clear();
-    appshell::InitFormStack();
-    workflow::frmMain* menu = nullptr;
-    ASSERT_TRUE(appshell::RunReportingEngineErrors([&] {
-        appshell::PushAndShowForm(QStringLiteral("frmLogins"));
-        appshell::GoToForm(QStringLiteral("frmIntro"), 0);
-        qobject_cast<velor::frmIntro*>(appshell::TopForm())->cmdAppraise->click();
-        menu = qobject_cast<workflow::frmMain*>(appshell::TopForm());
-        ASSERT_NE(menu, nullptr);
-        menu->cmdClient_Click();
-        auto* finder = qobject_cast<workflow::frmClients*>(appshell::TopForm());
-        ASSERT_NE(finder, nullptr);
-        finder->txtLast->setText(QStringLiteral("Lee"));
-        finder->cmdFind->click();
-        finder->cmdUpdate->click();
-        qobject_cast<workflow::frmClient*>(appshell::TopForm())->cmdOK->click();
-        menu->cmdJewelry_Click();
-        auto* items = qobject_cast<workflow::frmJewelrys*>(appshell::TopForm());
-        ASSERT_NE(items, nullptr);
-        items->grdJewelrys->setRow(1);
-        items->cmdQuickPrint->click();
-    }));
-    ASSERT_EQ(appshell::TopForm(), menu);
+    workflow::frmMain* menu = ChooseTheAppraisalOfLee();
+    ASSERT_NE(menu, nullptr);
     ASSERT_EQ(ui.messages.count(), 0u) << ShownKeys(ui).join(QLatin1Char(' ')).toStdString();
     // Print: asked, both figures named; No prints nothing, Yes prints.
-    const auto print = [&](std::optional<MsgResult> answer) {
-        ui.messages.clear();
-        if (answer) {
-            ui.messages.answer(*answer);
-        }
-        const int before = previews;
-        menu->cmdCertificate_Click();
-        auto* options = qobject_cast<printing::frmPrint*>(appshell::TopForm());
-        if (!options) {
-            ADD_FAILURE() << "no print options";
-            return false;
-        }
-        options->chkPrintedComponent[3]->setChecked(true); // the certificate
-        options->cmdOk->click();
-        const bool printed = previews > before;
-        if (appshell::TopForm() == options) {
-            options->cmdCancel->click();
-        }
-        return printed;
-    };
+    const auto print = [&](std::optional<MsgResult> answer) { return PrintCertificate(menu, answer, previews); };
     EXPECT_FALSE(print(MsgResult::No));
     ASSERT_EQ(ui.messages.count(), 1u);
     const QString question = ui.messages.shown()[0].request.text;
@@ -682,6 +712,67 @@ TEST_F(ProgramEndTest, PrintingAnAppraisalTheRepairNamedWithTotalsAtOddsAsksFirs
     EXPECT_TRUE(print(std::nullopt));
     EXPECT_EQ(ui.messages.count(), 0u) << ShownKeys(ui).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(previews, 2);
+
+    printing::SetPreviewOpener(opener);
+    appshell::InitFormStack();
+    CloseAppraisalDatabase();
+    WaitForPictureCleanup();
+}
+
+// Two coloured stones of one appraisal priced by their cost and markup, the ruby's stored price spoilt
+// (by another tool: the file is sound): the repair names the line, and printing asks first with "DB150",
+// which names the ruby by its kind and where it is mended and never advises the save that would store the
+// spoilt price's totals; the sapphire and the true totals are not named.
+TEST_F(ProgramEndTest, PrintingAnAppraisalWithASpoiltStonePriceNamesThatStoneAndWhereToMendIt)
+{
+    velor::InstallVelorTables();
+    FreshData(home.filePath(QStringLiteral("spoilt stone")));
+    AddAppraisal();
+    {
+        platform::jet::Database db = platform::jet::Database::Open(appshell::txtAppraiseDbFile);
+        platform::jet::Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"));
+        const platform::jet::Value client = jewelry.Field(QStringLiteral("numClient_Id"));
+        const platform::jet::Value item = jewelry.Field(QStringLiteral("numJewelry_ID"));
+        jewelry.Edit();
+        jewelry.SetField(QStringLiteral("numGemStones_Total_Value"), 1500.0f);
+        jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25f + 1500.0f);
+        jewelry.Update();
+        platform::jet::Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
+        for (const auto& [stone, cost] : {std::pair{"Ruby", 900.0f}, std::pair{"Sapphire", 400.0f}}) {
+            stones.AddNew();
+            stones.SetField(QStringLiteral("numClient_Id"), client);
+            stones.SetField(QStringLiteral("numJewelry_Id"), item);
+            stones.SetField(QStringLiteral("numDiamond_Rec"), false);
+            stones.SetField(QStringLiteral("txtStone"), QString::fromLatin1(stone));
+            stones.SetField(QStringLiteral("numType_Of_Price"), int16_t(1));
+            stones.SetField(QStringLiteral("numCost_Price"), cost);
+            stones.SetField(QStringLiteral("numDiscount"), 0.0f);
+            stones.SetField(QStringLiteral("numMarkup"), 100.0f);
+            stones.SetField(QStringLiteral("numRetail_Price"), cost + 100.0f);
+            stones.Update();
+        }
+        db.Close();
+    }
+    testsupport::WriteWithPlainSqlite(appshell::txtAppraiseDbFile,
+                                      "UPDATE \"3GemStones\" SET numRetail_Price = 2000 WHERE txtStone = 'Ruby'");
+    ASSERT_NO_FATAL_FAILURE(RepairNamingTheAppraisal());
+    int previews = 0;
+    const printing::PreviewOpener opener = printing::SetPreviewOpener([&previews] { ++previews; });
+
+    ui.messages.clear();
+    workflow::frmMain* menu = ChooseTheAppraisalOfLee();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(PrintCertificate(menu, MsgResult::No, previews));
+    ASSERT_EQ(ui.messages.count(), 1u);
+    const QString question = ui.messages.shown()[0].request.text;
+    EXPECT_TRUE(question.contains(appshell::GetLabelText(QStringLiteral("DB150")))) << question.toStdString();
+    EXPECT_FALSE(question.contains(appshell::GetLabelText(QStringLiteral("Tot1")))) << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("certificate P-01021: Ruby (Details, Gems, line 1): price 2000.00 "
+                                                 "stored, 1000.00 by its cost, discount and markup")))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("Sapphire"))) << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("by its lines"))) << question.toStdString();
+    EXPECT_TRUE(PrintCertificate(menu, MsgResult::Yes, previews));
 
     printing::SetPreviewOpener(opener);
     appshell::InitFormStack();
