@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <exception>
-#include <thread>
+#include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace platform::jet::detail {
 
@@ -567,7 +567,7 @@ bool AddPositions(const uint8_t* a, int n, uint64_t term, int64_t rowid, EntrySu
 struct TextIndexCheck::Plan {
     struct Index {
         QString name;
-        QByteArray data;    // quoted names of the shadow tables and the table
+        QByteArray data; // quoted names of the shadow tables and the table
         QByteArray docsize;
         QByteArray table;
         QList<QByteArray> columns;
@@ -576,7 +576,7 @@ struct TextIndexCheck::Plan {
         bool totalsRead = false;
         int64_t totalRows = 0;
         std::vector<int64_t> totalTokens;
-        std::vector<Segment> segments;  // newest first, as FTS5's merge takes them
+        std::vector<Segment> segments;   // newest first, as FTS5's merge takes them
         std::vector<std::string> bounds; // the terms that begin the index's pieces after the first
         std::vector<std::vector<std::pair<int64_t, int64_t>>> starts; // per piece, per segment: the pages to look from
         int64_t lowRowid = 0;
@@ -584,9 +584,9 @@ struct TextIndexCheck::Plan {
         // Found by the parts.
         std::vector<EntrySums> rows;
         std::vector<EntrySums> entries;
-        std::vector<std::vector<int64_t>> columnTokens; // per row piece
-        std::vector<int64_t> sizeRows;                  // per row piece: the docsize rows
-        std::vector<char> odd;                          // per part
+        std::vector<std::vector<int64_t>> columnTokens;       // per row piece
+        std::vector<int64_t> sizeRows;                        // per row piece: the docsize rows
+        std::vector<char> odd;                                // per part
         std::vector<std::vector<std::optional<Place>>> begun; // per index piece, per segment
         std::vector<std::vector<std::optional<Place>>> ended;
     };
@@ -706,7 +706,8 @@ void PlanIndex(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t pieces)
     x.data = data;
     // Read before the structure, so that each of the two is known on its own.
     x.totalTokens.assign(size_t(x.columns.size()), 0);
-    if (const std::optional<QByteArray> totals = OneBlob(db, "SELECT block FROM " + data + " WHERE id = ?1", kTotalsBlock)) {
+    if (const std::optional<QByteArray> totals =
+            OneBlob(db, "SELECT block FROM " + data + " WHERE id = ?1", kTotalsBlock)) {
         x.totalsRead = true;
         std::vector<uint8_t> a(totals->begin(), totals->end());
         const size_t n = a.size();
@@ -723,7 +724,8 @@ void PlanIndex(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t pieces)
             }
         }
     }
-    const std::optional<QByteArray> structure = OneBlob(db, "SELECT block FROM " + data + " WHERE id = ?1", kStructureBlock);
+    const std::optional<QByteArray> structure =
+        OneBlob(db, "SELECT block FROM " + data + " WHERE id = ?1", kStructureBlock);
     if (!structure || !ReadStructure(*structure, &x.segments)) {
         return;
     }
@@ -805,7 +807,8 @@ void PlanIndex(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t pieces)
         for (size_t s = 0; s < x.segments.size(); ++s) {
             const Segment& segment = x.segments[s];
             std::pair<int64_t, int64_t> pages{segment.first, 0};
-            for (auto [statement, page] : {std::pair{start.get(), &pages.first}, std::pair{then.get(), &pages.second}}) {
+            for (auto [statement, page] :
+                 {std::pair{start.get(), &pages.first}, std::pair{then.get(), &pages.second}}) {
                 sqlite3_reset(statement);
                 sqlite3_bind_int64(statement, 1, segment.id);
                 sqlite3_bind_blob(statement, 2, x.bounds[k].data(), int(x.bounds[k].size()), SQLITE_TRANSIENT);
@@ -861,8 +864,7 @@ int TakeToken(void* context, int flags, const char* token, int size, int, int)
 // The trigrams of a text of plain ASCII (bytes 1 to 127) as FTS5's trigram tokenizer gives them (every
 // three letters from each place on, capitals folded), each term hashed as TermHash hashes it, added to
 // the sums; the number of them. False, and nothing added, for any other text: the tokenizer takes it.
-bool AddAsciiTrigrams(const uint8_t* text, int bytes, int64_t rowid, uint32_t column, EntrySums& sums,
-                      int64_t* tokens)
+bool AddAsciiTrigrams(const uint8_t* text, int bytes, int64_t rowid, uint32_t column, EntrySums& sums, int64_t* tokens)
 {
     bool plain = true;
     for (int i = 0; i < bytes; ++i) {
@@ -994,11 +996,12 @@ void CheckRows(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, size_t
             const int bytes = sqlite3_column_bytes(rows.get(), int(c) + 1);
             sink.column = uint32_t(c);
             sink.tokens = 0;
+            // An observer is told every token as the tokenizer gives it, so the plain-text shortcut is off.
             if (text &&
-                !AddAsciiTrigrams(reinterpret_cast<const uint8_t*>(text), bytes, rowid, sink.column, sums,
-                                  &sink.tokens) &&
-                tokenizing.api.xTokenize(tokenizing.tokenizer, &sink, FTS5_TOKENIZE_DOCUMENT, text, bytes,
-                                         TakeToken) != SQLITE_OK) {
+                (sink.observer || !AddAsciiTrigrams(reinterpret_cast<const uint8_t*>(text), bytes, rowid, sink.column,
+                                                    sums, &sink.tokens)) &&
+                tokenizing.api.xTokenize(tokenizing.tokenizer, &sink, FTS5_TOKENIZE_DOCUMENT, text, bytes, TakeToken) !=
+                    SQLITE_OK) {
                 odd = 1;
             }
             if (sized && int64_t(expected[c]) != sink.tokens) {
@@ -1109,7 +1112,8 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
                 do {
                     int size = 0;
                     const uint8_t* positions = w.Positions(&size);
-                    if (w.odd() || !AddPositions(positions, size, hash, rowid, sums)) {
+                    if (w.odd() ||
+                        !AddPositions(positions, size, hash, rowid, sums, main ? observer : nullptr, part, &current)) {
                         odd = 1;
                     }
                     w.Next();
@@ -1286,8 +1290,8 @@ QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* inde
     for (int i = 0; i < 2 * std::max(pieces, 1); ++i) {
         sqlite3* db = nullptr;
         // Each connection is one thread's: the engine's own locking would be pure cost.
-        const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                       CheckedVfs());
+        const int rc =
+            sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, CheckedVfs());
         connections.push_back(db);
         if (rc != SQLITE_OK) {
             ThrowSqlite(db, rc, file);
