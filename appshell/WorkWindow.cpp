@@ -24,6 +24,12 @@ WorkWindowWatch& Watch()
     return watch;
 }
 
+bool& WindowsShown()
+{
+    static bool shown = true;
+    return shown;
+}
+
 // The window: it cannot be closed (nor left with Esc) while the work runs.
 class frmWorkProgress : public QDialog {
 public:
@@ -136,7 +142,7 @@ public:
                     const std::function<void(WorkTeller& teller)>& work)
     {
         WorkTeller teller;
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (!WindowsShown() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
             work(teller);
             return;
         }
@@ -210,6 +216,11 @@ void RunWithWorkWindow(const QString& title, const QString& heading, const QStri
 WorkWindowWatch SetWorkWindowWatch(WorkWindowWatch watch)
 {
     return std::exchange(Watch(), std::move(watch));
+}
+
+void ShowWorkWindows(bool shown)
+{
+    WindowsShown() = shown;
 }
 
 } // namespace appshell

@@ -56,4 +56,7 @@ void RunWithWorkWindow(const QString& title, const QString& heading, const QStri
 using WorkWindowWatch = std::function<void(QWidget* window, int stage, int percent)>;
 WorkWindowWatch SetWorkWindowWatch(WorkWindowWatch watch);
 
+// For tests: with false, work runs on the calling thread with no window.
+void ShowWorkWindows(bool shown);
+
 } // namespace appshell

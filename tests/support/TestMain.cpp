@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #ifdef VELOR_TEST_GUI
+#include "appshell/WorkWindow.h"
 #include "platform/printer/Printer.h"
 #include "platform/ui/ApplicationLook.h"
 
 #include <QApplication>
+#include <pthread.h>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -41,6 +43,9 @@ int main(int argc, char** argv)
     // The suite prints the same on every machine: the machine's own printers are not seen (a test that
     // wants one puts it in).
     platform::printer::SetDefaultPrinterFinder([] { return std::optional<platform::printer::InstalledPrinter>(); });
+    // A child a test forks cannot paint once the suite has painted (Qt's drawing threads are not in it):
+    // there a repair runs without its window.
+    pthread_atfork(nullptr, nullptr, [] { appshell::ShowWorkWindows(false); });
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
