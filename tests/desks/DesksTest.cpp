@@ -218,6 +218,7 @@ TEST_P(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrD
     DeskProcess& a = Desk(QStringLiteral("Velor"), QStringLiteral("Anna"));
     DeskProcess& b = Desk(QString::fromLatin1(GetParam()), QStringLiteral("Ben"));
     int cert = 0;
+    int droppedThenChanged = 0;
     std::map<std::string, int> reached;
     for (const std::vector<int>& order : Interleavings(2, 2)) {
         for (const QString& answer : {QStringLiteral("Yes"), QStringLiteral("No")}) {
@@ -279,6 +280,17 @@ TEST_P(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrD
             if (kept && askedA) {
                 EXPECT_TRUE(shownA.contains(QStringLiteral("Pic3"))) << where;
             }
+            // A dropped its change: the appraisal stays open at A, and A's next change of it is not stored
+            // again unasked either.
+            if (askedA && answer == "No") {
+                ++droppedThenChanged;
+                const qsizetype again = a.shown().size();
+                a.Send({QStringLiteral("set"), QStringLiteral("jewelry"), QStringLiteral("0"),
+                        QStringLiteral("txtDesc"), QStringLiteral("Ring, cleaned again")});
+                EXPECT_EQ(a.Run({QStringLiteral("save")}, answers).result.value(0), QStringLiteral("dropped")) << where;
+                EXPECT_TRUE(KeysSince(a, again).contains(QStringLiteral("DB104"))) << where;
+                EXPECT_TRUE(Find(number, client).versions.empty()) << where;
+            }
             ++reached[askedA               ? "stored again?"
                       : askedB || notDoneB ? "delete the new version?"
                       : kept               ? "saved"
@@ -292,6 +304,7 @@ TEST_P(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrD
     EXPECT_EQ(reached["stored again?"], 4);
     EXPECT_EQ(reached["delete the new version?"], 4);
     EXPECT_EQ(reached["deleted"] + reached["saved"], 4);
+    EXPECT_EQ(droppedThenChanged, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deleters, SaveAndDeleteTest, ::testing::Values("Velor", "Reports"));
@@ -516,8 +529,7 @@ TEST_F(PhotoOfAnOpenAppraisalTest, ADeskReadsThePhotoAnotherDesksSaveRenamedAndI
         }
         if (c.deleted) {
             a.Send(ListOf(client_));
-            ASSERT_EQ(a.Run({QStringLiteral("delete"), number}, Answers({})).result.value(0),
-                      QStringLiteral("deleted"))
+            ASSERT_EQ(a.Run({QStringLiteral("delete"), number}, Answers({})).result.value(0), QStringLiteral("deleted"))
                 << where;
         }
         const qsizetype mark = b.shown().size();
