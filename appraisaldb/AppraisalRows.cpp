@@ -511,23 +511,11 @@ void WriteAppraisalFields(RowWriter& row)
 
 namespace {
 
-// The paths every picture of the current appraisal is saved from (or, after the save, to), in the order the
-// savers walk them; empty where a stone has no picture in that place.
+// The paths every picture of the current appraisal is saved from (or, after the save, to).
 QStringList PicturePaths()
 {
-    QStringList paths;
-    for (int16_t i = 1; i <= numPhotoCount && i < static_cast<int16_t>(arrJewelryPhotos.size()); ++i) {
-        paths << arrJewelryPhotos[static_cast<std::size_t>(i)].txtPicture;
-    }
-    for (auto [stones, count] :
-         {std::pair{&arrDiamonds, numDiamondCount}, std::pair{&arrGemstones, numGemstoneCount}}) {
-        for (int16_t i = 1; i <= count && i < static_cast<int16_t>(stones->size()); ++i) {
-            for (const PhotoRecord& photo : (*stones)[static_cast<std::size_t>(i)].arrGemPhotos) {
-                paths << photo.txtPicture;
-            }
-        }
-    }
-    return paths;
+    return PicturePathsOf(arrJewelryPhotos, numPhotoCount, arrDiamonds, numDiamondCount, arrGemstones,
+                          numGemstoneCount);
 }
 
 // The files of the PHOTOS folder a save carried over into its own names: (old name, new name).

@@ -7,6 +7,7 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/JetError.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -161,6 +162,75 @@ std::optional<VersionNow> StoredSuccessor(int32_t clientId, int32_t jewelryId, c
         }
     }
     return std::nullopt;
+}
+
+QStringList PicturePathsOf(const std::vector<PhotoRecord>& photos, int16_t photoCount,
+                           const std::vector<GemRecord>& diamonds, int16_t diamondCount,
+                           const std::vector<GemRecord>& gemstones, int16_t gemstoneCount)
+{
+    QStringList paths;
+    for (int16_t i = 1; i <= photoCount && i < static_cast<int16_t>(photos.size()); ++i) {
+        paths << photos[static_cast<std::size_t>(i)].txtPicture;
+    }
+    for (auto [stones, count] : {std::pair{&diamonds, diamondCount}, std::pair{&gemstones, gemstoneCount}}) {
+        for (int16_t i = 1; i <= count && i < static_cast<int16_t>(stones->size()); ++i) {
+            for (const PhotoRecord& photo : (*stones)[static_cast<std::size_t>(i)].arrGemPhotos) {
+                paths << photo.txtPicture;
+            }
+        }
+    }
+    return paths;
+}
+
+QString CarriedPicturePath(const QString& path)
+{
+    const std::optional<LoadedVersion>& loaded = Loaded();
+    if (!loaded || path.isEmpty() || numActiveDb == 1 || !dbAppraise.IsOpen() ||
+        loaded->database != dbAppraise.Path()) {
+        return {};
+    }
+    const AppraisalState& state = loaded->state;
+    const auto count = [](const auto& entries) { return static_cast<int16_t>(entries.size() - 1); };
+    const QFileInfo named(path);
+    QString loadedName;
+    for (const QString& picture :
+         PicturePathsOf(state.photos, count(state.photos), state.diamonds, count(state.diamonds), state.gemstones,
+                        count(state.gemstones))) {
+        const QFileInfo info(picture);
+        if (!picture.isEmpty() && info.absolutePath() == named.absolutePath() &&
+            info.fileName().compare(named.fileName(), Qt::CaseInsensitive) == 0) {
+            loadedName = info.fileName();
+            break;
+        }
+    }
+    if (loadedName.isEmpty()) {
+        return {};
+    }
+    // The successors read in one state of the file.
+    platform::jet::Workspace& workspace = dbAppraise.GetWorkspace();
+    const bool own = workspace.TransactionLevel() == 0;
+    QString carried;
+    try {
+        if (own) {
+            workspace.BeginReadTrans();
+        }
+        if (const std::optional<VersionNow> now = StoredSuccessor(loaded->clientId, loaded->jewelryId, QString())) {
+            carried = now->carriedPictures.value(loadedName);
+        }
+        if (own) {
+            workspace.CommitTrans();
+        }
+    } catch (const platform::jet::JetError&) {
+        // Not readable now: the picture is taken as missing, as it was.
+        carried.clear();
+        if (own) {
+            try {
+                workspace.Rollback();
+            } catch (const platform::jet::JetError&) {
+            }
+        }
+    }
+    return carried.isEmpty() ? QString() : named.absolutePath() + QLatin1Char('/') + carried;
 }
 
 void EnsureSuccessorsTable()

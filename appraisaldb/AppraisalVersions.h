@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -70,6 +71,18 @@ struct VersionNow {
 // certNo, the highest id first, so that a version saved by a program that keeps no successors is found
 // too). nullopt when there is none: the appraisal was deleted.
 std::optional<VersionNow> StoredSuccessor(int32_t clientId, int32_t jewelryId, const QString& certNo);
+
+// The paths of every picture of an appraisal, its photos and then its stones', in the order the savers walk
+// them (entries 1..count of each list); empty where a stone has no picture in that place.
+QStringList PicturePathsOf(const std::vector<PhotoRecord>& photos, int16_t photoCount,
+                           const std::vector<GemRecord>& diamonds, int16_t diamondCount,
+                           const std::vector<GemRecord>& gemstones, int16_t gemstoneCount);
+
+// Where a picture of the loaded version (path as loaded) is now, when the saves of other programs since
+// carried it over into the version stored now under a name of their own (the table of successors): that
+// file's path in the same folder. Empty when the path is no picture of the loaded version of the appraisal
+// database in use, or no save carried it (it was removed, or the appraisal deleted).
+QString CarriedPicturePath(const QString& path);
 
 // Makes the table of successors in the active slot's database when it has none (outside a transaction:
 // the save that needs it calls this before its own begins).

@@ -1,5 +1,6 @@
 #include "appraisaldb/PictureFiles.h"
 
+#include "appraisaldb/AppraisalVersions.h"
 #include "appraisaldb/Conventions.h"
 #include "appraisaldb/PhotoRows.h"
 #include "appraisaldb/Slots.h"
@@ -739,7 +740,11 @@ QString PictureCopyError::messageKey() const
     return nameTaken_ ? QStringLiteral("Pic8") : refused_ ? QStringLiteral("Pic4") : QStringLiteral("Pic2");
 }
 
-QString ExistingPicture(const QString& path)
+namespace {
+
+// The file a picture path names, once a save of another program that committed rows naming it and has not
+// put it in place is finished (or, while it runs, its copy); empty when there is none.
+QString PlacedOrPendingPicture(const QString& path)
 {
     const QString file = platform::system::FindFileIgnoringCase(path);
     if (!file.isEmpty() || path.isEmpty()) {
@@ -751,6 +756,20 @@ QString ExistingPicture(const QString& path)
         named.absolutePath(), [&](const QString& target) { return target.compare(name, Qt::CaseInsensitive) == 0; });
     const QString placed = platform::system::FindFileIgnoringCase(path);
     return placed.isEmpty() ? running.value(name.toLower()) : placed;
+}
+
+} // namespace
+
+QString ExistingPicture(const QString& path)
+{
+    const QString file = PlacedOrPendingPicture(path);
+    if (!file.isEmpty() || path.isEmpty()) {
+        return file;
+    }
+    // A save of another program since this one loaded the appraisal put the picture under its version's
+    // name, its move perhaps still pending.
+    const QString carried = CarriedPicturePath(path);
+    return carried.isEmpty() ? QString() : PlacedOrPendingPicture(carried);
 }
 
 QString PictureExtension(const QString& source)

@@ -75,7 +75,8 @@ enum class PlaceResult {
 // fails); empty when there is none. Where none is there and the path is in the PHOTOS folder of the
 // appraisal database in use, a save of another program that has committed rows naming it and not yet
 // put it in place is finished first (FinishPendingPictures); while that program still runs, its copy is
-// the file named.
+// the file named. A picture of the appraisal this program loaded that a save of another program since
+// put under its own version's name is found under that name (CarriedPicturePath), the same way.
 QString ExistingPicture(const QString& path);
 
 // A save of another program whose rows are committed puts their pictures in place after its commit; a

@@ -162,9 +162,10 @@ ItemSave SaveCurrentItem()
     const int32_t previous = curJewelry.numJewelry_ID;
     if (const SaveResult saved = appraisaldb::SaveAppraisal(previous >= 0 ? previous : -1); !saved) {
         if (saved.outcome() == SaveResult::Dropped) {
+            // The item keeps the id it was loaded under: a later change of it finds the appraisal deleted
+            // again and asks again, rather than storing it as a new one unasked.
             numJewelryChanged = kFlagFalse;
             appraisaldb::numDataChanged = kFlagFalse;
-            curJewelry.numJewelry_ID = -1;
             return ItemSave::Dropped;
         }
         // Reported and undone by the save; the stored version stays.
@@ -256,7 +257,7 @@ void ContinueMainSteps(platform::ui::Form* form, int16_t code)
             EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
         }
         PointTo(form, failed ? frmMain::kJewelryButton : next);
-        if (curJewelry.numJewelry_ID >= 0) {
+        if (curJewelry.numJewelry_ID >= 0 && saved != ItemSave::Dropped) {
             EnableStep(form, frmMain::kPrintButton, frmMain::kPrintLabel);
         }
         break;

@@ -46,7 +46,8 @@ ClientSave SaveCurrentClient();
 // cleared. A failed save keeps the mark, the item in memory and the stored version. No save for a client
 // that is not stored (a failure too: the item stays changed). Ended as for the client.
 // Dropped: the stored item had been deleted by another program and the user chose not to store it
-// again; the item in memory names no stored row any more and is no longer marked changed.
+// again; the item in memory is no longer marked changed and keeps its id, so a save of a later change of it
+// asks again.
 enum class ItemSave { Unchanged, Saved, Failed, Ended, Dropped };
 ItemSave SaveCurrentItem();
 

@@ -16,6 +16,7 @@
 #include "appraisaldb/RecordColumns.h"
 #include "appraisaldb/Slots.h"
 #include "appraisaldb/records/CurrentRecords.h"
+#include "appshell/CommonDialogs.h"
 #include "appshell/FormTable.h"
 #include "appshell/frmMDIMain.h"
 #include "appshell/modDispatch.h"
@@ -40,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -276,6 +278,18 @@ inline QString Run(Desk& desk, const QStringList& w)
         ++numPhotoCount;
         Edited();
         return {};
+    }
+    if (verb == QLatin1String("photo")) {
+        // The photo as a print reads it: a missing or unreadable file asks whether to go on without it.
+        const int n = w.value(1).toInt();
+        if (n < 1 || n > numPhotoCount || static_cast<std::size_t>(n) >= arrJewelryPhotos.size()) {
+            return QStringLiteral("!no photo");
+        }
+        QImage picture;
+        if (!appshell::LoadPictureFile(arrJewelryPhotos[static_cast<std::size_t>(n)].txtPicture, picture)) {
+            return QStringLiteral("none");
+        }
+        return QStringLiteral("read\t") + QString::number(picture.pixel(0, 0) & 0xffffffu, 16);
     }
     if (verb == QLatin1String("valuate")) {
         desks::Valuate(curJewelry, AppraisalState::Current());

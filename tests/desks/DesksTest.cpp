@@ -6,6 +6,8 @@
 
 #include "DesksFixture.h"
 
+#include <QImage>
+
 #include <functional>
 
 namespace desks {
@@ -216,6 +218,7 @@ TEST_P(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrD
     DeskProcess& a = Desk(QStringLiteral("Velor"), QStringLiteral("Anna"));
     DeskProcess& b = Desk(QString::fromLatin1(GetParam()), QStringLiteral("Ben"));
     int cert = 0;
+    int droppedThenChanged = 0;
     std::map<std::string, int> reached;
     for (const std::vector<int>& order : Interleavings(2, 2)) {
         for (const QString& answer : {QStringLiteral("Yes"), QStringLiteral("No")}) {
@@ -277,6 +280,17 @@ TEST_P(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrD
             if (kept && askedA) {
                 EXPECT_TRUE(shownA.contains(QStringLiteral("Pic3"))) << where;
             }
+            // A dropped its change: the appraisal stays open at A, and A's next change of it is not stored
+            // again unasked either.
+            if (askedA && answer == "No") {
+                ++droppedThenChanged;
+                const qsizetype again = a.shown().size();
+                a.Send({QStringLiteral("set"), QStringLiteral("jewelry"), QStringLiteral("0"),
+                        QStringLiteral("txtDesc"), QStringLiteral("Ring, cleaned again")});
+                EXPECT_EQ(a.Run({QStringLiteral("save")}, answers).result.value(0), QStringLiteral("dropped")) << where;
+                EXPECT_TRUE(KeysSince(a, again).contains(QStringLiteral("DB104"))) << where;
+                EXPECT_TRUE(Find(number, client).versions.empty()) << where;
+            }
             ++reached[askedA               ? "stored again?"
                       : askedB || notDoneB ? "delete the new version?"
                       : kept               ? "saved"
@@ -290,6 +304,7 @@ TEST_P(SaveAndDeleteTest, EveryOrderOfASaveAndADeleteAsksBeforeBringingItBackOrD
     EXPECT_EQ(reached["stored again?"], 4);
     EXPECT_EQ(reached["delete the new version?"], 4);
     EXPECT_EQ(reached["deleted"] + reached["saved"], 4);
+    EXPECT_EQ(droppedThenChanged, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deleters, SaveAndDeleteTest, ::testing::Values("Velor", "Reports"));
@@ -459,6 +474,89 @@ INSTANTIATE_TEST_SUITE_P(Orders, CounterTest,
                                            CounterCase{"lowered, a number given before Finish", -3, 1},
                                            CounterCase{"lowered, a number given while Finish asks", -3, 2},
                                            CounterCase{"lowered, a number given after Finish", -3, 3}));
+
+class PhotoOfAnOpenAppraisalTest : public DesksTest {};
+
+// Ben has P-n open with its photo while Anna's saves put the photo under her new versions' names (once,
+// twice, or twice with her desk killed right after the second commit, before its moves), or Anna deletes
+// it. Ben's print then reads the photo under its new name without a word and his save keeps it; only the
+// photo of a deleted appraisal is said to be missing.
+TEST_F(PhotoOfAnOpenAppraisalTest, ADeskReadsThePhotoAnotherDesksSaveRenamedAndIsToldOnlyOfADeletedOne)
+{
+    struct PhotoCase {
+        const char* what;
+        int saves;              // Anna's saves, each of a description of hers
+        bool killedAfterCommit; // the last of them is killed right after its commit
+        bool deleted;           // then Anna deletes it
+    };
+    const PhotoCase cases[] = {
+        {"saved once at Anna", 1, false, false},
+        {"saved twice at Anna", 2, false, false},
+        {"saved twice at Anna, killed after the second commit", 2, true, false},
+        {"saved and deleted at Anna", 1, false, true},
+    };
+    DeskProcess& b = Desk(QStringLiteral("Velor"), QStringLiteral("Ben"));
+    int round = 0;
+    int read = 0;
+    for (const PhotoCase& c : cases) {
+        const QString number = QStringLiteral("P-%1").arg(++round);
+        const std::string where = number.toStdString() + " " + c.what;
+        Seed(number);
+        // A picture the print can read in the seeded photo's place.
+        const Stored seeded = Find(number);
+        ASSERT_EQ(seeded.versions.size(), 1u) << where;
+        ASSERT_EQ(seeded.versions[0].photos.size(), 2u) << where;
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(QColor(0x20, 0x40, 0x60));
+        ASSERT_TRUE(picture.save(seeded.versions[0].photos[1].txtPicture, "PNG")) << where;
+        const QByteArray png = Bytes(seeded.versions[0].photos[1].txtPicture);
+        b.Send(ListOf(client_));
+        ASSERT_EQ(b.Send({QStringLiteral("open"), number}).result.value(0), QStringLiteral("loaded")) << where;
+        DeskProcess& a = Desk(QStringLiteral("Velor"), QStringLiteral("Anna%1").arg(round));
+        a.Send(ListOf(client_));
+        ASSERT_EQ(a.Send({QStringLiteral("open"), number}).result.value(0), QStringLiteral("loaded")) << where;
+        for (int s = 1; s <= c.saves; ++s) {
+            a.Send({QStringLiteral("set"), QStringLiteral("jewelry"), QStringLiteral("0"), QStringLiteral("txtDesc"),
+                    QStringLiteral("Ring, polished %1").arg(s)});
+            if (c.killedAfterCommit && s == c.saves) {
+                a.Send({QStringLiteral("killat"), QStringLiteral("AfterCommit")});
+                a.Run({QStringLiteral("save")}, Answers({}));
+                ASSERT_TRUE(a.WaitGone()) << where;
+            } else {
+                ASSERT_EQ(a.Run({QStringLiteral("save")}, Answers({})).result.value(0), QStringLiteral("saved"))
+                    << where;
+            }
+        }
+        if (c.deleted) {
+            a.Send(ListOf(client_));
+            ASSERT_EQ(a.Run({QStringLiteral("delete"), number}, Answers({})).result.value(0), QStringLiteral("deleted"))
+                << where;
+        }
+        const qsizetype mark = b.shown().size();
+        const Reply shown = b.Run({QStringLiteral("photo"), QStringLiteral("1")}, Answers({})); // Yes: without it
+        const QStringList said = b.shown().mid(mark);
+        if (c.deleted) {
+            EXPECT_EQ(shown.result, QStringList{QStringLiteral("none")}) << where;
+            ASSERT_EQ(said.size(), 1) << where;
+            EXPECT_TRUE(said[0].contains(QStringLiteral("not found"))) << where << ": " << said[0].toStdString();
+        } else {
+            ++read;
+            EXPECT_EQ(shown.result, (QStringList{QStringLiteral("read"), QStringLiteral("204060")}))
+                << where << ": " << said.join(" | ").toStdString();
+            EXPECT_TRUE(said.isEmpty()) << where << ": " << said.join(" | ").toStdString();
+            b.Send({QStringLiteral("set"), QStringLiteral("metal"), QStringLiteral("1"), QStringLiteral("txtPurity"),
+                    QStringLiteral("18K")});
+            EXPECT_EQ(b.Run({QStringLiteral("save")}, Answers({})).result.value(0), QStringLiteral("saved")) << where;
+            const Stored stored = Find(number);
+            ASSERT_EQ(stored.versions.size(), 1u) << where;
+            ASSERT_EQ(stored.versions[0].photos.size(), 2u) << where;
+            EXPECT_EQ(Bytes(stored.versions[0].photos[1].txtPicture), png) << where;
+            EXPECT_EQ(stored.versions[0].jewelry.txtDesc, QStringLiteral("Ring, polished %1").arg(c.saves)) << where;
+        }
+        ExpectAccountedFor(where);
+    }
+    EXPECT_EQ(read, 3);
+}
 
 class KillTest : public DesksTest {
 protected:
