@@ -530,9 +530,9 @@ qsizetype BoundWordsEnd(const QString& text, qsizetype from)
 
 // Called with the width of a piece of text that is wider than the room of the empty line it would start,
 // whether it is words bound together, and for a single word the width of what must stand whole on a line
-// it is broken on (its first piece up to its own hyphen or slash, else its first two letters): it may move
-// the text on to where there is more room, answering whether it did.
-using RoomierPlace = std::function<bool(double, bool, double)>;
+// it is broken on (its first piece up to its own hyphen or slash, else its first two letters) and of its
+// first two letters: it may move the text on to where there is more room, answering whether it did.
+using RoomierPlace = std::function<bool(double, bool, double, double)>;
 
 // Where a word may break: after its first hyphen or slash that has two characters before it and one after
 // (the end of its first piece); 0 when it has none.
@@ -614,12 +614,14 @@ void WrapLines(const QString& text, qsizetype from, const std::function<double()
         }
         const qsizetype wordEnd = WordEnd(text, i);
         double lead = 0;
+        double twoLetters = 0;
         if (roomier && end == wordEnd) {
             const QStringView word = QStringView(text).mid(i, wordEnd - i);
             const qsizetype joint = FirstJointEnd(word);
-            lead = target.TextWidth(word.left(joint > 0 ? joint : 2).toString());
+            twoLetters = target.TextWidth(word.left(2).toString());
+            lead = joint > 0 ? target.TextWidth(word.left(joint).toString()) : twoLetters;
         }
-        if (roomier && roomier(width, end > wordEnd, lead)) {
+        if (roomier && roomier(width, end > wordEnd, lead, twoLetters)) {
             continue; // tried again where there is more room
         }
         if (end > wordEnd) {
@@ -879,15 +881,16 @@ int WrapValue(const QString& text, qsizetype from, const LineRoom& valueRoom, do
         x = room.wrapX;
         available = RoomAt(room, x, y);
     };
-    const auto roomier = [&](double width, bool bound, double lead) {
+    const auto roomier = [&](double width, bool bound, double lead, double twoLetters) {
         if (!room.movesOn) {
             return false;
         }
         const double next = y + numLineHeight;
         const double nextRoom = RoomAt(room, room.wrapX, next);
         // A word that fits the next line goes there whole; one longer than that goes there too when its
-        // first piece would be cut here but stands whole there.
-        if (first && nextRoom > available && (width <= nextRoom || (lead > available && lead <= nextRoom))) {
+        // first piece would be cut here but stands whole there, or when not even two of its letters fit here.
+        if (first && nextRoom > available &&
+            (width <= nextRoom || (lead > available && (lead <= nextRoom || twoLetters > available)))) {
             goTo(next);
             ++lines;
             return true;

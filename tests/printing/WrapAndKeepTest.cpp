@@ -232,6 +232,44 @@ TEST_F(EngineTest, AWordThatFitsItsLineIsNeverCut)
     }
 }
 
+// A word longer than every line, after a label that leaves room for less than two of its letters, starts
+// the next line rather than leave one letter or digit after the label ("Serial Number: 0" / "0917734-"
+// reads as a serial number of 0); with room for two it starts after the label. Whatever its first piece:
+// up to a hyphen past the room, or none.
+TEST_F(EngineTest, ALabelsLineNeverKeepsOneLetterOfAWordBrokenAfterIt)
+{
+    const QString longPiece = QString(55, u'7') + QStringLiteral("-BZ");
+    const QString noJoint = QString(60, u'Q');
+    int cases = 0;
+    for (const QString& word : {longPiece, noJoint}) {
+        for (const int left : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << word.toStdString() << ", room for " << left);
+            recording.Clear();
+            NewSheet();
+            printer.CurrentY = 1440;
+            const QString label = QString(52 - left, u'L') + QStringLiteral(": ");
+            PrintLabelValueLine(label, word);
+            QStringList texts = recording.Texts();
+            ASSERT_GE(texts.size(), 3);
+            EXPECT_TRUE(texts.takeFirst().startsWith(u'L'));
+            const auto* first = recording.FindText(texts.first());
+            ASSERT_NE(first, nullptr);
+            if (left == 1) {
+                EXPECT_EQ(first->from.x(), numSubTitleX) << texts.join(u'|').toStdString();
+                EXPECT_GT(first->from.y(), 1440);
+            } else {
+                EXPECT_EQ(texts.first(), word.left(2));
+            }
+            for (const QString& text : texts) {
+                EXPECT_GE(text.size(), 2) << texts.join(u'|').toStdString();
+            }
+            EXPECT_EQ(texts.join(QString()), word);
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 4);
+}
+
 // A layout measured for the page is laid out on a measuring surface: nothing is drawn, the page does not
 // break, and the cursor, the page's texts and every value the layout moves are as they were.
 TEST_F(EngineTest, AMeasuredLayoutLeavesThePageAndTheJobAsTheyWere)
