@@ -268,19 +268,10 @@ void EngineCheck(sqlite3* db, const QString& path)
     }
 }
 
-// FTS5's check of a text index against its table's rows (or with againstRows false against itself only),
-// its disagreement told as damage.
-void FtsCheck(sqlite3* db, const QString& path, const QString& index, bool againstRows = true)
+// FTS5's check of a text index against its table's rows, its disagreement told as damage.
+void FtsCheck(sqlite3* db, const QString& path, const QString& index)
 {
-    int rc = SQLITE_OK;
-    if (againstRows) {
-        rc = CheckTextIndexAgainstRows(db, index);
-    } else {
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 0)")
-                                   .arg(QuoteIdentifier(index))
-                                   .toUtf8();
-        rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
+    const int rc = CheckTextIndexAgainstRows(db, index);
     if ((rc & 0xff) == SQLITE_CORRUPT) {
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: the search index of %2 does not hold its rows (%3)")
                                               .arg(path, index.mid(TextIndexName(QString()).size()), EngineMessage(db)));
@@ -373,11 +364,11 @@ int AvailableCores()
 }
 
 // The pieces the rows and the entries of a text index are each cut in, a connection and thread for each:
-// one where the cores are taken by the engine's check, FTS5's, the copy and these two; up to three where
-// more are free.
+// one where the cores are taken by the engine's check, the copy and these two; up to three where more
+// are free.
 int TextCheckPieces()
 {
-    return std::clamp((AvailableCores() - 3) / 2, 1, 3);
+    return std::clamp((AvailableCores() - 2) / 2, 1, 3);
 }
 
 } // namespace
@@ -405,8 +396,8 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
         // The engine reads every page once walking the trees and the tables' pages again checking their rows.
         p.work.Add(engine, 2 * pages, [&p, engine](const std::atomic<bool>&) { EngineCheck(engine, p.path); });
         if (!indexes.isEmpty()) {
-            // The rows against the index on connections of their own, begun in the same state; FTS5 checks
-            // the index against itself beside them, and against its rows one this check does not read.
+            // The rows against the index, and the index's own structure, on connections of their own begun
+            // in the same state; FTS5 checks an index this check does not read beside them.
             p.fts = fts;
             std::vector<sqlite3*> readers;
             const int pieces = TextCheckPieces();
@@ -420,11 +411,19 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
                 p.work.Add(rows->connection(i), pages / (4 * pieces),
                            [rows, i](const std::atomic<bool>& stopped) { rows->RunPart(i, stopped); });
             }
-            p.work.Add(fts, pages, [&p, fts, indexes, rows](const std::atomic<bool>&) {
-                for (const QString& index : indexes) {
-                    FtsCheck(fts, p.path, index, !rows->indexes().contains(index));
+            QStringList unread;
+            for (const QString& index : indexes) {
+                if (!rows->indexes().contains(index)) {
+                    unread << index;
                 }
-            });
+            }
+            if (!unread.isEmpty()) {
+                p.work.Add(fts, pages, [&p, fts, unread](const std::atomic<bool>&) {
+                    for (const QString& index : unread) {
+                        FtsCheck(fts, p.path, index);
+                    }
+                });
+            }
         }
         ready_ = true;
     } catch (...) {
@@ -450,7 +449,7 @@ void WholeFileCheck::RunBeside(WorkProgress& progress, int from, int to, sqlite3
     Parts& p = *parts_;
     p.work.Add(db, copyPages, copy);
     p.work.Run(progress, from, to);
-    // What the rows' check finds is damage only when FTS5's own check against the rows finds it too.
+    // What the layer's check finds is damage only when FTS5's own check against the rows finds it too.
     if (p.rows) {
         for (const QString& index : p.rows->Disagreeing()) {
             FtsCheck(p.fts, p.path, index);
