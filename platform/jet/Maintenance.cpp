@@ -106,10 +106,23 @@ int64_t PageCount(sqlite3* db)
 
 namespace {
 
-// Work on connections of their own, each in a thread of its own, side by side. The first part to fail
-// stops the others (each connection is interrupted, and again at its next page read) and its error is
-// thrown once all have ended. Progress goes by the pages the parts read and is told from the calling
-// thread only: the bar is no thread's but the program's.
+// The cores this process may run on (a process bound to some of them has those).
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Work on connections of their own, side by side, on a thread for each part or, where the cores are fewer,
+// a thread for each core taking the parts largest first: more threads than cores would share the largest
+// part's core and draw it out. The first part to fail stops the others (each connection is interrupted,
+// and again at its next page read; a part not begun is not begun) and its error is thrown once all have
+// ended. Progress goes by the pages the parts read and is told from the calling thread only: the bar is
+// no thread's but the program's.
 class SideBySide {
 public:
     using Work = std::function<void(const std::atomic<bool>& stopped)>;
@@ -161,30 +174,44 @@ void SideBySide::Run(WorkProgress& progress, int from, int to)
             }
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(n);
+    std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return parts_[a].expected > parts_[b].expected; });
+    std::atomic<size_t> next{0};
+    const auto worker = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < n;) {
+            const size_t i = order[k];
+            std::exception_ptr failure;
+            try {
+                if (!stopped) {
+                    parts_[i].work(stopped);
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> hold(mutex);
+            if (failure) {
+                fail(failure);
+            }
+            ++done;
+            ended.notify_all();
+        }
+    };
+    const size_t workers = std::min(n, size_t(AvailableCores()));
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t t = 0; t < workers; ++t) {
         try {
-            threads.emplace_back([&, i] {
-                std::exception_ptr failure;
-                try {
-                    if (!stopped) {
-                        parts_[i].work(stopped);
-                    }
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                const std::lock_guard<std::mutex> hold(mutex);
-                if (failure) {
-                    fail(failure);
-                }
-                ++done;
-                ended.notify_all();
-            });
+            threads.emplace_back(worker);
         } catch (...) {
             const std::lock_guard<std::mutex> hold(mutex);
             fail(std::current_exception());
-            done += n - i;
+            if (threads.empty()) {
+                done = n; // no thread to take the parts
+            }
             break;
         }
     }
@@ -351,17 +378,6 @@ struct WholeFileCheck::Parts {
 };
 
 namespace {
-
-// The cores this process may run on (a process bound to some of them has those).
-int AvailableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return std::max(1, CPU_COUNT(&set));
-    }
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
 
 // The pieces the rows and the entries of a text index are each cut in, a connection and thread for each:
 // one where the cores are taken by the engine's check, the copy and these two; up to three where more
