@@ -106,10 +106,23 @@ int64_t PageCount(sqlite3* db)
 
 namespace {
 
-// Work on connections of their own, each in a thread of its own, side by side. The first part to fail
-// stops the others (each connection is interrupted, and again at its next page read) and its error is
-// thrown once all have ended. Progress goes by the pages the parts read and is told from the calling
-// thread only: the bar is no thread's but the program's.
+// The cores this process may run on (a process bound to some of them has those).
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Work on connections of their own, side by side, on a thread for each part or, where the cores are fewer,
+// a thread for each core taking the parts largest first: more threads than cores would share the largest
+// part's core and draw it out. The first part to fail stops the others (each connection is interrupted,
+// and again at its next page read; a part not begun is not begun) and its error is thrown once all have
+// ended. Progress goes by the pages the parts read and is told from the calling thread only: the bar is
+// no thread's but the program's.
 class SideBySide {
 public:
     using Work = std::function<void(const std::atomic<bool>& stopped)>;
@@ -161,30 +174,44 @@ void SideBySide::Run(WorkProgress& progress, int from, int to)
             }
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(n);
+    std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return parts_[a].expected > parts_[b].expected; });
+    std::atomic<size_t> next{0};
+    const auto worker = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < n;) {
+            const size_t i = order[k];
+            std::exception_ptr failure;
+            try {
+                if (!stopped) {
+                    parts_[i].work(stopped);
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> hold(mutex);
+            if (failure) {
+                fail(failure);
+            }
+            ++done;
+            ended.notify_all();
+        }
+    };
+    const size_t workers = std::min(n, size_t(AvailableCores()));
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t t = 0; t < workers; ++t) {
         try {
-            threads.emplace_back([&, i] {
-                std::exception_ptr failure;
-                try {
-                    if (!stopped) {
-                        parts_[i].work(stopped);
-                    }
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                const std::lock_guard<std::mutex> hold(mutex);
-                if (failure) {
-                    fail(failure);
-                }
-                ++done;
-                ended.notify_all();
-            });
+            threads.emplace_back(worker);
         } catch (...) {
             const std::lock_guard<std::mutex> hold(mutex);
             fail(std::current_exception());
-            done += n - i;
+            if (threads.empty()) {
+                done = n; // no thread to take the parts
+            }
             break;
         }
     }
@@ -268,19 +295,10 @@ void EngineCheck(sqlite3* db, const QString& path)
     }
 }
 
-// FTS5's check of a text index against its table's rows (or with againstRows false against itself only),
-// its disagreement told as damage.
-void FtsCheck(sqlite3* db, const QString& path, const QString& index, bool againstRows = true)
+// FTS5's check of a text index against its table's rows, its disagreement told as damage.
+void FtsCheck(sqlite3* db, const QString& path, const QString& index)
 {
-    int rc = SQLITE_OK;
-    if (againstRows) {
-        rc = CheckTextIndexAgainstRows(db, index);
-    } else {
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 0)")
-                                   .arg(QuoteIdentifier(index))
-                                   .toUtf8();
-        rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
+    const int rc = CheckTextIndexAgainstRows(db, index);
     if ((rc & 0xff) == SQLITE_CORRUPT) {
         throw JetError(err::NotADatabase, QStringLiteral("\"%1\" is damaged: the search index of %2 does not hold its rows (%3)")
                                               .arg(path, index.mid(TextIndexName(QString()).size()), EngineMessage(db)));
@@ -361,23 +379,12 @@ struct WholeFileCheck::Parts {
 
 namespace {
 
-// The cores this process may run on (a process bound to some of them has those).
-int AvailableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return std::max(1, CPU_COUNT(&set));
-    }
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
-
 // The pieces the rows and the entries of a text index are each cut in, a connection and thread for each:
-// one where the cores are taken by the engine's check, FTS5's, the copy and these two; up to three where
-// more are free.
+// one where the cores are taken by the engine's check, the copy and these two; up to three where more
+// are free.
 int TextCheckPieces()
 {
-    return std::clamp((AvailableCores() - 3) / 2, 1, 3);
+    return std::clamp((AvailableCores() - 2) / 2, 1, 3);
 }
 
 } // namespace
@@ -405,8 +412,8 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
         // The engine reads every page once walking the trees and the tables' pages again checking their rows.
         p.work.Add(engine, 2 * pages, [&p, engine](const std::atomic<bool>&) { EngineCheck(engine, p.path); });
         if (!indexes.isEmpty()) {
-            // The rows against the index on connections of their own, begun in the same state; FTS5 checks
-            // the index against itself beside them, and against its rows one this check does not read.
+            // The rows against the index, and the index's own structure, on connections of their own begun
+            // in the same state; FTS5 checks an index this check does not read beside them.
             p.fts = fts;
             std::vector<sqlite3*> readers;
             const int pieces = TextCheckPieces();
@@ -420,11 +427,19 @@ WholeFileCheck::WholeFileCheck(const QString& file, const QString& path, bool te
                 p.work.Add(rows->connection(i), pages / (4 * pieces),
                            [rows, i](const std::atomic<bool>& stopped) { rows->RunPart(i, stopped); });
             }
-            p.work.Add(fts, pages, [&p, fts, indexes, rows](const std::atomic<bool>&) {
-                for (const QString& index : indexes) {
-                    FtsCheck(fts, p.path, index, !rows->indexes().contains(index));
+            QStringList unread;
+            for (const QString& index : indexes) {
+                if (!rows->indexes().contains(index)) {
+                    unread << index;
                 }
-            });
+            }
+            if (!unread.isEmpty()) {
+                p.work.Add(fts, pages, [&p, fts, unread](const std::atomic<bool>&) {
+                    for (const QString& index : unread) {
+                        FtsCheck(fts, p.path, index);
+                    }
+                });
+            }
         }
         ready_ = true;
     } catch (...) {
@@ -450,7 +465,7 @@ void WholeFileCheck::RunBeside(WorkProgress& progress, int from, int to, sqlite3
     Parts& p = *parts_;
     p.work.Add(db, copyPages, copy);
     p.work.Run(progress, from, to);
-    // What the rows' check finds is damage only when FTS5's own check against the rows finds it too.
+    // What the layer's check finds is damage only when FTS5's own check against the rows finds it too.
     if (p.rows) {
         for (const QString& index : p.rows->Disagreeing()) {
             FtsCheck(p.fts, p.path, index);

@@ -70,9 +70,9 @@ void CheckTextIndexes(sqlite3* db, const QString& path);
 
 // The check of CheckWholeFile made side by side with a copy of the file, each part on a connection of its
 // own in a thread of its own: the engine's check, and with textIndexes each text index against its rows
-// (FTS5's check of the index against itself, beside the layer's own of it against the rows in pieces, on
-// connections of their own; what that finds is damage once FTS5's check against the rows confirms it). The connections begin their read transactions when the object is made, before the
-// copy begins its own, so every part sees the state the copy takes. A file whose text indexes are to be
+// and its own structure (the layer's check, in pieces; what that finds is damage once FTS5's check
+// against the rows confirms it). The connections begin their read transactions when the object is made,
+// before the copy begins its own, so every part sees the state the copy takes. A file whose text indexes are to be
 // checked but cannot be written (FTS5's check is an INSERT, which asks for the write lock though it writes
 // nothing) leaves it not ready(): nothing is begun.
 class WholeFileCheck {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <exception>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -29,6 +30,12 @@ constexpr int kMaxToken = 32768;
 int64_t SegmentBlock(int64_t segment, int64_t page)
 {
     return (segment << 37) + page;
+}
+
+// A record of the doclist index of the list that begins on page, at its level height.
+int64_t DoclistIndexBlock(int64_t segment, int64_t height, int64_t page)
+{
+    return (segment << 37) + (int64_t(1) << 36) + (height << 31) + page;
 }
 
 // An SQLite varint (big-endian groups of seven bits, the ninth byte whole) at p; its length.
@@ -112,6 +119,26 @@ struct Place {
     int64_t offset = 0;
     std::string term;
     bool operator==(const Place& o) const { return page == o.page && offset == o.offset && term == o.term; }
+};
+
+// What the check of a segment's b-tree and doclist indexes needs of a leaf, read as FTS5 reads it: small,
+// since it is kept for every leaf until the walks are done.
+struct LeafFacts {
+    int64_t page = 0;
+    int64_t rowidAt = 0; // the varint at rowidOffset, when that is within the leaf
+    int rowidOffset = 0; // of the first rowid, from its header (0: none)
+    int leafSize = 0;
+    bool terms = false;  // a term begins on it (it has a page index)
+    bool headed = false; // its page index sound (each term within the leaf and after the one before), the
+                         // first rowid before the first term
+};
+
+// The facts of the leaves one walk of a segment read, in order; the first term of each leaf an entry of the
+// segment's b-tree names (entryPages, in order), where it is headed.
+struct LeavesRead {
+    const std::vector<int64_t>* entryPages = nullptr;
+    std::vector<LeafFacts> facts;
+    std::vector<std::pair<int64_t, std::string>> firstTerms;
 };
 
 // The leaves of one segment read in order, from a page on; kept while the walk may come back to them.
@@ -208,6 +235,71 @@ private:
     bool done_ = false;
 };
 
+// A leaf's page index as FTS5's check reads it: every term within the leaf, each after the one before.
+bool PageIndexSound(const Leaves::Leaf& leaf)
+{
+    const uint8_t* a = leaf.bytes.data();
+    std::string previous;
+    std::string term;
+    int64_t at = 0;
+    for (int64_t i = leaf.leafSize; i < leaf.size;) {
+        uint32_t delta = 0;
+        i += Varint32(a + i, &delta);
+        const bool first = at == 0;
+        at += delta;
+        if (at < 4 || at >= leaf.leafSize) {
+            return false;
+        }
+        int64_t off = at;
+        uint32_t keep = 0;
+        if (!first) {
+            off += Varint32(a + off, &keep);
+        }
+        uint32_t added = 0;
+        off += Varint32(a + off, &added);
+        if (keep > term.size() || off + int64_t(added) > leaf.leafSize) {
+            return false;
+        }
+        term.resize(keep);
+        term.append(reinterpret_cast<const char*>(a + off), added);
+        if (!first && !(previous < term)) {
+            return false;
+        }
+        previous = term;
+    }
+    return true;
+}
+
+void AddFacts(const Leaves::Leaf& leaf, LeavesRead& read)
+{
+    const uint8_t* a = leaf.bytes.data();
+    LeafFacts f;
+    f.page = leaf.page;
+    f.leafSize = leaf.leafSize;
+    f.rowidOffset = (a[0] << 8) | a[1];
+    if (f.rowidOffset < leaf.leafSize) {
+        uint64_t rowid = 0;
+        Varint(a + f.rowidOffset, &rowid);
+        f.rowidAt = int64_t(rowid);
+    }
+    f.terms = leaf.size > leaf.leafSize;
+    if (f.terms) {
+        uint32_t first = 0;
+        Varint32(a + leaf.leafSize, &first);
+        if (f.rowidOffset < int64_t(first) && first < uint32_t(leaf.leafSize)) {
+            uint32_t size = 0;
+            const int64_t text = first + Varint32(a + first, &size);
+            if (text + size <= leaf.leafSize && PageIndexSound(leaf)) {
+                f.headed = true;
+                if (std::binary_search(read.entryPages->begin(), read.entryPages->end(), leaf.page)) {
+                    read.firstTerms.emplace_back(leaf.page, std::string(reinterpret_cast<const char*>(a + text), size));
+                }
+            }
+        }
+    }
+    read.facts.push_back(f);
+}
+
 // One segment walked as FTS5 walks it (term by term, each term's rows in order), from a page on. Anything
 // FTS5 would not read so, or reads otherwise than a sound index is written, makes it odd: the check then
 // disagrees and FTS5's own check decides.
@@ -215,9 +307,11 @@ class SegmentWalk {
 public:
     // From the segment's start; or with bound from its first term not less than bound, looked for from page
     // from on, and past that page's terms from page then on (0: none after it).
-    SegmentWalk(sqlite3* db, const QByteArray& data, const Segment& segment, const std::string* bound = nullptr,
-                int64_t from = 0, int64_t then = 0)
-        : segment_(segment), leaves_(db, data, segment, bound ? std::max(from, segment.first) : segment.first)
+    // read: where the leaves it reads are told, in order.
+    SegmentWalk(sqlite3* db, const QByteArray& data, const Segment& segment, LeavesRead* read,
+                const std::string* bound = nullptr, int64_t from = 0, int64_t then = 0)
+        : segment_(segment), leaves_(db, data, segment, bound ? std::max(from, segment.first) : segment.first),
+          read_(read)
     {
         if (segment.first == 0) {
             return; // all of it taken into a merge
@@ -292,6 +386,7 @@ public:
             }
         }
         *size = int(gathered_.size());
+        gathered_.resize(gathered_.size() + kPadding, 0); // as a leaf's: a varint cut off reads no further
         return gathered_.data();
     }
 
@@ -436,6 +531,7 @@ private:
             odd_ = true; // a leaf missing or refused
         }
         if (leaf_) {
+            AddFacts(*leaf_, *read_);
             pageIndex_ = leaf_->leafSize;
             if (leaf_->leafSize >= leaf_->size) {
                 endOfDoclist_ = leaf_->size + 1;
@@ -505,6 +601,7 @@ private:
 
     Segment segment_;
     Leaves leaves_;
+    LeavesRead* read_;
     const Leaves::Leaf* leaf_ = nullptr;
     int64_t page_ = 0;
     int64_t offset_ = 0;
@@ -581,6 +678,20 @@ struct TextIndexCheck::Plan {
         std::vector<std::vector<std::pair<int64_t, int64_t>>> starts; // per piece, per segment: the pages to look from
         int64_t lowRowid = 0;
         int64_t highRowid = -1;
+        // Per segment, the entries of its b-tree (a term and the leaf it begins, with a doclist index or
+        // not), in their order; and the records of the segments' doclist indexes by id, padded.
+        struct TreeEntry {
+            std::string term;
+            int64_t page = 0;
+            bool doclistIndex = false;
+        };
+        std::vector<std::vector<TreeEntry>> tree;
+        std::vector<std::vector<int64_t>> entryPages; // per segment, the leaves its b-tree names, in order
+        struct Record {
+            std::vector<uint8_t> bytes;
+            int size = 0;
+        };
+        std::map<int64_t, Record> doclistIndexes;
         // Found by the parts.
         std::vector<EntrySums> rows;
         std::vector<EntrySums> entries;
@@ -589,6 +700,7 @@ struct TextIndexCheck::Plan {
         std::vector<char> odd;                                // per part
         std::vector<std::vector<std::optional<Place>>> begun; // per index piece, per segment
         std::vector<std::vector<std::optional<Place>>> ended;
+        std::vector<std::vector<LeavesRead>> leaves; // per index piece, per segment: what it read
     };
     std::vector<sqlite3*> connections;
     size_t pieces = 1; // of the rows, and of the index
@@ -747,43 +859,108 @@ void PlanIndex(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t pieces)
             x.highRowid = sqlite3_column_int64(s.get(), 1);
         }
     }
-    // The index's pieces begin at terms of the segments' b-trees, each weighing the leaves up to the next
-    // one of its segment: about as many leaves in every piece.
-    if (pieces > 1) {
-        std::vector<std::pair<std::string, int64_t>> terms;
-        int64_t all = 0;
-        Statement s(db, "SELECT segid, term, pgno >> 1 FROM " + idx + " ORDER BY segid, term");
-        if (s.ok()) {
-            int64_t segment = -1;
-            int64_t page = 0;
-            int64_t last = 0;
-            const auto weigh = [&](int64_t upTo) {
-                if (!terms.empty() && segment >= 0) {
-                    terms.back().second = std::max<int64_t>(1, upTo - page);
-                    all += terms.back().second;
-                }
-            };
-            while (sqlite3_step(s.get()) == SQLITE_ROW) {
-                const int64_t id = sqlite3_column_int64(s.get(), 0);
-                const int64_t at = sqlite3_column_int64(s.get(), 2);
-                if (id != segment) {
-                    weigh(last + 1);
-                    segment = id;
-                    last = at;
-                    for (const Segment& known : x.segments) {
-                        if (known.id == id) {
-                            last = known.last;
-                        }
-                    }
-                } else {
-                    weigh(at);
-                }
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(s.get(), 1));
-                terms.emplace_back(std::string(p ? p : "", size_t(sqlite3_column_bytes(s.get(), 1))), 1);
-                page = at;
-            }
-            weigh(last + 1);
+    // The segments' b-trees, which also begin the index's pieces: each entry weighs the leaves up to the
+    // next one of its segment, so that every piece has about as many leaves.
+    std::vector<std::pair<std::string, int64_t>> terms;
+    int64_t all = 0;
+    {
+        x.tree.assign(x.segments.size(), {});
+        Statement s(db, "SELECT segid, term, pgno FROM " + idx + " ORDER BY segid, term");
+        if (!s.ok()) {
+            return;
         }
+        int64_t segment = -1;
+        int64_t page = 0;
+        int64_t last = 0;
+        const auto weigh = [&](int64_t upTo) {
+            if (!terms.empty() && segment >= 0) {
+                terms.back().second = std::max<int64_t>(1, upTo - page);
+                all += terms.back().second;
+            }
+        };
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            const int64_t id = sqlite3_column_int64(s.get(), 0);
+            const int64_t pgno = sqlite3_column_int64(s.get(), 2);
+            const int64_t at = pgno >> 1;
+            if (id != segment) {
+                weigh(last + 1);
+                segment = id;
+                last = at;
+                for (const Segment& known : x.segments) {
+                    if (known.id == id) {
+                        last = known.last;
+                    }
+                }
+            } else {
+                weigh(at);
+            }
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(s.get(), 1));
+            std::string term(p ? p : "", size_t(sqlite3_column_bytes(s.get(), 1)));
+            for (size_t k = 0; k < x.segments.size(); ++k) {
+                if (x.segments[k].id == id) {
+                    x.tree[k].push_back(TextIndexCheck::Plan::Index::TreeEntry{term, at, (pgno & 1) != 0});
+                }
+            }
+            terms.emplace_back(std::move(term), 1);
+            page = at;
+        }
+        if (rc != SQLITE_DONE) {
+            return;
+        }
+        weigh(last + 1);
+        x.entryPages.assign(x.segments.size(), {});
+        for (size_t k = 0; k < x.segments.size(); ++k) {
+            for (const auto& entry : x.tree[k]) {
+                x.entryPages[k].push_back(entry.page);
+            }
+            std::sort(x.entryPages[k].begin(), x.entryPages[k].end());
+        }
+    }
+    // The doclist indexes' records, of the segments whose b-tree names any.
+    {
+        Statement s(db, "SELECT id, block FROM " + data + " WHERE id BETWEEN ?1 AND ?2");
+        for (size_t k = 0; k < x.segments.size(); ++k) {
+            if (std::none_of(x.tree[k].begin(), x.tree[k].end(), [](const auto& e) { return e.doclistIndex; })) {
+                continue;
+            }
+            if (!s.ok()) {
+                return;
+            }
+            sqlite3_reset(s.get());
+            sqlite3_bind_int64(s.get(), 1, DoclistIndexBlock(x.segments[k].id, 0, 0));
+            sqlite3_bind_int64(s.get(), 2, SegmentBlock(x.segments[k].id + 1, 0) - 1);
+            int rc;
+            while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+                const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(s.get(), 1));
+                const int n = sqlite3_column_bytes(s.get(), 1);
+                TextIndexCheck::Plan::Index::Record& record = x.doclistIndexes[sqlite3_column_int64(s.get(), 0)];
+                record.bytes.assign(size_t(n) + kPadding, 0);
+                if (n > 0) {
+                    std::memcpy(record.bytes.data(), p, size_t(n));
+                }
+                record.size = n;
+            }
+            if (rc != SQLITE_DONE) {
+                return;
+            }
+        }
+    }
+    // FTS5 reads the index's settings and structure as every query of it begins (a term no row holds).
+    {
+        const QByteArray name = Utf8(QuoteIdentifier(x.name));
+        Statement probe(db, "SELECT rowid FROM " + name + " WHERE " + name + " MATCH ?1 LIMIT 1");
+        static const char kNoTerm[] = "\"\x01\x01\x01\"";
+        if (!probe.ok()) {
+            return;
+        }
+        sqlite3_bind_text(probe.get(), 1, kNoTerm, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(probe.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            return;
+        }
+    }
+    if (pieces > 1) {
         std::sort(terms.begin(), terms.end());
         int64_t sum = 0;
         size_t k = 1;
@@ -1039,9 +1216,15 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
     auto& ended = x.ended[piece];
     begun.assign(n, std::nullopt);
     ended.assign(n, std::nullopt);
+    auto& leaves = x.leaves[piece];
+    leaves.assign(n, {});
     for (size_t s = 0; s < n; ++s) {
+        leaves[s].entryPages = &x.entryPages[s];
+        if (x.segments[s].first > 0) {
+            leaves[s].facts.reserve(size_t(x.segments[s].last - x.segments[s].first) / x.starts.size() + 16);
+        }
         const auto [page, then] = x.starts[piece][s];
-        walks.push_back(std::make_unique<SegmentWalk>(db, x.data, x.segments[s], from, page, then));
+        walks.push_back(std::make_unique<SegmentWalk>(db, x.data, x.segments[s], &leaves[s], from, page, then));
         SegmentWalk& w = *walks[s];
         while (from && !w.atEnd() && w.term() < *from) {
             w.Next();
@@ -1158,6 +1341,177 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
     }
 }
 
+// A doclist index walked as FTS5 walks it: each level's record lists, after the first, a delta of the
+// first rowid for each leaf of the list that holds one, a zero for each that does not; a level above
+// names the records of the level below.
+class DoclistIndexWalk {
+public:
+    using Record = TextIndexCheck::Plan::Index::Record;
+    DoclistIndexWalk(const std::map<int64_t, Record>& records, int64_t segment, int64_t page)
+        : records_(records), segment_(segment)
+    {
+        for (int64_t height = 0;; ++height) {
+            const Record* record = height < 32 ? Find(DoclistIndexBlock(segment, height, page)) : nullptr;
+            if (!record) {
+                failed_ = true;
+                return;
+            }
+            levels_.push_back(Level{record});
+            if ((record->bytes[0] & 1) == 0) {
+                break;
+            }
+        }
+        for (Level& level : levels_) {
+            LevelNext(level);
+        }
+    }
+    bool failed() const { return failed_; }
+    bool atEnd() const { return failed_ || levels_[0].atEnd; }
+    int64_t page() const { return levels_[0].page; }
+    int64_t rowid() const { return int64_t(levels_[0].rowid); }
+    void Next() { NextAt(0); }
+
+private:
+    struct Level {
+        const Record* record = nullptr;
+        int64_t offset = 0;
+        bool atEnd = false;
+        int64_t page = 0;
+        uint64_t rowid = 0;
+    };
+    const Record* Find(int64_t id) const
+    {
+        const auto found = records_.find(id);
+        return found == records_.end() ? nullptr : &found->second;
+    }
+    // True at the level's end.
+    static bool LevelNext(Level& level)
+    {
+        const uint8_t* a = level.record->bytes.data();
+        const int64_t n = level.record->size;
+        if (level.offset == 0) {
+            uint32_t page = 0;
+            level.offset = 1 + Varint32(a + 1, &page);
+            level.page = page;
+            level.offset += Varint(a + level.offset, &level.rowid);
+            return false;
+        }
+        int64_t at = level.offset;
+        while (at < n && a[at] == 0) {
+            ++at;
+        }
+        if (at >= n) {
+            level.atEnd = true;
+            return true;
+        }
+        level.page += at - level.offset + 1;
+        uint64_t delta = 0;
+        at += Varint(a + at, &delta);
+        level.rowid += delta;
+        level.offset = at;
+        return false;
+    }
+    void NextAt(size_t height)
+    {
+        if (!LevelNext(levels_[height]) || height + 1 >= levels_.size()) {
+            return;
+        }
+        NextAt(height + 1);
+        if (failed_ || levels_[height + 1].atEnd) {
+            return;
+        }
+        const Record* record = Find(DoclistIndexBlock(segment_, int64_t(height), levels_[height + 1].page));
+        if (!record) {
+            failed_ = true;
+            return;
+        }
+        levels_[height] = Level{record};
+        LevelNext(levels_[height]);
+    }
+
+    const std::map<int64_t, Record>& records_;
+    int64_t segment_;
+    std::vector<Level> levels_;
+    bool failed_ = false;
+};
+
+// A segment's b-tree and doclist indexes against its leaves, as FTS5's check of the index holds them: each
+// entry of the b-tree at a leaf whose first term is not less than the entry's; the leaves between two
+// entries beginning no term, and after the last leaf of a doclist index holding no rowid; each leaf a
+// doclist index names beginning with its rowid, and those between holding none. Every leaf of the segment
+// must have been read by the walks.
+bool TreeAgrees(const TextIndexCheck::Plan::Index& x, size_t s)
+{
+    const Segment& segment = x.segments[s];
+    if (segment.first == 0) {
+        return true;
+    }
+    std::vector<const LeafFacts*> read(size_t(segment.last - segment.first + 1), nullptr);
+    std::map<int64_t, const std::string*> firstTerms;
+    for (const auto& piece : x.leaves) {
+        if (s >= piece.size()) {
+            continue;
+        }
+        for (const LeafFacts& f : piece[s].facts) {
+            if (f.page >= segment.first && f.page <= segment.last) {
+                read[size_t(f.page - segment.first)] = &f;
+            }
+        }
+        for (const auto& [page, term] : piece[s].firstTerms) {
+            firstTerms[page] = &term;
+        }
+    }
+    if (std::find(read.begin(), read.end(), nullptr) != read.end()) {
+        return false;
+    }
+    const auto leaf = [&](int64_t page) -> const LeafFacts* {
+        return page >= segment.first && page <= segment.last ? read[size_t(page - segment.first)] : nullptr;
+    };
+    int64_t previousEntry = segment.first - 1;
+    int64_t listedUpTo = segment.last; // the last leaf the doclist index before names
+    for (const auto& entry : x.tree[s]) {
+        if (entry.page < segment.first) {
+            continue; // a leaf merged away
+        }
+        const LeafFacts* f = leaf(entry.page);
+        const auto first = firstTerms.find(entry.page);
+        if (!f || !f->headed || first == firstTerms.end() || *first->second < entry.term) {
+            return false;
+        }
+        for (int64_t page = previousEntry + 1; page < entry.page; ++page) {
+            const LeafFacts* between = leaf(page);
+            if (between->terms || (page > listedUpTo && between->rowidOffset != 0)) {
+                return false;
+            }
+        }
+        listedUpTo = segment.last;
+        if (entry.doclistIndex) {
+            int64_t previous = entry.page;
+            int64_t page = 0;
+            DoclistIndexWalk walk(x.doclistIndexes, segment.id, entry.page);
+            for (; !walk.atEnd(); walk.Next()) {
+                for (page = previous + 1; page < walk.page(); ++page) {
+                    const LeafFacts* between = leaf(page);
+                    if (!between || between->rowidOffset != 0) {
+                        return false;
+                    }
+                }
+                previous = walk.page();
+                const LeafFacts* named = leaf(previous);
+                if (!named || named->rowidOffset >= named->leafSize || named->rowidAt != walk.rowid()) {
+                    return false;
+                }
+            }
+            if (walk.failed()) {
+                return false;
+            }
+            listedUpTo = page;
+        }
+        previousEntry = entry.page;
+    }
+    return true;
+}
+
 } // namespace
 
 TextIndexCheck::TextIndexCheck(const std::vector<sqlite3*>& connections, const QStringList& indexes,
@@ -1188,6 +1542,7 @@ TextIndexCheck::TextIndexCheck(const std::vector<sqlite3*>& connections, const Q
         x.odd.assign(2 * p.pieces, 0);
         x.begun.assign(p.pieces, {});
         x.ended.assign(p.pieces, {});
+        x.leaves.assign(p.pieces, {});
         p.names << name;
         p.indexes.push_back(std::move(x));
     }
@@ -1266,6 +1621,9 @@ QStringList TextIndexCheck::Disagreeing() const
         // The pieces of each segment's walk meet: each begins where the one before it ended.
         for (size_t k = 1; agrees && k <= x.bounds.size(); ++k) {
             agrees = x.ended[k - 1] == x.begun[k];
+        }
+        for (size_t s = 0; agrees && s < x.segments.size(); ++s) {
+            agrees = TreeAgrees(x, s);
         }
         if (!agrees) {
             found << x.name;

@@ -53,10 +53,11 @@ public:
 
 // The check of the text indexes (FTS5, as the layer makes them now) of one state of a file against their
 // rows: the entries of each index, every segment merged as FTS5 merges them, against the tokens of its
-// table's rows; each row's token counts against the index's sizes, and their totals. Its parts run each on
-// a read connection of its own, all begun in the same state. It finds every disagreement FTS5's check with
-// rank 1 finds beyond that with rank 0 (the index against itself); what it finds is to be confirmed by
-// FTS5's own check, since a file this check cannot follow is not thereby damaged.
+// table's rows; each row's token counts against the index's sizes, and their totals; each segment's b-tree
+// and doclist indexes against its leaves. Its parts run each on a read connection of its own, all begun in
+// the same state. It finds every disagreement FTS5's check with rank 1 finds (against the rows and the
+// index against itself); what it finds is to be confirmed by FTS5's own check, since a file this check
+// cannot follow is not thereby damaged.
 class TextIndexCheck {
 public:
     // Plans the check of the indexes over connections (each in a read transaction of the same state): one

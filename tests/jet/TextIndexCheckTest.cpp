@@ -502,6 +502,141 @@ TEST_F(TextIndexCheckTest, RandomIndexesAgreeSoundAndStaleWithFts5)
     EXPECT_EQ(kinds.size(), 5u);
 }
 
+// The index itself spoilt many ways (a byte of a leaf's entries or of its page index, a segment's b-tree
+// entry's term, its leaf or its flag of a doclist index, a byte of a doclist index, a leaf gone): every
+// state FTS5's check finds is found, in one piece or in several, since Compact and Backup ask FTS5 only
+// about what this check finds.
+TEST_F(TextIndexCheckTest, EverySpoiltIndexFts5FindsIsFound)
+{
+    std::mt19937 rng(11);
+    ASSERT_NO_FATAL_FAILURE(Fill(rng, 24));
+    ASSERT_GT(Number("SELECT count(*) FROM \"_jet_text_1Notes_idx\" WHERE pgno & 1"), 0); // doclist indexes
+    ASSERT_EQ(Fts5(1), SQLITE_OK);
+    const std::map<int64_t, QByteArray> blocks = Leaves();
+    std::vector<int64_t> leaves;
+    std::vector<int64_t> doclistIndexes;
+    for (const auto& [id, block] : blocks) {
+        ((id >> 36) & 1 ? doclistIndexes : leaves).push_back(id);
+    }
+    std::vector<std::tuple<int64_t, QByteArray, int64_t>> tree;
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT segid, term, pgno FROM \"_jet_text_1Notes_idx\"", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            tree.emplace_back(
+                sqlite3_column_int64(s, 0),
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 1)), sqlite3_column_bytes(s, 1)),
+                sqlite3_column_int64(s, 2));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(raw);
+    raw = nullptr;
+    const QString sound = dir.filePath("sound.MDB");
+    ASSERT_TRUE(QFile::copy(path, sound));
+
+    // An entry of the b-tree made (segid, term, pgno) in place of the one at k; false when that is refused.
+    const auto retree = [&](size_t k, const QByteArray& term, int64_t pgno) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "UPDATE \"_jet_text_1Notes_idx\" SET term = ?1, pgno = ?2 WHERE segid = ?3 AND term = ?4",
+                           -1, &s, nullptr);
+        const auto& [segid, old, oldPgno] = tree[k];
+        sqlite3_bind_blob(s, 1, term.constData(), int(term.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, pgno);
+        sqlite3_bind_int64(s, 3, segid);
+        sqlite3_bind_blob(s, 4, old.constData(), int(old.size()), SQLITE_TRANSIENT);
+        const bool done = sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(raw) == 1;
+        sqlite3_finalize(s);
+        return done;
+    };
+    const auto pick = [&](const std::vector<int64_t>& ids) { return ids[rng() % ids.size()]; };
+    std::map<int, int> found; // of each kind
+    int unseen = 0;           // states FTS5 takes for sound
+    for (int n = 0; n < 240; ++n) {
+        const int kind = n % 8;
+        ASSERT_NO_FATAL_FAILURE(StartFrom(sound));
+        bool made = true;
+        switch (kind) {
+        case 0:
+        case 1: { // a byte of a leaf's entries, or of its page index
+            const int64_t id = pick(leaves);
+            QByteArray block = blocks.at(id);
+            const int leafSize = (uint8_t(block[2]) << 8) | uint8_t(block[3]);
+            const int from = kind == 0 ? 4 : leafSize;
+            const int to = kind == 0 ? leafSize : int(block.size());
+            if (to <= from) {
+                made = false;
+                break;
+            }
+            const int at = from + int(rng() % uint32_t(to - from));
+            block[at] = char(uint8_t(block[at]) ^ uint8_t(1 + rng() % 255));
+            ASSERT_NO_FATAL_FAILURE(PutBlock(id, block));
+            break;
+        }
+        case 2: { // a term of the b-tree changed or cut short
+            const size_t k = rng() % tree.size();
+            QByteArray term = std::get<1>(tree[k]);
+            if (term.isEmpty()) {
+                made = false;
+                break;
+            }
+            if (rng() % 2) {
+                term.chop(1 + int(rng() % uint32_t(term.size())));
+            } else {
+                const int at = int(rng() % uint32_t(term.size()));
+                term[at] = char(uint8_t(term[at]) + (rng() % 2 ? 1 : -1));
+            }
+            made = retree(k, term, std::get<2>(tree[k]));
+            break;
+        }
+        case 3:
+        case 4: { // the leaf of an entry of the b-tree, or its flag of a doclist index
+            const size_t k = rng() % tree.size();
+            const int64_t pgno = std::get<2>(tree[k]);
+            made = retree(k, std::get<1>(tree[k]), kind == 3 ? pgno + (rng() % 2 ? 2 : -2) : pgno ^ 1);
+            break;
+        }
+        case 5:
+        case 6: { // a byte of a doclist index changed, or one of its records gone
+            const int64_t id = pick(doclistIndexes);
+            QByteArray block = blocks.at(id);
+            const int at = int(rng() % uint32_t(block.size()));
+            block[at] = char(uint8_t(block[at]) ^ uint8_t(1 + rng() % 255));
+            if (kind == 5) {
+                ASSERT_NO_FATAL_FAILURE(PutBlock(id, block));
+            } else {
+                Raw(QStringLiteral("DELETE FROM \"_jet_text_1Notes_data\" WHERE id = %1").arg(id));
+            }
+            break;
+        }
+        default: // a leaf gone
+            Raw(QStringLiteral("DELETE FROM \"_jet_text_1Notes_data\" WHERE id = %1").arg(pick(leaves)));
+        }
+        // FTS5 asked on a connection of its own, which has read nothing of the index before.
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        if (!made) {
+            continue;
+        }
+        OpenRaw();
+        const int fts5 = Fts5(1);
+        sqlite3_close_v2(raw);
+        raw = nullptr;
+        const int pieces = 1 + (n / 8) % 4;
+        if (fts5 != SQLITE_OK) {
+            ++found[kind];
+            EXPECT_TRUE(Finds(pieces)) << "kind " << kind << ", case " << n << ", " << pieces << " pieces";
+        } else {
+            ++unseen;
+        }
+    }
+    for (int kind = 0; kind < 8; ++kind) {
+        EXPECT_GE(found[kind], 12) << "kind " << kind;
+    }
+    EXPECT_GT(unseen, 0);
+}
+
 // What this check finds and FTS5's own check against the rows does not (sizes of a row the table has no
 // longer, with no tokens, counted in the totals) is no damage: Compact and Backup go on. A row changed
 // behind the index's back is: both refuse with their text.
