@@ -164,21 +164,6 @@ void BindPlain(sqlite3_stmt* s, int at, const Value& value)
     }
 }
 
-// The column of a table that is its row id (its one key, of type INTEGER), or nothing.
-QString RowIdColumnOf(sqlite3* db, const QString& table)
-{
-    Statement columns(db, "SELECT name, type FROM pragma_table_info(?1) WHERE pk > 0");
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(columns.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    QStringList keys;
-    bool integer = false;
-    while (columns.ok() && sqlite3_step(columns.get()) == SQLITE_ROW) {
-        keys << ColumnText(columns.get(), 0);
-        integer = ColumnText(columns.get(), 1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-    }
-    return keys.size() == 1 && integer ? keys.front() : QString();
-}
-
 // A row whose related row was lost is kept: no relation removes a row a page held. The related row is
 // put back from the row's key, with what the indexes held of it where they tell it among the rows lost
 // (no longer lost then), and named as a row to check; where another row already holds its number (a

@@ -110,6 +110,8 @@ std::set<QString> IndexesAtOdds(const QStringList& problems);
 
 // A text column of a statement's row.
 QString ColumnText(sqlite3_stmt* s, int column);
+// The column of a table that is its row id (its one key, of type INTEGER), or nothing.
+QString RowIdColumnOf(sqlite3* db, const QString& table);
 
 // ---- the ledger ----
 

@@ -116,6 +116,20 @@ QString ColumnText(sqlite3_stmt* s, int column)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
 }
 
+QString RowIdColumnOf(sqlite3* db, const QString& table)
+{
+    Statement columns(db, "SELECT name, type FROM pragma_table_info(?1) WHERE pk > 0");
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(columns.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QStringList keys;
+    bool integer = false;
+    while (columns.ok() && sqlite3_step(columns.get()) == SQLITE_ROW) {
+        keys << ColumnText(columns.get(), 0);
+        integer = ColumnText(columns.get(), 1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    }
+    return keys.size() == 1 && integer ? keys.front() : QString();
+}
+
 QByteArray ValueFigure(sqlite3_stmt* s, int column)
 {
     const int type = sqlite3_column_type(s, column);
@@ -474,8 +488,12 @@ TableLoss CountLosses(sqlite3* db, sqlite3* out, const QString& table, std::vect
     std::vector<IndexEntries> whole;
     std::vector<int64_t> partial;
     if (db) {
+        const QString rowIdColumn = RowIdColumnOf(db, table);
         for (const auto& [index, columns] : IndexesOf(db, table)) {
-            IndexEntries read = ReadIndex(db, table, index, columns);
+            // The key an entry holds beside its row id: a column that is the row id tells nothing more.
+            QStringList key = columns;
+            key.removeIf([&](const QString& c) { return c.compare(rowIdColumn, Qt::CaseInsensitive) == 0; });
+            IndexEntries read = ReadIndex(db, table, index, key);
             if (read.whole) {
                 whole.push_back(std::move(read));
             } else {

@@ -156,6 +156,24 @@ QString FieldOf(const QString& path, const QString& table, qint64 rowId, const Q
     return value;
 }
 
+// The indexes of a table of a closed file, as plain SQLite names them.
+QStringList IndexesOf(const QString& path, const QString& table)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1", -1, &s, nullptr);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QStringList indexes;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return indexes;
+}
+
 void ZeroBytes(const QString& path, qint64 at, qint64 length)
 {
     QFile file(path);
@@ -514,6 +532,70 @@ TEST_F(RepairRuleTest, TheFieldCatalogueLostIsPutBackFromTheProgramsTables)
         EXPECT_FALSE(shown.request.text.contains(QStringLiteral("_jet_"))) << shown.request.text.toStdString();
     }
     EXPECT_EQ(catalogue(dbPath), before);
+}
+
+// A loss is counted only where no kept row answers to it: one byte of an index's entry spoilt (its key or
+// its row id), beside a leaf of the table that failed its check though every cell of it reads: every row
+// is kept, so none is counted lost, whatever the spoilt entry now says. Swept over every index of the
+// stones and the photos, a spread of entries of each leaf, and both ends of each entry.
+TEST_F(RepairRuleTest, ALossIsCountedOnlyWhereNoKeptRowAnswersToIt)
+{
+    const QString sound = dataPath(QStringLiteral("sound.MDB"));
+    ASSERT_TRUE(QFile::copy(dbPath, sound));
+    const auto rows = AllRows(sound);
+    const qint64 pageSize = PageSizeOf(sound);
+    QFile file(sound);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    file.close();
+    const auto page = [&](qint64 number) { return all.mid((number - 1) * pageSize, pageSize); };
+    std::map<QString, int> reached;
+    for (const QString& table : {QStringLiteral("3GemStones"), QStringLiteral("3Photos")}) {
+        // A byte of the free room of the table's first leaf: the page fails its check, its rows all read.
+        const qint64 leaf = testsupport::TreePages(sound, table.toUtf8().constData(), "leaf").front();
+        const QByteArray l = page(leaf);
+        const int cells = (uint8_t(l[3]) << 8) | uint8_t(l[4]);
+        const int contentStart = (uint8_t(l[5]) << 8) | uint8_t(l[6]);
+        ASSERT_GT(contentStart - (8 + 2 * cells), 4) << "the leaf has free room";
+        const qint64 room = (leaf - 1) * pageSize + (8 + 2 * cells + contentStart) / 2;
+        for (const QString& index : IndexesOf(sound, table)) {
+            for (const qint64 indexLeaf : testsupport::TreePages(sound, index.toUtf8().constData(), "leaf")) {
+                const QByteArray b = page(indexLeaf);
+                const int entries = (uint8_t(b[3]) << 8) | uint8_t(b[4]);
+                for (int e = 0; e < entries; e += std::max(1, entries / 10)) {
+                    int at = (uint8_t(b[8 + 2 * e]) << 8) | uint8_t(b[9 + 2 * e]);
+                    const int size = int(testsupport::ReadVarint(b, &at));
+                    const int start = at;
+                    const int headerEnd = start + int(testsupport::ReadVarint(b, &at));
+                    if (start + size > pageSize - 8) {
+                        continue; // an entry going on to an overflow page
+                    }
+                    // The first byte of its key, and the last of its row id.
+                    for (const int spoilt : {headerEnd, start + size - 1}) {
+                        SCOPED_TRACE(QStringLiteral("%1: entry %2 of leaf %3, byte %4")
+                                         .arg(index)
+                                         .arg(e)
+                                         .arg(indexLeaf)
+                                         .arg(spoilt - start)
+                                         .toStdString());
+                        Restore(sound);
+                        testsupport::SetByte(dbPath, room, 0x5A);
+                        testsupport::SetByte(dbPath, (indexLeaf - 1) * pageSize + spoilt, uint8_t(b[spoilt]) ^ 0x15);
+                        const RepairResult result = Repair();
+                        EXPECT_TRUE(result.wasDamaged);
+                        EXPECT_EQ(result.rowsLost, 0);
+                        for (const auto& loss : result.losses) {
+                            ADD_FAILURE() << loss.table.toStdString() << ": " << loss.unreadable << " counted lost";
+                        }
+                        EXPECT_EQ(AllRows(dbPath), rows);
+                        ++reached[table];
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(reached[QStringLiteral("3GemStones")], 16);
+    EXPECT_GE(reached[QStringLiteral("3Photos")], 16);
 }
 
 } // namespace
