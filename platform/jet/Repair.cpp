@@ -1854,7 +1854,10 @@ Rebuilt RebuildBeside(const QString& path, const QString& fresh, sqlite3* db, co
             Run(out.db(), e.sql);
         }
     }
-    KeepRowsOfLostParents(out.db(), &rebuilt.losses, &rebuilt.related);
+    // A row of a sound file without its related row was so before the repair: nothing was lost to put back.
+    if (!sound) {
+        KeepRowsOfLostParents(out.db(), &rebuilt.losses, &rebuilt.related);
+    }
     KeepCounting(out.db(), counters);
     if (out.ok && ready) {
         ready(out.db(), rebuilt);
