@@ -555,6 +555,13 @@ bool RepairDatabaseFile(const QString& path)
         }
         appshell::FatalError(QStringLiteral("DB12"), ErrorNumber(error.number()), path);
     }
+    // The repaired file is in place, but the disk did not take the folder's new names: never said done.
+    if (!result.foldersNotWritten.isEmpty()) {
+        appshell::ShowWarning(QStringLiteral("DB69"), path + QChar(13) + result.foldersNotWritten.join(QChar(13)));
+        if (result.markMended || (!result.wasDamaged && told.records.isEmpty())) {
+            return true;
+        }
+    }
     if (result.markMended) {
         appshell::ShowInfo(QStringLiteral("DB87"), appshell::DatabaseFileTitle(path));
         return true;
@@ -631,7 +638,9 @@ bool RepairDatabaseFile(const QString& path)
             std::all_of(result.failedPages.begin(), result.failedPages.end(), [](const platform::jet::FailedPage& p) {
                 return p.holds == platform::jet::FailedPage::Holds::Nothing;
             });
-        appshell::ShowInfo(onlyFree ? QStringLiteral("DB88") : QStringLiteral("DB83"), kept);
+        if (result.foldersNotWritten.isEmpty()) {
+            appshell::ShowInfo(onlyFree ? QStringLiteral("DB88") : QStringLiteral("DB83"), kept);
+        }
     }
     if (!restored.isEmpty()) {
         appshell::ShowInfo(QStringLiteral("DB82"), appshell::DatabaseFileTitle(path) + lineBreak + restored.join(lineBreak));

@@ -8,8 +8,17 @@
 //     A store of that many appraisals (1,000,000 by default): one byte spoilt in a leaf near the middle,
 //     then the same leaf put back from a copy taken before its rows' grand totals (an indexed column)
 //     were changed, so that the rows disagree with the index.
+//   repair_bench <folder> --store <APPRAISE.MDB> <shape>[,<shape>...] [runs]
+//     A copy of a store the programs made (appraisal_bench --generate), damaged in one of the shapes below
+//     and repaired, the shapes taking turns run by run: sound, leaf (one byte of a leaf of the
+//     appraisals), interior (one byte of an interior page of theirs), record-header (a type of a record's
+//     header), zeros (4 KB of zeros from the middle of a leaf on), leaf-and-index (a leaf and a leaf of
+//     its index zeroed), free-list (a leaf in use listed on the free list, sealed again), lost-write (a
+//     leaf put back from before an edit of its rows' descriptions, which the text index holds), schema
+//     (the schema's pages put back from before a field was added).
 //
-// Each run prints its time, its process's peak memory, the rows lost and the rows to check.
+// Each run prints its time, its CPU, its process's peak memory, the bytes it read, the rows lost and the
+// rows to check.
 
 #include "bench/BenchSupport.h"
 #include "platform/jet/Database.h"
@@ -156,6 +165,7 @@ void LoseWriteOfMiddleLeaf(const QString& path)
 struct Run {
     double seconds = 0;
     long peakMB = 0;
+    double cpu = 0;
 };
 
 // Copies the sound store, damages the copy and repairs it in a child process; its figures.
@@ -170,10 +180,19 @@ Run RepairInChild(const QString& sound, const QString& path, const std::function
         QElapsedTimer timer;
         timer.start();
         const RepairResult result = RepairDatabase(path);
-        std::printf("  %.2f s, rows lost %d, rows to check %lld, failed pages %lld\n",
-                    double(timer.elapsed()) / 1000.0, result.rowsLost,
+        // What the process read through the file system (the page cache's hits too).
+        long long readBytes = 0;
+        if (FILE* io = std::fopen("/proc/self/io", "r")) {
+            char line[128];
+            while (std::fgets(line, sizeof line, io)) {
+                std::sscanf(line, "rchar: %lld", &readBytes);
+            }
+            std::fclose(io);
+        }
+        std::printf("  %.2f s, read %.0f MB, rows lost %d, rows to check %lld, failed pages %lld%s\n",
+                    double(timer.elapsed()) / 1000.0, double(readBytes) / 1048576.0, result.rowsLost,
                     static_cast<long long>(result.rowsToCheck.size()),
-                    static_cast<long long>(result.failedPages.size()));
+                    static_cast<long long>(result.failedPages.size()), result.wasDamaged ? "" : " (sound)");
         std::fflush(stdout);
         QFile::remove(result.damagedCopy);
         std::_Exit(0);
@@ -183,10 +202,219 @@ Run RepairInChild(const QString& sound, const QString& path, const std::function
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     Run run{double(timer.elapsed()) / 1000.0, usage.ru_maxrss / 1024};
-    std::printf("  peak %ld MB%s\n", run.peakMB, WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
+    run.cpu = cpu;
+    std::printf("  wall %.2f s, cpu %.2f s, peak %ld MB%s\n", run.seconds, cpu, run.peakMB,
+                WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
     QFile::remove(path);
     return run;
+}
+
+// ---- shapes of damage of a store the programs made ----
+
+QByteArray ReadPageOf(const QString& path, qint64 page, qint64 size)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    f.seek((page - 1) * size);
+    return f.read(size);
+}
+
+void WritePageOf(const QString& path, qint64 page, qint64 size, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.seek((page - 1) * size);
+    f.write(bytes);
+}
+
+// Pages of a tree of the kind, by dbstat, in the tree's order.
+std::vector<qint64> PagesOfTree(const QString& path, const char* tree, const char* kind)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY path", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, tree, -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
+    std::vector<qint64> pages;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        pages.push_back(sqlite3_column_int64(s, 0));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(raw);
+    return pages;
+}
+
+qint64 PageSizeOf(const QString& path)
+{
+    const QByteArray header = ReadPageOf(path, 1, 100);
+    return (qint64(uint8_t(header[16])) << 8) | uint8_t(header[17]);
+}
+
+uint32_t U32At(const QByteArray& b, qint64 at)
+{
+    return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) | (uint32_t(uint8_t(b[at + 2])) << 8) |
+           uint8_t(b[at + 3]);
+}
+
+void PutU32At(QByteArray& b, qint64 at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        b[at + i] = char((v >> (8 * (3 - i))) & 0xFF);
+    }
+}
+
+// The page sealed as the layer writes it.
+void Reseal(QByteArray& page, qint64 number)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(page.data());
+    const size_t body = size_t(page.size() - detail::kChecksumBytes);
+    const uint64_t sum = detail::PageChecksum(bytes, body, uint32_t(number));
+    for (int i = 0; i < 8; ++i) {
+        bytes[body + size_t(i)] = static_cast<unsigned char>(sum >> (8 * i));
+    }
+}
+
+void FlipByte(const QString& path, qint64 at, uint8_t mask)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.seek(at);
+    const char old = f.read(1).at(0);
+    f.seek(at);
+    f.write(QByteArray(1, char(uint8_t(old) ^ mask)));
+}
+
+void ZeroPage(const QString& path, qint64 page, qint64 size)
+{
+    WritePageOf(path, page, size, QByteArray(int(size), '\0'));
+}
+
+qint64 MiddleOf(const std::vector<qint64>& pages)
+{
+    return pages.empty() ? 0 : pages[pages.size() / 2];
+}
+
+// Runs a statement of plain SQLite on the store (the change a save makes, before a page is put back).
+void Change(const QString& path, const char* sql)
+{
+    sqlite3* raw = benchsupport::OpenFixture(path);
+    benchsupport::Exec(raw, sql);
+    sqlite3_close_v2(raw);
+}
+
+std::function<void(const QString&)> Shape(const QString& name)
+{
+    const auto leafOf = [](const QString& path) { return MiddleOf(PagesOfTree(path, "2Jewelry", "leaf")); };
+    if (name == "sound") {
+        return [](const QString&) {};
+    }
+    if (name == "leaf") {
+        return SpoilMiddleLeaf;
+    }
+    if (name == "interior") {
+        return [](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            const qint64 page = MiddleOf(PagesOfTree(path, "2Jewelry", "internal"));
+            FlipByte(path, page * size - detail::kChecksumBytes - 40, 0x5A);
+        };
+    }
+    if (name == "record-header") {
+        return [leafOf](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            const qint64 page = leafOf(path);
+            const QByteArray b = ReadPageOf(path, page, size);
+            const int cells = (uint8_t(b[3]) << 8) | uint8_t(b[4]);
+            const int at = (uint8_t(b[8 + cells]) << 8) | uint8_t(b[9 + cells]); // about the middle cell
+            FlipByte(path, (page - 1) * size + at + 8, 0x3C); // past its sizes and row id, among its types
+        };
+    }
+    if (name == "zeros") {
+        return [leafOf](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            QFile f(path);
+            f.open(QIODevice::ReadWrite);
+            f.seek((leafOf(path) - 1) * size + size / 2);
+            f.write(QByteArray(4096, '\0'));
+        };
+    }
+    if (name == "leaf-and-index") {
+        return [leafOf](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            ZeroPage(path, leafOf(path), size);
+            ZeroPage(path, MiddleOf(PagesOfTree(path, "2Jewelry|PrimaryKey", "leaf")), size);
+        };
+    }
+    if (name == "free-list") {
+        return [leafOf](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            const qint64 trunk = U32At(ReadPageOf(path, 1, 100), 32);
+            if (trunk < 2) {
+                std::printf("  (no free list)\n");
+                return;
+            }
+            QByteArray page = ReadPageOf(path, trunk, size);
+            const uint32_t listed = U32At(page, 4);
+            PutU32At(page, 8 + 4 * listed, uint32_t(leafOf(path)));
+            PutU32At(page, 4, listed + 1);
+            Reseal(page, trunk);
+            WritePageOf(path, trunk, size, page);
+        };
+    }
+    if (name == "lost-write") {
+        return [leafOf](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            const qint64 page = leafOf(path);
+            const QByteArray before = ReadPageOf(path, page, size);
+            std::vector<int64_t> ids;
+            {
+                detail::FilePages pages(path);
+                for (const detail::StoredRow& row : pages.LeafRows(page)) {
+                    ids.push_back(row.rowId);
+                }
+            }
+            // Every description of the leaf's rows edited, as saves do, in the same stored size.
+            sqlite3* raw = benchsupport::OpenFixture(path);
+            benchsupport::Exec(raw, "BEGIN");
+            sqlite3_stmt* edit = nullptr;
+            sqlite3_prepare_v2(raw, "UPDATE \"2Jewelry\" SET txtDesc = upper(txtDesc) WHERE rowid = ?", -1, &edit, nullptr);
+            for (const int64_t id : ids) {
+                sqlite3_bind_int64(edit, 1, id);
+                sqlite3_step(edit);
+                sqlite3_reset(edit);
+            }
+            sqlite3_finalize(edit);
+            benchsupport::Exec(raw, "COMMIT");
+            sqlite3_close_v2(raw);
+            WritePageOf(path, page, size, before);
+        };
+    }
+    if (name == "schema") {
+        return [](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            const std::vector<qint64> pages = PagesOfTree(path, "sqlite_schema", "leaf");
+            std::vector<QByteArray> before;
+            for (const qint64 p : pages) {
+                before.push_back(ReadPageOf(path, p, size));
+            }
+            const QByteArray first = ReadPageOf(path, 1, size);
+            {
+                Database db = Database::Open(path);
+                db.AppendField("3GemStones", FieldDef("txtExtra", dbText, 50));
+                db.Close();
+            }
+            Change(path, "UPDATE \"3GemStones\" SET txtExtra = 'extra' WHERE rowid % 100 = 0");
+            for (size_t i = 0; i < pages.size(); ++i) {
+                WritePageOf(path, pages[i], size, before[i]);
+            }
+            WritePageOf(path, 1, size, first);
+        };
+    }
+    std::fprintf(stderr, "no such shape: %s\n", name.toLocal8Bit().constData());
+    std::exit(2);
 }
 
 } // namespace
@@ -195,11 +423,26 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: repair_bench <folder> [MB] [runs] | <folder> --lost-write [rows]\n");
+        std::fprintf(stderr, "usage: repair_bench <folder> [MB] [runs] | <folder> --lost-write [rows] | "
+                             "<folder> --store <file> <shape>[,<shape>...] [runs]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString path = folder + "/store.MDB";
+    if (argc > 4 && std::strcmp(argv[2], "--store") == 0) {
+        const QString sound = QString::fromLocal8Bit(argv[3]);
+        const QStringList shapes = QString::fromLocal8Bit(argv[4]).split(',');
+        const int runs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 1;
+        const QString copy = folder + "/APPRAISE.MDB";
+        std::printf("store: %s, %.0f MB\n", argv[3], double(QFile(sound).size()) / 1048576.0);
+        for (int run = 1; run <= runs; ++run) {
+            for (const QString& shape : shapes) {
+                std::printf("run %d, %s:\n", run, shape.toLocal8Bit().constData());
+                RepairInChild(sound, copy, Shape(shape));
+            }
+        }
+        return 0;
+    }
     if (argc > 2 && std::strcmp(argv[2], "--lost-write") == 0) {
         const int64_t rows = argc > 3 ? std::atoll(argv[3]) : 1000000;
         const QString sound = folder + QString("/lost-write-%1.sound").arg(rows);

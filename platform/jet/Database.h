@@ -333,6 +333,9 @@ struct RowToCheck {
     // Kept, though the row of this table it belongs to is not there and cannot be put back (another row
     // holds its number).
     QString withoutRelated;
+    // Of a row read from a page that failed its check, the fields it did not give (Null here) or gave only
+    // in part (a text cut where its bytes end).
+    QStringList fieldsLost;
     Value Field(const QString& name) const; // Null when the row has no such field (any case)
 };
 // Rows of one table that a repair could not keep.
@@ -354,6 +357,7 @@ struct RepairResult {
     QList<FailedPage> failedPages;  // the pages read that failed their check, in page order
     QList<RowToCheck> rowsToCheck;  // the rows kept from them, in the order of failedPages, then the rows an
                                     // index disagrees with
+    QStringList foldersNotWritten;  // the folders whose new names the disk did not take (FoldersNotWrittenToDisk)
 };
 // The program's own tables for a file whose own definitions cannot be read: makes an empty database with
 // them at the path given (a name beside the file, removed when the repair is done).

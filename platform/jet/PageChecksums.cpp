@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -101,6 +102,7 @@ struct ChecksumState {
     int64_t mismatches = 0;
     std::vector<int64_t> failed; // the numbers of the pages that did not match, each once, in order met
     int64_t reads = 0;
+    int64_t readsBelow = 0;
 };
 
 // Files about to be made by a VACUUM INTO with checksums (by their full path, as SQLite names them to
@@ -178,6 +180,7 @@ struct CheckedFile {
     uint32_t pageSize;  // from the header, 0 before one is seen
     int64_t mismatches; // pages read whose checksum did not match
     int64_t reads;      // whole pages read
+    int64_t readsBelow; // reads the file below served (a block read ahead is one)
     uint32_t knownSize; // the page size known from the pages' checksums where the header's is spoilt
     // Header bytes the pages' checksums tell where the header's own are spoilt (or gone): put right in
     // every read of them, never written.
@@ -465,11 +468,15 @@ void CountFailed(CheckedFile* f, sqlite3_int64 offset)
     }
 }
 
-void ForgetReadAhead(CheckedFile* f)
+// The blocks read ahead that hold bytes from offset on for length bytes (length < 0: every one).
+void ForgetReadAhead(CheckedFile* f, sqlite3_int64 offset = 0, sqlite3_int64 length = -1)
 {
     if (f->ahead) {
         for (ReadAheadBlock& block : f->ahead->blocks) {
-            block.bytes.clear();
+            const sqlite3_int64 end = block.at + sqlite3_int64(block.bytes.size());
+            if (length < 0 || (offset < end && offset + length > block.at)) {
+                block.bytes.clear();
+            }
         }
     }
 }
@@ -499,6 +506,7 @@ bool FromReadAhead(CheckedFile* f, void* buffer, int amount, sqlite3_int64 offse
             return false;
         }
         block.bytes.resize(size_t(end - at));
+        ++f->readsBelow;
         if (f->real->pMethods->xRead(f->real, block.bytes.data(), int(end - at), at) != SQLITE_OK) {
             block.bytes.clear();
             return false;
@@ -518,6 +526,7 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     if (FromReadAhead(f, buffer, amount, offset)) {
         return AfterRead(f, buffer, amount, offset);
     }
+    ++f->readsBelow;
     const int rc = f->real->pMethods->xRead(f->real, buffer, amount, offset);
     // SQLite reads a page the file ends inside as zeros past the end: in a checked file that is a file
     // cut short, whose rows there would vanish without a word.
@@ -564,7 +573,7 @@ int AfterRead(CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset)
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     CheckedFile* f = Of(file);
-    ForgetReadAhead(f);
+    ForgetReadAhead(f, offset, amount); // what the write changes; the other blocks hold the file as it is
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     if (offset == 0 && amount >= 100) {
         // The header written is the file's own again: what the pages told of a spoilt one is done with.
@@ -603,7 +612,7 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
-    ForgetReadAhead(Of(file));
+    ForgetReadAhead(Of(file), size, std::numeric_limits<sqlite3_int64>::max() - size);
     return Of(file)->real->pMethods->xTruncate(Of(file)->real, size);
 }
 
@@ -697,6 +706,7 @@ int FileControl(sqlite3_file* file, int op, void* argument)
         state->mismatches = f->mismatches;
         state->failed = *f->failed;
         state->reads = f->reads;
+        state->readsBelow = f->readsBelow;
         return SQLITE_OK;
     }
     return f->real->pMethods->xFileControl(f->real, op, argument);
@@ -1130,6 +1140,11 @@ int64_t PagesRead(sqlite3* db)
     return StateOf(db).reads;
 }
 
+int64_t ReadsBelow(sqlite3* db)
+{
+    return StateOf(db).readsBelow;
+}
+
 PagesReadWatch::PagesReadWatch(sqlite3* db, std::function<void(int64_t read)> told) : db_(db), told_(std::move(told))
 {
     sqlite3_file_control(db_, "main", kWatchReads, &told_);
@@ -1150,9 +1165,9 @@ std::vector<int64_t> FailedPages(sqlite3* db)
     return StateOf(db).failed;
 }
 
-void ReadAhead(sqlite3* db)
+void ReadAhead(sqlite3* db, const char* schema)
 {
-    sqlite3_file_control(db, "main", kReadAhead, nullptr);
+    sqlite3_file_control(db, schema, kReadAhead, nullptr);
 }
 
 void ReadAhead(sqlite3_file* file)

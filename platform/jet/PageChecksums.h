@@ -89,11 +89,13 @@ std::vector<int64_t> FailedPages(sqlite3* db);
 std::vector<int64_t> FailedPages(sqlite3_file* file);
 // From now on the connection's main file reads whole pages from the disk a block at a time, each page
 // checked as it is asked for: for work that reads most of a large file in about the order it lies in.
-void ReadAhead(sqlite3* db);
+void ReadAhead(sqlite3* db, const char* schema = "main");
 // The same for a main file opened through either name's own xOpen.
 void ReadAhead(sqlite3_file* file);
 // How many whole pages the connection has read from its main file.
 int64_t PagesRead(sqlite3* db);
+// How many reads of the file below its main file has asked for (a block read ahead being one).
+int64_t ReadsBelow(sqlite3* db);
 // While it lives, told that count at every whole page the connection's main file reads: the progress of
 // work that no statement step breaks up.
 class PagesReadWatch {

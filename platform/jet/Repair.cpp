@@ -4,6 +4,7 @@
 #include "platform/jet/Leftovers.h"
 #include "platform/jet/Maintenance.h"
 #include "platform/jet/PageChecksums.h"
+#include "platform/jet/Repair.h"
 #include "platform/jet/Salvage.h"
 #include "platform/jet/TextIndexCheck.h"
 #include "platform/system/Files.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -98,46 +100,6 @@ QString KeepDamagedCopy(const QString& path)
     return copy;
 }
 
-// Every row id an intact index of the table holds: the rows the table had, read around its own pages.
-// Empty when no index can be read whole; whole, where given, tells whether one could.
-std::vector<int64_t> RowIdsFromIndexes(sqlite3* db, const QString& table, bool* whole = nullptr)
-{
-    std::vector<int64_t> best;
-    if (whole) {
-        *whole = false;
-    }
-    Statement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1");
-    if (!names.ok()) {
-        return best;
-    }
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(names.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(names.get()) == SQLITE_ROW) {
-        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)));
-        Statement scan(db, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2")
-                               .arg(QuoteIdentifier(table), QuoteIdentifier(index))
-                               .toUtf8());
-        if (!scan.ok()) {
-            continue;
-        }
-        std::vector<int64_t> ids;
-        int rc;
-        while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
-            ids.push_back(sqlite3_column_int64(scan.get(), 0));
-        }
-        if (rc == SQLITE_DONE && whole) {
-            *whole = true;
-        }
-        if (rc == SQLITE_DONE && ids.size() > best.size()) {
-            best = std::move(ids);
-        }
-    }
-    std::sort(best.begin(), best.end());
-    best.erase(std::unique(best.begin(), best.end()), best.end());
-    return best;
-}
-
-Value PlainValue(sqlite3_stmt* s, int column);
 
 // The rows of a table of the rebuilt file, one by one, as rows to check.
 class KeptRows {
@@ -172,341 +134,6 @@ private:
     Statement read_;
 };
 
-// The rows of the table that its indexes know of and that were not kept (ids, sorted), each by what the
-// indexes hold of it: the fields of every index that has an entry for it, as the index has them.
-QList<RowToCheck> RowsByIndexes(sqlite3* db, const QString& table, const std::vector<int64_t>& ids)
-{
-    std::map<int64_t, RowToCheck> rows;
-    Statement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1");
-    if (ids.empty() || !names.ok()) {
-        return {};
-    }
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(names.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(names.get()) == SQLITE_ROW) {
-        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)));
-        QStringList columns;
-        {
-            Statement info(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
-            const QByteArray utf8 = index.toUtf8();
-            sqlite3_bind_text(info.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW &&
-                   sqlite3_column_type(info.get(), 0) != SQLITE_NULL) {
-                columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
-            }
-        }
-        if (columns.isEmpty()) {
-            continue;
-        }
-        QStringList quoted;
-        for (const QString& column : columns) {
-            quoted << QuoteIdentifier(column);
-        }
-        // Only what the index holds is read: the table's own pages of these rows are the damaged ones.
-        Statement scan(db, QStringLiteral("SELECT rowid, %1 FROM %2 INDEXED BY %3")
-                               .arg(quoted.join(QStringLiteral(", ")), QuoteIdentifier(table), QuoteIdentifier(index))
-                               .toUtf8());
-        while (scan.ok() && sqlite3_step(scan.get()) == SQLITE_ROW) {
-            const int64_t id = sqlite3_column_int64(scan.get(), 0);
-            if (!std::binary_search(ids.begin(), ids.end(), id)) {
-                continue;
-            }
-            RowToCheck& row = rows[id];
-            row.table = table;
-            row.rowId = id;
-            for (int c = 0; c < columns.size(); ++c) {
-                if (!row.fields.contains(columns[c], Qt::CaseInsensitive)) {
-                    row.fields << columns[c];
-                    row.values << PlainValue(scan.get(), c + 1);
-                }
-            }
-        }
-    }
-    QList<RowToCheck> told;
-    for (auto& [id, row] : rows) {
-        told.append(std::move(row));
-    }
-    return told;
-}
-
-// The row ids of the cells of a table leaf: only where a cell pointer leads into the page's cells (past
-// the start of its cell area, outside its free blocks). A spoilt pointer into the page's free space
-// leads to no row. asTheEngineReads: every pointer, wherever it leads, as the engine takes it (the page
-// kept to its size), for the rows the engine may have read from a page that failed its check.
-void RowIdsInCells(FilePages& file, int64_t n, std::vector<int64_t>* ids, bool asTheEngineReads = false)
-{
-    std::vector<unsigned char> b;
-    if (!file.Read(n, &b)) {
-        return;
-    }
-    const size_t pageSize = b.size();
-    const size_t h = n == 1 ? 100 : 0;
-    if (b.size() < h + 8 || b[h] != 0x0D) {
-        return;
-    }
-    const auto u16 = [&](size_t at) { return (size_t(b[at]) << 8) | b[at + 1]; };
-    const size_t cells = u16(h + 3);
-    size_t content = u16(h + 5);
-    if (content == 0) {
-        content = 65536;
-    }
-    std::vector<std::pair<size_t, size_t>> free; // free blocks: start, end
-    for (size_t block = u16(h + 1), guard = 0; block != 0 && block + 4 <= b.size() && guard < b.size(); ++guard) {
-        free.emplace_back(block, block + u16(block + 2));
-        const size_t next = u16(block);
-        if (next <= block) {
-            break;
-        }
-        block = next;
-    }
-    const auto varint = [&](size_t* at, uint64_t* v) {
-        *v = 0;
-        for (int i = 0; i < 9; ++i) {
-            if (*at >= b.size()) {
-                return false;
-            }
-            const unsigned char c = b[(*at)++];
-            if (i == 8) {
-                *v = (*v << 8) | c;
-                return true;
-            }
-            *v = (*v << 7) | (c & 0x7F);
-            if (c < 0x80) {
-                return true;
-            }
-        }
-        return true;
-    };
-    if (asTheEngineReads) {
-        b.resize(pageSize + 18); // a cell at the very end reads on into nothing
-    }
-    for (size_t i = 0; i < cells && h + 8 + 2 * i + 1 < pageSize; ++i) {
-        size_t at = u16(h + 8 + 2 * i);
-        if (asTheEngineReads) {
-            at &= pageSize - 1;
-        } else if (at < content || at + 2 > b.size() ||
-            std::any_of(free.begin(), free.end(), [&](const auto& f) { return at >= f.first && at < f.second; })) {
-            continue;
-        }
-        uint64_t payload = 0;
-        uint64_t rowId = 0;
-        if (varint(&at, &payload) && varint(&at, &rowId)) {
-            ids->push_back(int64_t(rowId));
-        }
-    }
-}
-
-// Rows put into the rebuilt file's table from elsewhere than the engine's reading (their row ids).
-using MoreRows = std::function<void(sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added)>;
-// The same, of rows that take the place of any the rebuilt file holds under their row ids; kept: the row
-// ids it holds (in order), doubtful: those of them that may not be the rows the pages hold there (added
-// from stray leaves, or read from another table's leaf), in order. A row the engine read from a page that
-// failed its check is told by the page.
-using SoundRows = std::function<void(sqlite3* out, const QString& table, bool* ok, const std::vector<int64_t>& kept,
-                                     const std::vector<int64_t>& doubtful, std::vector<int64_t>* added)>;
-
-// Copies every row of the table that can be read into the rebuilt file, in row id order, reading past
-// damaged pages, then the rows more adds; returns how many rows could not be kept, and into lost those of
-// them its indexes tell. onALeaf, where given, tells whether a row id stands in a cell of one of the table's
-// leaves as the file's pages are read one by one.
-int CopyReadableRows(sqlite3* db, sqlite3* out, const QString& table, bool* ok, const MoreRows& more = {},
-                     const std::vector<int64_t>& foreign = {}, QList<RowToCheck>* lost = nullptr,
-                     const std::function<bool(int64_t)>& onALeaf = {}, const SoundRows& sound = {},
-                     bool onlyIndexesFailed = false)
-{
-    QStringList columns;
-    for (const QString& column : ColumnsOf(db, table)) {
-        columns << QuoteIdentifier(column);
-    }
-    if (columns.isEmpty()) {
-        return 0;
-    }
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) {
-        marks << QStringLiteral("?%1").arg(i + 2);
-    }
-    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(columns.join(", "), QuoteIdentifier(table));
-    Statement reader(db, (select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid")).toUtf8());
-    Statement single(db, (select + QStringLiteral("WHERE rowid = ?1")).toUtf8());
-    Statement writer(out, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
-                              .arg(QuoteIdentifier(table), columns.join(", "), marks.join(", "))
-                              .toUtf8());
-    if (!reader.ok() || !single.ok() || !writer.ok()) {
-        *ok = false;
-        return 0;
-    }
-    std::vector<int64_t> kept;
-    std::vector<int64_t> doubtful; // rows kept that may not be those the table's sound leaves hold
-    auto copy = [&](sqlite3_stmt* from) {
-        sqlite3_reset(writer.get());
-        for (int i = 0; i <= columns.size(); ++i) {
-            sqlite3_bind_value(writer.get(), i + 1, sqlite3_column_value(from, i));
-        }
-        if (sqlite3_step(writer.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
-            kept.push_back(sqlite3_column_int64(from, 0));
-        }
-    };
-    // Whether a read starting at id gets past the damage (a row or the end).
-    auto readable = [&](int64_t id) {
-        sqlite3_reset(reader.get());
-        sqlite3_bind_int64(reader.get(), 1, id);
-        const int rc = sqlite3_step(reader.get());
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
-    };
-    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-    int64_t from = std::numeric_limits<int64_t>::min();
-    int stretches = 0;
-    int64_t estimated = 0; // rows between the ids read on either side of each damaged stretch
-    for (int guard = 0; guard < 100000; ++guard) {
-        sqlite3_reset(reader.get());
-        sqlite3_bind_int64(reader.get(), 1, from);
-        int rc;
-        bool atEnd = false;
-        while ((rc = sqlite3_step(reader.get())) == SQLITE_ROW) {
-            copy(reader.get());
-            const int64_t id = sqlite3_column_int64(reader.get(), 0);
-            if (id == kMax) {
-                atEnd = true;
-                break;
-            }
-            from = id + 1;
-        }
-        if (rc == SQLITE_DONE || atEnd) {
-            break;
-        }
-        // Damage at from: find the first id past it where reading works again, by doubling steps, then
-        // by halving back to the edge of the readable part.
-        ++stretches;
-        const int64_t before = kept.empty() ? 0 : kept.back();
-        const uint64_t remaining = uint64_t(kMax) - uint64_t(from);
-        uint64_t step = 1;
-        int64_t failed = from;
-        int64_t good = from;
-        bool found = false;
-        for (;;) {
-            const int64_t probe = step >= remaining ? kMax : int64_t(uint64_t(from) + step);
-            if (readable(probe)) {
-                good = probe;
-                found = true;
-                break;
-            }
-            failed = probe;
-            if (probe == kMax) {
-                break;
-            }
-            step = step > remaining / 2 ? remaining : step * 2;
-        }
-        if (!found) {
-            ++estimated;
-            break;
-        }
-        while (uint64_t(good) - uint64_t(failed) > 1) {
-            const int64_t middle = int64_t(uint64_t(failed) + (uint64_t(good) - uint64_t(failed)) / 2);
-            if (readable(middle)) {
-                good = middle;
-            } else {
-                failed = middle;
-            }
-        }
-        from = good;
-        sqlite3_reset(reader.get());
-        sqlite3_bind_int64(reader.get(), 1, from);
-        if (sqlite3_step(reader.get()) == SQLITE_ROW) {
-            const int64_t after = sqlite3_column_int64(reader.get(), 0);
-            estimated += std::max<int64_t>(1, after > before ? after - before - 1 : 1);
-        } else {
-            ++estimated;
-        }
-    }
-    int64_t added = 0;
-    if (more) {
-        std::vector<int64_t> ids;
-        more(out, table, ok, &ids);
-        added = int64_t(ids.size());
-        kept.insert(kept.end(), ids.begin(), ids.end());
-        doubtful.insert(doubtful.end(), ids.begin(), ids.end());
-    }
-    // Rows an index knows of that the scan did not reach: each is tried on its own, and those on damaged
-    // pages are counted exactly.
-    bool indexed = false; // an index read whole tells the rows, none at all included
-    const std::vector<int64_t> known = RowIdsFromIndexes(db, table, &indexed);
-    // Rows read from another table's leaf that a spoilt page of the tree led to, which no index of the
-    // table knows: not its rows.
-    if (!known.empty() && !foreign.empty()) {
-        Statement remove(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
-        for (const int64_t id : foreign) {
-            if (!remove.ok() || std::binary_search(known.begin(), known.end(), id)) {
-                continue;
-            }
-            sqlite3_reset(remove.get());
-            sqlite3_bind_int64(remove.get(), 1, id);
-            if (sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
-                kept.erase(std::remove(kept.begin(), kept.end(), id), kept.end());
-            }
-        }
-    }
-    // A row the engine read from a damaged leaf at no cell of it (a spoilt cell pointer leads into the
-    // page's free space: a row of nothing) that no whole index knows: no row of the table.
-    if (!known.empty() && onALeaf) {
-        Statement remove(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
-        std::vector<int64_t> phantoms;
-        for (const int64_t id : kept) {
-            if (!std::binary_search(known.begin(), known.end(), id) && !onALeaf(id)) {
-                phantoms.push_back(id);
-            }
-        }
-        for (const int64_t id : phantoms) {
-            sqlite3_reset(remove.get());
-            sqlite3_bind_int64(remove.get(), 1, id);
-            if (remove.ok() && sqlite3_step(remove.get()) == SQLITE_DONE && sqlite3_changes(out) == 1) {
-                kept.erase(std::remove(kept.begin(), kept.end(), id), kept.end());
-            }
-        }
-    }
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    // The rows of the table's sound leaves, as they stand there: a row read from a damaged page under
-    // the same row id (a spoilt cell pointer makes one of a neighbour's bytes) never takes their place.
-    if (sound) {
-        doubtful.insert(doubtful.end(), foreign.begin(), foreign.end());
-        std::sort(doubtful.begin(), doubtful.end());
-        std::vector<int64_t> ids;
-        sound(out, table, ok, kept, doubtful, &ids);
-        std::sort(ids.begin(), ids.end());
-        std::vector<int64_t> all;
-        all.reserve(kept.size() + ids.size());
-        std::set_union(kept.begin(), kept.end(), ids.begin(), ids.end(), std::back_inserter(all));
-        kept.swap(all);
-    }
-    int missing = 0;
-    std::vector<int64_t> notKept;
-    for (const int64_t id : known) {
-        if (std::binary_search(kept.begin(), kept.end(), id)) {
-            continue;
-        }
-        sqlite3_reset(single.get());
-        sqlite3_bind_int64(single.get(), 1, id);
-        const int rc = sqlite3_step(single.get());
-        if (rc == SQLITE_ROW) {
-            const size_t before = kept.size();
-            copy(single.get());
-            if (kept.size() > before) {
-                continue;
-            }
-        } else if (rc == SQLITE_DONE && stretches == 0 && onlyIndexesFailed) {
-            continue; // the table reads whole and has no such row: a spoilt entry of its failed index
-        }
-        ++missing;
-        notKept.push_back(id);
-    }
-    if (lost) {
-        lost->append(RowsByIndexes(db, table, notKept));
-    }
-    if (indexed || stretches == 0) {
-        return missing;
-    }
-    return int(std::min<int64_t>(std::max<int64_t>(0, estimated - added), std::numeric_limits<int>::max()));
-}
 
 // A field value of a row to check, bound as the engine stores it.
 void BindPlain(sqlite3_stmt* s, int at, const Value& value)
@@ -591,8 +218,17 @@ void KeepRowsOfLostParents(sqlite3* out, QMap<QString, TableLoss>* losses, QList
             for (const QString& field : from) {
                 key << child.Field(field);
             }
+            // No autonumber is 0 or less: a parent's row id such a key gives was read from zeros or spoilt,
+            // and names no row to put back.
+            const QString parentRowId = RowIdColumnOf(out, orphan.parent);
+            bool possible = std::none_of(key.begin(), key.end(), [](const Value& v) { return v.IsNull(); });
+            for (int i = 0; i < to.size() && i < key.size(); ++i) {
+                possible = possible && !(to[i].compare(parentRowId, Qt::CaseInsensitive) == 0 &&
+                                         key[i].kind() != Value::Kind::Text && key[i].kind() != Value::Kind::Binary &&
+                                         key[i].ToDouble() <= 0);
+            }
             bool putBack = false;
-            if (!from.isEmpty() && !to.contains(QString())) {
+            if (possible && !from.isEmpty() && !to.contains(QString())) {
                 QStringList quoted, marks;
                 for (int i = 0; i < to.size(); ++i) {
                     quoted << QuoteIdentifier(to[i]);
@@ -654,12 +290,6 @@ void KeepRowsOfLostParents(sqlite3* out, QMap<QString, TableLoss>* losses, QList
     }
 }
 
-// A row of the schema a rebuilt file is made from (sql empty for the engine's own indexes).
-struct SchemaEntry {
-    QString type, name, tableName, sql;
-    int64_t root = 0;
-};
-
 // The schema of db in the order it was made; false when it cannot be read.
 bool ReadSchema(sqlite3* db, std::vector<SchemaEntry>* schema)
 {
@@ -706,92 +336,14 @@ bool Run(sqlite3* handle, const QString& sql)
     return sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// The rows of each table of the rebuilt file: copied from the damaged one through the engine, or taken
-// from its pages; how many of the table's rows could not be kept.
-// lost: those of them the indexes tell.
-using RowCopier = std::function<int(sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>* lost)>;
 
-// Builds fresh from schema and the rows copier gives each table, the text indexes made anew, the rows
-// whose related row was lost kept with it put back (into related, with those kept without it), the
-// autonumbers counting on from counters (name, last number); its losses by table. ready runs on the
-// rebuilt file before it is committed. Throws, fresh removed, when it cannot be made.
-QMap<QString, TableLoss> Rebuild(const QString& path, const QString& fresh, const std::vector<SchemaEntry>& schema,
-                                 const RowCopier& copier, const std::vector<std::pair<QString, int64_t>>& counters,
-                                 const std::function<void(sqlite3* out)>& ready, QList<RowToCheck>* related)
+void RemoveOwnDatabaseFile(const QString& file)
 {
-    QFile::remove(fresh);
-    QFile::remove(fresh + QStringLiteral("-journal"));
-    sqlite3* out = nullptr;
-    if (sqlite3_open_v2(fresh.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CheckedVfs()) !=
-        SQLITE_OK) {
-        sqlite3_close_v2(out);
-        throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(fresh));
-    }
-    StampFromNow(out);
-    struct OutCloser {
-        sqlite3*& db;
-        ~OutCloser() { sqlite3_close_v2(db); }
-    } outCloser{out};
-    bool ok = Run(out, QStringLiteral("PRAGMA foreign_keys=OFF; BEGIN"));
-    const auto ownTable = [](const SchemaEntry& e) {
-        return e.type == "table" && !e.sql.isEmpty() && !e.name.startsWith(QLatin1String("sqlite_"));
-    };
-    for (const SchemaEntry& e : schema) {
-        if (ownTable(e) && (!TextIndexPart(e.name) || TextIndexTable(e))) {
-            ok = ok && Run(out, TextIndexTable(e) ? CurrentTextIndexDefinition(e.sql) : e.sql);
-        }
-    }
-    QMap<QString, TableLoss> losses;
-    for (const SchemaEntry& e : schema) {
-        if (!ownTable(e) || TextIndexPart(e.name)) {
-            continue;
-        }
-        QList<RowToCheck> lost;
-        const int unreadable = copier(out, e.name, &ok, &lost);
-        if (unreadable > 0) {
-            losses[e.name].table = e.name;
-            losses[e.name].unreadable = unreadable;
-            losses[e.name].rows = lost;
-        }
-    }
-    const auto making = RepairTeller::Stage(RepairStage::MakingIndexes, out, PageCount(out));
-    const int leafSize = TextIndexLeafSize(out);
-    for (const SchemaEntry& e : schema) {
-        if (TextIndexTable(e)) {
-            ok = ok && Run(out, RefillTextIndexSql(e.name, leafSize));
-        }
-    }
-    for (const SchemaEntry& e : schema) {
-        if (!e.sql.isEmpty() && (e.type == "index" || e.type == "trigger" || e.type == "view")) {
-            Run(out, e.sql); // an index the surviving rows violate is left out
-        }
-    }
-    KeepRowsOfLostParents(out, &losses, related);
-    // Autonumbers keep counting from where they were.
-    {
-        Statement w(out, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
-        for (const auto& [name, seq] : counters) {
-            if (!w.ok()) {
-                break;
-            }
-            sqlite3_reset(w.get());
-            const QByteArray utf8 = name.toUtf8();
-            sqlite3_bind_text(w.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(w.get(), 2, seq);
-            sqlite3_step(w.get());
-        }
-    }
-    if (ok && ready) {
-        ready(out);
-    }
-    ok = ok && Run(out, QStringLiteral("COMMIT"));
-    sqlite3_close_v2(out);
-    out = nullptr;
-    if (!ok) {
-        ThrowCopyNotMade(path, fresh, err::NotADatabase, QStringLiteral("\"%1\" could not be rebuilt").arg(path));
-    }
-    return losses;
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+    QFile::remove(LockFilePath(file));
 }
+
 
 void AddLosses(const QMap<QString, TableLoss>& losses, RepairResult* result)
 {
@@ -832,33 +384,6 @@ void SwapRebuiltIn(const QString& fresh, const QString& path, const RepairResult
     QFile::remove(LockFilePath(fresh));
 }
 
-// The indexes the engine's check says disagree with their tables (a page put back from before a write
-// that the index saw): by name.
-std::set<QString> IndexesAtOdds(const QStringList& problems)
-{
-    std::set<QString> names;
-    for (const QString& problem : problems) {
-        for (const char* said : {" missing from index ", " entries in index ", " entry in index "}) {
-            const qsizetype at = problem.indexOf(QLatin1String(said));
-            if (at >= 0) {
-                names.insert(problem.mid(at + qsizetype(std::strlen(said))).trimmed());
-            }
-        }
-    }
-    return names;
-}
-
-// A value's type and text, to compare a table's value with its index's.
-QByteArray Figure(sqlite3_stmt* s, int column)
-{
-    const int type = sqlite3_column_type(s, column);
-    QByteArray text(1, char('0' + type));
-    if (type != SQLITE_NULL) {
-        text +=
-            QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column));
-    }
-    return text;
-}
 
 // The rows of table whose indexed fields differ from what index holds of them, by row id: each field that
 // differs, with the index's figure where it holds one.
@@ -909,12 +434,12 @@ std::map<int64_t, QList<IndexedFigure>> RowsAtOddsWithIndex(sqlite3* db, const Q
         sqlite3_bind_int64(entry.get(), columns.size() + 1, id);
         bool same = sqlite3_step(entry.get()) == SQLITE_ROW;
         for (int c = 1; same && c <= columns.size(); ++c) {
-            same = Figure(entry.get(), c) == Figure(fromTable.get(), c); // the index compares without case
+            same = ValueFigure(entry.get(), c) == ValueFigure(fromTable.get(), c); // the index compares without case
         }
         if (!same) {
             auto& figures = kept[id];
             for (int c = 1; c <= columns.size(); ++c) {
-                figures.emplace_back(Figure(fromTable.get(), c), PlainValue(fromTable.get(), c));
+                figures.emplace_back(ValueFigure(fromTable.get(), c), PlainValue(fromTable.get(), c));
             }
         }
     }
@@ -930,7 +455,7 @@ std::map<int64_t, QList<IndexedFigure>> RowsAtOddsWithIndex(sqlite3* db, const Q
             auto& figures = held[id];
             figures.clear();
             for (int c = 1; c <= columns.size(); ++c) {
-                figures.emplace_back(Figure(fromIndex.get(), c), PlainValue(fromIndex.get(), c));
+                figures.emplace_back(ValueFigure(fromIndex.get(), c), PlainValue(fromIndex.get(), c));
             }
         }
     }
@@ -951,33 +476,6 @@ std::map<int64_t, QList<IndexedFigure>> RowsAtOddsWithIndex(sqlite3* db, const Q
     return odd;
 }
 
-// What a page holds, by the tree it belongs to (a table's or, with index, one of its indexes).
-struct PageOwner {
-    QString tree;
-    bool index = false;
-    std::vector<int64_t> rowIds;
-};
-
-Value PlainValue(sqlite3_stmt* s, int column)
-{
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER: {
-        const int64_t n = sqlite3_column_int64(s, column);
-        return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max() ? Value(int32_t(n))
-                                                                                                    : Value(double(n));
-    }
-    case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(s, column));
-    case SQLITE_TEXT:
-        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                                       sqlite3_column_bytes(s, column)));
-    case SQLITE_BLOB:
-        return Value(
-            QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column)));
-    default:
-        return Value();
-    }
-}
 
 // The rows the indexes at odds disagree with (by table; indexes: the names of the indexes and their
 // tables), as out keeps them, after the rows of result already there, each once.
@@ -1006,19 +504,6 @@ void DescribeRowsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QStrin
     }
 }
 
-// The text indexes whose entries disagree with their tables' rows (a page of the one or the other put
-// back from an older copy): by the index's name and its table. FTS5's own check finds them.
-std::vector<std::pair<QString, QString>> TextIndexesAtOdds(sqlite3* db)
-{
-    std::vector<std::pair<QString, QString>> odd;
-    const QString prefix = TextIndexName(QString());
-    for (const QString& index : TextIndexTables(db)) {
-        if ((CheckTextIndexAgainstRows(db, index) & 0xFF) == SQLITE_CORRUPT) {
-            odd.emplace_back(index, index.mid(prefix.size()));
-        }
-    }
-    return odd;
-}
 
 // The entries of a row of a text index (its pieces with their columns and places), mixed into figures that
 // do not depend on the order they are met in: the row's own texts tokenized as the index tokenizes them
@@ -1476,16 +961,35 @@ void DescribeTextsAtOdds(sqlite3* db, const std::vector<std::pair<QString, QStri
     }
 }
 
+// A row kept from a page that failed its check: its table, and the fields it did not give whole.
+struct NamedRow {
+    QString table;
+    QStringList lost;
+};
+// By lower-case table name and row id.
+using NamedRows = std::map<std::pair<QString, int64_t>, NamedRow>;
+
 // The pages that failed their check, with what they held and the rows of the rebuilt file read from
-// them. catalogueRows: the layer's catalogue in out has the damaged file's rows (their row ids), so a
-// page of it is told by the tables it defines.
+// them (named: those kept from them). catalogueRows: the layer's catalogue in out has the damaged file's
+// rows (their row ids), so a page of it is told by the tables it defines.
 void DescribeFailedPages(const std::vector<int64_t>& failed, const std::map<int64_t, PageOwner>& owners, sqlite3* out,
-                         bool catalogueRows, RepairResult* result)
+                         bool catalogueRows, const NamedRows& named, RepairResult* result)
 {
     std::vector<int64_t> pages = failed;
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     std::set<std::pair<QString, int64_t>> listed;
+    const auto nameRow = [&](const QString& table, int64_t id, KeptRows& read) {
+        const auto lost = named.find({table.toLower(), id});
+        if (lost == named.end() || !listed.insert(lost->first).second) {
+            return;
+        }
+        RowToCheck row;
+        if (read.Read(id, &row)) {
+            row.fieldsLost = lost->second.lost;
+            result->rowsToCheck.append(row);
+        }
+    };
     for (const int64_t n : pages) {
         FailedPage page;
         page.page = n;
@@ -1536,158 +1040,20 @@ void DescribeFailedPages(const std::vector<int64_t>& failed, const std::map<int6
             KeptRows read(out, tree);
             for (const int64_t id : owner->second.rowIds) {
                 page.rowIds.append(id);
-                if (!listed.insert({tree.toLower(), id}).second) {
-                    continue;
-                }
-                RowToCheck row;
-                if (read.Read(id, &row)) { // else not kept: counted with the losses
-                    result->rowsToCheck.append(row);
-                }
+                nameRow(tree, id, read);
             }
         }
         result->failedPages.append(page);
     }
-}
-
-// A leaf of a table's tree by the row ids its cells hold.
-struct LeafSpan {
-    int64_t page = 0;
-    int64_t first = 0;
-    int64_t last = 0;
-    int64_t rows = 0;
-};
-
-// What the pages of the file's b-trees hold, by the schema's first pages (and the schema's own at 1): of
-// the pages that failed their check, what each held; reached, by page number, every page the trees lead
-// to; leaves, each table's leaves; sharedLeaves, the table leaves two tables' trees lead to.
-std::map<int64_t, PageOwner> OwnersBySchema(FilePages& file, const std::vector<SchemaEntry>& schema,
-                                            std::map<int64_t, std::vector<QString>>* sharedLeaves,
-                                            std::vector<bool>* reached, std::map<QString, std::vector<LeafSpan>>* leaves)
-{
-    std::map<int64_t, PageOwner> owners;
-    std::vector<std::pair<int64_t, PageOwner>> trees{{1, {QStringLiteral("sqlite_schema"), false, {}}}};
-    for (const SchemaEntry& e : schema) {
-        if (e.root > 1 && (e.type == "table" || e.type == "index")) {
-            trees.push_back({e.root, {e.type == "index" ? e.tableName : e.name, e.type == "index", {}}});
+    // Rows of failed pages no tree leads to (stray leaves).
+    std::map<QString, std::unique_ptr<KeptRows>> readers;
+    for (const auto& [key, row] : named) {
+        auto& read = readers[key.first];
+        if (!read) {
+            read = std::make_unique<KeptRows>(out, row.table);
         }
+        nameRow(row.table, key.second, *read);
     }
-    // The tree each page was first reached by: a large file's pages are too many to keep a record each.
-    std::vector<int> treeOf(size_t(std::max<int64_t>(file.PageCount(), 0)) + 1, -1);
-    for (size_t t = 0; t < trees.size(); ++t) {
-        const PageOwner& tree = trees[t].second;
-        std::vector<TreePage> pages = file.Tree(trees[t].first);
-        const std::vector<int64_t> failedList = file.FailedPages();
-        const std::set<int64_t> failed(failedList.begin(), failedList.end());
-        for (TreePage& page : pages) {
-            if (page.page < 1 || size_t(page.page) >= treeOf.size()) {
-                continue;
-            }
-            if (page.kind == PageKind::TableLeaf && !tree.index && !page.rowIds.empty()) {
-                const auto [low, high] = std::minmax_element(page.rowIds.begin(), page.rowIds.end());
-                (*leaves)[tree.tree].push_back({page.page, *low, *high, int64_t(page.rowIds.size())});
-            }
-            int& first = treeOf[size_t(page.page)];
-            if (first < 0) {
-                first = int(t);
-                if (failed.count(page.page)) {
-                    owners.emplace(page.page, PageOwner{tree.tree, tree.index, std::move(page.rowIds)});
-                }
-                continue;
-            }
-            const PageOwner& before = trees[size_t(first)].second;
-            if (sharedLeaves && page.kind == PageKind::TableLeaf && !tree.index && !before.index &&
-                before.tree != tree.tree) {
-                std::vector<QString>& names = (*sharedLeaves)[page.page];
-                if (names.empty()) {
-                    names.push_back(before.tree);
-                }
-                names.push_back(tree.tree);
-            }
-        }
-    }
-    reached->assign(treeOf.size(), false);
-    for (size_t n = 0; n < treeOf.size(); ++n) {
-        (*reached)[n] = treeOf[n] >= 0;
-    }
-    return owners;
-}
-
-void RemoveOwnDatabaseFile(const QString& file)
-{
-    QFile::remove(file);
-    QFile::remove(file + QStringLiteral("-journal"));
-    QFile::remove(LockFilePath(file));
-}
-
-// Puts the rows found in the file's pages into the table of out: each value in its column, the row id
-// column left to the row id. Returns how many could not be kept.
-int InsertStoredRows(FilePages& file, const std::vector<int64_t>& leaves, sqlite3* out, const QString& table,
-                     int rowIdColumn, bool* ok, std::vector<int64_t>* added = nullptr, bool replace = false)
-{
-    const QStringList columns = ColumnsOf(out, table);
-    QStringList names{QStringLiteral("rowid")};
-    QStringList marks{QStringLiteral("?1")};
-    for (int i = 0; i < columns.size(); ++i) {
-        if (i != rowIdColumn) {
-            names << QuoteIdentifier(columns[i]);
-            marks << QStringLiteral("?%1").arg(i + 2);
-        }
-    }
-    Statement insert(out, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                              .arg(QuoteIdentifier(table), names.join(", "), marks.join(", "))
-                              .toUtf8());
-    Statement remove(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QuoteIdentifier(table)).toUtf8());
-    if (!insert.ok() || !remove.ok()) {
-        *ok = false;
-        return 0;
-    }
-    int lost = 0;
-    for (const int64_t leaf : leaves) {
-        for (const StoredRow& row : file.LeafRows(leaf)) {
-            if (!row.whole) {
-                ++lost;
-                continue;
-            }
-            if (replace) {
-                sqlite3_reset(remove.get());
-                sqlite3_bind_int64(remove.get(), 1, row.rowId);
-                sqlite3_step(remove.get());
-            }
-            sqlite3_stmt* s = insert.get();
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            sqlite3_bind_int64(s, 1, row.rowId);
-            for (size_t i = 0; i < row.values.size() && int(i) < columns.size(); ++i) {
-                if (int(i) == rowIdColumn) {
-                    continue;
-                }
-                const StoredValue& v = row.values[i];
-                const int at = int(i) + 2;
-                switch (v.type) {
-                case SQLITE_INTEGER:
-                    sqlite3_bind_int64(s, at, v.integer);
-                    break;
-                case SQLITE_FLOAT:
-                    sqlite3_bind_double(s, at, v.real);
-                    break;
-                case SQLITE_TEXT:
-                    sqlite3_bind_text(s, at, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
-                    break;
-                case SQLITE_BLOB:
-                    sqlite3_bind_blob(s, at, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (sqlite3_step(s) != SQLITE_DONE) {
-                ++lost;
-            } else if (added && sqlite3_changes(out) == 1) {
-                added->push_back(row.rowId);
-            }
-        }
-    }
-    return lost;
 }
 
 // The rowid tables of schema as their rows are told apart in the pages (db holds their definitions).
@@ -1728,6 +1094,790 @@ std::vector<SalvageTable> SalvageTables(sqlite3* db, const std::vector<SchemaEnt
     return tables;
 }
 
+
+// ---- the rebuild ----
+
+bool OwnTable(const SchemaEntry& e)
+{
+    return e.type == "table" && !e.sql.isEmpty() && !e.name.startsWith(QLatin1String("sqlite_")) &&
+           !TextIndexPart(e.name);
+}
+
+// The layer's own tables: the catalogue of fields and relations.
+bool CatalogueTable(const QString& name)
+{
+    return name.startsWith(QLatin1String("_jet_"), Qt::CaseInsensitive) && !TextIndexPart(name);
+}
+
+// How a table of the rebuilt file gets its rows.
+enum class Copy {
+    Whole,     // its pages and its indexes' are sound: copied as they stand, its indexes with them
+    RowsWhole, // its own pages are sound: its rows copied as they stand, its indexes made anew
+    Ledger,    // its rows read from its pages through its ledger, its indexes made anew
+};
+
+struct TablePlan {
+    SchemaEntry entry;   // as the file defines it, or as the catalogue does where the schema lacks it
+    QStringList added;   // columns the catalogue has that the schema's definition lacks
+    Copy copy = Copy::Whole;
+    std::vector<int64_t> strays; // leaves no tree leads to that hold its rows
+    bool indexesFailed = false;  // a page of one of its indexes failed its check (its entries may be spoilt)
+    bool inSchema = true;        // else known only to the catalogue
+    bool readTree = true;        // its rows are read from its tree (else from its strays alone)
+};
+
+// How each table is rebuilt, from what the survey found: a table whose own pages are hurt (failed, reached
+// twice, or named by the engine's check) goes through its ledger, as does one whose definition the
+// catalogue completes; one whose indexes alone are hurt or at odds keeps its rows as they stand.
+std::vector<TablePlan> PlanTables(const std::vector<SchemaEntry>& schema, const FileSurvey& survey)
+{
+    std::set<QString> rows;    // lower case: tables whose own pages are hurt
+    std::set<QString> indexes; // tables with an index hurt or at odds
+    std::set<QString> failedIndexes;
+    const auto hurt = [&](const PageSurvey::Tree& tree) { (tree.index ? indexes : rows).insert(tree.table.toLower()); };
+    for (const int t : survey.pages.hurt) {
+        hurt(survey.pages.trees[size_t(t)]);
+    }
+    for (const auto& [page, owner] : survey.pages.owners) {
+        if (owner.index) {
+            failedIndexes.insert(owner.tree.toLower());
+        }
+    }
+    for (const int64_t page : survey.named) {
+        if (const PageSurvey::Tree* tree = survey.pages.TreeOf(page)) {
+            hurt(*tree);
+        }
+    }
+    const std::set<QString> atOdds = IndexesAtOdds(survey.problems);
+    for (const SchemaEntry& e : schema) {
+        if (e.type == "index" && atOdds.count(e.name)) {
+            indexes.insert(e.tableName.toLower());
+        }
+    }
+    // What the engine's check says of no page, index or the free pages, where no page failed its check to
+    // tell where it lies ("database disk image is malformed" of a file without checksums): every table's
+    // pages are read.
+    const bool everywhere = survey.failed.empty() &&
+                            std::any_of(survey.problems.begin(), survey.problems.end(), [](const QString& problem) {
+                                return problem != QLatin1String("ok") && PagesNamed({problem}).empty() &&
+                                       IndexesAtOdds({problem}).empty() &&
+                                       !problem.startsWith(QLatin1String("Freelist"), Qt::CaseInsensitive);
+                            });
+    std::vector<TablePlan> plans;
+    for (const SchemaEntry& e : schema) {
+        if (!OwnTable(e)) {
+            continue;
+        }
+        TablePlan plan{e, {}, Copy::Whole, {}, false, true, true};
+        const QString name = e.name.toLower();
+        plan.indexesFailed = failedIndexes.count(name) > 0;
+        // Where the check was cut short, an index it did not compare with its table is made anew.
+        plan.copy = everywhere || rows.count(name)                         ? Copy::Ledger
+                    : indexes.count(name) || survey.checkCutShort ? Copy::RowsWhole
+                                                                           : Copy::Whole;
+        if (e.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)) {
+            plan.copy = Copy::RowsWhole; // no row ids to keep a ledger by
+        }
+        plans.push_back(plan);
+    }
+    // A lost write of the schema's pages: what the catalogue still knows of tables and fields made since.
+    for (const CatalogueGap& gap : survey.catalogue) {
+        QStringList columns;
+        for (const FieldDef& f : gap.fields) {
+            columns << ColumnSql(f);
+        }
+        if (gap.wholeTable) {
+            const QString sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(gap.table), columns.join(", "));
+            plans.push_back({{QStringLiteral("table"), gap.table, gap.table, sql, 0}, {}, Copy::Ledger, {}, false, false, false});
+            continue;
+        }
+        for (TablePlan& plan : plans) {
+            if (plan.entry.name.compare(gap.table, Qt::CaseInsensitive) == 0) {
+                plan.added = columns;
+                plan.copy = Copy::Ledger;
+            }
+        }
+    }
+    return plans;
+}
+
+// Whether a leaf a table's tree leads to holds that table's rows: a leaf two trees lead to, or one below a
+// page that failed its check, is the one table's whose shape its rows have.
+bool LeafOfTable(FilePages& file, const TreePage& leaf, const QString& table, const PageSurvey& pages,
+                 const std::vector<SalvageTable>& shapes)
+{
+    const auto shared = pages.sharedLeaves.find(leaf.page);
+    if (shared == pages.sharedLeaves.end() && leaf.bounded) {
+        return true;
+    }
+    std::vector<SalvageTable> claimants;
+    for (const SalvageTable& t : shapes) {
+        if (shared == pages.sharedLeaves.end() ||
+            std::find(shared->second.begin(), shared->second.end(), t.name) != shared->second.end()) {
+            claimants.push_back(t);
+        }
+    }
+    const std::vector<const SalvageTable*> fitting = TablesOfShape(file.LeafRows(leaf.page), claimants);
+    return fitting.size() != 1 || fitting.front()->name.compare(table, Qt::CaseInsensitive) == 0;
+}
+
+// Every row the file's pages hold of a table whose pages are hurt, each as its source gives it.
+TableLedger LedgerOf(FilePages& file, const TablePlan& plan, const SalvageTable& shape, const std::set<int64_t>& failed,
+                     const PageSurvey& pages, const std::vector<SalvageTable>& shapes)
+{
+    TableLedger ledger(plan.entry.name, shape);
+    if (plan.readTree && plan.entry.root > 1) {
+        const std::vector<TreePage> tree = file.Tree(plan.entry.root);
+        std::set<int64_t> throughFailed; // rows whose bytes go on through an overflow page that failed
+        for (const TreePage& page : tree) {
+            if (page.kind == PageKind::Overflow && failed.count(page.page)) {
+                throughFailed.insert(page.rowIds.begin(), page.rowIds.end());
+            }
+        }
+        for (const TreePage& page : tree) {
+            const bool hurt = failed.count(page.page) > 0;
+            if (page.kind == PageKind::TableLeaf) {
+                if (!LeafOfTable(file, page, plan.entry.name, pages, shapes)) {
+                    continue;
+                }
+                ledger.OfferLeaf(file, page, hurt ? RowSource::FailedPage : RowSource::SoundLeaf, throughFailed);
+                if (hurt) {
+                    ledger.OfferLostPage(page.page, page.low, page.high, page.bounded);
+                }
+            } else if (page.kind == PageKind::Other) {
+                ledger.OfferLostPage(page.page, page.low, page.high, page.bounded);
+            }
+        }
+    }
+    for (const int64_t leaf : plan.strays) {
+        TreePage page{leaf, PageKind::TableLeaf, {}};
+        for (const StoredRow& row : file.LeafRows(leaf)) {
+            page.rowIds.push_back(row.rowId);
+        }
+        ledger.OfferLeaf(file, page, failed.count(leaf) ? RowSource::FailedPage : RowSource::StrayLeaf);
+    }
+    return ledger;
+}
+
+// The rows of a rebuilt table (row ids, in order).
+std::vector<int64_t> RowIdsOf(sqlite3* out, const QString& table)
+{
+    std::vector<int64_t> ids;
+    Statement s(out, QStringLiteral("SELECT rowid FROM %1").arg(QuoteIdentifier(table)).toUtf8());
+    while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) {
+        ids.push_back(sqlite3_column_int64(s.get(), 0));
+    }
+    return ids;
+}
+
+// A database file written beside the repaired one in one transaction; fresh goes when it is not committed.
+class FreshFile {
+public:
+    FreshFile(const QString& path, const QString& fresh) : path_(path), fresh_(fresh)
+    {
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
+        if (sqlite3_open_v2(fresh.toUtf8().constData(), &out_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            CheckedVfs()) != SQLITE_OK) {
+            sqlite3_close_v2(out_);
+            out_ = nullptr;
+            throw JetError(err::CannotOpen, QStringLiteral("Could not create \"%1\"").arg(fresh));
+        }
+        StampFromNow(out_);
+    }
+    ~FreshFile()
+    {
+        sqlite3_close_v2(out_);
+        if (!committed_) {
+            RemoveOwnDatabaseFile(fresh_);
+        }
+    }
+    FreshFile(const FreshFile&) = delete;
+    FreshFile& operator=(const FreshFile&) = delete;
+    sqlite3* db() const { return out_; }
+    // The repaired file as "repaired": its sound tables are copied from there. Read as the repair reads it
+    // (a page that fails its check is read as it stands): the survey found the pages of those tables sound.
+    void AttachRepaired()
+    {
+        const QByteArray uri = QByteArray("file:") + QUrl::toPercentEncoding(path_, "/") + "?mode=ro&vfs=" + SalvageVfs();
+        Statement attach(out_, "ATTACH ?1 AS repaired");
+        sqlite3_bind_text(attach.get(), 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
+        ok = ok && attach.ok() && sqlite3_step(attach.get()) == SQLITE_DONE;
+        if (ok) {
+            ReadAhead(out_, "repaired");
+        }
+    }
+    bool Exec(const QString& sql)
+    {
+        if (ok && !Run(out_, sql)) {
+            Failed();
+        }
+        return ok;
+    }
+    // The write failed: what the disk refused (a full or failing disk, a file it may not write) is said as
+    // that, anything else as a file that cannot be rebuilt.
+    void Failed()
+    {
+        if (ok && !IsDamage(sqlite3_extended_errcode(out_))) {
+            refused_ = sqlite3_extended_errcode(out_);
+            why_ = EngineMessage(out_);
+        }
+        ok = false;
+    }
+    // Commits and closes; when anything failed, fresh goes and the repair throws, the file as it was.
+    void Commit()
+    {
+        Exec(QStringLiteral("COMMIT"));
+        sqlite3_close_v2(out_);
+        out_ = nullptr;
+        if (!ok) {
+            RemoveOwnDatabaseFile(fresh_);
+            if (refused_ != SQLITE_OK) {
+                ThrowSqlite(nullptr, refused_, QStringLiteral("rebuilding \"%1\" beside it: %2").arg(path_, why_));
+            }
+            ThrowCopyNotMade(path_, fresh_, err::NotADatabase, QStringLiteral("\"%1\" could not be rebuilt").arg(path_));
+        }
+        committed_ = true;
+    }
+    bool ok = true;
+
+private:
+    QString path_;
+    QString fresh_;
+    sqlite3* out_ = nullptr;
+    bool committed_ = false;
+    int refused_ = SQLITE_OK;
+    QString why_;
+};
+
+// What a text index holds, to tell whether two states of it hold the same: its entries, with the sizes of
+// its rows.
+struct TextIndexState {
+    std::optional<TextIndexEntries> entries;
+    uint64_t sizes = 0; // a mix of its rows' sizes
+};
+
+TextIndexState ReadTextIndexState(sqlite3* db, const QString& index)
+{
+    TextIndexState state;
+    try {
+        state.entries = ReadTextIndexEntries(db, index);
+    } catch (const JetError&) {
+        return state; // an index its own pages do not give: FTS5's check tells
+    }
+    Statement s(db, QStringLiteral("SELECT id, sz FROM %1 ORDER BY id")
+                        .arg(QuoteIdentifier(index + QStringLiteral("_docsize")))
+                        .toUtf8());
+    uint64_t mix = 1469598103934665603ULL;
+    const auto add = [&](const void* bytes, int size) {
+        for (int i = 0; i < size; ++i) {
+            mix = (mix ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ULL;
+        }
+    };
+    while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) {
+        const int64_t id = sqlite3_column_int64(s.get(), 0);
+        add(&id, sizeof id);
+        add(sqlite3_column_blob(s.get(), 1), sqlite3_column_bytes(s.get(), 1));
+    }
+    state.sizes = mix;
+    return state;
+}
+
+// The text indexes of the file as they stand, read on a connection and a thread of their own beside the
+// rebuild (as the repair reads the file: their own pages passed their check), to be told against those it
+// makes anew from the rows. Nothing is asked of the file that would take its write lock.
+class TextIndexesBefore {
+public:
+    TextIndexesBefore(const QString& path, const QStringList& indexes) : indexes_(indexes)
+    {
+        if (indexes.isEmpty()) {
+            return;
+        }
+        thread_ = std::thread([this, path] {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, SalvageVfs()) == SQLITE_OK &&
+                Run(db, QStringLiteral("BEGIN"))) {
+                ReadAhead(db);
+                for (const QString& index : indexes_) {
+                    states_.push_back(ReadTextIndexState(db, index));
+                }
+            }
+            sqlite3_close_v2(db);
+        });
+    }
+    ~TextIndexesBefore()
+    {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    // The indexes (of those given) whose entries the rebuilt file's (out) do not hold, or that this walk
+    // cannot read.
+    QStringList AtOdds(sqlite3* out)
+    {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        QStringList odd;
+        for (qsizetype i = 0; i < indexes_.size(); ++i) {
+            const TextIndexState now = ReadTextIndexState(out, indexes_[i]);
+            const bool read = size_t(i) < states_.size() && states_[size_t(i)].entries && now.entries;
+            // One whose pages passed their check that cannot be read as an index is at odds too.
+            if (read ? !(*states_[size_t(i)].entries == *now.entries) || states_[size_t(i)].sizes != now.sizes
+                     : now.entries.has_value()) {
+                odd << indexes_[i];
+            }
+        }
+        return odd;
+    }
+
+private:
+    QStringList indexes_;
+    std::vector<TextIndexState> states_;
+    std::thread thread_;
+};
+
+// What a rebuild keeps and loses, and the rows it names.
+struct Rebuilt {
+    QMap<QString, TableLoss> losses;
+    NamedRows named;
+    std::map<int64_t, PageOwner> strayOwners; // the stray leaves that failed their check, by what they held
+    QList<RowToCheck> related; // rows put back for the rows that belong to them, and those kept without
+    std::vector<std::pair<QString, QString>> textsAtOdds; // text indexes and their tables
+};
+
+// The program's own tables, made in an empty file beside the repaired one while it lives.
+class ProgramModel {
+public:
+    ProgramModel(const QString& path, const ProgramSchema& programSchema) : path_(path + QStringLiteral(".schema"))
+    {
+        RemoveOwnDatabaseFile(path_);
+        programSchema(path_);
+        if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, CheckedVfs()) != SQLITE_OK) {
+            throw JetError(err::NotADatabase, QStringLiteral("The program's schema for \"%1\" cannot be read").arg(path));
+        }
+    }
+    ~ProgramModel()
+    {
+        sqlite3_close_v2(db_);
+        RemoveOwnDatabaseFile(path_);
+    }
+    ProgramModel(const ProgramModel&) = delete;
+    ProgramModel& operator=(const ProgramModel&) = delete;
+    sqlite3* db() const { return db_; }
+
+private:
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+// The layer's catalogue (table) where its pages are hurt. A row read from a page that failed its check
+// (fromFailed: their row ids) that names a table or field the rebuilt file lacks goes: its bytes are not
+// those written. Then what the program's own tables (model, where given) tell of the rebuilt file's tables
+// is put back, in place of a row read from a failed page.
+void MendCatalogue(sqlite3* model, sqlite3* out, const QString& table, const std::vector<int64_t>& fromFailed)
+{
+    const bool fields = table.compare(QLatin1String("_jet_fields"), Qt::CaseInsensitive) == 0;
+    if (!fields && table.compare(QLatin1String("_jet_relations"), Qt::CaseInsensitive) != 0) {
+        return;
+    }
+    std::map<QString, std::set<QString>> columns; // the rebuilt file's tables and fields, lower case
+    {
+        Statement s(out, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+        while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+            std::set<QString>& names = columns[name.toLower()];
+            for (const QString& c : ColumnsOf(out, name)) {
+                names.insert(c.toLower());
+            }
+        }
+    }
+    // Whether a row (its first two fields: table and field, or name and table) fits the rebuilt file.
+    const auto fits = [&](sqlite3_stmt* s, int first) {
+        const auto text = [&](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))).toLower();
+        };
+        const auto t = columns.find(text(first + (fields ? 0 : 1)));
+        return t != columns.end() && (!fields || t->second.count(text(first + 1)));
+    };
+    const QString key = fields ? QStringLiteral("tbl, fld") : QStringLiteral("name, tbl");
+    QStringList quoted;
+    for (const QString& c : ColumnsOf(out, table)) {
+        quoted << QuoteIdentifier(c);
+    }
+    {
+        Statement read(out, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(key, table).toUtf8());
+        Statement drop(out, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table).toUtf8());
+        for (const int64_t id : fromFailed) {
+            sqlite3_reset(read.get());
+            sqlite3_bind_int64(read.get(), 1, id);
+            if (read.ok() && drop.ok() && sqlite3_step(read.get()) == SQLITE_ROW && !fits(read.get(), 0)) {
+                sqlite3_reset(drop.get());
+                sqlite3_bind_int64(drop.get(), 1, id);
+                sqlite3_step(drop.get());
+            }
+        }
+    }
+    if (!model || quoted.isEmpty()) {
+        return;
+    }
+    const std::set<int64_t> failed(fromFailed.begin(), fromFailed.end());
+    QStringList marks, sets;
+    for (int i = 0; i < quoted.size(); ++i) {
+        marks << QStringLiteral("?%1").arg(i + 2);
+        sets << QStringLiteral("%1 = ?%2").arg(quoted[i]).arg(i + 2);
+    }
+    Statement from(model, QStringLiteral("SELECT %1, rowid, %2 FROM %3").arg(key, quoted.join(", "), table).toUtf8());
+    Statement held(out, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, fields ? QStringLiteral("tbl = ?1 AND fld = ?2") : QStringLiteral("name = ?1")).toUtf8());
+    Statement mend(out, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?1").arg(table, sets.join(", ")).toUtf8());
+    // Under the program's row id where the file has no row of it, else under a new one.
+    Statement write(out, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?1, %3)")
+                             .arg(table, quoted.join(", "), marks.join(", "))
+                             .toUtf8());
+    while (from.ok() && held.ok() && mend.ok() && write.ok() && sqlite3_step(from.get()) == SQLITE_ROW) {
+        if (!fits(from.get(), 0)) {
+            continue; // a table or field of the program's this file has not (yet)
+        }
+        sqlite3_reset(held.get());
+        sqlite3_bind_value(held.get(), 1, sqlite3_column_value(from.get(), 0));
+        if (fields) {
+            sqlite3_bind_value(held.get(), 2, sqlite3_column_value(from.get(), 1));
+        }
+        int64_t id = 0;
+        if (sqlite3_step(held.get()) == SQLITE_ROW) {
+            id = sqlite3_column_int64(held.get(), 0);
+            if (!failed.count(id)) {
+                continue; // the file's own, as a sound page holds it
+            }
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            sqlite3_stmt* s = id ? mend.get() : write.get();
+            sqlite3_reset(s);
+            if (id) {
+                sqlite3_bind_int64(s, 1, id);
+            } else if (attempt == 0) {
+                sqlite3_bind_value(s, 1, sqlite3_column_value(from.get(), 2));
+            } else {
+                sqlite3_bind_null(s, 1);
+            }
+            for (int i = 0; i < quoted.size(); ++i) {
+                sqlite3_bind_value(s, i + 2, sqlite3_column_value(from.get(), i + 3));
+            }
+            if (sqlite3_step(s) == SQLITE_DONE && (id || sqlite3_changes(out) == 1)) {
+                break;
+            }
+        }
+    }
+}
+
+// The text indexes whose pages and table are sound, to be read as they stand beside the rebuild.
+QStringList TextIndexesToTell(const std::vector<SchemaEntry>& schema, const std::vector<TablePlan>& plans,
+                              const FileSurvey& survey)
+{
+    QStringList indexes;
+    for (const SchemaEntry& e : schema) {
+        if (!TextIndexTable(e)) {
+            continue;
+        }
+        const QString table = e.name.mid(TextIndexName(QString()).size());
+        const bool hurt = std::any_of(survey.pages.hurt.begin(), survey.pages.hurt.end(), [&](int t) {
+            return survey.pages.trees[size_t(t)].table.startsWith(e.name, Qt::CaseInsensitive);
+        });
+        const auto plan = std::find_if(plans.begin(), plans.end(), [&](const TablePlan& p) {
+            return p.entry.name.compare(table, Qt::CaseInsensitive) == 0;
+        });
+        if (!hurt && plan != plans.end() && plan->copy != Copy::Ledger) {
+            indexes << e.name;
+        }
+    }
+    return indexes;
+}
+
+// The tables in the order they were made, each text index's virtual table as the layer makes it now, then
+// those only the catalogue knows.
+void MakeTables(FreshFile& out, const std::vector<SchemaEntry>& schema, const std::vector<TablePlan>& plans)
+{
+    for (const SchemaEntry& e : schema) {
+        if (TextIndexTable(e)) {
+            out.Exec(CurrentTextIndexDefinition(e.sql));
+        }
+        for (const TablePlan& plan : plans) {
+            if (plan.inSchema && plan.entry.name == e.name) {
+                out.Exec(plan.entry.sql);
+                for (const QString& column : plan.added) {
+                    // A field the engine cannot add as it stands (a key) is left out, its values with it.
+                    Run(out.db(), QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteIdentifier(e.name), column));
+                }
+            }
+        }
+    }
+    for (const TablePlan& plan : plans) {
+        if (!plan.inSchema) {
+            out.Exec(plan.entry.sql);
+        }
+    }
+}
+
+// Leaves no tree leads to (a spoilt page of a tree leads past them, or the schema lost the table's page)
+// are the one table's of their shape, or of the hurt ones among several: that table goes through its ledger.
+void AdoptStrayLeaves(FilePages& file, const FileSurvey& survey, const std::vector<SalvageTable>& shapes,
+                      const std::set<int64_t>& failed, std::vector<TablePlan>& plans, Rebuilt* rebuilt)
+{
+    std::set<QString> hurt;
+    for (const TablePlan& plan : plans) {
+        if (plan.copy == Copy::Ledger) {
+            hurt.insert(plan.entry.name.toLower());
+        }
+    }
+    for (auto& [table, leaves] : StrayLeaves(file, survey.pages.Reached(), shapes, hurt)) {
+        for (TablePlan& plan : plans) {
+            if (plan.entry.name == table) {
+                plan.strays = leaves;
+                plan.copy = Copy::Ledger;
+            }
+        }
+        for (const int64_t leaf : leaves) {
+            if (failed.count(leaf)) {
+                PageOwner& owner = rebuilt->strayOwners[leaf];
+                owner.tree = table;
+                for (const StoredRow& row : file.LeafRows(leaf)) {
+                    owner.rowIds.push_back(row.rowId);
+                }
+            }
+        }
+    }
+}
+
+// A table's autonumber: the last row id it gave; 0 for one that never gave any; -1 where nothing tells
+// (no autonumber, or the engine's table of them hurt).
+class Autonumbers {
+public:
+    Autonumbers(const std::vector<std::pair<QString, int64_t>>& counters, const FileSurvey& survey, bool fileRead)
+        : counters_(counters), known_(fileRead)
+    {
+        known_ = known_ && std::none_of(survey.pages.hurt.begin(), survey.pages.hurt.end(), [&](int t) {
+            return survey.pages.trees[size_t(t)].table.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0;
+        });
+    }
+    int64_t Of(const TablePlan& plan) const
+    {
+        for (const auto& [name, seq] : counters_) {
+            if (name.compare(plan.entry.name, Qt::CaseInsensitive) == 0) {
+                return seq;
+            }
+        }
+        return known_ && plan.entry.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) ? 0 : -1;
+    }
+
+private:
+    const std::vector<std::pair<QString, int64_t>>& counters_;
+    bool known_;
+};
+
+// A table whose pages are sound, copied as the engine reads it (with its indexes where they are sound too);
+// a lost write of its rows that an index still knows is counted.
+void CopyAsItStands(FreshFile& out, sqlite3* db, const TablePlan& plan, const std::vector<SalvageTable>& shapes,
+                    const std::function<void(const QString&, const std::function<void(const SchemaEntry&)>&)>& indexesOf,
+                    const Autonumbers& autonumbers, Rebuilt* rebuilt)
+{
+    const QString& table = plan.entry.name;
+    if (plan.copy == Copy::Whole) {
+        indexesOf(table, [&](const SchemaEntry& e) { out.Exec(e.sql); });
+    }
+    // A table whose key is its row id keeps it in the engine's copy of its records as they stand; any other
+    // keeps its row ids by naming them (the indexes and the text index know its rows by them).
+    const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == table; });
+    if (shape == shapes.end() || shape->rowIdColumn >= 0) {
+        out.Exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM repaired.%1").arg(QuoteIdentifier(table)));
+    } else {
+        QStringList columns;
+        for (const QString& column : ColumnsOf(out.db(), table)) {
+            columns << QuoteIdentifier(column);
+        }
+        out.Exec(QStringLiteral("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM repaired.%1")
+                     .arg(QuoteIdentifier(table), columns.join(", ")));
+    }
+    if (db && plan.copy == Copy::RowsWhole && !plan.indexesFailed &&
+        !plan.entry.sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)) {
+        const TableLoss loss = CountLosses(db, out.db(), table, RowIdsOf(out.db(), table), {}, {}, autonumbers.Of(plan));
+        if (loss.unreadable > 0) {
+            rebuilt->losses[table] = loss;
+        }
+    }
+}
+
+// A table whose pages are hurt: every source's rows into its ledger, the rule applied, the rows kept
+// written, the losses counted. False when the disk refused the write; throws when rows of its sound pages
+// cannot be kept.
+bool KeepThroughLedger(FreshFile& out, FilePages& file, sqlite3* db, const QString& path, const TablePlan& plan,
+                       const SalvageTable& shape, const std::vector<SalvageTable>& shapes, const FileSurvey& survey,
+                       const std::set<int64_t>& failed, const Autonumbers& autonumbers,
+                       const std::function<sqlite3*()>& program, Rebuilt* rebuilt)
+{
+    const QString& table = plan.entry.name;
+    TableLedger ledger = LedgerOf(file, plan, shape, failed, survey.pages, shapes);
+    bool whole = false;
+    const std::vector<int64_t> known = db ? RowIdsFromIndexes(db, table, &whole) : std::vector<int64_t>();
+    ledger.Decide(whole ? &known : nullptr);
+    std::vector<std::pair<int64_t, QStringList>> named;
+    if (!ledger.Write(file, out.db(), &named)) {
+        if (!IsDamage(sqlite3_extended_errcode(out.db()))) {
+            out.Failed(); // the disk refused the write
+            return false;
+        }
+        throw JetError(err::NotRepairable,
+                       QStringLiteral("\"%1\" cannot be repaired: rows of the sound pages of %2 cannot be kept. "
+                                      "The file is left as it is; restore it from a backup")
+                           .arg(path, table));
+    }
+    if (whole) {
+        ledger.TakeBackRowIds(db, out.db(), known, &named);
+    }
+    if (CatalogueTable(table)) {
+        // Definitions, not rows: the program's tell what was lost (the catalogue's failed pages are named).
+        std::vector<int64_t> fromFailed;
+        for (const auto& [id, lost] : named) {
+            fromFailed.push_back(id);
+        }
+        MendCatalogue(program ? program() : nullptr, out.db(), table, fromFailed);
+        return true;
+    }
+    for (auto& [id, lost] : named) {
+        rebuilt->named[{table.toLower(), id}] = {table, lost};
+    }
+    const TableLoss loss = ledger.Losses(db, out.db(), autonumbers.Of(plan));
+    if (loss.unreadable > 0) {
+        rebuilt->losses[table] = loss;
+    }
+    return true;
+}
+
+// Autonumbers keep counting from where they were.
+void KeepCounting(sqlite3* out, const std::vector<std::pair<QString, int64_t>>& counters)
+{
+    Statement w(out, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
+    for (const auto& [name, seq] : counters) {
+        if (!w.ok()) {
+            break;
+        }
+        sqlite3_reset(w.get());
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(w.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(w.get(), 2, seq);
+        sqlite3_step(w.get());
+    }
+}
+
+// Builds the file anew beside the repaired one (fresh) by plans: each table's rows copied as they stand
+// where its pages are sound, through its ledger where not; the text indexes filled once the rows are in
+// and told against the file's own; the indexes, triggers and views made; the rows whose related row was
+// lost kept with it put back; autonumbers counting on from counters; the layer's catalogue of the program's
+// tables from program's file where its pages are hurt. ready runs on the rebuilt file before it is
+// committed. Throws, fresh removed, when it cannot be made or would lose a row of a sound page.
+Rebuilt RebuildBeside(const QString& path, const QString& fresh, sqlite3* db, const std::vector<SchemaEntry>& schema,
+                      std::vector<TablePlan>& plans, const FileSurvey& survey,
+                      const std::vector<std::pair<QString, int64_t>>& counters, const std::function<sqlite3*()>& program,
+                      const std::function<void(sqlite3* out, const Rebuilt& rebuilt)>& ready)
+{
+    Rebuilt rebuilt;
+    // A sound file's rebuild is, to the user, its text indexes made anew; a damaged one's reads its pages
+    // and copies its rows first.
+    const bool sound = survey.Sound();
+    RepairTeller::Stage(sound ? RepairStage::MakingIndexes : RepairStage::ReadingPages);
+    TextIndexesBefore before(path, TextIndexesToTell(schema, plans, survey));
+    FreshFile out(path, fresh);
+    if (std::any_of(plans.begin(), plans.end(), [](const TablePlan& p) { return p.copy != Copy::Ledger; })) {
+        out.AttachRepaired();
+    }
+    out.Exec(QStringLiteral("PRAGMA foreign_keys=OFF; BEGIN"));
+    MakeTables(out, schema, plans);
+    std::vector<SchemaEntry> made;
+    ReadSchema(out.db(), &made);
+    const std::vector<SalvageTable> shapes = SalvageTables(out.db(), made, true);
+    const std::vector<int64_t> damaged = survey.Damaged();
+    const std::set<int64_t> failed(damaged.begin(), damaged.end());
+    std::optional<FilePages> file;
+    const bool ledgers = std::any_of(plans.begin(), plans.end(), [](const TablePlan& p) { return p.copy == Copy::Ledger; });
+    if (ledgers || !survey.pages.unaccounted.empty()) {
+        file.emplace(path);
+        file->SetNoOverflow(survey.pages.noOverflow);
+        if (!survey.pages.unaccounted.empty()) {
+            AdoptStrayLeaves(*file, survey, shapes, failed, plans, &rebuilt);
+        }
+    }
+    const auto indexesOf = [&](const QString& table, const std::function<void(const SchemaEntry&)>& make) {
+        for (const SchemaEntry& e : schema) {
+            if (e.type == "index" && !e.sql.isEmpty() && e.tableName.compare(table, Qt::CaseInsensitive) == 0) {
+                make(e);
+            }
+        }
+    };
+    const Autonumbers autonumbers(counters, survey, db != nullptr);
+    const auto copying = sound ? nullptr : RepairTeller::Stage(RepairStage::CopyingRows, db, db ? PageCount(db) : 0);
+    for (const TablePlan& plan : plans) {
+        if (plan.copy != Copy::Ledger) {
+            CopyAsItStands(out, db, plan, shapes, indexesOf, autonumbers, &rebuilt);
+            continue;
+        }
+        const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == plan.entry.name; });
+        if (shape == shapes.end() || !file) {
+            out.ok = false;
+            break;
+        }
+        if (!KeepThroughLedger(out, *file, db, path, plan, *shape, shapes, survey, failed, autonumbers, program, &rebuilt)) {
+            break;
+        }
+    }
+    // The text indexes filled once, from the rows as they now stand, then told against the file's own.
+    const auto making = RepairTeller::Stage(RepairStage::MakingIndexes, out.db(), PageCount(out.db()));
+    const int leafSize = TextIndexLeafSize(out.db());
+    for (const SchemaEntry& e : schema) {
+        if (TextIndexTable(e)) {
+            out.Exec(RefillTextIndexSql(e.name, leafSize));
+        }
+    }
+    // A savepoint has FTS5 write out the entries it holds in memory, where the walk of its leaves reads them.
+    out.Exec(QStringLiteral("SAVEPOINT jet_texts; RELEASE jet_texts"));
+    if (out.ok) {
+        const QString prefix = TextIndexName(QString());
+        for (const QString& index : before.AtOdds(out.db())) {
+            rebuilt.textsAtOdds.emplace_back(index, index.mid(prefix.size()));
+        }
+    }
+    for (const TablePlan& plan : plans) {
+        if (plan.copy != Copy::Whole) {
+            indexesOf(plan.entry.name, [&](const SchemaEntry& e) { Run(out.db(), e.sql); }); // an index the rows violate is left out
+        }
+    }
+    for (const SchemaEntry& e : schema) {
+        if (!e.sql.isEmpty() && (e.type == "trigger" || e.type == "view")) {
+            Run(out.db(), e.sql);
+        }
+    }
+    // A row of a sound file without its related row was so before the repair: nothing was lost to put back.
+    if (!sound) {
+        KeepRowsOfLostParents(out.db(), &rebuilt.losses, &rebuilt.related);
+    }
+    KeepCounting(out.db(), counters);
+    if (out.ok && ready) {
+        ready(out.db(), rebuilt);
+    }
+    out.Commit();
+    return rebuilt;
+}
+
+// Autonumbers of the file's own table of them.
+std::vector<std::pair<QString, int64_t>> Counters(sqlite3* db)
+{
+    std::vector<std::pair<QString, int64_t>> counters;
+    Statement s(db, "SELECT name, seq FROM sqlite_sequence");
+    while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) {
+        counters.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))),
+                              sqlite3_column_int64(s.get(), 1));
+    }
+    return counters;
+}
+
 // The file's own schema cannot be read: the program's tables, with the rows found in the file's pages.
 RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSchema, const QString& why,
                              const RepairedBeforeSwap& beforeSwap)
@@ -1739,24 +1889,12 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
         throw JetError(err::NotADatabase,
                        QStringLiteral("\"%1\" cannot be repaired: its schema is unreadable (%2)").arg(path, why));
     }
-    const QString model = path + QStringLiteral(".schema");
-    RemoveOwnDatabaseFile(model);
-    struct ModelFile {
-        const QString& path;
-        sqlite3* db = nullptr;
-        ~ModelFile()
-        {
-            sqlite3_close_v2(db);
-            RemoveOwnDatabaseFile(path);
-        }
-    } made{model};
-    programSchema(model);
+    const ProgramModel model(path, programSchema);
     std::vector<SchemaEntry> schema;
-    if (sqlite3_open_v2(model.toUtf8().constData(), &made.db, SQLITE_OPEN_READONLY, CheckedVfs()) != SQLITE_OK ||
-        !ReadSchema(made.db, &schema)) {
+    if (!ReadSchema(model.db(), &schema)) {
         throw JetError(err::NotADatabase, QStringLiteral("The program's schema for \"%1\" cannot be read").arg(path));
     }
-    const std::vector<SalvageTable> tables = SalvageTables(made.db, schema, false);
+    const std::vector<SalvageTable> tables = SalvageTables(model.db(), schema, false);
     const FoundTables found = FindTables(file, tables);
     // Rows of a sound page that nothing tells the table of: a rebuild would lose them, so the file is left.
     if (found.rowsOfSeveral > 0) {
@@ -1782,19 +1920,21 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
             }
         }
     }
-    const auto copier = [&](sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>*) {
-        if (table.startsWith(QLatin1String("_jet_"))) {
-            return CopyReadableRows(made.db, out, table, ok); // the catalogue of the program's tables
+    // Every table's rows from the leaves found to be its, through its ledger; the layer's catalogue is the
+    // program's.
+    FileSurvey survey;
+    survey.failed = file.FailedPages();
+    std::vector<TablePlan> plans;
+    for (const SchemaEntry& e : schema) {
+        if (OwnTable(e)) {
+            TablePlan plan{e, {}, Copy::Ledger, {}, false, true, false}; // only the leaves found are read
+            if (const auto leaves = found.leaves.find(e.name); leaves != found.leaves.end() && !CatalogueTable(e.name)) {
+                plan.strays = leaves->second;
+            }
+            plans.push_back(plan);
         }
-        const auto leaves = found.leaves.find(table);
-        const auto t =
-            std::find_if(tables.begin(), tables.end(), [&](const SalvageTable& s) { return s.name == table; });
-        if (leaves == found.leaves.end() || t == tables.end()) {
-            return 0;
-        }
-        return InsertStoredRows(file, leaves->second, out, table, t->rowIdColumn, ok);
-    };
-    const auto report = [&](sqlite3* out) {
+    }
+    const auto report = [&](sqlite3* out, const Rebuilt& rebuilt) {
         std::map<int64_t, PageOwner> owners;
         for (const auto& [page, table] : found.pageTable) {
             const auto rows = found.pageRows.find(page);
@@ -1803,26 +1943,27 @@ RepairResult RepairFromPages(const QString& path, const ProgramSchema& programSc
         for (const int64_t page : found.definitionPages) {
             owners[page] = {QStringLiteral("sqlite_schema"), false, {}};
         }
-        DescribeFailedPages(file.FailedPages(), owners, out, false, &result);
+        DescribeFailedPages(file.FailedPages(), owners, out, false, rebuilt.named, &result);
     };
     const QString fresh = path + QStringLiteral(".repair");
-    QList<RowToCheck> related;
-    RepairTeller::Stage(RepairStage::CopyingRows);
-    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);
-    AddRelatedRows(related, &result);
+    RepairTeller::Stage(RepairStage::ReadingPages);
+    Rebuilt rebuilt = RebuildBeside(path, fresh, nullptr, schema, plans, survey, counters,
+                                    [&] { return model.db(); }, report);
+    AddRelatedRows(rebuilt.related, &result);
     if (found.untoldRows > 0) {
-        losses[QString()].unreadable += int(std::min<int64_t>(found.untoldRows, std::numeric_limits<int>::max()));
+        rebuilt.losses[QString()].unreadable += int(std::min<int64_t>(found.untoldRows, std::numeric_limits<int>::max()));
     }
     pages.reset();
     QFile::remove(path + QStringLiteral("-journal"));
-    AddLosses(losses, &result);
+    AddLosses(rebuilt.losses, &result);
     SwapRebuiltIn(fresh, path, result, beforeSwap);
     return result;
 }
 
 // A file with the reserve but without the mark, every page of which checks under the current sums (page
-// 1 with the mark in its place): the mark alone is spoilt, and is put back. False for any other file.
-bool MendSpoiltMark(const QString& path)
+// 1 with the mark in its place): the mark alone is spoilt, and is put back, in a copy of the file that
+// takes its place (fresh). False for any other file.
+bool MendSpoiltMark(const QString& path, const QString& fresh)
 {
     if (QFileInfo(path).isSymLink()) {
         return false;
@@ -1876,12 +2017,16 @@ bool MendSpoiltMark(const QString& path)
         }
     }
     file.close();
-    QFile out(path);
-    if (!out.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !out.seek(kChecksumMarkOffset) ||
-        out.write(reinterpret_cast<const char*>(put), sizeof put) != qint64(sizeof put) || !out.flush()) {
-        throw JetError(err::DiskIo, QStringLiteral("Could not put back the mark of \"%1\"").arg(path));
+    // The copy under the repair's own working name, never opened through anything found there.
+    const bool made = platform::system::WriteNewFile(fresh, [&](QFileDevice& out) {
+        return platform::system::CopyFileData(path, out) && out.seek(kChecksumMarkOffset) &&
+               out.write(reinterpret_cast<const char*>(put), sizeof put) == qint64(sizeof put) && out.flush() &&
+               ::fsync(out.handle()) == 0;
+    });
+    if (!made) {
+        ThrowCopyNotMade(path, fresh, err::DiskIo, QStringLiteral("Could not put back the mark of \"%1\"").arg(path));
     }
-    ::fsync(out.handle());
+    SwapIn(fresh, path);
     return true;
 }
 
@@ -1913,10 +2058,13 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
     FileLock lock;
     ExclusiveOrThrow(lock, path);
     const WorkingFiles working(lock, path, [&] { return RepairWorkingNames(path); });
-    if (MendSpoiltMark(path)) {
+    const QString fresh = path + QStringLiteral(".repair");
+    FoldersNotWrittenToDisk(); // from here on: the folders this repair's renames leave unwritten
+    if (MendSpoiltMark(path, fresh)) {
         RepairResult mended;
         mended.wasDamaged = true;
         mended.markMended = true;
+        mended.foldersNotWritten = FoldersNotWrittenToDisk();
         return mended;
     }
     // Read as it is, pages that fail their checksum too (counted): the rows are salvaged from them.
@@ -1929,72 +2077,14 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
         if (error.number() != err::NotADatabase || !programSchema || !IsDatabaseFile(path)) {
             throw;
         }
-        return RepairFromPages(path, programSchema, error.text(), beforeSwap);
+        RepairResult result = RepairFromPages(path, programSchema, error.text(), beforeSwap);
+        result.foldersNotWritten = FoldersNotWrittenToDisk();
+        return result;
     }
-    RepairResult result;
     struct Closer {
         sqlite3* db;
         ~Closer() { sqlite3_close_v2(db); }
     } closer{db};
-
-    QStringList problems;
-    {
-        const auto checking = RepairTeller::Stage(RepairStage::Checking, db, PageCount(db));
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
-            throw JetError(err::NotADatabase,
-                           QStringLiteral("\"%1\" cannot be checked: %2").arg(path, sqlite3_errmsg(db)));
-        }
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        }
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) {
-            problems << QString::fromUtf8(sqlite3_errmsg(db));
-        }
-    }
-    // A sound file keeps its pages; only its text indexes are made anew (and a file without checksums is
-    // compacted to get them). One that cannot be is rebuilt with the whole file below. A page that failed
-    // its checksum makes the file damaged, whatever the engine's check says.
-    const QString fresh = path + QStringLiteral(".repair");
-    // The engine's check does not read the pages on the list of free pages.
-    bool freeListSound = true;
-    {
-        FilePages pages(path);
-        pages.FreePages();
-        freeListSound = pages.FailedPages().empty();
-    }
-    // A text index that disagrees with its rows (the one or the other put back from an older copy) is
-    // damage like any index at odds: its rows are named, never made anew from the older text unsaid.
-    RepairTeller::Stage(RepairStage::CheckingTextIndexes);
-    const std::vector<std::pair<QString, QString>> textsAtOdds = TextIndexesAtOdds(db);
-    const bool sound = problems == QStringList{QStringLiteral("ok")} && ChecksumMismatches(db) == 0 && freeListSound &&
-                       textsAtOdds.empty();
-    if (sound) {
-        RepairTeller::Stage(RepairStage::MakingIndexes);
-    }
-    if (sound && RebuildTextIndexes(db, path, true)) {
-        // The pages the text indexes gave up are free: a file a hundredth free or more is compacted, so that
-        // a repair of a sound file never leaves it larger.
-        const int64_t free = PragmaNumber(db, "PRAGMA freelist_count");
-        if (!HasPageChecksums(db) || (free > 0 && free * 100 >= PragmaNumber(db, "PRAGMA page_count"))) {
-            QFile::remove(fresh);
-            try {
-                const auto writing = RepairTeller::Stage(RepairStage::CopyingRows, db, PageCount(db));
-                VacuumInto(db, fresh);
-            } catch (...) {
-                QFile::remove(fresh);
-                throw;
-            }
-            sqlite3_close_v2(db);
-            closer.db = nullptr;
-            SwapIn(fresh, path);
-        }
-        return result;
-    }
-    result.wasDamaged = true;
-
     // Read the schema; without it nothing can be rebuilt but from the program's.
     std::vector<SchemaEntry> schema;
     if (!ReadSchema(db, &schema)) {
@@ -2005,223 +2095,71 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
         }
         sqlite3_close_v2(db);
         closer.db = nullptr;
-        return RepairFromPages(path, programSchema, why, beforeSwap);
+        RepairResult result = RepairFromPages(path, programSchema, why, beforeSwap);
+        result.foldersNotWritten = FoldersNotWrittenToDisk();
+        return result;
     }
-    result.damagedCopy = KeepDamagedCopy(path);
-
-    // Autonumbers keep counting from where they were.
-    std::vector<std::pair<QString, int64_t>> counters;
+    // A file is sound only when the engine's check finds nothing, every page is accounted for once and the
+    // layer's catalogue agrees with the schema. Sound or not, it is rebuilt beside itself and swapped in.
+    std::optional<FileSurvey> surveyed;
     {
-        Statement s(db, "SELECT name, seq FROM sqlite_sequence");
-        while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) {
-            counters.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))),
-                                  sqlite3_column_int64(s.get(), 1));
-        }
+        const auto checking = RepairTeller::Stage(RepairStage::Checking, db, PageCount(db));
+        surveyed.emplace(SurveyFile(db, path, schema));
     }
-    // The file read page by page: what each page of its trees holds, and the table leaves no tree
-    // reaches any longer (a spoilt interior page leads past them), whose rows are kept too.
-    RepairTeller::Stage(RepairStage::ReadingPages);
-    std::optional<FilePages> file(std::in_place, path);
-    std::map<int64_t, std::vector<QString>> shared;
-    std::vector<bool> reached;
-    std::map<QString, std::vector<LeafSpan>> leafSpans;
-    std::map<int64_t, PageOwner> owners = OwnersBySchema(*file, schema, &shared, &reached, &leafSpans);
-    // Indexes that disagree with their tables though no page of the table or its indexes failed its check
-    // (a page put back from before a write the index saw): the rows they disagree with are for the user
-    // to check. A spoilt page says itself what it held.
+    const FileSurvey& survey = *surveyed;
+    // The text indexes are told against the rebuilt file's, read beside the rebuild.
+    RepairTeller::Stage(RepairStage::CheckingTextIndexes);
+    RepairResult result;
+    result.wasDamaged = !survey.Sound();
+    if (result.wasDamaged) {
+        result.damagedCopy = KeepDamagedCopy(path);
+    }
+    std::vector<TablePlan> plans = PlanTables(schema, survey);
+    // Indexes that disagree with their tables though no page of the table failed (a page put back from
+    // before a write the index saw): the rows they disagree with are for the user to check.
     std::vector<std::pair<QString, QString>> atOdds;
-    std::set<QString> spoilt; // the trees that hold a page that failed its check
-    {
-        for (const int64_t page : FailedPages(db)) {
-            if (const auto owner = owners.find(page); owner != owners.end()) {
-                spoilt.insert(owner->second.tree.toLower());
-            }
-        }
-        const std::set<QString> named = IndexesAtOdds(problems);
-        for (const SchemaEntry& e : schema) {
-            if (e.type == "index" && named.count(e.name) && !spoilt.count(e.tableName.toLower())) {
-                atOdds.emplace_back(e.name, e.tableName);
-            }
+    std::set<QString> indexesAtOdds = IndexesAtOdds(survey.problems);
+    for (const int t : survey.pages.hurt) {
+        indexesAtOdds.erase(survey.pages.trees[size_t(t)].name); // its own pages spoilt: made anew, nothing to check
+    }
+    for (const SchemaEntry& e : schema) {
+        const auto plan = std::find_if(plans.begin(), plans.end(), [&](const TablePlan& p) {
+            return p.entry.name.compare(e.tableName, Qt::CaseInsensitive) == 0;
+        });
+        if (e.type == "index" && indexesAtOdds.count(e.name) && plan != plans.end() && plan->copy != Copy::Ledger) {
+            atOdds.emplace_back(e.name, e.tableName);
         }
     }
-    const std::vector<SalvageTable> shapes = SalvageTables(db, schema, true);
-    std::map<QString, std::vector<int64_t>> strays;
-    {
-        strays = StrayLeaves(*file, reached, shapes, spoilt);
-        for (const auto& [table, leaves] : strays) {
-            for (const int64_t leaf : leaves) {
-                PageOwner owner{table, false, {}};
-                for (const StoredRow& row : file->LeafRows(leaf)) {
-                    owner.rowIds.push_back(row.rowId);
-                    for (const int64_t o : row.overflow) {
-                        owners.emplace(o, PageOwner{table, false, {row.rowId}});
-                    }
-                }
-                owners[leaf] = std::move(owner);
-            }
+    const auto report = [&](sqlite3* out, const Rebuilt& rebuilt) {
+        // A text index that disagrees with its rows (the one or the other put back from an older copy) is
+        // damage like any index at odds: its rows are named, never made anew from the older text unsaid.
+        if (!rebuilt.textsAtOdds.empty() && !result.wasDamaged) {
+            result.wasDamaged = true;
+            result.damagedCopy = KeepDamagedCopy(path);
         }
-    }
-    // A leaf two tables' trees lead to is the one's whose shape its rows have: read through the other's,
-    // its rows are not that table's.
-    std::map<QString, std::vector<int64_t>> foreign;
-    for (const auto& [leaf, trees] : shared) {
-        std::vector<SalvageTable> claimants;
-        for (const SalvageTable& t : shapes) {
-            if (std::find(trees.begin(), trees.end(), t.name) != trees.end()) {
-                claimants.push_back(t);
-            }
-        }
-        const std::vector<StoredRow> rows = file->LeafRows(leaf);
-        const std::vector<const SalvageTable*> fitting = TablesOfShape(rows, claimants);
-        if (fitting.size() != 1) {
-            continue;
-        }
-        owners[leaf].tree = fitting.front()->name;
-        for (const QString& tree : trees) {
-            if (tree != fitting.front()->name) {
-                for (const StoredRow& row : rows) {
-                    foreign[tree].push_back(row.rowId);
-                }
-            }
-        }
-    }
-    // Of what the pages hold, only the pages that failed their check are told: the rest goes before the
-    // rows are copied.
-    {
-        std::vector<int64_t> failed = FailedPages(db);
-        const std::vector<int64_t> also = file->FailedPages();
-        failed.insert(failed.end(), also.begin(), also.end());
-        std::map<int64_t, PageOwner> told;
-        for (const int64_t page : failed) {
-            if (const auto owner = owners.find(page); owner != owners.end()) {
-                told.emplace(page, std::move(owner->second));
-            }
-        }
-        owners.swap(told);
-    }
-    const MoreRows more = [&](sqlite3* out, const QString& table, bool* ok, std::vector<int64_t>* added) {
-        const auto leaves = strays.find(table);
-        const auto shape =
-            std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == table; });
-        if (leaves != strays.end() && shape != shapes.end()) {
-            InsertStoredRows(*file, leaves->second, out, table, shape->rowIdColumn, ok, added);
-        }
-    };
-    const auto copier = [&](sqlite3* out, const QString& table, bool* ok, QList<RowToCheck>* told) {
-        const auto other = foreign.find(table);
-        // Asked only of a row no whole index knows (rarely any): the table's leaves are read again then.
-        std::optional<std::vector<int64_t>> onLeaves;
-        std::function<bool(int64_t)> onALeaf;
-        const auto entry = std::find_if(schema.begin(), schema.end(),
-                                        [&](const SchemaEntry& e) { return e.type == "table" && e.name == table; });
-        if (spoilt.count(table.toLower()) && entry != schema.end() && entry->root > 1) {
-            onALeaf = [&, root = entry->root](int64_t id) {
-                if (!onLeaves) {
-                    onLeaves.emplace();
-                    for (const TreePage& page : file->Tree(root)) {
-                        if (page.kind == PageKind::TableLeaf) {
-                            RowIdsInCells(*file, page.page, &*onLeaves);
-                        }
-                    }
-                    if (const auto leaves = strays.find(table); leaves != strays.end()) {
-                        for (const int64_t leaf : leaves->second) {
-                            for (const StoredRow& row : file->LeafRows(leaf)) {
-                                onLeaves->push_back(row.rowId);
-                            }
-                        }
-                    }
-                    std::sort(onLeaves->begin(), onLeaves->end());
-                }
-                return std::binary_search(onLeaves->begin(), onLeaves->end(), id);
-            };
-        }
-        // The leaves of a table with a damaged page that passed their check, whose rows win over any read
-        // from the damaged page under the same row id. Only the leaves whose rows the rebuilt file may not
-        // hold as they stand are read: one with a row id read from elsewhere, or with rows not kept.
-        SoundRows sound;
-        if (spoilt.count(table.toLower()) && entry != schema.end() && entry->root > 1) {
-            sound = [&](sqlite3* out, const QString& table, bool* ok, const std::vector<int64_t>& kept,
-                        const std::vector<int64_t>& doubtful, std::vector<int64_t>* added) {
-                const auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                                [&](const SalvageTable& t) { return t.name == table; });
-                if (shape == shapes.end()) {
-                    return;
-                }
-                std::set<int64_t> failed;
-                for (const int64_t page : FailedPages(db)) {
-                    failed.insert(page);
-                }
-                for (const int64_t page : file->FailedPages()) {
-                    failed.insert(page);
-                }
-                // Any row id a page that failed its check may have given the engine.
-                std::vector<int64_t> doubt = doubtful;
-                for (const int64_t page : failed) {
-                    RowIdsInCells(*file, page, &doubt, true);
-                }
-                std::sort(doubt.begin(), doubt.end());
-                std::vector<int64_t> leaves;
-                if (const auto spans = leafSpans.find(table); spans != leafSpans.end()) {
-                    for (const LeafSpan& span : spans->second) {
-                        const auto low = std::lower_bound(kept.begin(), kept.end(), span.first);
-                        const auto high = std::upper_bound(low, kept.end(), span.last);
-                        const auto odd = std::lower_bound(doubt.begin(), doubt.end(), span.first);
-                        if (high - low != span.rows || (odd != doubt.end() && *odd <= span.last)) {
-                            leaves.push_back(span.page);
-                        }
-                    }
-                }
-                if (const auto stray = strays.find(table); stray != strays.end()) {
-                    leaves.insert(leaves.end(), stray->second.begin(), stray->second.end());
-                }
-                leaves.erase(std::remove_if(leaves.begin(), leaves.end(),
-                                            [&](int64_t page) { return failed.count(page) || shared.count(page); }),
-                             leaves.end());
-                InsertStoredRows(*file, leaves, out, table, shape->rowIdColumn, ok, added, true);
-            };
-        }
-        bool indexFailed = false;
-        bool tableFailed = false;
-        for (const auto& [page, owner] : owners) { // by now the failed pages only
-            if (owner.tree.compare(table, Qt::CaseInsensitive) == 0) {
-                (owner.index ? indexFailed : tableFailed) = true;
-            }
-        }
-        return CopyReadableRows(db, out, table, ok, more,
-                                other == foreign.end() ? std::vector<int64_t>() : other->second, told, onALeaf,
-                                sound, indexFailed && !tableFailed);
-    };
-    // The pages that failed their check, by what they held.
-    const auto report = [&](sqlite3* out) {
-        std::vector<int64_t> failed = FailedPages(db);
-        const std::vector<int64_t> also = file->FailedPages();
-        failed.insert(failed.end(), also.begin(), also.end());
-        if (!failed.empty()) {
-            DescribeFailedPages(failed, owners, out, true, &result);
+        std::map<int64_t, PageOwner> owners = survey.pages.owners;
+        owners.insert(rebuilt.strayOwners.begin(), rebuilt.strayOwners.end());
+        if (!survey.Damaged().empty() || !rebuilt.named.empty()) {
+            DescribeFailedPages(survey.Damaged(), owners, out, true, rebuilt.named, &result);
         }
         DescribeRowsAtOdds(db, atOdds, out, &result);
-        std::vector<std::pair<QString, QString>> texts;
-        for (const auto& [index, table] : textsAtOdds) {
-            // A text index with a page that failed its check says nothing of the rows.
-            const bool hurt = std::any_of(spoilt.begin(), spoilt.end(), [&, &index = index](const QString& tree) {
-                return tree.startsWith(index.toLower());
-            });
-            if (!hurt && !spoilt.count(table.toLower())) {
-                texts.emplace_back(index, table);
-            }
-        }
-        DescribeTextsAtOdds(db, texts, out, &result);
+        DescribeTextsAtOdds(db, rebuilt.textsAtOdds, out, &result);
     };
-    QList<RowToCheck> related;
-    const auto copying = RepairTeller::Stage(RepairStage::CopyingRows, db, PageCount(db));
-    QMap<QString, TableLoss> losses = Rebuild(path, fresh, schema, copier, counters, report, &related);
-    AddRelatedRows(related, &result);
-    file.reset();
+    std::optional<ProgramModel> model;
+    const auto program = [&]() -> sqlite3* {
+        if (!model && programSchema) {
+            model.emplace(path, programSchema);
+        }
+        return model ? model->db() : nullptr;
+    };
+    const Rebuilt rebuilt = RebuildBeside(path, fresh, db, schema, plans, survey, Counters(db), program, report);
+    AddRelatedRows(rebuilt.related, &result);
     sqlite3_close_v2(db);
     closer.db = nullptr;
     QFile::remove(path + QStringLiteral("-journal"));
-    AddLosses(losses, &result);
+    AddLosses(rebuilt.losses, &result);
     SwapRebuiltIn(fresh, path, result, beforeSwap);
+    result.foldersNotWritten = FoldersNotWrittenToDisk();
     return result;
 }
 

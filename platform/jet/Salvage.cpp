@@ -123,6 +123,7 @@ FilePages::FilePages(const QString& path)
     const uint32_t encoding = U32(header + 56);
     encoding_ = encoding >= 1 && encoding <= 3 ? int(encoding) : 1;
     pages_ = size / pageSize;
+    partial_ = size % pageSize != 0;
     open_ = true;
 }
 
@@ -258,6 +259,12 @@ bool FilePages::Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKi
     return true;
 }
 
+bool FilePages::Failed(int64_t n) const
+{
+    const std::vector<int64_t> failed = detail::FailedPages(file_);
+    return std::find(failed.begin(), failed.end(), n) != failed.end();
+}
+
 bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cell, QByteArray* payload,
                         std::vector<int64_t>* overflow)
 {
@@ -274,11 +281,22 @@ bool FilePages::Payload(const std::vector<unsigned char>& bytes, const Cell& cel
     std::vector<unsigned char> page;
     std::set<int64_t> seen;
     while (have < cell.payloadSize) {
-        if (next < 2 || next > pages_ || !seen.insert(next).second || !Read(next, &page)) {
+        if (next < 2 || next > pages_ || !seen.insert(next).second ||
+            (size_t(next) < noOverflow_.size() && noOverflow_[size_t(next)]) || !Read(next, &page)) {
             return false;
         }
-        overflow->push_back(next);
         const int64_t take = std::min<int64_t>(cell.payloadSize - have, usable_ - 4);
+        // A page that failed its check holds none of the row's bytes where it is zeroed, or leads nowhere
+        // though more are to come.
+        if (Failed(next)) {
+            const uint32_t after = U32(page.data());
+            const bool zeroed = std::all_of(page.begin(), page.begin() + usable_, [](unsigned char b) { return b == 0; });
+            if (zeroed || (have + take < cell.payloadSize && (after < 2 || after > pages_))) {
+                overflow->push_back(next); // the row's still: its bytes stop there
+                return false;
+            }
+        }
+        overflow->push_back(next);
         if (payload) {
             payload->append(reinterpret_cast<const char*>(page.data()) + 4, qsizetype(take));
         }
@@ -300,24 +318,43 @@ PageKind FilePages::KindOf(int64_t n)
     return kind;
 }
 
-std::vector<TreePage> FilePages::Tree(int64_t root)
+std::vector<TreePage> FilePages::Tree(int64_t root, std::vector<int64_t>* again)
 {
     std::vector<TreePage> pages;
     // A file past a gigabyte has a quarter of a million pages or more: a bit each.
     std::vector<bool> seen(size_t(std::max<int64_t>(pages_, 0)) + 1);
     const auto firstSight = [&](int64_t n) {
-        if (n < 1 || n > pages_ || seen[size_t(n)]) {
+        if (n < 1 || n > pages_) {
+            return false;
+        }
+        if (seen[size_t(n)]) {
+            if (again) {
+                again->push_back(n);
+            }
             return false;
         }
         seen[size_t(n)] = true;
         return true;
     };
-    std::vector<int64_t> pending{root};
+    struct Pending {
+        int64_t page;
+        int64_t low;
+        int64_t high;
+        bool bounded;
+        int64_t parent;
+    };
+    std::vector<Pending> pending{{root, INT64_MIN, INT64_MAX, true, 0}};
     std::vector<unsigned char> bytes;
     bool family = false; // whether the root is a table's page (its children must be too)
     while (!pending.empty()) {
-        const int64_t n = pending.back();
+        const Pending at = pending.back();
         pending.pop_back();
+        const int64_t n = at.page;
+        if (n > pages_ && n <= pages_ + 1 && partial_) {
+            // The page the file was cut short inside: the tree's, none of its rows there whole.
+            pages.push_back({n, PageKind::Other, {}, at.low, at.high, false, at.parent});
+            continue;
+        }
         if (!firstSight(n) || !Read(n, &bytes)) {
             continue;
         }
@@ -325,8 +362,9 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
         std::vector<Cell> cells;
         int64_t right = 0;
         if (!Parse(n, bytes, &kind, &cells, &right)) {
-            // A page the tree leads to that is no longer one of its pages: the tree's still.
-            pages.push_back({n, PageKind::Other, {}});
+            // A page the tree leads to that is no longer one of its pages: the tree's still, its rows where
+            // the page above puts them.
+            pages.push_back({n, PageKind::Other, {}, at.low, at.high, at.bounded, at.parent});
             continue;
         }
         if (n == root) {
@@ -334,11 +372,18 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
         } else if (TablePage(kind) != family) {
             continue; // a pointer spoilt into another kind of tree
         }
-        TreePage page{n, kind, {}};
+        // The keys of a page that failed its check bound nothing below it.
+        const bool trusted = at.bounded && !Failed(n);
+        TreePage page{n, kind, {}, at.low, at.high, at.bounded, at.parent};
         std::vector<TreePage> overflowPages;
+        int64_t low = at.low;
         for (const Cell& cell : cells) {
             if (cell.child) {
-                pending.push_back(cell.child);
+                const int64_t high = kind == PageKind::TableInterior ? cell.rowId : at.high;
+                pending.push_back({cell.child, low, high, trusted && kind == PageKind::TableInterior, n});
+                if (kind == PageKind::TableInterior) {
+                    low = cell.rowId;
+                }
             }
             if (kind == PageKind::TableLeaf) {
                 page.rowIds.push_back(cell.rowId);
@@ -350,13 +395,14 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
                     if (firstSight(o)) {
                         overflowPages.push_back({o, PageKind::Overflow,
                                                  kind == PageKind::TableLeaf ? std::vector<int64_t>{cell.rowId}
-                                                                             : std::vector<int64_t>{}});
+                                                                             : std::vector<int64_t>{},
+                                                 INT64_MIN, INT64_MAX, false, n});
                     }
                 }
             }
         }
         if (right) {
-            pending.push_back(right);
+            pending.push_back({right, low, at.high, trusted && kind == PageKind::TableInterior, n});
         }
         pages.push_back(std::move(page));
         pages.insert(pages.end(), std::make_move_iterator(overflowPages.begin()),
@@ -365,7 +411,12 @@ std::vector<TreePage> FilePages::Tree(int64_t root)
     return pages;
 }
 
-std::vector<StoredRow> FilePages::LeafRows(int64_t n)
+bool StoredRow::Readable() const
+{
+    return !empty && (whole || std::any_of(read.begin(), read.end(), [](ValueRead r) { return r != ValueRead::Not; }));
+}
+
+std::vector<StoredRow> FilePages::LeafRows(int64_t n, const SalvageTable* shape)
 {
     std::vector<StoredRow> rows;
     std::vector<unsigned char> bytes;
@@ -375,39 +426,156 @@ std::vector<StoredRow> FilePages::LeafRows(int64_t n)
     if (!Read(n, &bytes) || !Parse(n, bytes, &kind, &cells, &right) || kind != PageKind::TableLeaf) {
         return rows;
     }
+    int at = 0;
     for (const Cell& cell : cells) {
         StoredRow row;
         row.rowId = cell.rowId;
+        row.cell = at++;
+        row.empty = cell.payloadSize == 0 && !cell.broken;
         QByteArray payload;
-        row.whole = Payload(bytes, cell, &payload, &row.overflow) && DecodeRecord(payload, encoding_, &row.values);
+        const bool chain = Payload(bytes, cell, &payload, &row.overflow);
+        row.whole = chain && DecodeRecord(payload, encoding_, &row.values);
+        if (!row.whole && shape && !cell.broken) {
+            row.values.clear();
+            row.told = DecodeFields(payload, cell.payloadSize, encoding_, shape->affinities, shape->rowIdColumn,
+                                    &row.values, &row.read);
+        }
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-std::vector<int64_t> FilePages::FreePages()
+std::vector<int64_t> FilePages::FreePages(std::vector<int64_t>* again)
 {
     std::vector<int64_t> free;
     std::vector<unsigned char> bytes;
     if (!Read(1, &bytes)) {
         return free;
     }
-    std::set<int64_t> seen;
+    std::vector<bool> seen(size_t(std::max<int64_t>(pages_, 0)) + 1);
+    const auto listed = [&](int64_t n) {
+        if (seen[size_t(n)]) {
+            if (again) {
+                again->push_back(n);
+            }
+            return false;
+        }
+        seen[size_t(n)] = true;
+        free.push_back(n);
+        return true;
+    };
     int64_t trunk = U32(bytes.data() + 32);
     const int64_t most = (usable_ - 8) / 4;
-    while (trunk >= 2 && trunk <= pages_ && seen.insert(trunk).second && Read(trunk, &bytes)) {
-        free.push_back(trunk);
+    while (trunk >= 2 && trunk <= pages_ && listed(trunk) && Read(trunk, &bytes)) {
         const int64_t count = std::min<int64_t>(U32(bytes.data() + 4), most);
         for (int64_t i = 0; i < count; ++i) {
             const int64_t leaf = U32(bytes.data() + 8 + 4 * i);
             if (leaf >= 2 && leaf <= pages_) {
-                free.push_back(leaf);
+                listed(leaf);
             }
         }
         trunk = U32(bytes.data());
     }
     return free;
 }
+
+namespace {
+
+// The length of a value of a serial type; false for a type no record holds.
+bool SerialLength(uint64_t serial, uint64_t* length)
+{
+    static const int kIntegerBytes[] = {0, 1, 2, 3, 4, 6, 8};
+    if (serial == 10 || serial == 11) {
+        return false;
+    }
+    *length = serial <= 6 ? uint64_t(kIntegerBytes[serial]) : serial == 7 ? 8 : serial >= 12 ? (serial - 12) / 2 : 0;
+    return true;
+}
+
+StoredValue DecodeValue(uint64_t serial, const unsigned char* body, uint64_t length, int encoding)
+{
+    StoredValue value;
+    if (serial >= 1 && serial <= 7) {
+        uint64_t bits = 0;
+        for (uint64_t i = 0; i < length; ++i) {
+            bits = (bits << 8) | body[i];
+        }
+        if (serial == 7) {
+            value.type = SQLITE_FLOAT;
+            std::memcpy(&value.real, &bits, sizeof value.real);
+        } else {
+            value.type = SQLITE_INTEGER;
+            const int shift = int(64 - 8 * length);
+            value.integer = shift > 0 ? int64_t(bits << shift) >> shift : int64_t(bits);
+        }
+    } else if (serial == 8 || serial == 9) {
+        value.type = SQLITE_INTEGER;
+        value.integer = serial == 9 ? 1 : 0;
+    } else if (serial >= 12) {
+        const auto* bytes = reinterpret_cast<const char*>(body);
+        if (serial % 2 == 0) {
+            value.type = SQLITE_BLOB;
+            value.bytes = QByteArray(bytes, qsizetype(length));
+        } else {
+            value.type = SQLITE_TEXT;
+            if (encoding == 1) {
+                value.bytes = QByteArray(bytes, qsizetype(length));
+            } else {
+                QString text(qsizetype(length / 2), Qt::Uninitialized);
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    const unsigned char a = body[2 * i];
+                    const unsigned char b = body[2 * i + 1];
+                    text[i] = QChar(encoding == 2 ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+                }
+                value.bytes = text.toUtf8();
+            }
+        }
+    }
+    return value;
+}
+
+// Whether a column of the affinity (R: the row id's, which the record holds as Null) holds values of the
+// serial type, as the layer writes them.
+bool ColumnTakes(QChar affinity, bool rowId, uint64_t serial)
+{
+    if (rowId) {
+        return serial == 0;
+    }
+    const bool number = serial <= 9;
+    const bool text = serial >= 13 && serial % 2 == 1;
+    switch (affinity.unicode()) {
+    case 'I':
+    case 'R':
+        return number;
+    case 'T':
+        return serial == 0 || text;
+    case 'N':
+        return number || text;
+    default:
+        return true;
+    }
+}
+
+// The bytes of text that end at whole characters.
+QByteArray WholeCharacters(QByteArray bytes)
+{
+    qsizetype end = bytes.size();
+    qsizetype start = end;
+    while (start > 0 && (uint8_t(bytes[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start > 0) {
+        const uint8_t lead = uint8_t(bytes[start - 1]);
+        const qsizetype want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (end - (start - 1) < want) {
+            end = start - 1;
+        }
+    }
+    bytes.truncate(end);
+    return bytes;
+}
+
+} // namespace
 
 bool DecodeRecord(const QByteArray& payload, int encoding, std::vector<StoredValue>* values)
 {
@@ -423,63 +591,255 @@ bool DecodeRecord(const QByteArray& payload, int encoding, std::vector<StoredVal
     const unsigned char* body = typesEnd;
     while (type < typesEnd) {
         const uint64_t serial = Varint(type, typesEnd, &used);
-        if (!used) {
+        uint64_t length = 0;
+        if (!used || !SerialLength(serial, &length) || length > uint64_t(end - body)) {
             return false;
         }
         type += used;
-        StoredValue value;
+        values->push_back(DecodeValue(serial, body, length, encoding));
+        body += length;
+    }
+    // As the engine reads a record: its values fill it to its end.
+    return body == end;
+}
+
+bool DecodeFields(const QByteArray& available, int64_t size, int encoding, const QString& affinities,
+                  int rowIdColumn, std::vector<StoredValue>* values, std::vector<ValueRead>* read)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(available.constData());
+    const int64_t have = available.size();
+    const size_t n = size_t(affinities.size());
+    values->assign(n, StoredValue());
+    read->assign(n, ValueRead::Not);
+    int used = 0;
+    const uint64_t said = Varint(p, p + have, &used);
+    if (!used || n == 0 || size <= 0) {
+        return false;
+    }
+    const auto takes = [&](size_t column, uint64_t serial) {
+        return column < n && ColumnTakes(affinities.at(qsizetype(column)), int(column) == rowIdColumn, serial);
+    };
+    // The types from the header's first type on, each ending at or before stop, at most count of them.
+    const auto forward = [&](int64_t from, int64_t stop, size_t count, std::vector<uint64_t>* types) {
+        int64_t at = from;
+        while (types->size() < count && at < stop) {
+            int length = 0;
+            const uint64_t serial = Varint(p + at, p + stop, &length);
+            uint64_t bytes = 0;
+            if (!length || !SerialLength(serial, &bytes) || !takes(types->size(), serial)) {
+                break;
+            }
+            types->push_back(serial);
+            at += length;
+        }
+        return at;
+    };
+    // Where each value begins in the record, from the front (first the header's end) or from its end.
+    std::vector<uint64_t> types;
+    int64_t headerEnd = 0;
+    size_t front = 0; // the values read from the front: types[0, front)
+    size_t back = 0;  // and from the end: the last back of the n columns
+    std::vector<uint64_t> backTypes; // in column order
+    const auto lengthOf = [](uint64_t serial) {
         uint64_t length = 0;
-        static const int kIntegerBytes[] = {0, 1, 2, 3, 4, 6, 8};
-        if (serial >= 1 && serial <= 6) {
-            length = uint64_t(kIntegerBytes[serial]);
-        } else if (serial == 7) {
-            length = 8;
-        } else if (serial == 10 || serial == 11) {
-            return false;
-        } else if (serial >= 12) {
-            length = (serial - 12) / 2;
+        SerialLength(serial, &length);
+        return int64_t(length);
+    };
+    const auto sum = [&](const std::vector<uint64_t>& of, size_t from, size_t to) {
+        int64_t total = 0;
+        for (size_t i = from; i < to; ++i) {
+            total += lengthOf(of[i]);
         }
-        if (length > uint64_t(end - body)) {
-            return false;
+        return total;
+    };
+    bool found = false;
+    uint64_t middleSerial = 0; // the spoilt type's, where its value's length tells it
+    // The header whole as it says, or with its size spoilt (as many types as the table has columns).
+    for (const int64_t end : {int64_t(said), int64_t(-1)}) {
+        std::vector<uint64_t> t;
+        const int64_t stop = end < 0 ? std::min<int64_t>(have, used + 9 * int64_t(n)) : end;
+        if (end >= 0 && (end < used || end > have)) {
+            continue;
         }
-        if (serial >= 1 && serial <= 7) {
-            uint64_t bits = 0;
-            for (uint64_t i = 0; i < length; ++i) {
-                bits = (bits << 8) | body[i];
+        const int64_t at = forward(used, stop, n, &t);
+        if ((end < 0 || at == end) && !t.empty() && at + sum(t, 0, t.size()) == size) {
+            types = t;
+            headerEnd = at;
+            front = t.size();
+            found = true;
+            break;
+        }
+    }
+    // One spoilt byte among the types, the rest of the header whole: read forward from its start and
+    // back from its end, the two readings meet but for the spoilt type (a few bytes, one value) whose
+    // value's length is what the record's size leaves, and one its column can hold. The values before the
+    // first place that fits, and after the last, are sure; where one place alone fits, all of them are.
+    if (!found && int64_t(said) >= used && int64_t(said) <= have && int64_t(said) <= size) {
+        const int64_t end = int64_t(said);
+        std::vector<uint64_t> typesF;
+        std::vector<int64_t> posF{used};
+        forward(used, end, n, &typesF);
+        for (size_t k = 0; k < typesF.size(); ++k) {
+            int length = 0;
+            Varint(p + posF.back(), p + end, &length);
+            posF.push_back(posF.back() + length);
+        }
+        std::vector<uint64_t> typesB; // last first
+        std::vector<int64_t> posB{end};
+        for (int64_t at = end; typesB.size() < n && at > used && !(p[at - 1] & 0x80);) {
+            int64_t start = at - 1;
+            while (start > used && (p[start - 1] & 0x80) && at - start < 9) {
+                --start;
             }
-            if (serial == 7) {
-                value.type = SQLITE_FLOAT;
-                std::memcpy(&value.real, &bits, sizeof value.real);
-            } else {
-                value.type = SQLITE_INTEGER;
-                const int shift = int(64 - 8 * length);
-                value.integer = shift > 0 ? int64_t(bits << shift) >> shift : int64_t(bits);
+            int length = 0;
+            const uint64_t serial = Varint(p + start, p + at, &length);
+            uint64_t bytes = 0;
+            if (length != at - start || !SerialLength(serial, &bytes) || !takes(n - 1 - typesB.size(), serial)) {
+                break;
             }
-        } else if (serial == 8 || serial == 9) {
-            value.type = SQLITE_INTEGER;
-            value.integer = serial == 9 ? 1 : 0;
-        } else if (serial >= 12) {
-            const auto* bytes = reinterpret_cast<const char*>(body);
-            if (serial % 2 == 0) {
-                value.type = SQLITE_BLOB;
-                value.bytes = QByteArray(bytes, qsizetype(length));
-            } else {
-                value.type = SQLITE_TEXT;
-                if (encoding == 1) {
-                    value.bytes = QByteArray(bytes, qsizetype(length));
-                } else {
-                    QString text(qsizetype(length / 2), Qt::Uninitialized);
-                    for (qsizetype i = 0; i < text.size(); ++i) {
-                        const unsigned char a = body[2 * i];
-                        const unsigned char b = body[2 * i + 1];
-                        text[i] = QChar(encoding == 2 ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
-                    }
-                    value.bytes = text.toUtf8();
+            typesB.push_back(serial);
+            at = start;
+            posB.push_back(at);
+        }
+        size_t fewestFront = n;
+        size_t fewestBack = n;
+        std::vector<std::pair<size_t, int64_t>> fits; // the spoilt type's column and its value's length
+        int64_t sumF = 0;
+        for (size_t kf = 0; kf <= typesF.size(); ++kf) {
+            const size_t kb = n - 1 - kf;
+            if (kf >= n || kb > typesB.size() || posB[kb] - posF[kf] < 1 || posB[kb] - posF[kf] > 3) {
+                sumF += kf < typesF.size() ? lengthOf(typesF[kf]) : 0;
+                continue;
+            }
+            int64_t sumB = 0;
+            for (size_t j = 0; j < kb; ++j) {
+                sumB += lengthOf(typesB[j]);
+            }
+            const int64_t gap = size - end - sumF - sumB;
+            const QChar affinity = affinities.at(qsizetype(kf));
+            const bool number = affinity == QLatin1Char('I') || affinity == QLatin1Char('R');
+            bool fitting = gap >= 0 && (int(kf) == rowIdColumn ? gap == 0 : !number || gap <= 4 || gap == 6 || gap == 8);
+            if (fitting && affinity == QLatin1Char('T') && end + sumF + gap <= have) {
+                const QByteArray text(reinterpret_cast<const char*>(p + end + sumF), qsizetype(gap));
+                fitting = QString::fromUtf8(text).toUtf8() == text;
+            }
+            if (fitting) {
+                fits.emplace_back(kf, gap);
+                fewestFront = std::min(fewestFront, kf);
+                fewestBack = std::min(fewestBack, kb);
+            }
+            sumF += kf < typesF.size() ? lengthOf(typesF[kf]) : 0;
+        }
+        if (!fits.empty()) {
+            found = true;
+            types.assign(typesF.begin(), typesF.begin() + std::ptrdiff_t(fewestFront));
+            front = fewestFront;
+            back = fewestBack;
+            for (size_t j = fewestBack; j-- > 0;) {
+                backTypes.push_back(typesB[j]);
+            }
+            headerEnd = end;
+            if (fits.size() == 1) {
+                const auto [column, gap] = fits.front();
+                const QChar affinity = affinities.at(qsizetype(column));
+                if (affinity == QLatin1Char('T')) {
+                    middleSerial = uint64_t(13 + 2 * gap);
+                } else if (affinity == QLatin1Char('I') && gap >= 1 && gap <= 6 && gap != 5) {
+                    middleSerial = uint64_t(gap == 6 ? 5 : gap);
                 }
             }
         }
-        body += length;
-        values->push_back(std::move(value));
+    }
+    // Else the places one spoilt type can be, more than one value left between the readings.
+    if (!found && int64_t(said) >= used && int64_t(said) <= have && int64_t(said) <= size) {
+        const int64_t end = int64_t(said);
+        size_t fewestFront = n;
+        size_t fewestBack = n;
+        std::vector<uint64_t> longestFront;
+        std::vector<uint64_t> longestBack;
+        for (int64_t spoilt = used; spoilt < end; ++spoilt) {
+            std::vector<uint64_t> f;
+            forward(used, spoilt, n, &f);
+            std::vector<uint64_t> b; // last first
+            int64_t at = end;
+            while (f.size() + b.size() < n && at > spoilt + 1) {
+                if (p[at - 1] & 0x80) {
+                    break;
+                }
+                int64_t start = at - 1;
+                while (start > spoilt + 1 && (p[start - 1] & 0x80) && at - start < 9) {
+                    --start;
+                }
+                if (start <= spoilt) {
+                    break;
+                }
+                int length = 0;
+                const uint64_t serial = Varint(p + start, p + at, &length);
+                uint64_t bytes = 0;
+                if (length != at - start || !SerialLength(serial, &bytes) || !takes(n - 1 - b.size(), serial)) {
+                    break;
+                }
+                b.push_back(serial);
+                at = start;
+            }
+            std::reverse(b.begin(), b.end());
+            if (f.size() + b.size() >= n) {
+                continue; // no value left for the spoilt byte
+            }
+            const int64_t gap = size - end - sum(f, 0, f.size()) - sum(b, 0, b.size());
+            if (gap < 0) {
+                continue;
+            }
+            found = true;
+            if (f.size() < fewestFront) {
+                fewestFront = f.size();
+                longestFront = f;
+            }
+            if (b.size() < fewestBack) {
+                fewestBack = b.size();
+                longestBack = b;
+            }
+        }
+        if (found) {
+            types.assign(longestFront.begin(), longestFront.begin() + std::ptrdiff_t(fewestFront));
+            front = fewestFront;
+            back = fewestBack;
+            backTypes.assign(longestBack.end() - std::ptrdiff_t(fewestBack), longestBack.end());
+            headerEnd = end;
+        }
+    }
+    if (!found) {
+        return false;
+    }
+    const auto place = [&](size_t column, uint64_t serial, int64_t offset) {
+        const int64_t length = lengthOf(serial);
+        if (offset + length <= have) {
+            (*values)[column] = DecodeValue(serial, p + offset, uint64_t(length), encoding);
+            (*read)[column] = ValueRead::Whole;
+        } else if (serial >= 13 && serial % 2 == 1 && encoding == 1 && offset < have) {
+            StoredValue text;
+            text.type = SQLITE_TEXT;
+            text.bytes = WholeCharacters(QByteArray(reinterpret_cast<const char*>(p + offset), qsizetype(have - offset)));
+            (*values)[column] = text;
+            (*read)[column] = ValueRead::InPart;
+        }
+    };
+    int64_t offset = headerEnd;
+    for (size_t i = 0; i < front; ++i) {
+        place(i, types[i], offset);
+        offset += lengthOf(types[i]);
+    }
+    if (middleSerial) {
+        place(front, middleSerial, offset);
+    }
+    if (front == types.size() && back == 0 && front < n) {
+        values->resize(front); // a row stored before the table's last columns were added
+        read->resize(front);
+    }
+    int64_t tail = size;
+    for (size_t j = back; j-- > 0;) {
+        tail -= lengthOf(backTypes[j]);
+        place(n - back + j, backTypes[j], tail);
     }
     return true;
 }

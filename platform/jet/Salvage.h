@@ -27,24 +27,41 @@ struct StoredValue {
     QByteArray bytes;
 };
 
+// How much of a value of a record could be read.
+enum class ValueRead : uint8_t { Whole, InPart, Not };
+
 // A row of a table leaf: its row id and its values in column order (a row stored before columns were
-// added has fewer). whole is false when its bytes could not be read to the end.
+// added has fewer). whole is false when its bytes could not be read to the end; read its fields as a
+// table's shape lets them be read where they could not (one spoilt type in the record's header, an
+// overflow page gone): what each value is, a value not read being Null (empty: every one read whole).
 struct StoredRow {
     int64_t rowId = 0;
     std::vector<StoredValue> values;
     bool whole = true;
     std::vector<int64_t> overflow; // the pages its value bytes continue on
+    std::vector<ValueRead> read;
+    bool empty = false; // a cell of no bytes (a pointer into zeros): no row at all
+    bool told = false;  // not whole, but its record's header read as a record of the table's shape
+    int cell = 0;       // its place among the leaf's cells
+    bool Readable() const; // some value was read
 };
 
 enum class PageKind { Other, TableInterior, TableLeaf, IndexInterior, IndexLeaf, Overflow };
 
 // A page of a b-tree, found by walking it from its first page: the row ids of a table leaf's rows, or
-// the row an overflow page continues (none for an index).
+// the row an overflow page continues (none for an index). A table page's row ids lie in (low, high] as
+// the pages above it say; bounded is false below a page that failed its check.
 struct TreePage {
     int64_t page = 0;
     PageKind kind = PageKind::Other;
     std::vector<int64_t> rowIds;
+    int64_t low = INT64_MIN;
+    int64_t high = INT64_MAX;
+    bool bounded = false;
+    int64_t parent = 0; // the page that led to it (0 for the first)
 };
+
+struct SalvageTable;
 
 // The main file of a database, read page by page through the salvage name under the engine's shared
 // lock, held while the object lives. Opening fails (IsOpen false) for a file whose header gives no page
@@ -58,17 +75,22 @@ public:
 
     bool IsOpen() const { return open_; }
     int64_t PageCount() const { return pages_; }
+    int PageSize() const { return pageSize_; }
     // Page n (from 1), whole; false past the end or when it cannot be read.
     bool Read(int64_t n, std::vector<unsigned char>* bytes);
     // The kind of page n as its own bytes say (a page that is none of the b-tree kinds is Other).
     PageKind KindOf(int64_t n);
     // Every page of the b-tree whose first page is root, each once, with the overflow pages of its cells
-    // (a page it leads to that is no b-tree page at all as Other).
-    std::vector<TreePage> Tree(int64_t root);
-    // The rows of a table leaf, with their values read through their overflow pages.
-    std::vector<StoredRow> LeafRows(int64_t page);
-    // The pages on the file's list of free pages.
-    std::vector<int64_t> FreePages();
+    // (a page it leads to that is no b-tree page at all as Other); again, where given, gets each page the
+    // tree leads to once more.
+    std::vector<TreePage> Tree(int64_t root, std::vector<int64_t>* again = nullptr);
+    // The rows of a table leaf, with their values read through their overflow pages; with shape, a record
+    // that cannot be read whole has what can be read of its fields (StoredRow::read).
+    std::vector<StoredRow> LeafRows(int64_t page, const SalvageTable* shape = nullptr);
+    // The pages on the file's list of free pages; again, where given, gets each page it lists once more.
+    std::vector<int64_t> FreePages(std::vector<int64_t>* again = nullptr);
+    // Pages known to be no row's overflow (a b-tree's own, a free one): a long row's bytes end before one.
+    void SetNoOverflow(std::vector<bool> pages) { noOverflow_ = std::move(pages); }
     // The pages read so far that failed their check.
     std::vector<int64_t> FailedPages() const;
 
@@ -76,9 +98,12 @@ private:
     struct Cell;
     bool Parse(int64_t n, const std::vector<unsigned char>& bytes, PageKind* kind, std::vector<Cell>* cells,
                int64_t* rightChild) const;
-    // The cell's bytes through its overflow pages (payload null: only the pages).
+    // The cell's bytes through its overflow pages (payload null: only the pages); false when they end
+    // before its size (payload then holds those read: the chain leads nowhere, or to a page that failed its
+    // check that holds none of them).
     bool Payload(const std::vector<unsigned char>& bytes, const Cell& cell, QByteArray* payload,
                  std::vector<int64_t>* overflow);
+    bool Failed(int64_t n) const;
 
     sqlite3_vfs* vfs_ = nullptr;
     std::vector<char> name_;
@@ -90,10 +115,20 @@ private:
     int usable_ = 0;
     int encoding_ = 1;
     int64_t pages_ = 0;
+    bool partial_ = false; // the file ends inside a page
+    std::vector<bool> noOverflow_;
 };
 
 // Decodes a record (the bytes of a row or an index entry) into its values; false when it is malformed.
 bool DecodeRecord(const QByteArray& payload, int encoding, std::vector<StoredValue>* values);
+// What of a record of a table can be read when it cannot be read whole: available, its first bytes (all
+// of size, or fewer where an overflow page is gone); affinities and rowIdColumn as SalvageTable has them.
+// A header with one spoilt type has the values before it read from the front and those after it from
+// the back; a value whose bytes end early is read up to there if it is a text (InPart), else not. False
+// when its header reads as no record of the table's shape (true, every value Not, where its types fit
+// in several ways none of which is sure).
+bool DecodeFields(const QByteArray& available, int64_t size, int encoding, const QString& affinities,
+                  int rowIdColumn, std::vector<StoredValue>* values, std::vector<ValueRead>* read);
 
 // A table of the program's own schema as rows are told to be its: each column's affinity by the engine's
 // rules ('I' integer, 'R' real, 'T' text, 'N' numeric, 'B' none) and the column that is the row id

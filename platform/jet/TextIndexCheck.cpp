@@ -1632,6 +1632,31 @@ QStringList TextIndexCheck::Disagreeing() const
     return found;
 }
 
+std::optional<TextIndexEntries> ReadTextIndexEntries(sqlite3* db, const QString& index)
+{
+    TextIndexCheck::Plan::Index x;
+    x.name = index;
+    if (!MadeAsNow(db, index, &x.columns)) {
+        return std::nullopt;
+    }
+    x.table = Utf8(QuoteIdentifier(index.mid(TextIndexName(QString()).size())));
+    x.docsize = Utf8(QuoteIdentifier(index + QStringLiteral("_docsize")));
+    PlanIndex(db, x, 1);
+    if (!x.planned || !x.totalsRead) {
+        return std::nullopt;
+    }
+    x.entries.assign(1, EntrySums());
+    x.begun.assign(1, {});
+    x.ended.assign(1, {});
+    char odd = 0;
+    const std::atomic<bool> stopped{false};
+    CheckEntries(db, x, 0, odd, stopped);
+    if (odd) {
+        return std::nullopt;
+    }
+    return TextIndexEntries{x.entries[0], x.totalRows, x.totalTokens};
+}
+
 QStringList TextIndexesDisagreeing(const QString& file, int pieces, size_t* indexPieces, EntryObserver* observer)
 {
     std::vector<sqlite3*> connections;

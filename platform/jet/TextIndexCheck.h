@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::jet::detail {
@@ -85,6 +86,20 @@ public:
 private:
     std::unique_ptr<Plan> plan_;
 };
+
+// The entries of a text index as the layer makes it now, from its own leaves alone (every segment merged as
+// FTS5 merges them, no row tokenized), with its count of rows and tokens: none where the walk cannot
+// follow the index. Two states of an index hold the same entries when these agree.
+struct TextIndexEntries {
+    EntrySums entries;
+    int64_t rows = 0;
+    std::vector<int64_t> tokens;
+    bool operator==(const TextIndexEntries& other) const
+    {
+        return entries == other.entries && rows == other.rows && tokens == other.tokens;
+    }
+};
+std::optional<TextIndexEntries> ReadTextIndexEntries(sqlite3* db, const QString& index);
 
 // The check of the file's text indexes, each part on a connection (opened read-only on the file, begun in
 // the same state) and a thread of its own: the indexes that disagree with their rows, or that it does not

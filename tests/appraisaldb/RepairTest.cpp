@@ -439,7 +439,7 @@ void WriteByte(const QString& path, qint64 at, char byte)
     file.write(&byte, 1);
 }
 
-// The row of a client lost (its record's header spoilt, or every page of the clients zeroed), or an
+// The row of a client misread (its record's header spoilt) or lost (every page of the clients zeroed), or an
 // appraisal whose client number was spoilt (to a client there is none of, or to another client): no row
 // that belongs to it is deleted. Every appraisal and stone is kept as it was; a client lost is put back
 // under its number with its name as the clients' indexes hold it, and named to check; a stone kept
@@ -463,7 +463,7 @@ TEST_F(RepairTest, RowsWhoseClientOrAppraisalWasLostOrMisreadAreKept)
     const Case cases[] = {
         {"a client's record header spoilt",
          [&] { WriteByte(dbPath, CellOf(dbPath, "1Clients", 22, 0).header, char(0x7F)); },
-         {QStringLiteral("Ann21 Lee (client record put back)")}, 40},
+         {QStringLiteral("Ann21 Lee (client record)")}, 40}, // its fields read past the spoilt byte
         {"every page of the clients zeroed",
          [&] {
              qint64 pageSize = 0;

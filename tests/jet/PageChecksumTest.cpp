@@ -110,6 +110,79 @@ protected:
     }
 };
 
+// Pages read ahead a block at a time are read as the file now stands: after another connection changed
+// one (the lock given up between), and after the connection's own writes of a transaction larger than its
+// cache (its pages written to the file and read back before the commit).
+TEST_F(PageChecksumTest, PagesReadAheadAreReadAsTheFileNowStands)
+{
+    db.Close();
+    const auto open = [&](int flags) {
+        sqlite3* c = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &c, flags, detail::CheckedVfs()), SQLITE_OK);
+        return c;
+    };
+    const auto text = [](sqlite3* c, const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(c, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+        QStringList rows;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+        return rows.join('|');
+    };
+    const char* descriptions = "SELECT txtDesc FROM \"2Jewelry\" NOT INDEXED ORDER BY rowid";
+    sqlite3* reader = open(SQLITE_OPEN_READWRITE);
+    detail::ReadAhead(reader);
+    const QString before = text(reader, descriptions);
+    ASSERT_TRUE(before.contains("item 300 gold ring"));
+    // Another connection changes a page the reader holds in a block.
+    sqlite3* writer = open(SQLITE_OPEN_READWRITE);
+    ASSERT_EQ(sqlite3_exec(writer, "UPDATE \"2Jewelry\" SET txtDesc = 'changed' WHERE rowid = 300", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(writer);
+    QStringList expected = before.split('|');
+    expected[299] = "changed";
+    EXPECT_TRUE(text(reader, descriptions) == expected.join('|')) << "a block read before the change is read again";
+    // Its own writes, spilt from a cache of a few pages before the commit, then read back.
+    ASSERT_EQ(sqlite3_exec(reader, "PRAGMA cache_size = 3; BEGIN; UPDATE \"2Jewelry\" SET txtDesc = txtDesc || ' more'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString mid = text(reader, descriptions);
+    EXPECT_EQ(mid.count(" more"), 600);
+    ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(reader);
+    EXPECT_EQ(RawRows(path, "2Jewelry").join('|').count(" more"), 600);
+    db = Database::Open(path);
+}
+
+// A read of the whole file with read-ahead asks the file below for a block at a time, not a page at a
+// time; without it, a read each page.
+TEST_F(PageChecksumTest, ReadAheadReadsTheFileBelowABlockAtATime)
+{
+    db.Close();
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead);
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &c, SQLITE_OPEN_READONLY, detail::CheckedVfs()), SQLITE_OK);
+        if (ahead) {
+            detail::ReadAhead(c);
+        }
+        ASSERT_EQ(sqlite3_exec(c, "PRAGMA integrity_check", nullptr, nullptr, nullptr), SQLITE_OK);
+        const int64_t pages = detail::PagesRead(c);
+        const int64_t below = detail::ReadsBelow(c);
+        ASSERT_GT(pages, 40);
+        if (ahead) {
+            EXPECT_LE(below * 4, pages) << below << " reads for " << pages << " pages";
+        } else {
+            EXPECT_GE(below, pages);
+        }
+        sqlite3_close_v2(c);
+    }
+    db = Database::Open(path);
+}
+
 TEST_F(PageChecksumTest, FilesTheLayerMakesHaveThemAndOtherToolsStillReadThem)
 {
     EXPECT_TRUE(db.HasPageChecksums());

@@ -1286,9 +1286,9 @@ TEST_F(MaintenanceTest, CompactAndRepairOfAFileReachedThroughALinkLeaveTheLinkAn
     EXPECT_TRUE(QFileInfo(dbPath).isSymLink());
 }
 
-// The folder written to the disk after the rename that put a compacted file or a backup's copy in place:
-// when the disk does not take it (a removed disk), the work is never said done ("DB7", "DB27") but said
-// as not sure to last ("DB69", naming the folder).
+// The folder written to the disk after the rename that put a compacted file, a backup's copy or a repaired
+// file in place: when the disk does not take it (a removed disk), the work is never said done ("DB7",
+// "DB27", "DB8") but said as not sure to last ("DB69", naming the folder).
 namespace unflushed {
 const platform::system::DiskSteps kFolderFails{
     [](int descriptor) { return platform::system::SystemDiskSteps().flushFile(descriptor); },
@@ -1297,7 +1297,7 @@ const platform::system::DiskSteps kFolderFails{
 };
 } // namespace unflushed
 
-TEST_F(MaintenanceTest, CompactAndBackupWhoseFolderTheDiskDidNotTakeAreNeverSaidDone)
+TEST_F(MaintenanceTest, CompactBackupAndRepairWhoseFolderTheDiskDidNotTakeAreNeverSaidDone)
 {
     fill(dbPath, {{"Ann", "Lee", "", "2024-01-01", 2}});
     const QString target = elsewherePath(QStringLiteral("copy"));
@@ -1310,6 +1310,8 @@ TEST_F(MaintenanceTest, CompactAndBackupWhoseFolderTheDiskDidNotTakeAreNeverSaid
         {"compact", "DB7", [] { EXPECT_TRUE(maintenance::CompactDatabaseFile(appshell::txtAppraiseDbFile)); },
          data.path()},
         {"backup", "DB27", [&] { maintenance::CopyDataFolder(data.path(), target); }, target},
+        {"repair", "DB8", [] { EXPECT_TRUE(appraisaldb::RepairDatabaseFile(appshell::txtAppraiseDbFile)); },
+         data.path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,6 +68,39 @@ inline void WriteEarlierChecksums(const QString& path)
     }
 }
 
+// Seals a page (its bytes, of its number) as the layer writes it: the current checksum in its reserve.
+inline void Reseal(unsigned char* page, qint64 number, qint64 pageSize)
+{
+    using namespace platform::jet::detail;
+    const size_t body = size_t(pageSize - kChecksumBytes);
+    const uint64_t sum = PageChecksum(page, body, uint32_t(number));
+    for (int i = 0; i < 8; ++i) {
+        page[body + size_t(i)] = static_cast<unsigned char>(sum >> (8 * i));
+    }
+}
+
+// The pages of a tree of a closed file (of one kind of dbstat's: "leaf", "internal", "overflow"), as
+// plain SQLite's dbstat tells them, in the tree's order.
+inline std::vector<qint64> TreePages(const QString& path, const char* tree, const char* kind = nullptr)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND (?2 IS NULL OR pagetype = ?2) ORDER BY path",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, tree, -1, SQLITE_STATIC);
+    if (kind) {
+        sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
+    }
+    std::vector<qint64> pages;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        pages.push_back(sqlite3_column_int64(s, 0));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return pages;
+}
+
 // The leaf pages of a table or index of a closed file, in key order.
 inline std::vector<qint64> LeafPages(TableInFile& t)
 {
