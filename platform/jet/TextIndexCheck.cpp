@@ -1648,6 +1648,7 @@ std::optional<TextIndexEntries> ReadTextIndexEntries(sqlite3* db, const QString&
     x.entries.assign(1, EntrySums());
     x.begun.assign(1, {});
     x.ended.assign(1, {});
+    x.leaves.assign(1, {});
     char odd = 0;
     const std::atomic<bool> stopped{false};
     CheckEntries(db, x, 0, odd, stopped);
