@@ -1139,12 +1139,20 @@ enum class Settled { Done, Undecided };
 // With the lock of a save whose program has ended: its plan carried out when its rows were committed;
 // where they were not (or were, and were deleted since), the files of the rows it replaced still go once
 // none of those rows is there, and its copies are dropped. Undecided (nothing touched) when the database
-// cannot tell now (busy or unreadable); a plan that cannot be carried out is noted in refused.
+// cannot tell now (busy or unreadable); a plan that cannot be carried out is noted in refused. Its files
+// are listed here, under the lock: a save that ended after the caller's listing has removed its own and
+// leaves nothing to settle.
 Settled SettleEndedSession(const platform::jet::Database& database, const QString& folder, const QString& id,
-                           const Session& session, QStringList& refused)
+                           QStringList& refused)
 {
     const QString stagingFolder = folder + kStagingFolder;
     const QString planPath = stagingFolder + id + kPlanSuffix;
+    const std::map<QString, Session> now = ListSessions(stagingFolder, nullptr);
+    const auto found = now.find(id);
+    if (found == now.end()) {
+        return Settled::Done;
+    }
+    const Session& session = found->second;
     if (session.plan && session.planKind != platform::system::EntryKind::File) {
         refused.append(planPath); // a link is no plan a save wrote
     } else if (session.plan) {
@@ -1227,6 +1235,7 @@ void RecoverPictureSaves(const QString& photosFolder)
     // it points to).
     QStringList leftAlone;
     const std::map<QString, Session> sessions = ListSessions(stagingFolder, &leftAlone);
+    CallHook(PictureSaveStage::SavesListed);
     QStringList refused;
     for (const auto& [id, session] : sessions) {
         RemoveTornLock(stagingFolder + id + kLockSuffix);
@@ -1234,7 +1243,7 @@ void RecoverPictureSaves(const QString& photosFolder)
         if (!lock->tryLock(0)) {
             continue; // its program is still saving
         }
-        SettleEndedSession(ActiveDatabase(), folder, id, session, refused);
+        SettleEndedSession(ActiveDatabase(), folder, id, refused);
         lock->unlock();
     }
     RemoveEmptyStaging(stagingFolder);
@@ -1296,12 +1305,7 @@ QHash<QString, QString> FinishPendingPictures(const QString& photosFolder,
         }
         if (ended) {
             // Its program has ended (or finished meanwhile: then nothing of it is left).
-            const std::map<QString, Session> now = ListSessions(stagingFolder, nullptr);
-            const auto still = now.find(id);
-            if (still != now.end() &&
-                SettleEndedSession(dbAppraise, folder, id, still->second, refused) == Settled::Done) {
-                settled = true;
-            }
+            settled = SettleEndedSession(dbAppraise, folder, id, refused) == Settled::Done || settled;
             lock->unlock();
         } else if (!inPlace()) {
             for (const Move& move : pending) {
@@ -1356,7 +1360,7 @@ void PictureHold::Release()
         }
         const std::unique_ptr<QLockFile> lock = SessionLock(stagingFolder, id);
         if (lock->tryLock(0)) {
-            SettleEndedSession(dbAppraise, folder_, id, session, refused);
+            SettleEndedSession(dbAppraise, folder_, id, refused);
             lock->unlock();
         }
     }

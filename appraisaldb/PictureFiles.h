@@ -121,6 +121,7 @@ enum class PictureSaveStage {
     BeforeFolderRead, // the named files are placed and deleted; the read for the items' prefixes is next
     ReadWaits,        // the read after a save stops in its middle while another save runs
     WaitsForAnother,  // a picture another program's running save has committed is waited for
+    SavesListed,      // an open has listed the saves in the staging folder; it takes the lock of each next
 };
 // Called at each of those moments (tests only; empty by default).
 void SetPictureSaveHook(std::function<void(PictureSaveStage)> hook);

@@ -83,33 +83,58 @@ protected:
         ASSERT_EQ(FilesOf(curJewelry.numJewelry_ID).size(), 3);
     }
 
+    // A desk of its own process, stopped at a moment of its save.
+    struct HeldDesk {
+        pid_t child = -1;
+        int release = -1; // the test's end of the pipe that lets it go on
+        int status = 0;
+        int32_t client = 0;
+        int32_t first = 0; // the version it replaces
+        int32_t saved = 0; // the version it saves
+    };
+
     // The other desk saves a new version of the stored appraisal (its second photo yellow) in a process of
     // its own, and is stopped right after its commit: killed there, or held until released (the running
     // desk releases it when it waits, else the test once its own work is done). The running desk's
     // database is open again meanwhile, as it was all along: nothing of the next open runs.
     void OtherDeskSavesAndStopsAfterItsCommit(Other other)
     {
+        DeskSavesAndStopsAt(other_, other, PictureSaveStage::AfterCommit);
+        saved_ = other_.saved;
+    }
+
+    // desk saves so, stopped at stop.
+    void DeskSavesAndStopsAt(HeldDesk& desk, Other other, PictureSaveStage stop)
+    {
+        desk.client = curClient.numClient_ID;
+        desk.first = curJewelry.numJewelry_ID;
         const int32_t stored = curJewelry.numJewelry_ID;
         WaitForPictureCleanup();
         dbAppraise.Close();
-        int committed[2];
-        ASSERT_EQ(pipe(committed), 0);
-        ASSERT_EQ(pipe(release_), 0);
-        child_ = fork();
-        ASSERT_GE(child_, 0);
-        if (child_ == 0) {
-            close(committed[0]);
-            close(release_[1]);
+        int stopped[2];
+        int release[2];
+        ASSERT_EQ(pipe(stopped), 0);
+        ASSERT_EQ(pipe(release), 0);
+        desk.child = fork();
+        ASSERT_GE(desk.child, 0);
+        if (desk.child == 0) {
+            close(stopped[0]);
+            close(release[1]);
+            for (HeldDesk* held : {&other_, &third_}) {
+                if (held->release >= 0) {
+                    close(held->release); // each held desk reads its end from the test alone
+                }
+            }
             dbAppraise = platform::jet::Database::Open(dbPath);
             SetPictureSaveHook([&](PictureSaveStage stage) {
-                if (stage != PictureSaveStage::AfterCommit) {
+                if (stage != stop) {
                     return;
                 }
                 char c = 'c';
-                if (write(committed[1], &c, 1) != 1) {
+                if (write(stopped[1], &c, 1) != 1) {
                     _exit(2);
                 }
-                if (read(release_[0], &c, 1) != 1) {
+                if (read(release[0], &c, 1) != 1) {
                     pause(); // killed here
                 }
             });
@@ -118,43 +143,50 @@ protected:
             WaitForPictureCleanup();
             _exit(saved ? 0 : 3);
         }
-        close(committed[1]);
-        close(release_[0]);
+        close(stopped[1]);
+        close(release[0]);
+        desk.release = release[1];
         char c = 0;
-        ASSERT_EQ(read(committed[0], &c, 1), 1) << "the other desk never committed";
-        close(committed[0]);
+        ASSERT_EQ(read(stopped[0], &c, 1), 1) << "the other desk never reached its moment";
+        close(stopped[0]);
         if (other == Other::Killed) {
-            kill(child_, SIGKILL);
-            EndOtherDesk();
+            kill(desk.child, SIGKILL);
+            EndDesk(desk);
         }
         dbAppraise = platform::jet::Database::Open(dbPath);
-        saved_ = stored + 1;
+        desk.saved = stored + 1;
     }
 
     // Lets the held desk go on (once).
-    void ReleaseOtherDesk()
+    void ReleaseOtherDesk() { ReleaseDesk(other_); }
+    void ReleaseDesk(HeldDesk& desk)
     {
-        if (release_[1] >= 0) {
+        if (desk.release >= 0) {
             const char c = 'r';
-            EXPECT_EQ(write(release_[1], &c, 1), 1);
-            close(release_[1]);
-            release_[1] = -1;
+            EXPECT_EQ(write(desk.release, &c, 1), 1);
+            close(desk.release);
+            desk.release = -1;
         }
     }
 
     void EndOtherDesk()
     {
-        if (child_ < 0) {
+        EndDesk(other_);
+        otherStatus_ = other_.status;
+    }
+    void EndDesk(HeldDesk& desk)
+    {
+        if (desk.child < 0) {
             return;
         }
-        if (release_[1] >= 0) {
-            close(release_[1]); // a killed desk needs no release; a held one reads the end and is killed
-            release_[1] = -1;
+        if (desk.release >= 0) {
+            close(desk.release); // a killed desk needs no release; a held one reads the end and is killed
+            desk.release = -1;
         }
         int status = 0;
-        ASSERT_EQ(waitpid(child_, &status, 0), child_);
-        child_ = -1;
-        otherStatus_ = status;
+        ASSERT_EQ(waitpid(desk.child, &status, 0), desk.child);
+        desk.child = -1;
+        desk.status = status;
     }
 
     // The saved version loaded whole (its two photos and its diamond).
@@ -188,8 +220,8 @@ protected:
     static constexpr QRgb kYellow = 0xffffff00;
     const std::vector<QRgb> kSavedColours{kRed, kYellow, kBlue};
     std::map<QRgb, QString> paths;
-    pid_t child_ = -1;
-    int release_[2] = {-1, -1};
+    HeldDesk other_;
+    HeldDesk third_; // a desk whose running save keeps the staging folder
     int otherStatus_ = 0;
     int32_t saved_ = 0;
 };
@@ -296,6 +328,81 @@ TEST_F(PendingPictureTest, APhotoAnotherDeskCommittedIsNeverMissingNorDroppedNor
     }
     EXPECT_EQ(runs, 8);
     EXPECT_EQ(waited, 4) << "every meeting with the running desk waited for it";
+}
+
+// An open lists the staging folder while another desk's save stands there (right after its commit, or
+// when only its read of the replaced version's other files is left), and that save ends before the open
+// takes its lock (a third desk's running save keeps the folder): the open finds nothing of it to settle,
+// says nothing, and the pictures stay. While the save runs on through the open, its plan and copies stay
+// as they were.
+TEST_F(PendingPictureTest, AnOpenTakesNoSaveThatEndedAfterItsListingForOneCutOff)
+{
+    const struct {
+        PictureSaveStage stop;
+        bool endsDuringTheOpen;
+        const char* what;
+    } cases[] = {{PictureSaveStage::AfterCommit, true, "after its commit, ends during the open"},
+                 {PictureSaveStage::BeforeFolderRead, true, "before its read, ends during the open"},
+                 {PictureSaveStage::AfterCommit, false, "after its commit, runs on through the open"},
+                 {PictureSaveStage::BeforeFolderRead, false, "before its read, runs on through the open"}};
+    int listedWithPlans = 0;
+    for (const auto& c : cases) {
+        const std::string where = std::string("the other desk stopped ") + c.what;
+        StoreColouredAppraisal();
+        if (HasFatalFailure()) {
+            return;
+        }
+        DeskSavesAndStopsAt(other_, Other::Running, c.stop);
+        StoreColouredAppraisal();
+        if (HasFatalFailure()) {
+            return;
+        }
+        DeskSavesAndStopsAt(third_, Other::Running, PictureSaveStage::AfterCommit);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const QStringList standing = StagingFiles();
+        listedWithPlans += standing.filter(QRegularExpression(QStringLiteral("\\.plan$"))).size() == 2 ? 1 : 0;
+        dbAppraise.Close();
+        int listed = 0;
+        SetPictureSaveHook([&](PictureSaveStage stage) {
+            if (stage == PictureSaveStage::SavesListed && ++listed == 1 && c.endsDuringTheOpen) {
+                ReleaseDesk(other_);
+                EndDesk(other_);
+            }
+        });
+        OpenAppraisalDatabase(dbPath);
+        SetPictureSaveHook({});
+        EXPECT_EQ(listed, 1) << where;
+        if (!c.endsDuringTheOpen) {
+            EXPECT_EQ(StagingFiles(), standing) << where << ": the running saves' files";
+        }
+        for (HeldDesk* desk : {&other_, &third_}) {
+            ReleaseDesk(*desk);
+            EndDesk(*desk);
+            EXPECT_TRUE(WIFEXITED(desk->status) && WEXITSTATUS(desk->status) == 0) << where << " " << desk->status;
+        }
+        // No box (the fixture fails on any): above all no plan said to be damaged and removed.
+        EXPECT_EQ(ui->messages.count(), 0u) << where;
+        ui->messages.clear();
+        for (const HeldDesk* desk : {&other_, &third_}) {
+            curClient.numClient_ID = desk->client;
+            saved_ = desk->saved;
+            EXPECT_TRUE(FilesOf(desk->first).isEmpty()) << where;
+            EXPECT_EQ(FilesOf(desk->saved).size(), 3) << where;
+            if (LoadSaved(where)) {
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_EQ(appshell::ReadPicture(LoadedPictures()[i]).pixel(0, 0), kSavedColours[i])
+                        << where << " " << i;
+                }
+            }
+        }
+        EXPECT_FALSE(StagingFolderExists()) << where;
+        for (const QString& name : PhotoFiles()) {
+            QFile::remove(photos + name);
+        }
+    }
+    EXPECT_EQ(listedWithPlans, 4) << "every open listed both desks' plans";
 }
 
 // While a backup holds the folder, a new version's save and an appraisal's delete leave the files of what
