@@ -562,13 +562,17 @@ bool RepairDatabaseFile(const QString& path)
             return true;
         }
     }
+    // Done, with nothing to name at the next open: the note goes before the box, so that a program ended
+    // while it shows is not taken for a repair cut off before its end.
     if (result.markMended) {
+        note.reset();
         appshell::ShowInfo(QStringLiteral("DB87"), appshell::DatabaseFileTitle(path));
         return true;
     }
     if (!result.wasDamaged) {
         // A sound file whose appraisals' figures all agree with their lines.
         if (told.records.isEmpty()) {
+            note.reset();
             appshell::ShowInfo(QStringLiteral("DB8"), path);
             return true;
         }

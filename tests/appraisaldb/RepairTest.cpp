@@ -673,6 +673,18 @@ TEST_F(RepairTest, ARepairCutOffAfterItsSwapNamesTheRecordsToCheckAtTheNextOpen)
     CloseAppraisalDatabase();
 }
 
+// A repair of a sound file is done once it says so: a program ended while "DB8" is shown leaves nothing
+// that the next open takes for a repair cut off before its end ("DB151").
+TEST_F(RepairTest, ASoundFileRepairEndedAtItsBoxIsNotNamedAsCutOffAtTheNextOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(RepairCutOffAtItsFirstBox());
+    EXPECT_FALSE(QFile::exists(dbPath + QStringLiteral(".repair-note")));
+    numActiveDb = 0;
+    OpenAppraisalDatabase(dbPath);
+    EXPECT_EQ(shownKeys(), QStringList());
+    CloseAppraisalDatabase();
+}
+
 // A stone priced by its cost and markup whose stored price was spoilt: the stone is named with its price
 // against what its cost, discount and markup give, and the appraisal's stored totals, which are the true
 // ones, are not called wrong.
