@@ -103,6 +103,7 @@ struct ChecksumState {
     std::vector<int64_t> failed; // the numbers of the pages that did not match, each once, in order met
     int64_t reads = 0;
     int64_t readsBelow = 0;
+    int64_t bytesBelow = 0;
 };
 
 // Files about to be made by a VACUUM INTO with checksums (by their full path, as SQLite names them to
@@ -161,13 +162,15 @@ constexpr sqlite3_int64 kReadAheadBytes = 128 * 1024;
 struct ReadAheadBlock {
     sqlite3_int64 at = 0;
     std::vector<unsigned char> bytes; // empty: none held
+    uint64_t tick = 0;                // when it was last asked
 };
 
-// Blocks of pages read ahead, each in the slot its place gives; valid while the file's lock is held and
-// it writes nothing.
+// Blocks of pages read ahead from a page on; valid while the file's lock is held and it writes nothing.
 struct ReadAheadState {
     std::array<ReadAheadBlock, 8> blocks;
-    sqlite3_int64 last = -1; // the offset of the page read last
+    sqlite3_int64 last = -1;  // the offset of the page read last
+    sqlite3_int64 length = 0; // of the block read last: doubles while the pages asked for follow each other
+    uint64_t tick = 0;
 };
 
 // A main database file: the real file's object follows this one in the memory SQLite gives.
@@ -181,6 +184,7 @@ struct CheckedFile {
     int64_t mismatches; // pages read whose checksum did not match
     int64_t reads;      // whole pages read
     int64_t readsBelow; // reads the file below served (a block read ahead is one)
+    int64_t bytesBelow; // and the bytes they asked for
     uint32_t knownSize; // the page size known from the pages' checksums where the header's is spoilt
     // Header bytes the pages' checksums tell where the header's own are spoilt (or gone): put right in
     // every read of them, never written.
@@ -481,39 +485,55 @@ void ForgetReadAhead(CheckedFile* f, sqlite3_int64 offset = 0, sqlite3_int64 len
     }
 }
 
-// A whole page (past the first) from the block read ahead that holds it. A block is read when the page
-// is near the one read before it (work going through the file in order); a page read far from the last
-// is read alone, as a lookup reads. False when the page is to be read alone, past the whole pages of the
-// file, or the block cannot be read.
+// A whole page (past the first) from a block read ahead that holds it. A block is read only when the page
+// is next to the one read before it (after it, or before it as the engine's check walks a tree's children
+// from the last), and the longer such a run the longer the block, on in the run's direction: a walk of one
+// tree of many meets the pages of each stretch of the file out of order, and would read every block over
+// and over for a page or two of it. False when the page is to be read alone, past the whole pages of the file, or
+// the block cannot be read.
 bool FromReadAhead(CheckedFile* f, void* buffer, int amount, sqlite3_int64 offset)
 {
     if (!f->ahead || offset < amount || !WholePage(f, amount, offset)) {
         return false;
     }
     ReadAheadState& state = *f->ahead;
-    const sqlite3_int64 size = std::max<sqlite3_int64>(kReadAheadBytes, amount);
-    const sqlite3_int64 at = offset / size * size;
-    ReadAheadBlock& block = state.blocks[size_t(at / size) % state.blocks.size()];
-    const bool near = state.last >= 0 && std::abs(offset - state.last) <= size;
+    const bool after = state.last >= 0 && offset == state.last + amount;
+    const bool before = state.last >= 0 && offset == state.last - amount;
     state.last = offset;
-    if (block.bytes.empty() || block.at != at || offset + amount > at + sqlite3_int64(block.bytes.size())) {
-        sqlite3_int64 length = 0;
-        if (!near || f->real->pMethods->xFileSize(f->real, &length) != SQLITE_OK) {
+    ++state.tick;
+    ReadAheadBlock* block = nullptr;
+    for (ReadAheadBlock& held : state.blocks) {
+        if (!held.bytes.empty() && offset >= held.at && offset + amount <= held.at + sqlite3_int64(held.bytes.size())) {
+            block = &held;
+            break;
+        }
+    }
+    if (!block) {
+        sqlite3_int64 size = 0;
+        if (!(after || before) || f->real->pMethods->xFileSize(f->real, &size) != SQLITE_OK) {
+            state.length = 0;
             return false;
         }
-        const sqlite3_int64 end = std::min(at + size, length / amount * amount);
+        state.length = std::min(std::max<sqlite3_int64>(kReadAheadBytes, amount),
+                                std::max<sqlite3_int64>(2 * amount, 2 * state.length));
+        const sqlite3_int64 at = after ? offset : std::max<sqlite3_int64>(amount, offset + amount - state.length);
+        const sqlite3_int64 end = std::min(after ? offset + state.length : offset + amount, size / amount * amount);
         if (offset + amount > end) {
             return false;
         }
-        block.bytes.resize(size_t(end - at));
+        block = &*std::min_element(state.blocks.begin(), state.blocks.end(),
+                                   [](const ReadAheadBlock& a, const ReadAheadBlock& b) { return a.tick < b.tick; });
+        block->bytes.resize(size_t(end - at));
         ++f->readsBelow;
-        if (f->real->pMethods->xRead(f->real, block.bytes.data(), int(end - at), at) != SQLITE_OK) {
-            block.bytes.clear();
+        f->bytesBelow += end - at;
+        if (f->real->pMethods->xRead(f->real, block->bytes.data(), int(end - at), at) != SQLITE_OK) {
+            block->bytes.clear();
             return false;
         }
-        block.at = at;
+        block->at = at;
     }
-    std::memcpy(buffer, block.bytes.data() + (offset - at), size_t(amount));
+    block->tick = state.tick;
+    std::memcpy(buffer, block->bytes.data() + (offset - block->at), size_t(amount));
     return true;
 }
 
@@ -527,6 +547,7 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
         return AfterRead(f, buffer, amount, offset);
     }
     ++f->readsBelow;
+    f->bytesBelow += amount;
     const int rc = f->real->pMethods->xRead(f->real, buffer, amount, offset);
     // SQLite reads a page the file ends inside as zeros past the end: in a checked file that is a file
     // cut short, whose rows there would vanish without a word.
@@ -707,6 +728,7 @@ int FileControl(sqlite3_file* file, int op, void* argument)
         state->failed = *f->failed;
         state->reads = f->reads;
         state->readsBelow = f->readsBelow;
+        state->bytesBelow = f->bytesBelow;
         return SQLITE_OK;
     }
     return f->real->pMethods->xFileControl(f->real, op, argument);
@@ -1143,6 +1165,11 @@ int64_t PagesRead(sqlite3* db)
 int64_t ReadsBelow(sqlite3* db)
 {
     return StateOf(db).readsBelow;
+}
+
+int64_t BytesReadBelow(sqlite3* db)
+{
+    return StateOf(db).bytesBelow;
 }
 
 PagesReadWatch::PagesReadWatch(sqlite3* db, std::function<void(int64_t read)> told) : db_(db), told_(std::move(told))

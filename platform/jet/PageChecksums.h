@@ -87,8 +87,9 @@ int64_t ChecksumMismatches(sqlite3* db);
 // in the order first met.
 std::vector<int64_t> FailedPages(sqlite3* db);
 std::vector<int64_t> FailedPages(sqlite3_file* file);
-// From now on the connection's main file reads whole pages from the disk a block at a time, each page
-// checked as it is asked for: for work that reads most of a large file in about the order it lies in.
+// From now on the connection's main file reads runs of whole pages that follow each other from the disk a
+// block at a time, each page checked as it is asked for: for work that reads most of a large file in about
+// the order it lies in.
 void ReadAhead(sqlite3* db, const char* schema = "main");
 // The same for a main file opened through either name's own xOpen.
 void ReadAhead(sqlite3_file* file);
@@ -96,6 +97,8 @@ void ReadAhead(sqlite3_file* file);
 int64_t PagesRead(sqlite3* db);
 // How many reads of the file below its main file has asked for (a block read ahead being one).
 int64_t ReadsBelow(sqlite3* db);
+// The bytes those reads asked for.
+int64_t BytesReadBelow(sqlite3* db);
 // While it lives, told that count at every whole page the connection's main file reads: the progress of
 // work that no statement step breaks up.
 class PagesReadWatch {

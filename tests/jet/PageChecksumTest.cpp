@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <xxhash.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -157,30 +158,72 @@ TEST_F(PageChecksumTest, PagesReadAheadAreReadAsTheFileNowStands)
     db = Database::Open(path);
 }
 
-// A read of the whole file with read-ahead asks the file below for a block at a time, not a page at a
-// time; without it, a read each page.
+// A file of the layer's own with about a page of rows of each table in turns, 600 times: with one table
+// its leaves lie in order, with several in turns.
+void MakeFileOfRowsInTurns(const QString& file, const std::vector<QByteArray>& tables)
+{
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              detail::CheckedVfs()),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(c, "PRAGMA page_size = 4096; BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const QByteArray& table : tables) {
+        ASSERT_EQ(sqlite3_exec(c, ("CREATE TABLE " + table + "(x)").constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    for (int i = 0; i < 600; ++i) {
+        for (const QByteArray& table : tables) {
+            const QByteArray sql = "INSERT INTO " + table + " VALUES (randomblob(3000))";
+            ASSERT_EQ(sqlite3_exec(c, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+    }
+    ASSERT_EQ(sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(c);
+}
+
+// What reading the file with the statement costs: pages read, reads and bytes asked of the file below.
+std::array<int64_t, 3> ReadCost(const QString& file, const char* sql, bool ahead)
+{
+    sqlite3* c = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &c, SQLITE_OPEN_READONLY, detail::CheckedVfs()), SQLITE_OK);
+    if (ahead) {
+        detail::ReadAhead(c);
+    }
+    EXPECT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    const std::array<int64_t, 3> cost{detail::PagesRead(c), detail::ReadsBelow(c), detail::BytesReadBelow(c)};
+    sqlite3_close_v2(c);
+    return cost;
+}
+
+// The engine's check of a file whose tree lies in order, with read-ahead, asks the file below for a block
+// at a time, not a page at a time; without it, a read each page.
 TEST_F(PageChecksumTest, ReadAheadReadsTheFileBelowABlockAtATime)
 {
-    db.Close();
+    const QString inOrder = dir.filePath("in-order.MDB");
+    MakeFileOfRowsInTurns(inOrder, {"a"});
     for (const bool ahead : {false, true}) {
         SCOPED_TRACE(ahead);
-        sqlite3* c = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &c, SQLITE_OPEN_READONLY, detail::CheckedVfs()), SQLITE_OK);
-        if (ahead) {
-            detail::ReadAhead(c);
-        }
-        ASSERT_EQ(sqlite3_exec(c, "PRAGMA integrity_check", nullptr, nullptr, nullptr), SQLITE_OK);
-        const int64_t pages = detail::PagesRead(c);
-        const int64_t below = detail::ReadsBelow(c);
-        ASSERT_GT(pages, 40);
+        const auto [pages, below, bytes] = ReadCost(inOrder, "PRAGMA integrity_check", ahead);
+        ASSERT_GT(pages, 600);
         if (ahead) {
             EXPECT_LE(below * 4, pages) << below << " reads for " << pages << " pages";
         } else {
             EXPECT_GE(below, pages);
         }
-        sqlite3_close_v2(c);
     }
-    db = Database::Open(path);
+}
+
+// A walk of one tree of several whose pages lie in turns in the file reads about the pages it uses from the
+// file below, not a block for each of them.
+TEST_F(PageChecksumTest, ReadAheadReadsAboutThePagesAWalkOfOneTreeUses)
+{
+    const QString mixed = dir.filePath("mixed.MDB");
+    MakeFileOfRowsInTurns(mixed, {"a", "b", "c"});
+    for (const char* sql : {"SELECT count(*) FROM b WHERE length(x) > 0", "PRAGMA integrity_check"}) {
+        SCOPED_TRACE(sql);
+        const auto [pages, below, bytes] = ReadCost(mixed, sql, true);
+        ASSERT_GE(pages, 600);
+        EXPECT_LE(bytes, 2 * pages * 4096) << bytes << " bytes for " << pages << " pages";
+    }
 }
 
 TEST_F(PageChecksumTest, FilesTheLayerMakesHaveThemAndOtherToolsStillReadThem)
