@@ -6,16 +6,13 @@
 #include "appraisaldb/Opening.h"
 #include "appraisaldb/RepairReport.h"
 #include "appraisaldb/Schema.h"
-#include "appshell/modIniErr.h"
-#include "appshell/modSrvMain.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/PageChecksums.h"
 #include "platform/jet/Recordset.h"
-#include "settings/values/SettingsValues.h"
-#include "tests/appraisaldb/Fixture.h"
+#include "tests/appraisaldb/RepairFixture.h"
 #include "tests/support/ChecksumFiles.h"
 #include "tests/support/DamagedFile.h"
-#include "workflow/StoredValuation.h"
+#include "tests/support/StoreRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -182,25 +179,13 @@ void ZeroBytes(const QString& path, qint64 at, qint64 length)
     ASSERT_EQ(file.write(QByteArray(int(length), '\0')), length);
 }
 
-class RepairRuleTest : public AppraisalDbTest {
+class RepairRuleTest : public RepairDbTest {
 protected:
     void SetUp() override
     {
-        AppraisalDbTest::SetUp();
-        appshell::txtAppraiseDbFile = dbPath;
-        workflow::InstallLinesValuation();
-        workflow::InstallCertificateNumbering();
-        settings::txtCertNoPrefix = QStringLiteral("P-");
+        RepairDbTest::SetUp();
         Add(0, 40);
         messages.onUnexpected = [](const platform::ui::MessageRequest&, const QString&) {};
-    }
-    void TearDown() override
-    {
-        appraisaldb::SetLinesValuation({});
-        appraisaldb::SetCertificateNumberOf({});
-        settings::txtCertNoPrefix.clear();
-        appshell::txtAppraiseDbFile.clear();
-        AppraisalDbTest::TearDown();
     }
 
     // Appraisals from..to, each with a client, a stone and a photo; every fourth with a long change log and
@@ -214,39 +199,25 @@ protected:
         Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
         Recordset photos = db.OpenRecordset(QStringLiteral("3Photos"));
         for (int n = from; n < to; ++n) {
-            clients.AddNew();
-            const int32_t client = clients.Field(QStringLiteral("numClient_ID")).ToInt32();
-            clients.SetField(QStringLiteral("txtFirst"), QStringLiteral("Ann%1").arg(n));
-            clients.SetField(QStringLiteral("txtLast"), QStringLiteral("Lee"));
-            clients.Update();
-            jewelry.AddNew();
-            const int32_t item = jewelry.Field(QStringLiteral("numJewelry_ID")).ToInt32();
-            jewelry.SetField(QStringLiteral("numClient_Id"), client);
-            jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-%1").arg(1000 + n));
-            jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number %1 with one diamond").arg(n));
+            const int32_t client =
+                testsupport::AddClient(clients, QStringLiteral("Ann%1").arg(n), QStringLiteral("Lee"));
+            testsupport::StoreFields appraisal{{QStringLiteral("numDiamonds_Total_Value"), 9100.5 + n},
+                                               {QStringLiteral("numGrand_Total_Value"), 9100.5 + n}};
+            testsupport::StoreFields photo;
             if (n % 4 == 1) {
-                jewelry.SetField(QStringLiteral("txtChangeLog"), QStringLiteral("Updated 01/02/2024 by Ann. ").repeated(400));
+                appraisal.push_back(
+                    {QStringLiteral("txtChangeLog"), QStringLiteral("Updated 01/02/2024 by Ann. ").repeated(400)});
+                photo.push_back(
+                    {QStringLiteral("txtHiddenNotes"), QStringLiteral("Seen under the loupe. ").repeated(300)});
             }
-            jewelry.SetField(QStringLiteral("numDiamonds_Total_Value"), 9100.5 + n);
-            jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 9100.5 + n);
-            jewelry.Update();
-            stones.AddNew();
-            stones.SetField(QStringLiteral("numClient_Id"), client);
-            stones.SetField(QStringLiteral("numJewelry_Id"), item);
-            stones.SetField(QStringLiteral("numDiamond_Rec"), true);
-            stones.SetField(QStringLiteral("txtStone"), QStringLiteral("Diamond"));
-            stones.SetField(QStringLiteral("numRetail_Price"), 9100.5 + n);
-            stones.Update();
-            photos.AddNew();
-            photos.SetField(QStringLiteral("numClient_Id"), client);
-            photos.SetField(QStringLiteral("numJewelry_Id"), item);
-            photos.SetField(QStringLiteral("numPhoto_Id"), 1);
-            photos.SetField(QStringLiteral("txtPicture"), QStringLiteral("%1_%2_1.jpg").arg(client).arg(item));
-            photos.SetField(QStringLiteral("txtDesc"), QStringLiteral("Front view"));
-            if (n % 4 == 1) {
-                photos.SetField(QStringLiteral("txtHiddenNotes"), QStringLiteral("Seen under the loupe. ").repeated(300));
-            }
-            photos.Update();
+            const int32_t item =
+                testsupport::AddAppraisal(jewelry, client, QStringLiteral("P-%1").arg(1000 + n),
+                                          QStringLiteral("Ring number %1 with one diamond").arg(n), appraisal);
+            testsupport::AddStone(stones, client, item,
+                                  {{QStringLiteral("numDiamond_Rec"), true},
+                                   {QStringLiteral("txtStone"), QStringLiteral("Diamond")},
+                                   {QStringLiteral("numRetail_Price"), 9100.5 + n}});
+            testsupport::AddPhoto(photos, client, item, photo);
         }
         db.GetWorkspace().CommitTrans();
         db.Close();

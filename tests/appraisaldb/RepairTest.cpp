@@ -13,11 +13,11 @@
 #include "platform/jet/PageChecksums.h"
 #include "platform/system/Files.h"
 #include "settings/values/SettingsValues.h"
-#include "tests/appraisaldb/Fixture.h"
+#include "tests/appraisaldb/RepairFixture.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/Fifo.h"
+#include "tests/support/StoreRows.h"
 #include "tests/support/UncheckedFile.h"
-#include "workflow/StoredValuation.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,16 +48,11 @@ using platform::ui::MsgResult;
 
 namespace {
 
-class RepairTest : public AppraisalDbTest {
+class RepairTest : public RepairDbTest {
 protected:
     void SetUp() override
     {
-        AppraisalDbTest::SetUp();
-        appshell::txtAppraiseDbFile = dbPath;
-        // The valuation the programs install, which the report checks stored totals with.
-        workflow::InstallLinesValuation();
-        workflow::InstallCertificateNumbering();
-        settings::txtCertNoPrefix = QStringLiteral("P-");
+        RepairDbTest::SetUp();
         settings::txtCertNoSuffix.clear();
         Fill();
     }
@@ -86,15 +81,6 @@ protected:
         t.file.write(before);
         t.file.close();
     }
-    void TearDown() override
-    {
-        SetLinesValuation({});
-        SetCertificateNumberOf({});
-        settings::txtCertNoPrefix.clear();
-        appshell::txtAppraiseDbFile.clear();
-        AppraisalDbTest::TearDown();
-    }
-
     // Forty clients with three appraisals of one stone each, their totals as their lines give them (the
     // stone and a value of what is not priced individually).
     void Fill()
@@ -105,29 +91,20 @@ protected:
         Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"));
         Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
         for (int c = 0; c < 40; ++c) {
-            clients.AddNew();
-            const int32_t client = clients.Field(QStringLiteral("numClient_ID")).ToInt32();
-            clients.SetField(QStringLiteral("txtFirst"), QStringLiteral("Ann%1").arg(c));
-            clients.SetField(QStringLiteral("txtLast"), QStringLiteral("Lee"));
-            clients.Update();
+            const int32_t client =
+                testsupport::AddClient(clients, QStringLiteral("Ann%1").arg(c), QStringLiteral("Lee"));
             for (int a = 0; a < 3; ++a) {
                 const int n = 3 * c + a;
-                jewelry.AddNew();
-                const int32_t item = jewelry.Field(QStringLiteral("numJewelry_ID")).ToInt32();
-                jewelry.SetField(QStringLiteral("numClient_Id"), client);
-                jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-%1").arg(1000 + n));
-                jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number %1 with one diamond").arg(n));
-                jewelry.SetField(QStringLiteral("numDiamonds_Total_Value"), 9100.5 + n);
-                jewelry.SetField(QStringLiteral("txtJewelry_Manual_Value"), QStringLiteral("28702.75"));
-                jewelry.SetField(QStringLiteral("numJewelry_Manual_Value"), 28702.75);
-                jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 37803.25 + n);
-                jewelry.Update();
-                stones.AddNew();
-                stones.SetField(QStringLiteral("numClient_Id"), client);
-                stones.SetField(QStringLiteral("numJewelry_Id"), item);
-                stones.SetField(QStringLiteral("numDiamond_Rec"), true);
-                stones.SetField(QStringLiteral("numRetail_Price"), 9100.5 + n);
-                stones.Update();
+                const int32_t item =
+                    testsupport::AddAppraisal(jewelry, client, QStringLiteral("P-%1").arg(1000 + n),
+                                              QStringLiteral("Ring number %1 with one diamond").arg(n),
+                                              {{QStringLiteral("numDiamonds_Total_Value"), 9100.5 + n},
+                                               {QStringLiteral("txtJewelry_Manual_Value"), QStringLiteral("28702.75")},
+                                               {QStringLiteral("numJewelry_Manual_Value"), 28702.75},
+                                               {QStringLiteral("numGrand_Total_Value"), 37803.25 + n}});
+                testsupport::AddStone(
+                    stones, client, item,
+                    {{QStringLiteral("numDiamond_Rec"), true}, {QStringLiteral("numRetail_Price"), 9100.5 + n}});
             }
         }
         db.GetWorkspace().CommitTrans();

@@ -7,6 +7,7 @@
 #include "platform/jet/Salvage.h"
 #include "tests/support/ChecksumFiles.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/StoreRows.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QFile>
@@ -34,10 +35,8 @@ protected:
         db.GetWorkspace().BeginTrans();
         jet::Recordset clients = db.OpenRecordset(QStringLiteral("1Clients"));
         for (int c = 0; c < 900; ++c) {
-            clients.AddNew();
-            clients.SetField(QStringLiteral("txtFirst"), QStringLiteral("Ann%1").arg(c));
-            clients.SetField(QStringLiteral("txtLast"), QStringLiteral("Lee of number %1 Church Street").arg(c));
-            clients.Update();
+            testsupport::AddClient(clients, QStringLiteral("Ann%1").arg(c),
+                                   QStringLiteral("Lee of number %1 Church Street").arg(c));
         }
         db.GetWorkspace().CommitTrans();
         db.Close();

@@ -38,6 +38,7 @@
 #include "settings/values/SettingsValues.h"
 #include "tests/support/ChecksumFiles.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/StoreRows.h"
 #include "tests/support/TempProgramFolder.h"
 #include "workflow/StoredValuation.h"
 
@@ -603,37 +604,22 @@ protected:
         Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
         Recordset photos = db.OpenRecordset(QStringLiteral("3Photos"));
         for (int c = 0; c < 48; ++c) {
-            clients.AddNew();
-            const int32_t client = clients.Field(QStringLiteral("numClient_ID")).ToInt32();
-            clients.SetField(QStringLiteral("txtFirst"), QStringLiteral("Ann%1").arg(c));
-            clients.SetField(QStringLiteral("txtLast"), QStringLiteral("Lee of number %1 Church Street").arg(c));
-            clients.Update();
+            const int32_t client = testsupport::AddClient(clients, QStringLiteral("Ann%1").arg(c),
+                                                          QStringLiteral("Lee of number %1 Church Street").arg(c));
             for (int a = 0; a < (c == 5 ? 2 : 1); ++a) {
-                jewelry.AddNew();
-                const int32_t item = jewelry.Field(QStringLiteral("numJewelry_ID")).ToInt32();
-                jewelry.SetField(QStringLiteral("numClient_Id"), client);
-                jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-%1").arg(1000 + 2 * c + a));
-                jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number %1 with one diamond").arg(c));
+                testsupport::StoreFields appraisal{{QStringLiteral("numDiamonds_Total_Value"), 9100.5 + c},
+                                                   {QStringLiteral("numGrand_Total_Value"), 9100.5 + c}};
                 if (c % 16 == 5) {
-                    jewelry.SetField(QStringLiteral("txtChangeLog"),
-                                     QStringLiteral("Updated 01/02/2024 by Ann. ").repeated(180));
+                    appraisal.push_back(
+                        {QStringLiteral("txtChangeLog"), QStringLiteral("Updated 01/02/2024 by Ann. ").repeated(180)});
                 }
-                jewelry.SetField(QStringLiteral("numDiamonds_Total_Value"), 9100.5 + c);
-                jewelry.SetField(QStringLiteral("numGrand_Total_Value"), 9100.5 + c);
-                jewelry.Update();
-                stones.AddNew();
-                stones.SetField(QStringLiteral("numClient_Id"), client);
-                stones.SetField(QStringLiteral("numJewelry_Id"), item);
-                stones.SetField(QStringLiteral("numDiamond_Rec"), true);
-                stones.SetField(QStringLiteral("numRetail_Price"), 9100.5 + c);
-                stones.Update();
-                photos.AddNew();
-                photos.SetField(QStringLiteral("numClient_Id"), client);
-                photos.SetField(QStringLiteral("numJewelry_Id"), item);
-                photos.SetField(QStringLiteral("numPhoto_Id"), 1);
-                photos.SetField(QStringLiteral("txtPicture"), QStringLiteral("%1_%2_1.jpg").arg(client).arg(item));
-                photos.SetField(QStringLiteral("txtDesc"), QStringLiteral("Front view"));
-                photos.Update();
+                const int32_t item =
+                    testsupport::AddAppraisal(jewelry, client, QStringLiteral("P-%1").arg(1000 + 2 * c + a),
+                                              QStringLiteral("Ring number %1 with one diamond").arg(c), appraisal);
+                testsupport::AddStone(
+                    stones, client, item,
+                    {{QStringLiteral("numDiamond_Rec"), true}, {QStringLiteral("numRetail_Price"), 9100.5 + c}});
+                testsupport::AddPhoto(photos, client, item);
             }
         }
         Recordset parameters = db.OpenRecordset(QStringLiteral("0Parameter_Rec"));
@@ -726,22 +712,10 @@ protected:
         Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"));
         Recordset stones = db.OpenRecordset(QStringLiteral("3GemStones"));
         for (int c = 0; c < 30; ++c) {
-            clients.AddNew();
-            const int32_t client = clients.Field(QStringLiteral("numClient_ID")).ToInt32();
-            clients.SetField(QStringLiteral("txtFirst"), QStringLiteral("Cy%1").arg(c));
-            clients.SetField(QStringLiteral("txtLast"), QStringLiteral("Ng"));
-            clients.Update();
-            jewelry.AddNew();
-            const int32_t item = jewelry.Field(QStringLiteral("numJewelry_ID")).ToInt32();
-            jewelry.SetField(QStringLiteral("numClient_Id"), client);
-            jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-%1").arg(2000 + c));
-            jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Pendant number %1").arg(c));
-            jewelry.Update();
-            stones.AddNew();
-            stones.SetField(QStringLiteral("numClient_Id"), client);
-            stones.SetField(QStringLiteral("numJewelry_Id"), item);
-            stones.SetField(QStringLiteral("numRetail_Price"), 500.0 + c);
-            stones.Update();
+            const int32_t client = testsupport::AddClient(clients, QStringLiteral("Cy%1").arg(c), QStringLiteral("Ng"));
+            const int32_t item = testsupport::AddAppraisal(jewelry, client, QStringLiteral("P-%1").arg(2000 + c),
+                                                           QStringLiteral("Pendant number %1").arg(c));
+            testsupport::AddStone(stones, client, item, {{QStringLiteral("numRetail_Price"), 500.0 + c}});
         }
     }
     // A table made, with rows, and a field added with values (the schema's pages and the layer's

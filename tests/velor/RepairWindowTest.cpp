@@ -17,6 +17,7 @@
 #include "settings/SettingsDb.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/StoreRows.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QCoreApplication>
@@ -85,15 +86,9 @@ protected:
             platform::jet::Recordset clients = db.OpenRecordset(QStringLiteral("1Clients"));
             platform::jet::Recordset jewelry = db.OpenRecordset(QStringLiteral("2Jewelry"));
             for (int i = 0; i < 40; ++i) {
-                clients.AddNew();
-                const int32_t client = clients.Field(QStringLiteral("numClient_ID")).ToInt32();
-                clients.SetField(QStringLiteral("txtLast"), QStringLiteral("Lee%1").arg(i));
-                clients.Update();
-                jewelry.AddNew();
-                jewelry.SetField(QStringLiteral("numClient_Id"), client);
-                jewelry.SetField(QStringLiteral("txtCertNo"), QStringLiteral("P-0%1").arg(1000 + i));
-                jewelry.SetField(QStringLiteral("txtDesc"), QStringLiteral("Ring number %1").arg(i));
-                jewelry.Update();
+                const int32_t client = testsupport::AddClient(clients, QString(), QStringLiteral("Lee%1").arg(i));
+                testsupport::AddAppraisal(jewelry, client, QStringLiteral("P-0%1").arg(1000 + i),
+                                          QStringLiteral("Ring number %1").arg(i));
             }
             db.Close();
         }
