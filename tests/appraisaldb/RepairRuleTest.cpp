@@ -26,20 +26,12 @@ using platform::jet::Database;
 using platform::jet::Recordset;
 using platform::jet::RepairResult;
 using platform::jet::RowToCheck;
+using testsupport::AllRows;
 
 namespace {
 
 const QStringList kTables{QStringLiteral("1Clients"), QStringLiteral("2Jewelry"), QStringLiteral("3GemStones"),
                           QStringLiteral("3Photos")};
-
-std::map<QString, QMap<qint64, QString>> AllRows(const QString& path, const QStringList& tables = kTables)
-{
-    std::map<QString, QMap<qint64, QString>> all;
-    for (const QString& table : tables) {
-        all[table] = testsupport::PlainRows(path, table);
-    }
-    return all;
-}
 
 // Plain SQLite's check of a copy of the file whose schema has no virtual table (with one, SQLite 3.40
 // checks neither the free list nor pages nothing uses): "ok" for a sound file.
@@ -287,7 +279,7 @@ TEST_F(RepairRuleTest, AFreeListThatListsAPageInUseIsDamageAndLosesNoRow)
     Add(40, 52);
     const QString sound = dataPath(QStringLiteral("sound.MDB"));
     ASSERT_TRUE(QFile::copy(dbPath, sound));
-    const auto rows = AllRows(sound);
+    const auto rows = AllRows(sound, kTables);
     const qint64 pageSize = PageSizeOf(sound);
     QFile older(before);
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
@@ -315,7 +307,7 @@ TEST_F(RepairRuleTest, AFreeListThatListsAPageInUseIsDamageAndLosesNoRow)
         }
         EXPECT_NE(PlainCheckWithoutTextIndex(dbPath), QStringLiteral("ok"));
         ExpectRepairedAsDamage();
-        EXPECT_EQ(AllRows(dbPath), rows);
+        EXPECT_EQ(AllRows(dbPath, kTables), rows);
     }
 }
 
@@ -381,7 +373,7 @@ TEST_F(RepairRuleTest, ARowWithOneSpoiltByteKeepsEveryFieldItGives)
 {
     const QString sound = dataPath(QStringLiteral("sound.MDB"));
     ASSERT_TRUE(QFile::copy(dbPath, sound));
-    const auto rows = AllRows(sound);
+    const auto rows = AllRows(sound, kTables);
     struct Case {
         const char* name;
         QString table;
@@ -440,7 +432,7 @@ TEST_F(RepairRuleTest, ARowWithOneSpoiltByteKeepsEveryFieldItGives)
             EXPECT_TRUE(row->fieldsLost.contains(c.inPart, Qt::CaseInsensitive));
         }
         // Every other row as it was, none made up.
-        const auto now = AllRows(dbPath);
+        const auto now = AllRows(dbPath, kTables);
         for (const auto& [table, held] : rows) {
             for (auto r = held.begin(); r != held.end(); ++r) {
                 if (!(table == c.table && r.key() == c.rowId)) {
@@ -459,7 +451,7 @@ TEST_F(RepairRuleTest, ZerosAcrossTwoPagesMakeUpNoRow)
 {
     const QString sound = dataPath(QStringLiteral("sound.MDB"));
     ASSERT_TRUE(QFile::copy(dbPath, sound));
-    const auto rows = AllRows(sound);
+    const auto rows = AllRows(sound, kTables);
     const qint64 pageSize = PageSizeOf(sound);
     int cases = 0;
     for (const char* table : {"2Jewelry", "3GemStones", "1Clients"}) {
@@ -469,7 +461,7 @@ TEST_F(RepairRuleTest, ZerosAcrossTwoPagesMakeUpNoRow)
             ZeroBytes(dbPath, (leaf - 1) * pageSize + pageSize / 2, 4096);
             const RepairResult result = Repair();
             EXPECT_TRUE(result.wasDamaged);
-            const auto now = AllRows(dbPath);
+            const auto now = AllRows(dbPath, kTables);
             for (const auto& [name, held] : rows) {
                 for (auto r = now.at(name).begin(); r != now.at(name).end(); ++r) {
                     EXPECT_TRUE(held.contains(r.key())) << name.toStdString() << " row " << r.key() << " made up";
@@ -513,7 +505,7 @@ TEST_F(RepairRuleTest, ALossIsCountedOnlyWhereNoKeptRowAnswersToIt)
 {
     const QString sound = dataPath(QStringLiteral("sound.MDB"));
     ASSERT_TRUE(QFile::copy(dbPath, sound));
-    const auto rows = AllRows(sound);
+    const auto rows = AllRows(sound, kTables);
     const qint64 pageSize = PageSizeOf(sound);
     QFile file(sound);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -558,7 +550,7 @@ TEST_F(RepairRuleTest, ALossIsCountedOnlyWhereNoKeptRowAnswersToIt)
                         for (const auto& loss : result.losses) {
                             ADD_FAILURE() << loss.table.toStdString() << ": " << loss.unreadable << " counted lost";
                         }
-                        EXPECT_EQ(AllRows(dbPath), rows);
+                        EXPECT_EQ(AllRows(dbPath, kTables), rows);
                         ++reached[table];
                     }
                 }

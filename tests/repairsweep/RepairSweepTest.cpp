@@ -60,6 +60,7 @@ namespace {
 namespace jet = platform::jet;
 using jet::Database;
 using jet::Recordset;
+using testsupport::AllRows;
 
 // What a sound file holds: every row of the program's tables (plain SQLite's reading, by row id), and the
 // rows each page holds (a table leaf's rows, an overflow page's row).
@@ -136,16 +137,6 @@ QStringList ProgramTables(const QString& path)
         tables << row[0];
     }
     return tables;
-}
-
-// Every row of the tables as plain SQLite reads them.
-std::map<QString, QMap<qint64, QString>> AllRows(const QString& path, const QStringList& tables)
-{
-    std::map<QString, QMap<qint64, QString>> all;
-    for (const QString& table : tables) {
-        all[table] = testsupport::PlainRows(path, table);
-    }
-    return all;
 }
 
 uint16_t U16(const QByteArray& b, qint64 at)

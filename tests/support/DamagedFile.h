@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -345,6 +346,16 @@ inline QMap<qint64, QString> PlainRows(const QString& path, const QString& table
         rows.insert(rowId, row);
     }
     return rows;
+}
+
+// Every row of the tables, by table and row id.
+inline std::map<QString, QMap<qint64, QString>> AllRows(const QString& path, const QStringList& tables)
+{
+    std::map<QString, QMap<qint64, QString>> all;
+    for (const QString& table : tables) {
+        all[table] = PlainRows(path, table);
+    }
+    return all;
 }
 
 } // namespace testsupport
