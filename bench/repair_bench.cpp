@@ -14,8 +14,11 @@
 //     appraisals), interior (one byte of an interior page of theirs), record-header (a type of a record's
 //     header), zeros (4 KB of zeros from the middle of a leaf on), leaf-and-index (a leaf and a leaf of
 //     its index zeroed), free-list (a leaf in use listed on the free list, sealed again), lost-write (a
-//     leaf put back from before an edit of its rows' descriptions, which the text index holds), schema
-//     (the schema's pages put back from before a field was added).
+//     leaf put back from before an edit of 100 descriptions from its rows on, which the text index holds),
+//     schema (the schema's pages put back from before a field was added), log-chain (two change logs made
+//     long, the one's overflow pointer set to the other's chain, sealed again), leaf-copy (a leaf of the
+//     appraisals copied over another, sealed again), overflow-free (a change log made long, its chain's
+//     last but one page pointing at a free page, sealed again).
 //
 // Each run prints its time, its CPU, its process's peak memory, the bytes it read, the rows lost and the
 // rows to check.
@@ -39,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace platform::jet;
@@ -306,6 +310,109 @@ void Change(const QString& path, const char* sql)
     sqlite3_close_v2(raw);
 }
 
+std::vector<int64_t> RowsOnLeaf(const QString& path, qint64 page)
+{
+    std::vector<int64_t> ids;
+    detail::FilePages pages(path);
+    for (const detail::StoredRow& row : pages.LeafRows(page)) {
+        ids.push_back(row.rowId);
+    }
+    return ids;
+}
+
+// The pages a row's bytes continue on, as its leaf gives them.
+std::vector<int64_t> OverflowOf(const QString& path, qint64 leaf, int64_t rowId)
+{
+    detail::FilePages pages(path);
+    for (const detail::StoredRow& row : pages.LeafRows(leaf)) {
+        if (row.rowId == rowId) {
+            return row.overflow;
+        }
+    }
+    return {};
+}
+
+uint64_t VarintAt(const QByteArray& b, qint64* at)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 9; ++i) {
+        const uint8_t c = uint8_t(b[(*at)++]);
+        if (i == 8) {
+            return (v << 8) | c;
+        }
+        v = (v << 7) | (c & 0x7F);
+        if ((c & 0x80) == 0) {
+            break;
+        }
+    }
+    return v;
+}
+
+// A row's cell on a table leaf: the size of its record and where the leaf keeps its first overflow page
+// (0: the record lies whole on the leaf). False when the leaf has no cell of the row.
+bool CellOf(const QByteArray& leaf, qint64 number, int64_t rowId, qint64* payload, qint64* pointerAt)
+{
+    const qint64 head = number == 1 ? 100 : 0;
+    const qint64 usable = leaf.size() - detail::kChecksumBytes;
+    const int cells = (uint8_t(leaf[head + 3]) << 8) | uint8_t(leaf[head + 4]);
+    for (int c = 0; c < cells; ++c) {
+        qint64 at = (uint8_t(leaf[head + 8 + 2 * c]) << 8) | uint8_t(leaf[head + 9 + 2 * c]);
+        *payload = qint64(VarintAt(leaf, &at));
+        if (int64_t(VarintAt(leaf, &at)) != rowId) {
+            continue;
+        }
+        const qint64 maxLocal = usable - 35;
+        const qint64 minLocal = (usable - 12) * 32 / 255 - 23;
+        qint64 local = minLocal + (*payload - minLocal) % (usable - 4);
+        if (local > maxLocal) {
+            local = minLocal;
+        }
+        *pointerAt = *payload <= maxLocal ? 0 : at + local;
+        return true;
+    }
+    return false;
+}
+
+// The change logs of the rows made long, as saves grow them (a line for each change, each row's own),
+// each the given number of characters.
+void LengthenLogs(const QString& path, const std::vector<std::pair<int64_t, int>>& rows)
+{
+    sqlite3* raw = benchsupport::OpenFixture(path);
+    benchsupport::Exec(raw, "BEGIN");
+    sqlite3_stmt* set = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE \"2Jewelry\" SET txtChangeLog = ?2 WHERE rowid = ?1", -1, &set, nullptr);
+    for (const auto& [id, characters] : rows) {
+        QByteArray log;
+        for (int line = 1; log.size() < characters; ++line) {
+            log += QStringLiteral("12/%1/2026 appraisal %2: the price of stone %3 changed from %4.00 to %5.00\r\n")
+                       .arg(1 + line % 28)
+                       .arg(id)
+                       .arg(line)
+                       .arg(100 + (id * 7 + line * 13) % 9000)
+                       .arg(100 + (id * 11 + line * 17) % 9000)
+                       .toUtf8();
+        }
+        log.truncate(characters);
+        sqlite3_bind_int64(set, 1, id);
+        sqlite3_bind_text(set, 2, log.constData(), int(log.size()), SQLITE_TRANSIENT);
+        sqlite3_step(set);
+        sqlite3_reset(set);
+    }
+    sqlite3_finalize(set);
+    benchsupport::Exec(raw, "COMMIT");
+    sqlite3_close_v2(raw);
+}
+
+// The trunk pages of the file's list of free pages.
+std::set<qint64> FreeTrunks(const QString& path, qint64 size)
+{
+    std::set<qint64> trunks;
+    for (qint64 trunk = U32At(ReadPageOf(path, 1, 100), 32); trunk > 1 && trunks.insert(trunk).second;) {
+        trunk = U32At(ReadPageOf(path, trunk, size), 0);
+    }
+    return trunks;
+}
+
 std::function<void(const QString&)> Shape(const QString& name)
 {
     const auto leafOf = [](const QString& path) { return MiddleOf(PagesOfTree(path, "2Jewelry", "leaf")); };
@@ -369,27 +476,133 @@ std::function<void(const QString&)> Shape(const QString& name)
             const qint64 size = PageSizeOf(path);
             const qint64 page = leafOf(path);
             const QByteArray before = ReadPageOf(path, page, size);
-            std::vector<int64_t> ids;
-            {
-                detail::FilePages pages(path);
-                for (const detail::StoredRow& row : pages.LeafRows(page)) {
-                    ids.push_back(row.rowId);
-                }
+            const std::vector<int64_t> ids = RowsOnLeaf(path, page);
+            if (ids.empty()) {
+                std::printf("  (an empty leaf)\n");
+                return;
             }
-            // Every description of the leaf's rows edited, as saves do, in the same stored size.
+            // The descriptions of 100 rows from the leaf's on edited, as saves do, in the same stored size
+            // (other words, which the text index folding case tells apart).
             sqlite3* raw = benchsupport::OpenFixture(path);
             benchsupport::Exec(raw, "BEGIN");
             sqlite3_stmt* edit = nullptr;
-            sqlite3_prepare_v2(raw, "UPDATE \"2Jewelry\" SET txtDesc = upper(txtDesc) WHERE rowid = ?", -1, &edit, nullptr);
-            for (const int64_t id : ids) {
-                sqlite3_bind_int64(edit, 1, id);
-                sqlite3_step(edit);
-                sqlite3_reset(edit);
-            }
+            sqlite3_prepare_v2(raw,
+                               "UPDATE \"2Jewelry\" SET txtDesc = substr(printf('edited %d, ', rowid) || txtDesc, 1, "
+                               "length(txtDesc)) WHERE rowid IN (SELECT rowid FROM \"2Jewelry\" WHERE rowid >= ?1 "
+                               "ORDER BY rowid LIMIT 100)",
+                               -1, &edit, nullptr);
+            sqlite3_bind_int64(edit, 1, ids.front());
+            sqlite3_step(edit);
+            const int edited = sqlite3_changes(raw);
             sqlite3_finalize(edit);
             benchsupport::Exec(raw, "COMMIT");
             sqlite3_close_v2(raw);
             WritePageOf(path, page, size, before);
+            std::printf("  %d descriptions edited, leaf %lld of rows %lld-%lld put back\n", edited,
+                        static_cast<long long>(page), static_cast<long long>(ids.front()),
+                        static_cast<long long>(ids.back()));
+        };
+    }
+    if (name == "log-chain") {
+        return [](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            const std::vector<qint64> leaves = PagesOfTree(path, "2Jewelry", "leaf");
+            const qint64 leafA = MiddleOf(leaves);
+            const qint64 leafB = leaves.size() > 2 ? leaves[leaves.size() / 2 + 2] : 0;
+            const std::vector<int64_t> rowsA = RowsOnLeaf(path, leafA);
+            const std::vector<int64_t> rowsB = RowsOnLeaf(path, leafB);
+            if (rowsA.empty() || rowsB.empty()) {
+                std::printf("  (no rows)\n");
+                return;
+            }
+            const int64_t a = rowsA.front();
+            const int64_t b = rowsB.front();
+            // Two long change logs, their records of one size: the one's chain reads whole as the other's.
+            LengthenLogs(path, {{a, 14000}, {b, 14000}});
+            qint64 sizeA = 0;
+            qint64 sizeB = 0;
+            qint64 pointer = 0;
+            qint64 unused = 0;
+            if (!CellOf(ReadPageOf(path, leafA, size), leafA, a, &sizeA, &pointer) ||
+                !CellOf(ReadPageOf(path, leafB, size), leafB, b, &sizeB, &unused)) {
+                std::printf("  (the rows moved off their leaves)\n");
+                return;
+            }
+            if (sizeA != sizeB) {
+                LengthenLogs(path, {{sizeA < sizeB ? a : b, int(14000 + std::abs(sizeA - sizeB))}});
+                CellOf(ReadPageOf(path, leafA, size), leafA, a, &sizeA, &pointer);
+                CellOf(ReadPageOf(path, leafB, size), leafB, b, &sizeB, &unused);
+            }
+            const std::vector<int64_t> chainB = OverflowOf(path, leafB, b);
+            if (pointer == 0 || chainB.empty() || sizeA != sizeB) {
+                std::printf("  (no chain to point into)\n");
+                return;
+            }
+            QByteArray page = ReadPageOf(path, leafA, size);
+            PutU32At(page, pointer, uint32_t(chainB.front()));
+            Reseal(page, leafA);
+            WritePageOf(path, leafA, size, page);
+            std::printf("  the log of row %lld on leaf %lld continues on row %lld's chain (%zu pages from %lld)\n",
+                        static_cast<long long>(a), static_cast<long long>(leafA), static_cast<long long>(b),
+                        chainB.size(), static_cast<long long>(chainB.front()));
+        };
+    }
+    if (name == "leaf-copy") {
+        return [](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            const std::vector<qint64> leaves = PagesOfTree(path, "2Jewelry", "leaf");
+            if (leaves.size() < 20) {
+                std::printf("  (too few leaves)\n");
+                return;
+            }
+            const qint64 over = MiddleOf(leaves);
+            const qint64 from = leaves[leaves.size() / 2 - 10];
+            QByteArray page = ReadPageOf(path, from, size);
+            Reseal(page, over);
+            WritePageOf(path, over, size, page);
+            std::printf("  leaf %lld (rows %zu) copied over leaf %lld\n", static_cast<long long>(from),
+                        RowsOnLeaf(path, from).size(), static_cast<long long>(over));
+        };
+    }
+    if (name == "overflow-free") {
+        return [leafOf](const QString& path) {
+            const qint64 size = PageSizeOf(path);
+            const qint64 leaf = leafOf(path);
+            const std::vector<int64_t> rows = RowsOnLeaf(path, leaf);
+            const std::vector<qint64> leaves = PagesOfTree(path, "2Jewelry", "leaf");
+            const std::vector<int64_t> others = RowsOnLeaf(path, leaves[leaves.size() / 2 + 5]);
+            if (rows.empty() || others.empty()) {
+                std::printf("  (no rows)\n");
+                return;
+            }
+            // A long log, and another made long and short again (a save that took back what it wrote):
+            // its pages are free, the last with no page after it.
+            LengthenLogs(path, {{rows.front(), 14000}, {others.front(), 30000}});
+            LengthenLogs(path, {{others.front(), 1200}});
+            const std::vector<int64_t> chain = OverflowOf(path, leaf, rows.front());
+            const std::set<qint64> trunks = FreeTrunks(path, size);
+            qint64 free = 0;
+            {
+                detail::FilePages pages(path);
+                for (const int64_t p : pages.FreePages()) {
+                    if (!trunks.count(p) && U32At(ReadPageOf(path, p, size), 0) == 0) {
+                        free = p;
+                        break;
+                    }
+                }
+            }
+            if (chain.size() < 2 || free == 0) {
+                std::printf("  (no chain or no free page)\n");
+                return;
+            }
+            const qint64 before = chain[chain.size() - 2];
+            QByteArray page = ReadPageOf(path, before, size);
+            PutU32At(page, 0, uint32_t(free));
+            Reseal(page, before);
+            WritePageOf(path, before, size, page);
+            std::printf("  the log of row %lld: overflow page %lld of %zu points at free page %lld\n",
+                        static_cast<long long>(rows.front()), static_cast<long long>(before), chain.size(),
+                        static_cast<long long>(free));
         };
     }
     if (name == "schema") {
