@@ -1866,6 +1866,56 @@ Rebuilt RebuildBeside(const QString& path, const QString& fresh, sqlite3* db, co
     return rebuilt;
 }
 
+// A sound file whose tables are all copied as they stand and whose text indexes, each as the layer makes it
+// now, agree with their rows (the layer's check of each against its rows, on as many threads as there are
+// cores) is copied by the engine beside itself (fresh): row ids, autonumbers and the layer's catalogue as
+// they stand, each text index with them, since one made anew from the rows would hold the same entries.
+// False, nothing made, where that does not hold; throws, fresh removed, when the copy cannot be written.
+bool CopySoundFile(sqlite3* db, const QString& path, const QString& fresh, const std::vector<SchemaEntry>& schema,
+                   const std::vector<TablePlan>& plans)
+{
+    if (std::any_of(plans.begin(), plans.end(),
+                    [](const TablePlan& p) { return p.copy != Copy::Whole || !p.inSchema || !p.added.isEmpty(); })) {
+        return false;
+    }
+    const int leafSize = TextIndexLeafSize(db);
+    for (const SchemaEntry& e : schema) {
+        if (TextIndexTable(e) &&
+            (CurrentTextIndexDefinition(e.sql) != e.sql || StoredLeafSize(db, e.name) != leafSize)) {
+            return false;
+        }
+    }
+    QFile::remove(fresh);
+    QFile::remove(fresh + QStringLiteral("-journal"));
+    // The copy is made beside the check, on a thread of its own; an index at odds stops it.
+    std::exception_ptr copyFailed;
+    std::thread copy([&] {
+        try {
+            VacuumInto(db, fresh);
+        } catch (...) {
+            copyFailed = std::current_exception();
+        }
+    });
+    bool agree = false;
+    try {
+        agree = TextIndexesDisagreeing(path, std::max(1, AvailableCores() / 2)).isEmpty();
+    } catch (const JetError&) {
+        // what the check cannot read the rebuild tells
+    }
+    if (!agree) {
+        sqlite3_interrupt(db);
+    }
+    copy.join();
+    if (!agree || copyFailed) {
+        RemoveOwnDatabaseFile(fresh);
+        if (agree) {
+            std::rethrow_exception(copyFailed);
+        }
+        return false;
+    }
+    return true;
+}
+
 // Autonumbers of the file's own table of them.
 std::vector<std::pair<QString, int64_t>> Counters(sqlite3* db)
 {
@@ -2152,12 +2202,17 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
         }
         return model ? model->db() : nullptr;
     };
-    const Rebuilt rebuilt = RebuildBeside(path, fresh, db, schema, plans, survey, Counters(db), program, report);
-    AddRelatedRows(rebuilt.related, &result);
+    std::optional<Rebuilt> rebuilt;
+    if (!survey.Sound() || !atOdds.empty() || !CopySoundFile(db, path, fresh, schema, plans)) {
+        rebuilt = RebuildBeside(path, fresh, db, schema, plans, survey, Counters(db), program, report);
+        AddRelatedRows(rebuilt->related, &result);
+    }
     sqlite3_close_v2(db);
     closer.db = nullptr;
     QFile::remove(path + QStringLiteral("-journal"));
-    AddLosses(rebuilt.losses, &result);
+    if (rebuilt) {
+        AddLosses(rebuilt->losses, &result);
+    }
     SwapRebuiltIn(fresh, path, result, beforeSwap);
     result.foldersNotWritten = FoldersNotWrittenToDisk();
     return result;
