@@ -1270,6 +1270,9 @@ std::vector<int64_t> RowIdsOf(sqlite3* out, const QString& table)
     return ids;
 }
 
+// The entries a text index being filled holds in memory before it writes them out (FTS5's own: 1 MB).
+constexpr int kRefillHashBytes = 8 << 20;
+
 // A database file written beside the repaired one in one transaction; fresh goes when it is not committed.
 class FreshFile {
 public:
@@ -1814,9 +1817,28 @@ Rebuilt RebuildBeside(const QString& path, const QString& fresh, sqlite3* db, co
     };
     const Autonumbers autonumbers(counters, survey, db != nullptr);
     const auto copying = sound ? nullptr : RepairTeller::Stage(RepairStage::CopyingRows, db, db ? PageCount(db) : 0);
+    // Each text index is filled once, from its table's rows as they now stand, as soon as they are in: the
+    // pages its merges give up are taken again by the tables and indexes written after it.
+    const int leafSize = TextIndexLeafSize(out.db());
+    std::set<QString> filled;
+    const auto fill = [&](const QString& table) {
+        for (const SchemaEntry& e : schema) {
+            if (TextIndexTable(e) && (table.isNull() || e.name.mid(TextIndexName(QString()).size()) == table) &&
+                filled.insert(e.name).second) {
+                // Its entries held in memory in larger runs, so that fewer are written out and merged again.
+                Run(out.db(), QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('hashsize', %2)")
+                                  .arg(QuoteIdentifier(e.name))
+                                  .arg(kRefillHashBytes));
+                out.Exec(RefillTextIndexSql(e.name, leafSize));
+                Run(out.db(), QStringLiteral("DELETE FROM %1 WHERE k = 'hashsize'")
+                                  .arg(QuoteIdentifier(e.name + QStringLiteral("_config"))));
+            }
+        }
+    };
     for (const TablePlan& plan : plans) {
         if (plan.copy != Copy::Ledger) {
             CopyAsItStands(out, db, plan, shapes, indexesOf, autonumbers, &rebuilt);
+            fill(plan.entry.name);
             continue;
         }
         const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == plan.entry.name; });
@@ -1827,15 +1849,11 @@ Rebuilt RebuildBeside(const QString& path, const QString& fresh, sqlite3* db, co
         if (!KeepThroughLedger(out, *file, db, path, plan, *shape, shapes, survey, failed, autonumbers, program, &rebuilt)) {
             break;
         }
+        fill(plan.entry.name);
     }
-    // The text indexes filled once, from the rows as they now stand, then told against the file's own.
+    // Any whose table no plan names, then each told against the file's own.
     const auto making = RepairTeller::Stage(RepairStage::MakingIndexes, out.db(), PageCount(out.db()));
-    const int leafSize = TextIndexLeafSize(out.db());
-    for (const SchemaEntry& e : schema) {
-        if (TextIndexTable(e)) {
-            out.Exec(RefillTextIndexSql(e.name, leafSize));
-        }
-    }
+    fill(QString());
     // A savepoint has FTS5 write out the entries it holds in memory, where the walk of its leaves reads them.
     out.Exec(QStringLiteral("SAVEPOINT jet_texts; RELEASE jet_texts"));
     if (out.ok) {
@@ -1902,7 +1920,9 @@ bool CopySoundFile(sqlite3* db, const QString& path, const QString& fresh, const
     } catch (const JetError&) {
         // what the check cannot read the rebuild tells
     }
-    if (!agree) {
+    if (agree) {
+        RepairTeller::Stage(RepairStage::CopyingRows); // what is left of the copy
+    } else {
         sqlite3_interrupt(db);
     }
     copy.join();
@@ -2156,6 +2176,8 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
         const auto checking = RepairTeller::Stage(RepairStage::Checking, db, PageCount(db));
         surveyed.emplace(SurveyFile(db, path, schema));
     }
+    // The check's index pages, read again for every row, are needed no more: their room goes to the rebuild.
+    Run(db, QStringLiteral("PRAGMA cache_size=-8192"));
     const FileSurvey& survey = *surveyed;
     // The text indexes are told against the rebuilt file's, read beside the rebuild.
     RepairTeller::Stage(RepairStage::CheckingTextIndexes);
