@@ -104,8 +104,6 @@ int64_t PageCount(sqlite3* db)
 }
 
 
-namespace {
-
 // The cores this process may run on (a process bound to some of them has those).
 int AvailableCores()
 {
@@ -116,6 +114,8 @@ int AvailableCores()
     }
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
+
+namespace {
 
 // Work on connections of their own, side by side, on a thread for each part or, where the cores are fewer,
 // a thread for each core taking the parts largest first: more threads than cores would share the largest

@@ -30,6 +30,8 @@ int64_t PragmaNumber(sqlite3* db, const char* sql);
 // index made anew leaves the pages it gave up free); a copy that fails leaves the file as it is.
 void TakeOutFreePages(const QString& fresh);
 int64_t PageCount(sqlite3* db);
+// The cores this process may run on (a process bound to some of them has those).
+int AvailableCores();
 
 // The progress of work in parts, each told as its share of the whole. The engine's steps that take long
 // (a copy, a check, a compaction) are single calls: the pages they read move them on.
@@ -151,6 +153,8 @@ QStringList TextIndexTables(sqlite3* db, QStringList* definitions = nullptr);
 // write): the engine's result code, SQLITE_CORRUPT when they disagree.
 int CheckTextIndexAgainstRows(sqlite3* db, const QString& index);
 QString CurrentTextIndexDefinition(const QString& stored);
+// The leaf size a text index keeps (FTS5's own when it keeps none); 0 when it cannot be read.
+int StoredLeafSize(sqlite3* db, const QString& index);
 bool RebuildTextIndexes(sqlite3* db, const QString& path, bool all);
 bool RemakeTextIndexes(const QString& file);
 

@@ -1270,6 +1270,9 @@ std::vector<int64_t> RowIdsOf(sqlite3* out, const QString& table)
     return ids;
 }
 
+// The entries a text index being filled holds in memory before it writes them out (FTS5's own: 1 MB).
+constexpr int kRefillHashBytes = 8 << 20;
+
 // A database file written beside the repaired one in one transaction; fresh goes when it is not committed.
 class FreshFile {
 public:
@@ -1814,9 +1817,28 @@ Rebuilt RebuildBeside(const QString& path, const QString& fresh, sqlite3* db, co
     };
     const Autonumbers autonumbers(counters, survey, db != nullptr);
     const auto copying = sound ? nullptr : RepairTeller::Stage(RepairStage::CopyingRows, db, db ? PageCount(db) : 0);
+    // Each text index is filled once, from its table's rows as they now stand, as soon as they are in: the
+    // pages its merges give up are taken again by the tables and indexes written after it.
+    const int leafSize = TextIndexLeafSize(out.db());
+    std::set<QString> filled;
+    const auto fill = [&](const QString& table) {
+        for (const SchemaEntry& e : schema) {
+            if (TextIndexTable(e) && (table.isNull() || e.name.mid(TextIndexName(QString()).size()) == table) &&
+                filled.insert(e.name).second) {
+                // Its entries held in memory in larger runs, so that fewer are written out and merged again.
+                Run(out.db(), QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('hashsize', %2)")
+                                  .arg(QuoteIdentifier(e.name))
+                                  .arg(kRefillHashBytes));
+                out.Exec(RefillTextIndexSql(e.name, leafSize));
+                Run(out.db(), QStringLiteral("DELETE FROM %1 WHERE k = 'hashsize'")
+                                  .arg(QuoteIdentifier(e.name + QStringLiteral("_config"))));
+            }
+        }
+    };
     for (const TablePlan& plan : plans) {
         if (plan.copy != Copy::Ledger) {
             CopyAsItStands(out, db, plan, shapes, indexesOf, autonumbers, &rebuilt);
+            fill(plan.entry.name);
             continue;
         }
         const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const SalvageTable& t) { return t.name == plan.entry.name; });
@@ -1827,15 +1849,11 @@ Rebuilt RebuildBeside(const QString& path, const QString& fresh, sqlite3* db, co
         if (!KeepThroughLedger(out, *file, db, path, plan, *shape, shapes, survey, failed, autonumbers, program, &rebuilt)) {
             break;
         }
+        fill(plan.entry.name);
     }
-    // The text indexes filled once, from the rows as they now stand, then told against the file's own.
+    // Any whose table no plan names, then each told against the file's own.
     const auto making = RepairTeller::Stage(RepairStage::MakingIndexes, out.db(), PageCount(out.db()));
-    const int leafSize = TextIndexLeafSize(out.db());
-    for (const SchemaEntry& e : schema) {
-        if (TextIndexTable(e)) {
-            out.Exec(RefillTextIndexSql(e.name, leafSize));
-        }
-    }
+    fill(QString());
     // A savepoint has FTS5 write out the entries it holds in memory, where the walk of its leaves reads them.
     out.Exec(QStringLiteral("SAVEPOINT jet_texts; RELEASE jet_texts"));
     if (out.ok) {
@@ -1864,6 +1882,58 @@ Rebuilt RebuildBeside(const QString& path, const QString& fresh, sqlite3* db, co
     }
     out.Commit();
     return rebuilt;
+}
+
+// A sound file whose tables are all copied as they stand and whose text indexes, each as the layer makes it
+// now, agree with their rows (the layer's check of each against its rows, on as many threads as there are
+// cores) is copied by the engine beside itself (fresh): row ids, autonumbers and the layer's catalogue as
+// they stand, each text index with them, since one made anew from the rows would hold the same entries.
+// False, nothing made, where that does not hold; throws, fresh removed, when the copy cannot be written.
+bool CopySoundFile(sqlite3* db, const QString& path, const QString& fresh, const std::vector<SchemaEntry>& schema,
+                   const std::vector<TablePlan>& plans)
+{
+    if (std::any_of(plans.begin(), plans.end(),
+                    [](const TablePlan& p) { return p.copy != Copy::Whole || !p.inSchema || !p.added.isEmpty(); })) {
+        return false;
+    }
+    const int leafSize = TextIndexLeafSize(db);
+    for (const SchemaEntry& e : schema) {
+        if (TextIndexTable(e) &&
+            (CurrentTextIndexDefinition(e.sql) != e.sql || StoredLeafSize(db, e.name) != leafSize)) {
+            return false;
+        }
+    }
+    QFile::remove(fresh);
+    QFile::remove(fresh + QStringLiteral("-journal"));
+    // The copy is made beside the check, on a thread of its own; an index at odds stops it.
+    std::exception_ptr copyFailed;
+    std::thread copy([&] {
+        try {
+            VacuumInto(db, fresh);
+        } catch (...) {
+            copyFailed = std::current_exception();
+        }
+    });
+    bool agree = false;
+    try {
+        agree = TextIndexesDisagreeing(path, std::max(1, AvailableCores() / 2)).isEmpty();
+    } catch (const JetError&) {
+        // what the check cannot read the rebuild tells
+    }
+    if (agree) {
+        RepairTeller::Stage(RepairStage::CopyingRows); // what is left of the copy
+    } else {
+        sqlite3_interrupt(db);
+    }
+    copy.join();
+    if (!agree || copyFailed) {
+        RemoveOwnDatabaseFile(fresh);
+        if (agree) {
+            std::rethrow_exception(copyFailed);
+        }
+        return false;
+    }
+    return true;
 }
 
 // Autonumbers of the file's own table of them.
@@ -2106,6 +2176,8 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
         const auto checking = RepairTeller::Stage(RepairStage::Checking, db, PageCount(db));
         surveyed.emplace(SurveyFile(db, path, schema));
     }
+    // The check's index pages, read again for every row, are needed no more: their room goes to the rebuild.
+    Run(db, QStringLiteral("PRAGMA cache_size=-8192"));
     const FileSurvey& survey = *surveyed;
     // The text indexes are told against the rebuilt file's, read beside the rebuild.
     RepairTeller::Stage(RepairStage::CheckingTextIndexes);
@@ -2152,12 +2224,17 @@ RepairResult RepairDatabase(const QString& named, const ProgramSchema& programSc
         }
         return model ? model->db() : nullptr;
     };
-    const Rebuilt rebuilt = RebuildBeside(path, fresh, db, schema, plans, survey, Counters(db), program, report);
-    AddRelatedRows(rebuilt.related, &result);
+    std::optional<Rebuilt> rebuilt;
+    if (!survey.Sound() || !atOdds.empty() || !CopySoundFile(db, path, fresh, schema, plans)) {
+        rebuilt = RebuildBeside(path, fresh, db, schema, plans, survey, Counters(db), program, report);
+        AddRelatedRows(rebuilt->related, &result);
+    }
     sqlite3_close_v2(db);
     closer.db = nullptr;
     QFile::remove(path + QStringLiteral("-journal"));
-    AddLosses(rebuilt.losses, &result);
+    if (rebuilt) {
+        AddLosses(rebuilt->losses, &result);
+    }
     SwapRebuiltIn(fresh, path, result, beforeSwap);
     result.foldersNotWritten = FoldersNotWrittenToDisk();
     return result;

@@ -115,6 +115,16 @@ protected:
     {
         return testsupport::PlainRows(file, table);
     }
+    // Fewer than a hundredth of the pages of a file are free.
+    static void ExpectFewFreePages(sqlite3* raw)
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT freelist_count, page_count FROM pragma_freelist_count, pragma_page_count", -1,
+                           &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_LT(sqlite3_column_int64(s, 0) * 100, sqlite3_column_int64(s, 1));
+        sqlite3_finalize(s);
+    }
     void Restore()
     {
         QFile::remove(path);
@@ -352,16 +362,96 @@ TEST_F(RepairReportTest, ARepairOfASoundFileLeavesItNoLarger)
     EXPECT_LE(QFileInfo(path).size(), before);
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT freelist_count, page_count FROM pragma_freelist_count, pragma_page_count", -1, &s,
-                       nullptr);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    EXPECT_LT(sqlite3_column_int64(s, 0) * 100, sqlite3_column_int64(s, 1));
-    sqlite3_finalize(s);
+    ExpectFewFreePages(raw);
     sqlite3_close_v2(raw);
     db = Database::Open(path);
     EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*long gold chain*'"), 3000);
     db.Close();
+}
+
+// A repair of a sound file keeps every row under its row id (of a table keyed by its row id alone, with
+// gaps, too), every autonumber where it stood (a table's whose rows were all deleted too) and the layer's
+// catalogue; its text index agrees with its rows and few pages are left free. A sound file rebuilt (its text
+// index's leaves sized as an earlier version sized them, made anew) keeps them as well.
+TEST_F(RepairReportTest, ARepairOfASoundFileKeepsRowIdsAutonumbersAndTheCatalogue)
+{
+    db = Database::Open(path);
+    TableDef tags("4Tags");
+    FieldDef id("numTag_Id", dbLong);
+    id.attributes = dbAutoIncrField;
+    tags.AppendField(id);
+    tags.AppendField(Text("txtTag", 20));
+    db.AppendTableDef(tags);
+    {
+        Recordset add = db.OpenRecordset("4Tags");
+        for (int i = 0; i < 3; ++i) {
+            add.AddNew();
+            add.SetField("txtTag", QString("tag %1").arg(i));
+            add.Update();
+        }
+    }
+    for (const QString table : {"4Tags", "3Notes", "2Jewelry"}) {
+        Recordset rs = db.OpenRecordset(table);
+        for (int i = 0; !rs.IsEOF(); ++i) {
+            // Every tag, every other note, and the last appraisals: gaps and counters past the rows.
+            if (table == "4Tags" || (table == "3Notes" && i % 2 == 0) || (table == "2Jewelry" && i >= 290)) {
+                rs.Delete();
+            }
+            rs.MoveNext();
+        }
+    }
+    db.Close();
+    const auto state = [](const QString& file) {
+        std::vector<QMap<qint64, QString>> tables;
+        for (const char* table : {"2Jewelry", "3Notes", "3Photos", "4Tags", "sqlite_sequence", "_jet_fields"}) {
+            tables.push_back(RawRows(file, table));
+        }
+        return tables;
+    };
+    const auto before = state(path);
+    ASSERT_EQ(before[1].size(), 3);
+    ASSERT_TRUE(before[4].values().contains("4Tags|3"));
+    ASSERT_TRUE(before[4].values().contains("2Jewelry|300"));
+    QFile::remove(sound);
+    ASSERT_TRUE(QFile::copy(path, sound));
+    for (const bool current : {true, false}) {
+        SCOPED_TRACE(current ? "text index as the layer makes it" : "text index of an earlier version");
+        Restore();
+        if (!current) {
+            // Leaves sized for a page without its checksum, as an earlier version made them, sealed as the
+            // layer writes: the file is sound, and rebuilt with the index made anew.
+            sqlite3* layer = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &layer, SQLITE_OPEN_READWRITE, detail::CheckedVfs()),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(layer,
+                                   "INSERT INTO \"_jet_text_2Jewelry\" (\"_jet_text_2Jewelry\", rank) VALUES "
+                                   "('pgsz', 4050)",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close_v2(layer);
+        }
+        const RepairResult result = RepairDatabase(path);
+        EXPECT_FALSE(result.wasDamaged);
+        EXPECT_TRUE(state(path) == before);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw,
+                               "INSERT INTO \"_jet_text_2Jewelry\" (\"_jet_text_2Jewelry\", rank) VALUES "
+                               "('integrity-check', 1)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(raw);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT v FROM \"_jet_text_2Jewelry_config\" WHERE k = 'pgsz'", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_LT(sqlite3_column_int(s, 0), 4050) << "leaves that fit a page with its checksum";
+        sqlite3_finalize(s);
+        ExpectFewFreePages(raw);
+        sqlite3_close_v2(raw);
+        db = Database::Open(path);
+        EXPECT_EQ(Count("2Jewelry", "txtDesc Like '*gold ring*'"), 290);
+        db.Close();
+    }
 }
 
 // The file's own table definitions cannot be read (page 1's cells, which lead to them, spoilt; one table's

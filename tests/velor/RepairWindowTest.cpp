@@ -157,7 +157,7 @@ protected:
 
 // "Repair" on the command line, Yes, then Repair in the maintenance window: each repair of each file runs
 // beside the window, which shows every stage it reaches (a damaged file all of them, a sound one its
-// checks and its search indexes made anew) while the work waits, so the window was painted and its event
+// checks and its copy) while the work waits, so the window was painted and its event
 // loop ran while the repair ran; the checks tell the share done on the bar.
 TEST_F(RepairWindowTest, ARepairShowsItsStagesInAWindowThatRepaintsWhileItRuns)
 {
@@ -172,7 +172,7 @@ TEST_F(RepairWindowTest, ARepairShowsItsStagesInAWindowThatRepaintsWhileItRuns)
     EXPECT_EQ(StagesOf(appraisals(), &shares), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_GE(shares, 2);
     const std::vector<int> sound = StagesOf(settingsFile());
-    EXPECT_TRUE(sound == (std::vector<int>{0, 1, 5}) || sound == (std::vector<int>{0, 1, 5, 4})) << sound.size();
+    EXPECT_EQ(sound, (std::vector<int>{0, 1, 4}));
     EXPECT_EQ(appshell::TopForm()->objectName(), QStringLiteral("frmLogins")) << "the start went on";
 
     seen.clear();
@@ -187,7 +187,7 @@ TEST_F(RepairWindowTest, ARepairShowsItsStagesInAWindowThatRepaintsWhileItRuns)
     maintenance->cmdRepair->click();
     const std::vector<int> again = StagesOf(appraisals());
     ASSERT_GE(again.size(), 4u);
-    EXPECT_EQ(std::vector<int>(again.begin(), again.begin() + 3), (std::vector<int>{0, 1, 5}));
+    EXPECT_EQ(std::vector<int>(again.begin(), again.begin() + 3), (std::vector<int>{0, 1, 4}));
     EXPECT_EQ(again.back(), 6);
     EXPECT_EQ(StagesOf(settingsFile()).front(), 0);
     EXPECT_EQ(ui.messages.shown().back().request.text.section(QChar(13), 0, 0), QStringLiteral("DB8"));
