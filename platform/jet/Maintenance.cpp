@@ -974,7 +974,7 @@ public:
         const int pieces = std::clamp(AvailableCores() - 1, 1, 3);
         try {
             for (int i = 0; i < pieces; ++i) {
-                readers_.push_back(OpenReading(source, source, false, false));
+                readers_.push_back(Reading(source, source, false));
             }
             // The parts of the entries read the copy once it is made: until then they name the rows'.
             std::vector<sqlite3*> connections = readers_;
@@ -992,9 +992,6 @@ public:
     ~CopyBeside()
     {
         Release();
-        for (sqlite3* db : readers_) {
-            sqlite3_close_v2(db);
-        }
         for (sqlite3* db : copies_) {
             sqlite3_close_v2(db);
         }
@@ -1022,7 +1019,7 @@ public:
     bool CheckCopy(const QString& copy, bool checksums, WorkProgress& progress, int from, int to)
     {
         const auto open = [&](bool bigCache) {
-            copies_.push_back(OpenReading(copy, source_, false, bigCache));
+            copies_.push_back(Reading(copy, source_, bigCache));
             return copies_.back();
         };
         SideBySide work;
@@ -1062,8 +1059,15 @@ public:
     // Ends every read of the source.
     void Release()
     {
+        // Closing ends each read transaction, which changed nothing.
         for (sqlite3* db : readers_) {
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db);
+        }
+        readers_.clear();
+        for (size_t i = 0; check_ && i < check_->parts(); ++i) {
+            if (check_->ReadsRows(i)) {
+                check_->SetConnection(i, nullptr);
+            }
         }
         if (reading_) {
             reading_ = false;
@@ -1072,6 +1076,17 @@ public:
     }
 
 private:
+    // A connection of the check: the engine's keeps a large cache, the others read their tables in order
+    // and keep little.
+    static sqlite3* Reading(const QString& file, const QString& path, bool bigCache)
+    {
+        sqlite3* db = OpenReading(file, path, false, bigCache);
+        if (!bigCache) {
+            sqlite3_exec(db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
+        }
+        return db;
+    }
+
     QString source_;
     sqlite3* from_;
     bool reading_ = false;
