@@ -238,8 +238,9 @@ void CompactDatabaseInPlace(const QString& path, const QString& fresh, const Che
 void CopyDatabase(const QString& source, const QString& destination);
 // The same, the copy checked whole before it gets its name (the source's pages as they are, so the
 // source's check, holding no lock of it).
-// Its progress goes to kCheckedCopyShare while it copies the file (holding the file's read lock, so that
-// another program's commit waits), then on to 100 while it checks the copy (holding nothing of the file).
+// Its progress goes to kCheckedCopyShare while it copies the file and reads the text indexes' rows beside
+// (holding the file's read lock, so that another program's commit waits), then on to 100 while it checks
+// the copy (holding nothing of the file).
 void CopyCheckedDatabase(const QString& source, const QString& destination, const CheckProgress& progress = {});
 inline constexpr int kCheckedCopyShare = 20;
 // The folders whose names the disk did not take after a compaction's, a repair's or a copy's rename put

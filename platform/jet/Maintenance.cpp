@@ -852,21 +852,52 @@ bool RemakeTextIndexes(const QString& file)
 
 namespace {
 
-// Whether every page of a copy with checksums, on a connection of its own, reads back through its checksum.
-bool ReadsBackWhole(sqlite3* db)
+uint32_t Get4(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// Whether the pages of a copy with checksums that the engine's check does not read (the leaves of its free
+// list, which it counts but never reads) read back through their checksums, on a connection of its own;
+// that check reads every other page through its checksum, and a page no tree, free list or map holds is
+// damage to it.
+bool FreePagesReadBack(sqlite3* db)
 {
     sqlite3_file* file = nullptr;
     const int64_t pageSize = PragmaNumber(db, "PRAGMA page_size");
     const int64_t pages = PageCount(db);
-    bool whole = pageSize > 0 && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
-                 file && file->pMethods;
-    std::vector<char> page(size_t(std::max<int64_t>(pageSize, 0)));
-    for (int64_t n = 1; whole && n <= pages; ++n) {
-        if (n != LockBytePage(uint32_t(pageSize))) {
-            whole = file->pMethods->xRead(file, page.data(), int(pageSize), (n - 1) * pageSize) == SQLITE_OK;
+    if (pageSize < 512 || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+        return false;
+    }
+    std::vector<unsigned char> page(static_cast<size_t>(pageSize));
+    const auto read = [&](int64_t n) {
+        return file->pMethods->xRead(file, page.data(), int(pageSize), (n - 1) * pageSize) == SQLITE_OK;
+    };
+    if (!read(1)) {
+        return false;
+    }
+    const int64_t perTrunk = (pageSize - page[20]) / 4 - 2;
+    std::vector<int64_t> leaves;
+    // A free list that loops or leaves the file is the engine's check's to find: the walk only ends.
+    int64_t trunk = Get4(page.data() + 32);
+    for (int64_t walked = 0; trunk >= 2 && trunk <= pages && walked < pages; ++walked) {
+        if (!read(trunk)) {
+            return false;
+        }
+        const int64_t count = std::min<int64_t>(Get4(page.data() + 4), perTrunk);
+        for (int64_t k = 0; k < count; ++k) {
+            leaves.push_back(Get4(page.data() + 8 + 4 * k));
+        }
+        trunk = Get4(page.data());
+    }
+    const int64_t lockByte = LockBytePage(uint32_t(pageSize));
+    for (const int64_t leaf : leaves) {
+        if (leaf >= 2 && leaf <= pages && leaf != lockByte && !read(leaf)) {
+            return false;
         }
     }
-    return whole;
+    return true;
 }
 
 // A connection to a closed copy, its schema read; throws what the engine says when it cannot be read.
@@ -902,14 +933,168 @@ bool CheckCopy(const QString& copy, const QString& source, bool checksums, WorkP
     } closer{db};
     if (!check.ready()) {
         CheckWholeFile(db, source, progress, from, to);
-        return !checksums || ReadsBackWhole(db);
+        return !checksums || FreePagesReadBack(db);
     }
     bool whole = true;
-    check.RunBeside(progress, from, to, db, checksums ? PageCount(db) : 1, [&](const std::atomic<bool>& stopped) {
-        whole = !checksums || stopped || ReadsBackWhole(db);
-    });
+    check.RunBeside(progress, from, to, db,
+                    checksums ? std::max<int64_t>(1, PragmaNumber(db, "PRAGMA freelist_count")) : 1,
+                    [&](const std::atomic<bool>& stopped) { whole = !checksums || stopped || FreePagesReadBack(db); });
     return whole;
 }
+
+// A copy checked beside its making: the rows of the source's text indexes are read (on connections of
+// their own, in the state the copy takes) beside the copy, and once it is made, the engine's check of the
+// copy, the indexes' entries read in the copy, and its free pages read back. The source's read lock is held
+// while the copy and the rows last; the copy's check holds nothing of it. Not begun (begun() false) for a
+// source that cannot be written (its write lock is taken first, so that no writer is waiting on our read
+// locks while the others are taken) or whose text indexes this check does not all read: the copy is then
+// checked whole once made.
+class CopyBeside {
+public:
+    CopyBeside(const QString& source, sqlite3* from) : source_(source), from_(from)
+    {
+        sqlite3* holder = OpenReading(source, source, true, false);
+        if (!holder) {
+            return;
+        }
+        struct Closer {
+            sqlite3*& db;
+            ~Closer() { sqlite3_close_v2(db); }
+        } closer{holder};
+        const QStringList indexes = TextIndexTables(holder);
+        if (indexes.isEmpty()) {
+            return;
+        }
+        if (sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ThrowSqlite(from, sqlite3_errcode(from), QStringLiteral("copy of \"%1\"").arg(source));
+        }
+        reading_ = true;
+        pages_ = PageCount(holder);
+        // The copy and the rows side by side, then the check and the entries: a core for each.
+        const int pieces = std::clamp(AvailableCores() - 1, 1, 3);
+        try {
+            for (int i = 0; i < pieces; ++i) {
+                readers_.push_back(Reading(source, source, false));
+            }
+            // The parts of the entries read the copy once it is made: until then they name the rows'.
+            std::vector<sqlite3*> connections = readers_;
+            connections.insert(connections.end(), readers_.begin(), readers_.end());
+            check_ = std::make_unique<TextIndexCheck>(connections, indexes);
+        } catch (...) {
+            Release();
+            throw;
+        }
+        if (check_->indexes().size() != indexes.size()) {
+            Release();
+            check_.reset();
+        }
+    }
+    ~CopyBeside()
+    {
+        Release();
+        for (sqlite3* db : copies_) {
+            sqlite3_close_v2(db);
+        }
+    }
+    CopyBeside(const CopyBeside&) = delete;
+    CopyBeside& operator=(const CopyBeside&) = delete;
+    bool begun() const { return check_ != nullptr; }
+
+    // The copy (copy, reading from) beside the rows, told as the part from..to; the first failure is thrown
+    // once both have ended.
+    void Copy(WorkProgress& progress, int from, int to, const std::function<void()>& copy)
+    {
+        SideBySide work;
+        work.Add(from_, pages_, [&](const std::atomic<bool>&) { copy(); });
+        for (size_t i = 0; i < check_->parts(); ++i) {
+            if (check_->ReadsRows(i)) {
+                work.Add(check_->connection(i), pages_ / 4,
+                         [this, i](const std::atomic<bool>& stopped) { check_->RunPart(i, stopped); });
+            }
+        }
+        work.Run(progress, from, to);
+    }
+
+    // The check of the copy made, told as the part from..to: false when a free page does not read back.
+    bool CheckCopy(const QString& copy, bool checksums, WorkProgress& progress, int from, int to)
+    {
+        const auto open = [&](bool bigCache) {
+            copies_.push_back(Reading(copy, source_, bigCache));
+            return copies_.back();
+        };
+        SideBySide work;
+        sqlite3* engine = open(true);
+        work.Add(engine, 2 * pages_, [this, engine](const std::atomic<bool>&) { EngineCheck(engine, source_); });
+        for (size_t i = 0; i < check_->parts(); ++i) {
+            if (!check_->ReadsRows(i)) {
+                check_->SetConnection(i, open(false));
+                work.Add(check_->connection(i), pages_ / 4,
+                         [this, i](const std::atomic<bool>& stopped) { check_->RunPart(i, stopped); });
+            }
+        }
+        bool whole = true;
+        if (checksums) {
+            sqlite3* back = open(false);
+            work.Add(back, std::max<int64_t>(1, PragmaNumber(back, "PRAGMA freelist_count")),
+                     [back, &whole](const std::atomic<bool>& stopped) { whole = stopped || FreePagesReadBack(back); });
+        }
+        work.Run(progress, from, to);
+        const QStringList disagreeing = check_->Disagreeing();
+        if (!disagreeing.isEmpty()) {
+            // What the layer's check finds is damage only when FTS5's own check against the rows finds it too,
+            // an INSERT that the others' read transactions would keep waiting.
+            for (sqlite3* db : copies_) {
+                sqlite3_close_v2(db);
+            }
+            copies_.clear();
+            sqlite3* fts = OpenCopy(copy, SQLITE_OPEN_READWRITE);
+            copies_.push_back(fts);
+            for (const QString& index : disagreeing) {
+                FtsCheck(fts, source_, index);
+            }
+        }
+        return whole;
+    }
+
+    // Ends every read of the source.
+    void Release()
+    {
+        // Closing ends each read transaction, which changed nothing.
+        for (sqlite3* db : readers_) {
+            sqlite3_close_v2(db);
+        }
+        readers_.clear();
+        for (size_t i = 0; check_ && i < check_->parts(); ++i) {
+            if (check_->ReadsRows(i)) {
+                check_->SetConnection(i, nullptr);
+            }
+        }
+        if (reading_) {
+            reading_ = false;
+            sqlite3_exec(from_, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+
+private:
+    // A connection of the check: the engine's keeps a large cache, the others read their tables in order
+    // and keep little.
+    static sqlite3* Reading(const QString& file, const QString& path, bool bigCache)
+    {
+        sqlite3* db = OpenReading(file, path, false, bigCache);
+        if (!bigCache) {
+            sqlite3_exec(db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
+        }
+        return db;
+    }
+
+    QString source_;
+    sqlite3* from_;
+    bool reading_ = false;
+    int64_t pages_ = 0;
+    std::vector<sqlite3*> readers_;
+    std::vector<sqlite3*> copies_;
+    std::unique_ptr<TextIndexCheck> check_;
+};
 
 void CopyDatabaseChecking(const QString& source, const QString& destination, const CheckProgress* check)
 {
@@ -976,7 +1161,35 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
     // The copy reads the file in about a fifth of the time its check takes.
     constexpr int kCopied = kCheckedCopyShare;
     WorkProgress progress(check ? *check : CheckProgress());
-    {
+    std::optional<CopyBeside> beside;
+    if (check) {
+        try {
+            beside.emplace(source, from);
+        } catch (...) {
+            sqlite3_backup_finish(backup);
+            sqlite3_close_v2(to);
+            to = nullptr;
+            dropCopy();
+            throw;
+        }
+        LockWaitOver();
+    }
+    std::exception_ptr rowsFailed;
+    if (beside && beside->begun()) {
+        // All pages in one step, in the state the rows are read in; the source is not waited on.
+        struct CopyEnded {};
+        try {
+            beside->Copy(progress, 0, kCopied - 1, [&] {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc != SQLITE_DONE) {
+                    throw CopyEnded{}; // the rows are read for nothing
+                }
+            });
+        } catch (const CopyEnded&) {
+        } catch (...) {
+            rowsFailed = std::current_exception();
+        }
+    } else {
         // All pages in one step: the copy is one state of the source, whose read lock is held for the copy
         // alone. A writer's commit in progress is waited for.
         const PagesReadWatch watch = progress.Part(from, 0, check ? kCopied : 100, PageCount(from));
@@ -993,7 +1206,10 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
     const QString why = QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close_v2(to);
     to = nullptr;
-    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+    if (beside) {
+        beside->Release();
+    }
+    if (!rowsFailed && (rc != SQLITE_DONE || finished != SQLITE_OK)) {
         dropCopy();
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
             throw JetError(err::RecordLocked, QStringLiteral("Could not copy \"%1\": %2").arg(source, why));
@@ -1009,7 +1225,11 @@ void CopyDatabaseChecking(const QString& source, const QString& destination, con
             QStringLiteral("The copy of \"%1\" at \"%2\" does not read back as written").arg(source, destination);
         bool whole = false;
         try {
-            whole = CheckCopy(partial, source, checksums, progress, kCopied, 100);
+            if (rowsFailed) {
+                std::rethrow_exception(rowsFailed);
+            }
+            whole = beside->begun() ? beside->CheckCopy(partial, checksums, progress, kCopied, 100)
+                                    : CheckCopy(partial, source, checksums, progress, kCopied, 100);
         } catch (const JetError& error) {
             dropCopy();
             if (error.number() != err::NotADatabase) {

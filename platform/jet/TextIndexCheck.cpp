@@ -300,6 +300,68 @@ void AddFacts(const Leaves::Leaf& leaf, LeavesRead& read)
     read.facts.push_back(f);
 }
 
+// The entries of a position list, as FTS5's check reads them; false when it reads them otherwise than a
+// sound list is written (a zero, a column without place, a varint cut off, a place past 31 bits).
+inline bool AddPositions(const uint8_t* a, int n, uint64_t term, int64_t rowid, EntrySums& sums,
+                         EntryObserver* observer = nullptr, size_t part = 0, const std::string* piece = nullptr)
+{
+    // EntryMix, the term and row taken in once.
+    const uint64_t base = term + uint64_t(rowid) * 0x9e3779b97f4a7c15ULL;
+    uint64_t count = 0;
+    uint64_t sum = 0;
+    uint64_t xored = 0;
+    const auto read = [a](int& i, uint32_t* value) {
+        if (a[i] < 0x80) {
+            *value = a[i++];
+        } else {
+            i += Varint32(a + i, value);
+        }
+    };
+    bool sound = true;
+    int i = 0;
+    int64_t position = 0;
+    while (i < n) {
+        uint32_t value = 0;
+        read(i, &value);
+        if (value == 0 || i > n) {
+            sound = false;
+            break;
+        }
+        if (value == 1) {
+            uint32_t column = 0;
+            read(i, &column);
+            if (i >= n) {
+                sound = false;
+                break;
+            }
+            read(i, &value);
+            if (value < 2 || i > n) {
+                sound = false;
+                break;
+            }
+            position = (int64_t(column) << 32) + ((value - 2) & 0x7fffffff);
+        } else {
+            position += (value - 2) & 0x7fffffff;
+        }
+        if ((position & 0x80000000LL) != 0) {
+            sound = false;
+            break;
+        }
+        const uint64_t mix = Mix(base + uint64_t(position) * 0xc2b2ae3d27d4eb4fULL);
+        ++count;
+        sum += mix;
+        xored ^= mix;
+        if (observer) {
+            observer->Entry(part, false, rowid, uint32_t(position >> 32), uint32_t(position & 0x7fffffff),
+                            piece->data() + 1, piece->size() - 1);
+        }
+    }
+    sums.count += count;
+    sums.sum += sum;
+    sums.xored ^= xored;
+    return sound;
+}
+
 // One segment walked as FTS5 walks it (term by term, each term's rows in order), from a page on. Anything
 // FTS5 would not read so, or reads otherwise than a sound index is written, makes it odd: the check then
 // disagrees and FTS5's own check decides.
@@ -388,6 +450,55 @@ public:
         *size = int(gathered_.size());
         gathered_.resize(gathered_.size() + kPadding, 0); // as a leaf's: a varint cut off reads no further
         return gathered_.data();
+    }
+
+    // The entries of the current term read on while the rows stay below until and each entry, with the
+    // rowid after it, lies within the leaf (most do): each one's positions added to sums (bad set where the
+    // list is not as a sound one is written) and the walk moved on, as Positions and Next would. How many
+    // it read; where it stops, Positions and Next go on.
+    uint64_t RunWithinLeaf(int64_t until, uint64_t term, EntrySums& sums, char& bad)
+    {
+        const uint8_t* a = leaf_->bytes.data();
+        const int64_t n = leaf_->leafSize;
+        int64_t offset = offset_;
+        int positions = positions_;
+        int64_t rowid = rowid_;
+        uint64_t read = 0;
+        while (!odd_ && rowid < until) {
+            const int64_t end = offset + positions;
+            if (end >= n || end >= endOfDoclist_) {
+                break;
+            }
+            if (!AddPositions(a + offset, positions, term, rowid, sums)) {
+                bad = 1;
+            }
+            ++read;
+            uint64_t delta = 0;
+            offset = end + Varint(a + end, &delta);
+            const int64_t next = int64_t(uint64_t(rowid) + delta);
+            if (next <= rowid) {
+                odd_ = true; // rows out of order, or a row twice
+            }
+            rowid = next;
+            if (offset >= n) {
+                offset_ = offset;
+                rowid_ = rowid;
+                newTerm_ = false;
+                End(true);
+                return read;
+            }
+            uint32_t size = 0;
+            offset += Varint32(a + offset, &size);
+            deleted_ = (size & 1) != 0;
+            positions = int(size >> 1);
+        }
+        if (read > 0) {
+            newTerm_ = false;
+            offset_ = offset;
+            positions_ = positions;
+            rowid_ = rowid;
+        }
+        return read;
     }
 
     void Next()
@@ -617,45 +728,6 @@ private:
     bool odd_ = false;
     std::vector<uint8_t> gathered_;
 };
-
-// The entries of a position list, as FTS5's check reads them; false when it reads them otherwise than a
-// sound list is written (a zero, a column without place, a varint cut off, a place past 31 bits).
-bool AddPositions(const uint8_t* a, int n, uint64_t term, int64_t rowid, EntrySums& sums,
-                  EntryObserver* observer = nullptr, size_t part = 0, const std::string* piece = nullptr)
-{
-    int i = 0;
-    int64_t position = 0;
-    while (i < n) {
-        uint32_t value = 0;
-        i += Varint32(a + i, &value);
-        if (value == 0 || i > n) {
-            return false;
-        }
-        if (value == 1) {
-            uint32_t column = 0;
-            i += Varint32(a + i, &column);
-            if (i >= n) {
-                return false;
-            }
-            i += Varint32(a + i, &value);
-            if (value < 2 || i > n) {
-                return false;
-            }
-            position = (int64_t(column) << 32) + ((value - 2) & 0x7fffffff);
-        } else {
-            position += (value - 2) & 0x7fffffff;
-        }
-        if ((position & 0x80000000LL) != 0) {
-            return false;
-        }
-        sums.Add(EntryMix(term, rowid, uint32_t(position >> 32), uint32_t(position & 0x7fffffff)));
-        if (observer) {
-            observer->Entry(part, false, rowid, uint32_t(position >> 32), uint32_t(position & 0x7fffffff),
-                            piece->data() + 1, piece->size() - 1);
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -1043,21 +1115,30 @@ int TakeToken(void* context, int flags, const char* token, int size, int, int)
 // the sums; the number of them. False, and nothing added, for any other text: the tokenizer takes it.
 bool AddAsciiTrigrams(const uint8_t* text, int bytes, int64_t rowid, uint32_t column, EntrySums& sums, int64_t* tokens)
 {
-    bool plain = true;
+    uint8_t other = 0; // a byte past 127, or a zero, read in one pass the compiler widens
     for (int i = 0; i < bytes; ++i) {
-        plain = plain && text[i] != 0 && text[i] < 0x80;
+        other |= uint8_t((text[i] & 0x80) | (text[i] == 0 ? 1 : 0));
     }
-    if (!plain) {
+    if (other != 0) {
         return false;
     }
     *tokens = std::max(0, bytes - 2);
     const auto fold = [](uint8_t c) { return uint64_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+    // EntryMix of each trigram, the row and column taken in once; summed here, not in the sums' memory.
+    const uint64_t base = uint64_t(rowid) * 0x9e3779b97f4a7c15ULL + (uint64_t(column) << 32) * 0xc2b2ae3d27d4eb4fULL;
+    uint64_t sum = 0;
+    uint64_t xored = 0;
     uint64_t window = bytes >= 2 ? fold(text[0]) | (fold(text[1]) << 8) : 0;
     for (int i = 2; i < bytes; ++i) {
         window |= fold(text[i]) << 16;
-        sums.Add(EntryMix(Mix(window | (uint64_t(3) << 56)), rowid, column, uint32_t(i - 2)));
+        const uint64_t mix = Mix(Mix(window | (uint64_t(3) << 56)) + base + uint64_t(i - 2) * 0xc2b2ae3d27d4eb4fULL);
+        sum += mix;
+        xored ^= mix;
         window >>= 8;
     }
+    sums.count += uint64_t(*tokens);
+    sums.sum += sum;
+    sums.xored ^= xored;
     return true;
 }
 
@@ -1293,6 +1374,24 @@ void CheckEntries(sqlite3* db, TextIndexCheck::Plan::Index& x, size_t piece, cha
                 // added at different times hold runs of their own): read on without choosing again.
                 SegmentWalk& w = *walks[winner];
                 do {
+                    if (!(main && observer)) {
+                        const uint64_t run = w.RunWithinLeaf(others, hash, sums, odd);
+                        if (run > 0) {
+                            leave(winner);
+                            if (w.atEnd()) {
+                                at.erase(std::find(at.begin(), at.end(), winner));
+                                break;
+                            }
+                            const uint64_t before = steps;
+                            steps += run;
+                            if ((before >> 16) != (steps >> 16) && stopped.load(std::memory_order_relaxed)) {
+                                return;
+                            }
+                            if ((rowid = w.rowid()) >= others) {
+                                break;
+                            }
+                        }
+                    }
                     int size = 0;
                     const uint8_t* positions = w.Positions(&size);
                     if (w.odd() ||
@@ -1563,6 +1662,16 @@ size_t TextIndexCheck::parts() const
 sqlite3* TextIndexCheck::connection(size_t part) const
 {
     return plan_->connections[part];
+}
+
+bool TextIndexCheck::ReadsRows(size_t part) const
+{
+    return part < plan_->pieces;
+}
+
+void TextIndexCheck::SetConnection(size_t part, sqlite3* db)
+{
+    plan_->connections[part] = db;
 }
 
 void TextIndexCheck::RunPart(size_t part, const std::atomic<bool>& stopped)

@@ -74,6 +74,10 @@ public:
     const QStringList& indexes() const;
     size_t parts() const;
     sqlite3* connection(size_t part) const;
+    // Whether the part reads the table's rows (else the index's entries).
+    bool ReadsRows(size_t part) const;
+    // A part not yet run reads db instead: a connection to a copy of the file made in the same state.
+    void SetConnection(size_t part, sqlite3* db);
     // The work of a part, on its own thread; an error of the engine throws (JetError).
     void RunPart(size_t part, const std::atomic<bool>& stopped);
     // Once every part has run: the indexes (of indexes()) that do not agree with their rows.

@@ -1,4 +1,5 @@
 #include "JetFixture.h"
+#include "tests/support/ChecksumFiles.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/FailingOpens.h"
 #include "tests/support/Fifo.h"
@@ -202,6 +203,70 @@ TEST_F(MaintenanceTest, CopyOfAnOpenFileIsItsCommittedState)
     Database kept = Database::Open(copy);
     EXPECT_EQ(kept.OpenRecordset("3Photos", QString(), QString()).RecordCount(), 300);
     EXPECT_EQ(kept.GetTableDef("2Jewelry").Fields().size(), 7);
+}
+
+// A page of a Backup's copy spoilt on its way to the disk is found whatever it holds, in a file with a
+// text index or without: a page of a table, of the text index or the free list's trunk by the check of
+// the copy, a free page that no check reads by reading it back. The copy is refused as not reading back
+// as written, and none is kept.
+TEST_F(MaintenanceTest, ABackupsCopySpoiltOnItsWayToTheDiskIsRefusedWhateverThePageHolds)
+{
+    const auto bytes = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString copy = dir.filePath("backup.MDB");
+    for (const bool textIndex : {false, true}) {
+        SCOPED_TRACE(textIndex);
+        if (textIndex) {
+            db = Database::Open(path);
+            db.CreateTextIndex("2Jewelry", {"txtDesc"});
+            CreatePhotos();
+            DefaultWorkspace().BeginTrans();
+            for (int i = 0; i < 300; ++i) {
+                AddPhoto(i % 10, i + 1, 1);
+            }
+            DefaultWorkspace().CommitTrans();
+        }
+        db.DeleteTable("3Photos"); // its pages are free
+        db.Close();
+        qint64 pageSize = 0;
+        std::vector<qint64> pages = testsupport::LeafPages(path, "2Jewelry", &pageSize);
+        ASSERT_FALSE(pages.empty());
+        pages = {pages.front(), pages.back()};
+        if (textIndex) {
+            const std::vector<qint64> entries = testsupport::LeafPages(path, "_jet_text_2Jewelry_data");
+            ASSERT_FALSE(entries.empty());
+            pages.insert(pages.end(), {entries.front(), entries.back()});
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const qint64 trunk = testsupport::PageNumberAt(testsupport::ReadPage(file, 1, pageSize), 32);
+        ASSERT_GT(trunk, 0);
+        const QByteArray trunkPage = testsupport::ReadPage(file, trunk, pageSize);
+        ASSERT_GT(testsupport::PageNumberAt(trunkPage, 4), 1);
+        pages.insert(pages.end(),
+                     {trunk, testsupport::PageNumberAt(trunkPage, 8), testsupport::PageNumberAt(trunkPage, 12)});
+        file.close();
+        const QByteArray before = bytes(path);
+        for (const qint64 page : pages) {
+            SCOPED_TRACE(page);
+            const testsupport::ScopedWriteFailure spoilt(page, int(pageSize), QStringLiteral(".partial"));
+            try {
+                CopyCheckedDatabase(path, copy, CheckProgress());
+                ADD_FAILURE() << "a spoilt copy was kept";
+            } catch (const JetError& e) {
+                EXPECT_EQ(e.number(), err::DiskIo);
+                EXPECT_TRUE(e.text().contains("does not read back as written")) << e.text().toStdString();
+            }
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_FALSE(QFile::exists(copy + ".partial"));
+            EXPECT_EQ(bytes(path), before);
+        }
+        CopyCheckedDatabase(path, copy, CheckProgress());
+        EXPECT_EQ(bytes(copy).size(), before.size());
+        ASSERT_TRUE(QFile::remove(copy));
+    }
 }
 
 // A copy killed before any of its steps to the disk leaves no file under the copy's name; one that is

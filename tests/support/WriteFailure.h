@@ -3,17 +3,22 @@
 // A write that fails as the file system makes it fail, for every database connection opened while the
 // object lives (of this program and of any other in the test): a disk that is full (the file cannot grow
 // past the pages it holds when it is opened), a file that is read only, a folder in which no journal can
-// be made beside the file (a folder turned read-only), or a disk or network share that fails every write.
+// be made beside the file (a folder turned read-only), a disk or network share that fails every write, or
+// one that spoils a page on its way (one byte of a page's write changed, in files whose name ends so).
 
 #include "platform/jet/PageChecksums.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace testsupport {
 
-enum class WriteFailureKind { DiskFull, ReadOnly, CannotOpen, DiskIo };
+enum class WriteFailureKind { DiskFull, ReadOnly, CannotOpen, DiskIo, SpoiltPage };
 
 class ScopedWriteFailure {
 public:
@@ -25,6 +30,13 @@ public:
         } else {
             Failing::Install();
         }
+    }
+    // A SpoiltPage: the write of page (of pageSize bytes) to a file whose name ends with ending.
+    ScopedWriteFailure(int64_t page, int pageSize, const QString& ending)
+    {
+        Spoilt() = SpoiltPlace{page, pageSize, ending};
+        Kind() = WriteFailureKind::SpoiltPage;
+        Failing::Install();
     }
     ~ScopedWriteFailure()
     {
@@ -43,6 +55,16 @@ private:
         static WriteFailureKind kind = WriteFailureKind::DiskFull;
         return kind;
     }
+    struct SpoiltPlace {
+        int64_t page = 0;
+        int pageSize = 0;
+        QString ending;
+    };
+    static SpoiltPlace& Spoilt()
+    {
+        static SpoiltPlace place;
+        return place;
+    }
     static int Apply(sqlite3* db, const char**, const void*)
     {
         // The engine keeps the limit at the file's size when asked for less.
@@ -57,6 +79,7 @@ private:
         struct File {
             sqlite3_file base;
             sqlite3_file* real; // the wrapped file's own, right after this struct
+            bool spoilt;        // a file whose page the disk spoils
         };
 
         // A connection opened while the object lived and used after it writes as any other.
@@ -112,6 +135,8 @@ private:
             }
             File* wrapper = reinterpret_cast<File*>(file);
             wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
+            wrapper->spoilt =
+                Kind() == WriteFailureKind::SpoiltPage && name && QString::fromUtf8(name).endsWith(Spoilt().ending);
             const int rc = Real()->xOpen(Real(), name, wrapper->real, flags, outFlags);
             if (wrapper->real->pMethods == nullptr) {
                 file->pMethods = nullptr;
@@ -127,6 +152,13 @@ private:
             methods.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
                 if (Active() && Kind() == WriteFailureKind::DiskIo) {
                     return SQLITE_IOERR_WRITE;
+                }
+                const SpoiltPlace& place = Spoilt();
+                if (Active() && reinterpret_cast<File*>(f)->spoilt && amount == place.pageSize &&
+                    offset == (place.page - 1) * place.pageSize) {
+                    QByteArray changed(static_cast<const char*>(data), amount);
+                    changed[amount / 2] = char(changed[amount / 2] ^ 0x10);
+                    return RealOf(f)->pMethods->xWrite(RealOf(f), changed.constData(), amount, offset);
                 }
                 return RealOf(f)->pMethods->xWrite(RealOf(f), data, amount, offset);
             };
