@@ -62,7 +62,9 @@ struct IndexEntries {
     bool whole = false;
 };
 
-IndexEntries ReadIndex(sqlite3* db, const QString& table, const QString& index, const QStringList& columns)
+// keepKeys false: the columns are read all the same (a spoilt entry fails there), their keys not kept.
+IndexEntries ReadIndex(sqlite3* db, const QString& table, const QString& index, const QStringList& columns,
+                       bool keepKeys = true)
 {
     IndexEntries read;
     read.columns = columns;
@@ -83,7 +85,7 @@ IndexEntries ReadIndex(sqlite3* db, const QString& table, const QString& index, 
         for (int c = 0; c < columns.size(); ++c) {
             key += ValueFigure(scan.get(), c + 1) + '\0';
         }
-        read.entries.emplace_back(sqlite3_column_int64(scan.get(), 0), key);
+        read.entries.emplace_back(sqlite3_column_int64(scan.get(), 0), keepKeys ? key : QByteArray());
     }
     read.whole = rc == SQLITE_DONE;
     std::sort(read.entries.begin(), read.entries.end());
@@ -493,8 +495,14 @@ TableLoss CountLosses(sqlite3* db, sqlite3* out, const QString& table, std::vect
             // The key an entry holds beside its row id: a column that is the row id tells nothing more.
             QStringList key = columns;
             key.removeIf([&](const QString& c) { return c.compare(rowIdColumn, Qt::CaseInsensitive) == 0; });
-            IndexEntries read = ReadIndex(db, table, index, key);
+            // Keys tell only where one index alone is read whole: the first keeps them until a second is.
+            IndexEntries read = ReadIndex(db, table, index, key, whole.empty());
             if (read.whole) {
+                if (whole.size() == 1) {
+                    for (auto& entry : whole.front().entries) {
+                        entry.second = QByteArray();
+                    }
+                }
                 whole.push_back(std::move(read));
             } else {
                 const std::vector<int64_t> ids = Ids(read);
