@@ -43,8 +43,21 @@ public:
             break;
         }
         const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        box.setText(MessageBoxShownText(request.text, QFontMetrics(label ? label->font() : box.font()),
-                                        WidestLine(box)));
+        const QFontMetrics metrics(label ? label->font() : box.font());
+        const QString shown = MessageBoxShownText(request.text, metrics, WidestLine(box));
+        // A box taller than the screen would hide its buttons: it shows the paragraphs that fit, the whole
+        // text scrolling under its details. Measured at the narrowest the box makes its text, so no taller.
+        const int narrowest = NarrowestLine(box);
+        const int room = TallestText(box);
+        const QString fitted = MessageBoxFittedText(shown, [&](const QString& text) {
+            return metrics.boundingRect(QRect(0, 0, narrowest, 1 << 24), Qt::TextWordWrap, text).height() <= room;
+        });
+        box.setText(fitted);
+        if (fitted != shown) {
+            QString whole = request.text;
+            whole.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            box.setDetailedText(whole);
+        }
         const std::vector<MsgResult> results = request.results();
         std::vector<QAbstractButton*> buttons;
         for (MsgResult result : results) {
@@ -80,6 +93,22 @@ private:
         const int beside = icon ? static_cast<int>(box.iconPixmap().deviceIndependentSize().width()) + 7 : 15;
         const int slack = 8; // the label's own frame and rounding
         return std::max(1, limit - margins.left() - margins.right() - beside - slack);
+    }
+
+    // The narrowest line the box gives its text: its soft limit (half the screen's width, at most 500), less
+    // its margins, its icon and the room beside it.
+    static int NarrowestLine(const QMessageBox& box)
+    {
+        const QScreen* screen = box.screen();
+        const int soft = std::min((screen ? screen->availableGeometry().width() : 1024) / 2, 500);
+        return std::max(1, std::min(WidestLine(box), soft - 60));
+    }
+
+    // The tallest text the screen holds in a box: its height less the title bar, the buttons and margins.
+    static int TallestText(const QMessageBox& box)
+    {
+        const QScreen* screen = box.screen();
+        return std::max(100, (screen ? screen->availableGeometry().height() : 768) - 160);
     }
 
     static QMessageBox::StandardButton standardButton(MsgResult result)
@@ -175,6 +204,30 @@ QString MessageBoxShownText(const QString& text, const QFontMetrics& metrics, in
         runStart = i + 1;
     }
     return broken;
+}
+
+QString MessageBoxFittedText(const QString& shown, const std::function<bool(const QString&)>& fits)
+{
+    if (fits(shown)) {
+        return shown;
+    }
+    const QStringList paragraphs = shown.split(QLatin1Char('\n'));
+    const auto first = [&](qsizetype n) {
+        return n == 0 ? QStringLiteral("\u2026")
+                      : paragraphs.mid(0, n).join(QLatin1Char('\n')) + QStringLiteral("\n\u2026");
+    };
+    // The most paragraphs that fit, found by halving: the text grows taller with each.
+    qsizetype low = 0;
+    qsizetype high = paragraphs.size() - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(first(mid))) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return first(low);
 }
 
 MessageRequest MessageRequest::fromStyle(const QString& text, int style, const QString& caption)

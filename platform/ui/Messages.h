@@ -65,6 +65,9 @@ MessageService* SetMessageService(MessageService* service);
 // stays whole.
 QString MessageBoxShownText(const QString& text, const QFontMetrics& metrics, int lineWidth);
 
+// The shown text where fits takes it; else its first paragraphs, as many as fits takes with a last line "…".
+QString MessageBoxFittedText(const QString& shown, const std::function<bool(const QString&)>& fits);
+
 // Shows a box through the service in use.
 MsgResult MsgBox(const QString& text, int style, const QString& caption);
 MsgResult MsgBox(const MessageRequest& request);

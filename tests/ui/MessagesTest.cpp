@@ -279,3 +279,50 @@ TEST(MsgBox, TheFocusGoesBackToTheWindowThatOpenedTheBox)
         EXPECT_EQ(QApplication::focusWidget(), txtPath) << noneActive;
     }
 }
+
+// A box of more lines than the screen holds keeps its buttons on the screen: it shows the paragraphs that
+// fit, then "…", and holds the whole text in its details; a text that fits is shown as it stands.
+TEST(QtMessageBox, ATextTallerThanTheScreenIsCutToFitWithTheWholeInItsDetails)
+{
+    for (const int paragraphs : {3, 40, 400}) {
+        SCOPED_TRACE(paragraphs);
+        QString text = QStringLiteral("DB84\rRecords may hold a wrong figure.");
+        for (int i = 0; i < paragraphs; ++i) {
+            text += QStringLiteral("\rStore Client - certificate %1: a diamond (Details, Diamonds, line 1): price "
+                                   "1.50 stored, 0.00 by its cost, discount and markup; grand total 1.50 stored")
+                        .arg(i);
+        }
+        QString boxText;
+        QString details;
+        int height = 0;
+        int screenHeight = 0;
+        QTimer close;
+        close.setInterval(5);
+        QObject::connect(&close, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text();
+                details = box->detailedText();
+                height = box->frameGeometry().height();
+                screenHeight = box->screen()->availableGeometry().height();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        close.start();
+        MsgBox(text, MsgStyle::OKOnly, QStringLiteral("VELOR"));
+        ASSERT_GT(screenHeight, 0);
+        EXPECT_LE(height, screenHeight);
+        QString plain = boxText;
+        plain.remove(QChar(0x2060)).remove(QChar(0x200B));
+        QString whole = text;
+        whole.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (paragraphs == 3) {
+            EXPECT_EQ(plain, whole);
+            EXPECT_TRUE(details.isEmpty());
+        } else {
+            ASSERT_TRUE(plain.endsWith(QStringLiteral("\n\u2026")));
+            EXPECT_TRUE(whole.startsWith(plain.chopped(2))) << "the paragraphs that fit, whole";
+            EXPECT_GT(plain.count(QLatin1Char('\n')), 5) << "as many as fit";
+            EXPECT_EQ(details, whole);
+        }
+    }
+}
