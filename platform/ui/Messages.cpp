@@ -18,6 +18,15 @@ namespace platform::ui {
 
 namespace {
 
+// The text with its line breaks as the box's ("\r\n" and "\r" as "\n").
+QString WithBoxLineBreaks(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
 class QtMessages : public MessageService {
 public:
     MsgResult show(const MessageRequest& request) override
@@ -54,9 +63,7 @@ public:
         });
         box.setText(fitted);
         if (fitted != shown) {
-            QString whole = request.text;
-            whole.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            box.setDetailedText(whole);
+            box.setDetailedText(WithBoxLineBreaks(request.text));
         }
         const std::vector<MsgResult> results = request.results();
         std::vector<QAbstractButton*> buttons;
@@ -157,9 +164,7 @@ QString describe(const MessageRequest& request)
 
 QString MessageBoxShownText(const QString& text, const QFontMetrics& metrics, int lineWidth)
 {
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString shown = WithBoxLineBreaks(text);
     const QChar wordJoiner(0x2060);
     for (qsizetype i = shown.size() - 2; i >= 0; --i) {
         const bool leading = i == 0 || shown.at(i - 1).isSpace();
